@@ -1,0 +1,36 @@
+// The one conversion from QSL reals to integers, and 32-bit wrap-around.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace qr {
+
+/// Rounds to nearest with ties to even into a 64-bit integer. NaN gives 0;
+/// values beyond the int64 range saturate (no undefined behaviour).
+inline int64_t RealToInt64(double v) {
+    if (std::isnan(v)) return 0;
+    double r = std::nearbyint(v);  // default rounding mode: ties to even
+    if (r >= 9223372036854775807.0) return INT64_MAX;
+    if (r <= -9223372036854775808.0) return INT64_MIN;
+    return int64_t(r);
+}
+
+/// The low 32 bits of RealToInt64, as a signed integer.
+inline int32_t RealToInt32(double v) { return int32_t(uint32_t(uint64_t(RealToInt64(v)))); }
+
+/// Truncation towards zero with the same guards (for the places that truncate).
+inline int64_t RealTrunc64(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775807.0) return INT64_MAX;
+    if (v <= -9223372036854775808.0) return INT64_MIN;
+    return int64_t(v);
+}
+
+/// Floor with the same guards.
+inline int64_t RealFloor64(double v) { return RealTrunc64(std::floor(v)); }
+
+/// 32-bit two's-complement wrap-around of a 64-bit integer.
+inline int32_t Wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+
+}  // namespace qr

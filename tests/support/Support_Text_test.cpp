@@ -1,0 +1,45 @@
+#include "support/Support_Text.h"
+#include "support/Support_Real.h"
+#include "support/Support_Random.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace qr {
+namespace {
+
+TEST(Text, CodePageRoundTrip) {
+    const std::string cp = "A\x80\xE9\xFF";  // A, euro sign, e-acute, y-diaeresis
+    const std::string utf8 = CodePageToUtf8(cp);
+    EXPECT_EQ(utf8, "A\xE2\x82\xAC\xC3\xA9\xC3\xBF");
+    EXPECT_EQ(Utf8ToCodePage(utf8), cp);
+    EXPECT_EQ(Utf8ToCodePage("\xE4\xB8\xAD"), "?");   // not in the code page
+    EXPECT_EQ(Utf8ToCodePage("\xE9x"), "\xE9x");       // invalid UTF-8 passes as bytes
+    EXPECT_TRUE(EqualsNoCase("D3DX8.dll", "d3dx8.DLL"));
+}
+
+TEST(Real, RoundsTiesToEvenWithoutUndefinedBehaviour) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<double, int64_t>> rows = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.49999999999999994, 0}, {1e300, INT64_MAX},
+        {-inf, INT64_MIN}, {std::nan(""), 0}};
+    for (auto [in, out] : rows) EXPECT_EQ(RealToInt64(in), out) << in;
+    EXPECT_EQ(RealToInt32(4294967296.0 + 5), 5);
+    EXPECT_EQ(Wrap32(int64_t(1) << 31), INT32_MIN);
+}
+
+TEST(Random, SequenceFromFixedSeed) {
+    CRandom r(0);
+    EXPECT_EQ(r.Next(), 1u);
+    EXPECT_EQ(r.Next(), 134775814u);
+    CRandom a(42), b(42);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(a.Below(4), b.Below(4));
+    CRandom c(0xFFFFFFFFu);  // next seed is 0xFFFFFFFF * 134775813 + 1 mod 2^32
+    EXPECT_EQ(c.Below(10), uint32_t((uint64_t(uint32_t(0xFFFFFFFFu * 134775813u + 1u)) * 10) >> 32));
+    EXPECT_LT(CRandom(7).Real(), 1.0);
+}
+
+}  // namespace
+}  // namespace qr
