@@ -12,3 +12,8 @@ void ReportRuntimeError(std::string_view message, bool fatal);
 void ShowError(std::string_view text, bool fatal);
 
 }  // namespace qr
+
+namespace qr {
+/// The full text of the last shown error (what `error_last` reads).
+std::string_view LastErrorText();
+}  // namespace qr
