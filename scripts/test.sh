@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs every test: the normal build, the sanitizer build (ASan + UBSan), and each
+# fuzz target for a bounded time over its corpus. Ends with "N passed, N failed".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+JOBS=${JOBS:-$(nproc)}
+FUZZ_SECONDS=${FUZZ_SECONDS:-20}
+
+bash scripts/setup.sh
+bash scripts/check-includes.sh
+
+passed=0
+failed=0
+run_ctest() {  # build-dir label
+  local log="$1/ctest.log"
+  if ctest --test-dir "$1" --output-on-failure -j "$JOBS" --timeout 300 >"$log" 2>&1; then :; fi
+  tail -n 40 "$log" | grep -v '^$' | tail -n 25
+  local summary
+  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of' "$log" | tail -1)
+  local total=$(echo "$summary" | sed -E 's/.*out of ([0-9]+).*/\1/')
+  local bad=$(echo "$summary" | sed -E 's/.* ([0-9]+) tests failed.*/\1/')
+  if [ -z "$summary" ]; then total=0; bad=1; echo "$2: ctest gave no summary"; fi
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+  echo "$2: $((total - bad)) passed, $bad failed"
+}
+
+echo "== release build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$JOBS"
+run_ctest build release
+
+echo "== sanitizer build (ASan + UBSan)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1 run_ctest build-asan sanitizer
+
+echo "== fuzz targets (${FUZZ_SECONDS}s each)"
+if [ -n "$(ls tests/fuzz/*/CMakeLists.txt 2>/dev/null)" ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQR_FUZZ=ON -DQR_TESTS=OFF -DQR_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j "$JOBS" --target $(cut -d' ' -f1 build-fuzz/fuzz_targets.txt)
+  while read -r name corpus; do
+    bin="build-fuzz/bin/$name"
+    [ -x "$bin" ] || { failed=$((failed + 1)); echo "fuzz $name: not built"; continue; }
+    work=$(mktemp -d)
+    cp -r "$corpus/." "$work/" 2>/dev/null || true
+    if "$bin" "$work" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 \
+        -artifact_prefix="$ROOT/build-fuzz/${name}-" >"build-fuzz/$name.log" 2>&1; then
+      passed=$((passed + 1)); echo "fuzz $name: no crash"
+    else
+      failed=$((failed + 1)); echo "fuzz $name: FAILED"; tail -n 30 "build-fuzz/$name.log"
+    fi
+    rm -rf "$work"
+  done < build-fuzz/fuzz_targets.txt
+fi
+
+echo
+echo "${passed} passed, ${failed} failed"
+[ "$failed" -eq 0 ]
