@@ -1,16 +1,5 @@
 #include "data/Game_Data.h"
 
-#include "data/Background_Class.h"
-#include "data/Extension_Class.h"
-#include "data/Font_Class.h"
-#include "data/Object_Class.h"
-#include "data/Path_Class.h"
-#include "data/Room_Class.h"
-#include "data/Script_Class.h"
-#include "data/Sound_Class.h"
-#include "data/Sprite_Class.h"
-#include "data/TimeLine_Class.h"
-#include "data/Trigger_Class.h"
 
 namespace qr {
 

@@ -10,24 +10,24 @@
 #include <string_view>
 #include <vector>
 
+#include "data/Background_Class.h"
+#include "data/Extension_Class.h"
+#include "data/Font_Class.h"
 #include "data/Game_Settings.h"
 #include "data/Included_File.h"
+#include "data/Object_Class.h"
+#include "data/Path_Class.h"
 #include "data/Resource_List.h"
+#include "data/Room_Class.h"
+#include "data/Script_Class.h"
+#include "data/Sound_Class.h"
+#include "data/Sprite_Class.h"
+#include "data/TimeLine_Class.h"
+#include "data/Trigger_Class.h"
 #include "support/Support_Stream.h"
 
 namespace qr {
 
-class CSound;
-class CSprite;
-class CBackground;
-class CPath;
-class CScript;
-class CFont;
-class CTimeLine;
-class CObject;
-class CRoom;
-class CTrigger;
-class CExtensionPackage;
 
 constexpr int32_t kGameMagic = 1234321;
 constexpr size_t kFirstMagicOffset = 697344;
