@@ -1,0 +1,34 @@
+// Image files in and out of TBitmap32 (rows from the top, bytes B, G, R, A).
+//
+// PNG through libpng, BMP through support/Support_Bitmap.h. PNG output is
+// deterministic (RGBA, 8 bits, fixed compression, no time or text chunks), so
+// the same picture always gives the same bytes and packed games are reproducible.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/Support_Bitmap.h"
+
+namespace qr {
+
+/// Decodes a PNG file of any colour type and depth (palette, grey, 16 bits and
+/// interlaced included) to 8-bit BGRA; none when it is not a valid PNG.
+std::optional<TBitmap32> DecodePng(std::span<const uint8_t> bytes);
+/// A PNG file of the bitmap: 8-bit RGBA, not interlaced, zlib level 9.
+std::vector<uint8_t> EncodePng(const TBitmap32& bmp);
+
+/// PNG or BMP, told apart by their signatures; none for anything else.
+std::optional<TBitmap32> DecodeImage(std::span<const uint8_t> bytes);
+
+/// Reads an image file at a game path (Platform_Files.h maps it).
+std::optional<TBitmap32> LoadImageFile(std::string_view path);
+/// Writes an image file at a game path: BMP when the name ends in ".bmp"
+/// (without case), else PNG. False on any failure.
+bool SaveImageFile(std::string_view path, const TBitmap32& bmp);
+
+}  // namespace qr
