@@ -30,6 +30,10 @@ public:
     bool FreeAfterExport = true;
     bool RemoveAtEnd = true;
 
+    /// Not stored: set when this run wrote the file, so that the clean-up at the
+    /// end removes only files the run itself made.
+    bool WrittenThisRun = false;
+
     /// Reads one record (version 800); false on another version.
     bool Read(CStream& s);
     void Write(CStream& s) const;

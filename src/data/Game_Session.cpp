@@ -1,0 +1,10 @@
+#include "data/Game_Session.h"
+
+namespace qr {
+
+RSession& Session() {
+    static RSession session;
+    return session;
+}
+
+}  // namespace qr

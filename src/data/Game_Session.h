@@ -1,0 +1,25 @@
+// Process-wide facts of this run that every layer may read: decided at start-up
+// by the runner, before any game data is read.
+#pragma once
+
+#include <string>
+
+namespace qr {
+
+struct RSession {
+    /// Limits file export, extension packages, library calls, program launch and
+    /// registry writes through the _ext functions.
+    bool secureMode = false;
+    /// This run's private temporary folder (game text), and the folder it was
+    /// made in. Empty until start-up has made it.
+    std::string tempFolder;
+    std::string tempBase;
+    /// The game file's folder (what program_directory reads), game text.
+    std::string programFolder;
+    /// The runner was started without a visible window or audio device.
+    bool headless = false;
+};
+
+RSession& Session();
+
+}  // namespace qr
