@@ -131,6 +131,8 @@ void WriteConstants(CStream& s, const RGameData& g) {
 
 bool ReadRooms(CStream& s, RGameData& g) {
     if (!ReadResourceList(s, g.rooms)) return false;
+    for (auto& room : g.rooms.items)
+        if (room) room->ApplyStretch(g.backgrounds);
     g.lastInstanceId = s.ReadInt();
     g.lastTileId = s.ReadInt();
     return true;

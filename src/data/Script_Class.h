@@ -1,13 +1,18 @@
+// CScript: a script resource, QSL source text. The language layer keeps the
+// compiled code of each script beside it.
 #pragma once
+
+#include <string>
 
 #include "support/Support_Stream.h"
 
 namespace qr {
 
-/// A resource record of the game data. Read resets the record to the defaults of
-/// a new one, then reads it; false when its version (or a part of it) is wrong.
 class CScript {
 public:
+    std::string code;
+
+    /// Reads a script record (version 800) after its name; resets the script first.
     bool Read(CStream& s);
     void Write(CStream& s) const;
 };
