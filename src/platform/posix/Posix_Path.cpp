@@ -1,0 +1,120 @@
+// The path mapper: game paths onto host paths, drive letters onto folders,
+// names that ignore case onto the names that exist.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/Platform_Files.h"
+#include "platform/common/Name_Fold.h"
+#include "support/Support_Text.h"
+
+namespace qr::files {
+
+namespace {
+
+PathRoots& Roots() {
+    static PathRoots roots = DefaultPathRoots();
+    return roots;
+}
+
+bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "a//b/" -> "a/b"; a lone "/" stays.
+std::string CollapseSeparators(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != '/' || out.empty() || out.back() != '/') out += c;
+    if (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+// The rest of a drive path ("temp/x" of "C:/temp/x") onto its host folder.
+std::string MapDrive(char letter, std::string_view rest, const PathRoots& roots) {
+    while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    std::string_view first = rest.substr(0, rest.find('/'));
+    if ((letter == 'c' || letter == 'C') && EqualsNoCase(first, "temp"))
+        return roots.temp + "/" + std::string(rest.substr(first.size()));
+    char lower = char(letter | 0x20);
+    return roots.drives + "/" + lower + "/" + std::string(rest);
+}
+
+bool Exists(const std::string& host) {
+    struct stat st;
+    return lstat(host.c_str(), &st) == 0;
+}
+
+// The entry of `folder` equal to `name` without case; the first in byte order.
+std::optional<std::string> FindNoCase(const std::string& folder, std::string_view name) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return std::nullopt;
+    std::string want = FoldName(Utf8ToCodePage(name));
+    std::optional<std::string> best;
+    while (dirent* e = readdir(dir)) {
+        std::string_view entry = e->d_name;
+        if (FoldName(Utf8ToCodePage(entry)) != want) continue;
+        if (!best || entry < *best) best = std::string(entry);
+    }
+    closedir(dir);
+    return best;
+}
+
+// Looks the components up one by one; from the first miss on they stay as given.
+std::string ResolveNoCase(const std::string& path) {
+    std::string out = path.starts_with('/') ? "/" : "";
+    size_t pos = out.size();
+    bool found = true;
+    while (pos <= path.size()) {
+        size_t end = std::min(path.find('/', pos), path.size());
+        std::string comp = path.substr(pos, end - pos);
+        std::string base = out;
+        if (found && !comp.empty() && comp != "." && comp != ".." && !Exists(out + comp)) {
+            std::optional<std::string> match = FindNoCase(base, comp);
+            if (match) comp = *match;
+            else found = false;
+        }
+        out += comp;
+        if (end < path.size()) out += '/';
+        pos = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+PathRoots DefaultPathRoots() {
+    PathRoots roots;
+    roots.temp = SystemTempFolder();
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data && data[0] == '/') roots.drives = data;
+    else roots.drives = std::string(home && *home ? home : "/tmp") + "/.local/share";
+    roots.drives += "/qrunner/drives";
+    return roots;
+}
+
+void SetPathRoots(PathRoots roots) { Roots() = std::move(roots); }
+
+const PathRoots& GetPathRoots() { return Roots(); }
+
+std::string MapPathText(std::string_view gamePath, const PathRoots& roots) {
+    std::string s = CodePageToUtf8(gamePath);
+    std::replace(s.begin(), s.end(), '\\', '/');
+    if (s.size() >= 2 && s[1] == ':' && IsDriveLetter(s[0]))
+        s = MapDrive(s[0], std::string_view(s).substr(2), roots);
+    return CollapseSeparators(s);
+}
+
+std::string MapPath(std::string_view gamePath) {
+    std::string host = MapPathText(gamePath, Roots());
+    if (host.empty() || Exists(host)) return host;
+    return ResolveNoCase(host);
+}
+
+std::string HostToGame(std::string_view hostPath) { return Utf8ToCodePage(hostPath); }
+
+}  // namespace qr::files

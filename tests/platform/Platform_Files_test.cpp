@@ -1,0 +1,217 @@
+#include "platform/Platform_Files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace qr::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PlatformFiles, MapPathText) {
+    const PathRoots roots{"/T", "/D"};
+    struct Row {
+        std::string game;
+        std::string host;
+    } rows[] = {
+        {"C:\\temp\\a.txt", "/T/a.txt"},
+        {"c:\\TEMP", "/T"},
+        {"C:\\temp\\", "/T"},
+        {"C:/Temp/x/y", "/T/x/y"},
+        {"C:\\temperature\\x", "/D/c/temperature/x"},
+        {"C:\\Games\\save.dat", "/D/c/Games/save.dat"},
+        {"D:\\Games\\Save.dat", "/D/d/Games/Save.dat"},
+        {"Z:", "/D/z"},
+        {"e:data.ini", "/D/e/data.ini"},
+        {"saves\\slot1.sav", "saves/slot1.sav"},
+        {"saves\\\\x\\\\", "saves/x"},
+        {"/usr/share", "/usr/share"},
+        {"\\", "/"},
+        {"", ""},
+        {"caf\xE9.txt", "caf\xC3\xA9.txt"},
+        {"1:\\x", "1:/x"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(MapPathText(r.game, roots), r.host) << r.game;
+}
+
+// A scratch folder that C:\temp stands for while the test runs.
+class FilesFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = GetPathRoots();
+        m_root = fs::temp_directory_path() /
+                 ("qr_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        SetPathRoots({m_root.string(), (m_root / "drives").string()});
+    }
+    void TearDown() override {
+        SetPathRoots(m_saved);
+        fs::remove_all(m_root);
+    }
+    void Touch(const fs::path& rel, const std::string& text = "x") {
+        fs::create_directories((m_root / rel).parent_path());
+        std::ofstream(m_root / rel) << text;
+    }
+    std::string Host(const std::string& rel) const { return (m_root / rel).string(); }
+
+    fs::path m_root;
+    PathRoots m_saved;
+};
+
+TEST_F(FilesFixture, MapPathFindsNamesWithoutCase) {
+    Touch("Data/Saves/Slot1.SAV");
+    Touch("Data/Saves/A.txt");
+    Touch("Data/Saves/a.txt");
+    Touch("Data/Saves/B.txt");
+    Touch("Data/Caf\xC3\xA9/x");
+    struct Row {
+        std::string game;
+        std::string host;
+    } rows[] = {
+        {"C:\\temp\\Data\\Saves\\Slot1.SAV", "Data/Saves/Slot1.SAV"},
+        {"C:\\temp\\DATA\\saves\\slot1.sav", "Data/Saves/Slot1.SAV"},
+        {"C:\\temp\\data\\SAVES\\New.Txt", "Data/Saves/New.Txt"},
+        {"C:\\temp\\data\\NewDir\\Sub\\F.txt", "Data/NewDir/Sub/F.txt"},
+        {"C:\\temp\\data\\saves\\a.txt", "Data/Saves/a.txt"},  // exact name wins
+        {"C:\\temp\\data\\saves\\b.TXT", "Data/Saves/B.txt"},
+        {"C:\\temp\\data\\saves\\A.TXT", "Data/Saves/A.txt"},  // first in byte order
+        {"C:\\temp\\data\\CAF\xC9\\X", "Data/Caf\xC3\xA9/x"},
+        {"C:\\temp\\data\\slot1.sav\\more", "Data/slot1.sav/more"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(MapPath(r.game), Host(r.host)) << r.game;
+
+    std::string cwd = CurrentFolder();
+    ASSERT_TRUE(SetCurrentFolder("C:\\temp\\DATA"));
+    EXPECT_EQ(MapPath("SAVES\\slot1.sav"), "Saves/Slot1.SAV");
+    EXPECT_EQ(MapPath(".\\saves\\..\\saves\\b.txt"), "./Saves/../Saves/B.txt");
+    ASSERT_TRUE(SetCurrentFolder(cwd));
+}
+
+TEST_F(FilesFixture, WholeFilesAndFolders) {
+    ASSERT_TRUE(CreateFolders("C:\\temp\\Game\\Saves\\Deep"));
+    EXPECT_TRUE(CreateFolders("C:\\temp\\GAME\\saves"));  // exists already
+    EXPECT_TRUE(FolderExists("c:\\TEMP\\game\\SAVES\\deep"));
+    EXPECT_FALSE(FileExists("C:\\temp\\game\\saves"));
+
+    const std::vector<uint8_t> bytes = {0, 1, 2, 0xFF};
+    ASSERT_TRUE(WriteWholeFile("C:\\temp\\game\\saves\\Slot.Dat", bytes));
+    EXPECT_TRUE(fs::exists(m_root / "Game/Saves/Slot.Dat"));
+    EXPECT_EQ(ReadWholeFile("C:\\temp\\GAME\\SAVES\\SLOT.DAT"), bytes);
+    EXPECT_FALSE(ReadWholeFile("C:\\temp\\game\\missing.dat").has_value());
+    EXPECT_FALSE(WriteWholeFile("C:\\temp\\nofolder\\x.dat", bytes));
+
+    EXPECT_TRUE(CopyFile("C:\\temp\\game\\saves\\slot.dat", "C:\\temp\\game\\Copy.dat"));
+    EXPECT_EQ(ReadWholeFile("C:\\temp\\game\\copy.dat"), bytes);
+    EXPECT_TRUE(RenameFile("C:\\temp\\game\\copy.dat", "C:\\temp\\game\\Moved.dat"));
+    EXPECT_TRUE(fs::exists(m_root / "Game/Moved.dat"));
+    EXPECT_FALSE(FileExists("C:\\temp\\game\\copy.dat"));
+    EXPECT_FALSE(DeleteFile("C:\\temp\\game\\saves"));  // a folder
+    EXPECT_TRUE(DeleteFile("C:\\temp\\game\\MOVED.DAT"));
+    EXPECT_FALSE(DeleteFile("C:\\temp\\game\\moved.dat"));
+    EXPECT_FALSE(RemoveFolder("C:\\temp\\game\\saves"));  // not empty
+    EXPECT_TRUE(RemoveFolder("C:\\temp\\game\\saves\\deep"));
+}
+
+TEST_F(FilesFixture, FindAndAttributes) {
+    Touch("Saves/One.SAV");
+    Touch("Saves/two.sav");
+    Touch("Saves/.hidden.sav");
+    Touch("Saves/notes.txt");
+    fs::create_directories(m_root / "Saves/Sub.sav");
+    fs::permissions(m_root / "Saves/two.sav", fs::perms::owner_write, fs::perm_options::remove);
+
+    std::vector<FoundFile> found = FindFiles("C:\\temp\\saves\\*.sav");
+    std::vector<std::pair<std::string, uint32_t>> got;
+    for (const FoundFile& f : found) got.emplace_back(f.name, f.attributes);
+    const bool root = FileAttributes("C:\\temp\\saves\\two.sav") == uint32_t(FILE_ATTR_ARCHIVE);
+    std::vector<std::pair<std::string, uint32_t>> want = {
+        {".hidden.sav", FILE_ATTR_HIDDEN | FILE_ATTR_ARCHIVE},
+        {"One.SAV", FILE_ATTR_ARCHIVE},
+        {"Sub.sav", FILE_ATTR_DIRECTORY},
+        {"two.sav", root ? uint32_t(FILE_ATTR_ARCHIVE) : FILE_ATTR_READONLY | FILE_ATTR_ARCHIVE},
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(FindFiles("C:\\temp\\SAVES\\*.*").size(), 5u);
+    EXPECT_EQ(FindFiles("C:\\temp\\saves\\?ne.*").size(), 1u);
+    EXPECT_EQ(FindFiles("C:\\temp\\saves\\*o*.s?v").size(), 2u);
+    EXPECT_TRUE(FindFiles("C:\\temp\\nothing\\*.*").empty());
+    EXPECT_EQ(FileAttributes("C:\\temp\\saves"), uint32_t(FILE_ATTR_DIRECTORY));
+    EXPECT_FALSE(FileAttributes("C:\\temp\\saves\\three.sav").has_value());
+}
+
+TEST_F(FilesFixture, OpenFiles) {
+    EXPECT_EQ(Open("C:\\temp\\data.bin", OPEN_READ), nullptr);
+    std::unique_ptr<OpenFile> f = Open("C:\\temp\\Data.bin", OPEN_READWRITE);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->Write("abcdef", 6));
+    EXPECT_EQ(f->Size(), 6);
+    EXPECT_TRUE(f->Seek(2));
+    char buf[8] = {};
+    EXPECT_EQ(f->Read(buf, 2), 2);
+    EXPECT_EQ(std::string(buf, 2), "cd");
+    EXPECT_TRUE(f->Write("X", 1));  // after a read, at position 4
+    EXPECT_EQ(f->Position(), 5);
+    EXPECT_TRUE(f->Close());
+    EXPECT_EQ(ReadWholeFile("C:\\temp\\data.bin"), (std::vector<uint8_t>{'a', 'b', 'c', 'd', 'X', 'f'}));
+
+    f = Open("C:\\temp\\DATA.BIN", OPEN_WRITE);  // not truncated
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Size(), 6);
+    EXPECT_TRUE(f->Truncate());
+    EXPECT_EQ(f->Size(), 0);
+    f.reset();
+    f = Open("C:\\temp\\data.bin", OPEN_APPEND);
+    EXPECT_TRUE(f->Write("12", 2));
+    f = Open("C:\\temp\\data.bin", OPEN_APPEND);
+    EXPECT_TRUE(f->Write("3", 1));
+    f.reset();
+    EXPECT_EQ(ReadWholeFile("C:\\temp\\data.bin"), (std::vector<uint8_t>{'1', '2', '3'}));
+    EXPECT_EQ(Open("C:\\temp", OPEN_READ), nullptr);  // a folder
+}
+
+TEST_F(FilesFixture, RemoveTreeNeverLeavesItsPrefix) {
+    Touch("outside/keep.txt");
+    Touch("box/inner/f.txt");
+    Touch("box/inner/sub/g.txt");
+    Touch("box2/keep.txt");
+    fs::create_directory_symlink(m_root / "outside", m_root / "box/inner/sub/dirlink");
+    fs::create_symlink(m_root / "outside/keep.txt", m_root / "box/inner/filelink");
+    fs::create_directory_symlink(m_root / "outside", m_root / "box/outlink");
+
+    struct Row {
+        std::string path;
+        bool removed;
+    } refused[] = {
+        {"C:\\temp\\outside", false},
+        {"C:\\temp\\box\\..\\outside", false},
+        {"C:\\temp\\box2", false},
+        {"C:\\temp\\box\\outlink\\..", false},
+        {"C:\\temp", false},
+    };
+    for (const Row& r : refused)
+        EXPECT_EQ(RemoveTreeInside(r.path, "C:\\temp\\box"), r.removed) << r.path;
+    EXPECT_TRUE(RemoveTreeInside("C:\\temp\\BOX\\inner", "C:\\temp\\box"));
+    EXPECT_FALSE(fs::exists(m_root / "box/inner"));
+    EXPECT_TRUE(RemoveTreeInside("C:\\temp\\box\\outlink", "C:\\temp\\box"));  // the link only
+    EXPECT_FALSE(fs::exists(fs::symlink_status(m_root / "box/outlink")));
+    EXPECT_TRUE(RemoveTreeInside("C:\\temp\\box", "C:\\temp\\box"));
+    EXPECT_FALSE(fs::exists(m_root / "box"));
+    EXPECT_TRUE(fs::exists(m_root / "outside/keep.txt"));
+    EXPECT_TRUE(fs::exists(m_root / "box2/keep.txt"));
+}
+
+TEST(PlatformFiles, ProcessFacts) {
+    EXPECT_TRUE(ExecutablePath().ends_with("platform_tests"));
+    EXPECT_FALSE(CurrentFolder().empty());
+    EXPECT_FALSE(EnvironmentVariable("QR_SURELY_UNSET_VARIABLE").has_value());
+    EXPECT_EQ(EnvironmentVariable("SDL_VIDEODRIVER").value_or("offscreen"), "offscreen");
+    EXPECT_FALSE(SystemTempFolder().ends_with("/"));
+    EXPECT_TRUE(DiskSpaceOf("C:\\temp").has_value());
+}
+
+}  // namespace
+}  // namespace qr::files
