@@ -1,0 +1,487 @@
+// The Mathematics and strings family: type tests, random numbers, rounding,
+// arithmetic and trigonometry, statistics, conversions, string editing and the
+// distance and direction helpers.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <string_view>
+
+#include "lang/Code_Error.h"
+#include "library/Function_Families.h"
+#include "library/String_Real.h"
+#include "support/Support_Random.h"
+#include "support/Support_Real.h"
+
+namespace qr {
+
+namespace {
+
+// Typed helpers -----------------------------------------------------------------
+
+// A uniform integer in [0, n): one step, then the high 32 bits of seed × n. The
+// same rule, read as a floored product, gives (n, 0] for a negative n.
+int64_t RandomBelow(int64_t n) {
+    const uint32_t seed = GameRandom().Next();
+    const int64_t high = n >> 32;
+    const uint64_t low = uint64_t(n) & 0xFFFFFFFFu;
+    return int64_t(seed) * high + int64_t((uint64_t(seed) * low) >> 32);
+}
+
+// first + a uniform integer in [0, count); counts beyond 2^53 are not exact reals.
+double RandomInteger(double first, double count) {
+    constexpr double kLimit = 9007199254740992.0;
+    const int64_t n = RealTrunc64(std::clamp(count, -kLimit, kLimit));
+    return first + double(RandomBelow(n));
+}
+
+double Sign(double x) {
+    return x <= -1e-13 ? -1 : (x >= 1e-13 ? 1 : 0);
+}
+double Frac(double x) {
+    return x - std::trunc(x);
+}
+double Sqr(double x) {
+    return x * x;
+}
+double Round(double x) {
+    return std::nearbyint(x);
+}  // ties to even
+double Abs(double x) {
+    return std::fabs(x);
+}
+double Floor(double x) {
+    return std::floor(x);
+}
+double Ceil(double x) {
+    return std::ceil(x);
+}
+double Exp(double x) {
+    return std::exp(x);
+}
+double Ln(double x) {
+    return std::log(x);
+}
+double Log2(double x) {
+    return std::log2(x);
+}
+double Log10(double x) {
+    return std::log10(x);
+}
+double Sin(double x) {
+    return std::sin(x);
+}
+double Cos(double x) {
+    return std::cos(x);
+}
+double Tan(double x) {
+    return std::tan(x);
+}
+double ArcSin(double x) {
+    return std::atan2(x, std::sqrt((x + 1) * (1 - x)));
+}
+double ArcCos(double x) {
+    return std::atan2(std::sqrt((x + 1) * (1 - x)), x);
+}
+double ArcTan(double x) {
+    return std::atan(x);
+}
+double ArcTan2(double y, double x) {
+    return std::atan2(y, x);
+}
+double DegToRad(double x) {
+    return x * std::numbers::pi / 180;
+}
+double RadToDeg(double x) {
+    return x * 180 / std::numbers::pi;
+}
+double Power(double x, double n) {
+    return std::pow(x, n);
+}
+double LogN(double n, double x) {
+    return std::log2(x) / std::log2(n);
+}
+
+double PointDistance(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Degrees counter-clockwise as seen on screen, where y grows downwards.
+double PointDirection(double x1, double y1, double x2, double y2) {
+    const double dx = x2 - x1, dy = y2 - y1;
+    if (dx == 0) return dy > 0 ? 270 : (dy == 0 ? 0 : 90);
+    const double c = std::atan2(dy, dx) * 180 / std::numbers::pi;
+    return c > 0 ? 360 - c : 0 - c;  // 0 - c: never -0
+}
+
+// Vector components come out exact for the right angles: a value within 0.0001 of
+// an integer is that integer (and never -0).
+double SnapToInteger(double v) {
+    const double n = std::nearbyint(v);
+    return std::fabs(v - n) < 0.0001 ? n + 0.0 : v;
+}
+double LengthDirX(double len, double dir) {
+    return SnapToInteger(len * std::cos(dir * std::numbers::pi / 180));
+}
+double LengthDirY(double len, double dir) {
+    return SnapToInteger(-len * std::sin(dir * std::numbers::pi / 180));
+}
+
+// 1-based positions: clamp a rounded real into [lo, hi].
+int64_t Position(double x, int64_t lo, int64_t hi) {
+    return std::clamp<int64_t>(RealToInt64(x), lo, hi);
+}
+
+std::string_view CopyOf(std::string_view s, double index, double count) {
+    const int64_t from = std::max<int64_t>(RealToInt64(index), 1);
+    const int64_t n = RealToInt64(count);
+    if (n <= 0 || from > int64_t(s.size())) return {};
+    return s.substr(size_t(from - 1), size_t(n));
+}
+
+std::string DeleteFrom(std::string_view s, double index, double count) {
+    std::string text(s);
+    const int64_t from = RealToInt64(index);
+    const int64_t n = RealToInt64(count);
+    if (from >= 1 && from <= int64_t(s.size()) && n > 0) text.erase(size_t(from - 1), size_t(n));
+    return text;
+}
+
+std::string InsertInto(std::string_view sub, std::string_view s, double index) {
+    std::string text(s);
+    text.insert(size_t(Position(index, 1, int64_t(s.size()) + 1) - 1), sub);
+    return text;
+}
+
+std::string Repeat(std::string_view s, double count) {
+    const int64_t n = RealToInt64(count);
+    std::string text;
+    if (n < 1 || s.empty()) return text;
+    text.reserve(s.size() * size_t(n));
+    for (int64_t i = 0; i < n; ++i) text += s;
+    return text;
+}
+
+std::string Replace(std::string_view s, std::string_view old, std::string_view with, bool all) {
+    if (old.empty()) return std::string(s);
+    std::string text;
+    size_t from = 0;
+    for (size_t at = s.find(old); at != std::string_view::npos; at = s.find(old, from)) {
+        text.append(s, from, at - from).append(with);
+        from = at + old.size();
+        if (!all) break;
+    }
+    return text.append(s, from);
+}
+
+double CountOf(std::string_view sub, std::string_view s) {
+    if (sub.empty()) return 0;
+    double count = 0;
+    for (size_t at = s.find(sub); at != std::string_view::npos; at = s.find(sub, at + sub.size()))
+        ++count;
+    return count;
+}
+
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsLetterOrDigit(char c) {
+    return IsLetter(c) || IsDigit(c);
+}
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+}
+
+// Handlers: each converts its arguments and calls one of the helpers -----------
+
+template <double (*F)(double)>
+void Real1(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(F(args[0].Real()));
+}
+
+template <double (*F)(double, double)>
+void Real2(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(F(args[0].Real(), args[1].Real()));
+}
+
+template <double (*F)(double, double, double, double)>
+void Real4(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(F(args[0].Real(), args[1].Real(), args[2].Real(), args[3].Real()));
+}
+
+// An arithmetic fault (domain error, overflow) shows as a result that is not finite.
+void SetCheckedReal(double v, const char* message, RValue& result) {
+    if (std::isfinite(v))
+        result.SetReal(v);
+    else
+        ReportRuntimeError(message, false);
+}
+
+template <double (*F)(double), const char* Message>
+void Checked1(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    SetCheckedReal(F(args[0].Real()), Message, result);
+}
+
+template <double (*F)(double, double), const char* Message>
+void Checked2(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    SetCheckedReal(F(args[0].Real(), args[1].Real()), Message, result);
+}
+
+constexpr char kExpError[] = "Error in function exp().";
+constexpr char kLnError[] = "Error in function ln().";
+constexpr char kLog2Error[] = "Error in function log2().";
+constexpr char kLog10Error[] = "Error in function log10().";
+constexpr char kLogNError[] = "Error in function logn().";
+constexpr char kPowerError[] = "Error in function power().";
+constexpr char kArcSinError[] = "Error in function arcsin().";
+constexpr char kArcCosError[] = "Error in function arccos().";
+constexpr char kArcTanError[] = "Error in function arctan().";
+constexpr char kArcTan2Error[] = "Error in function arctan2().";
+
+void IsReal(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(args[0].IsReal() ? 1 : 0);
+}
+void IsString(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(args[0].IsString() ? 1 : 0);
+}
+
+void Sqrt(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    const double x = args[0].Real();
+    if (x < 0)
+        ReportRuntimeError("Cannot apply sqrt to negative number.", false);
+    else
+        result.SetReal(std::sqrt(x));
+}
+
+void Random(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(GameRandom().Real() * args[0].Real());
+}
+void RandomRange(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    const double a = args[0].Real(), b = args[1].Real();
+    result.SetReal(a + GameRandom().Real() * (b - a));
+}
+void IRandom(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(RandomInteger(0, std::floor(args[0].Real()) + 1));
+}
+void IRandomRange(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    const double a = std::floor(args[0].Real()), b = std::floor(args[1].Real());
+    result.SetReal(RandomInteger(a, b - a + 1));
+}
+void RandomSetSeed(CInstance*, CInstance*, int, RValue* args, RValue&) {
+    GameRandom().SetSeed(uint32_t(RealToInt32(args[0].Real())));
+}
+void RandomGetSeed(CInstance*, CInstance*, int, RValue*, RValue& result) {
+    result.SetReal(int32_t(GameRandom().Seed()));
+}
+void Randomize(CInstance*, CInstance*, int, RValue*, RValue&) {
+    RandomizeFromClock();
+}
+
+void Choose(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
+    if (argc > 0) result = args[GameRandom().Below(uint32_t(argc))];
+}
+
+// Whether `arg` replaces `current` as the running minimum (or maximum): reals by
+// their number, strings byte-wise; equal values keep the earlier argument.
+template <bool kMax>
+bool Replaces(const RValue& arg, const RValue& current) {
+    if (current.IsString()) return kMax ? arg.Str() > current.Str() : arg.Str() < current.Str();
+    return kMax ? arg.Real() > current.Real() : arg.Real() < current.Real();
+}
+
+template <bool kMax>
+void Extreme(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
+    if (argc == 0) return;
+    int best = 0;
+    for (int i = 1; i < argc; ++i)
+        if (Replaces<kMax>(args[i], args[best])) best = i;
+    result = args[best];
+}
+
+void Mean(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
+    if (argc == 0) return;
+    double sum = 0;
+    for (int i = 0; i < argc; ++i) sum += args[i].Real();
+    result.SetReal(sum / argc);
+}
+
+// The first argument v with fewer than n/2 arguments below it and at least n/2
+// at or below it.
+void Median(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
+    const double half = argc / 2.0;
+    for (int i = 0; i < argc; ++i) {
+        const double v = args[i].Real();
+        int below = 0, atOrBelow = 0;
+        for (int j = 0; j < argc; ++j) {
+            below += args[j].Real() < v ? 1 : 0;
+            atOrBelow += args[j].Real() <= v ? 1 : 0;
+        }
+        if (below < half && atOrBelow >= half) return result.SetReal(v);
+    }
+}
+
+void Real(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    if (args[0].IsReal()) return result.SetReal(args[0].Real());
+    double value = 0;
+    if (TextToReal(args[0].Str(), value))
+        result.SetReal(value);
+    else
+        ReportRuntimeError("Error in function real().", false);
+}
+
+void String(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    if (args[0].IsString())
+        result = args[0];
+    else
+        result.SetString(RealToText(args[0].Real()));
+}
+
+void StringFormat(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    if (args[0].IsString())
+        result = args[0];
+    else
+        result.SetString(FormatRealPadded(args[0].Real(), args[1].Real(), args[2].Real()));
+}
+
+void Chr(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    const char byte = char(uint8_t(RealToInt32(args[0].Real())));
+    result.SetString(std::string_view(&byte, 1));
+}
+
+void Ord(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    const std::string_view s = args[0].Str();
+    result.SetReal(s.empty() ? 0 : static_cast<unsigned char>(s[0]));
+}
+
+void StringLength(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(double(args[0].Str().size()));
+}
+
+void StringPos(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    const std::string_view sub = args[0].Str();
+    const size_t at = sub.empty() ? std::string_view::npos : args[1].Str().find(sub);
+    result.SetReal(at == std::string_view::npos ? 0 : double(at + 1));
+}
+
+void StringCopy(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetString(CopyOf(args[0].Str(), args[1].Real(), args[2].Real()));
+}
+void StringCharAt(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetString(CopyOf(args[0].Str(), args[1].Real(), 1));
+}
+void StringDelete(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetString(DeleteFrom(args[0].Str(), args[1].Real(), args[2].Real()));
+}
+void StringInsert(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetString(InsertInto(args[0].Str(), args[1].Str(), args[2].Real()));
+}
+void StringRepeat(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetString(Repeat(args[0].Str(), args[1].Real()));
+}
+
+template <char (*F)(char)>
+void StringMap(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    std::string text(args[0].Str());
+    for (char& c : text) c = F(c);
+    result.SetString(text);
+}
+
+template <bool (*Keep)(char)>
+void StringFilter(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    std::string text;
+    for (char c : args[0].Str())
+        if (Keep(c)) text += c;
+    result.SetString(text);
+}
+
+template <bool kAll>
+void StringReplace(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetString(Replace(args[0].Str(), args[1].Str(), args[2].Str(), kAll));
+}
+
+void StringCount(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(CountOf(args[0].Str(), args[1].Str()));
+}
+
+constexpr RFunctionRow kRows[] = {
+    {"is_real", IsReal, 1},
+    {"is_string", IsString, 1},
+    {"random", Random, 1},
+    {"random_range", RandomRange, 2},
+    {"irandom", IRandom, 1},
+    {"irandom_range", IRandomRange, 2},
+    {"random_set_seed", RandomSetSeed, 1},
+    {"random_get_seed", RandomGetSeed, 0},
+    {"randomize", Randomize, 0},
+    {"abs", Real1<Abs>, 1},
+    {"round", Real1<Round>, 1},
+    {"floor", Real1<Floor>, 1},
+    {"ceil", Real1<Ceil>, 1},
+    {"sign", Real1<Sign>, 1},
+    {"frac", Real1<Frac>, 1},
+    {"sqrt", Sqrt, 1},
+    {"sqr", Real1<Sqr>, 1},
+    {"exp", Checked1<Exp, kExpError>, 1},
+    {"ln", Checked1<Ln, kLnError>, 1},
+    {"log2", Checked1<Log2, kLog2Error>, 1},
+    {"log10", Checked1<Log10, kLog10Error>, 1},
+    {"sin", Real1<Sin>, 1},
+    {"cos", Real1<Cos>, 1},
+    {"tan", Real1<Tan>, 1},
+    {"arcsin", Checked1<ArcSin, kArcSinError>, 1},
+    {"arccos", Checked1<ArcCos, kArcCosError>, 1},
+    {"arctan", Checked1<ArcTan, kArcTanError>, 1},
+    {"arctan2", Checked2<ArcTan2, kArcTan2Error>, 2},
+    {"degtorad", Real1<DegToRad>, 1},
+    {"radtodeg", Real1<RadToDeg>, 1},
+    {"power", Checked2<Power, kPowerError>, 2},
+    {"logn", Checked2<LogN, kLogNError>, 2},
+    {"min", Extreme<false>, kAnyArguments},
+    {"max", Extreme<true>, kAnyArguments},
+    {"min3", Extreme<false>, 3},
+    {"max3", Extreme<true>, 3},
+    {"mean", Mean, kAnyArguments},
+    {"median", Median, kAnyArguments},
+    {"choose", Choose, kAnyArguments},
+    {"real", Real, 1},
+    {"string", String, 1},
+    {"string_format", StringFormat, 3},
+    {"chr", Chr, 1},
+    {"ord", Ord, 1},
+    {"string_length", StringLength, 1},
+    {"string_pos", StringPos, 2},
+    {"string_copy", StringCopy, 3},
+    {"string_char_at", StringCharAt, 2},
+    {"string_delete", StringDelete, 3},
+    {"string_insert", StringInsert, 3},
+    {"string_lower", StringMap<Lower>, 1},
+    {"string_upper", StringMap<Upper>, 1},
+    {"string_repeat", StringRepeat, 2},
+    {"string_letters", StringFilter<IsLetter>, 1},
+    {"string_digits", StringFilter<IsDigit>, 1},
+    {"string_lettersdigits", StringFilter<IsLetterOrDigit>, 1},
+    {"string_replace", StringReplace<false>, 3},
+    {"string_replace_all", StringReplace<true>, 3},
+    {"string_count", StringCount, 2},
+    {"point_distance", Real4<PointDistance>, 4},
+    {"point_direction", Real4<PointDirection>, 4},
+    {"lengthdir_x", Real2<LengthDirX>, 2},
+    {"lengthdir_y", Real2<LengthDirY>, 2},
+};
+static_assert(std::size(kRows) == kFamilySize[FAMILY_MATH]);
+
+}  // namespace
+
+std::span<const RFunctionRow> MathFunctions() {
+    return kRows;
+}
+
+}  // namespace qr

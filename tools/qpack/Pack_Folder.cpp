@@ -1,0 +1,76 @@
+#include "Pack_Folder.h"
+
+#include "Pack_Image.h"
+#include "Pack_Text.h"
+
+namespace qr::pack {
+
+namespace fs = std::filesystem;
+
+CTomlTable CProjectFolder::ParseToml(const std::string& rel) const {
+    return CTomlTable::ParseFile(m_root / rel, rel);
+}
+
+bool CProjectFolder::Exists(const std::string& rel) const { return fs::exists(m_root / rel); }
+
+// A project travels between machines and through version control, so a path in
+// it names a file of the project and nothing else.
+fs::path CProjectFolder::Resolve(const CTomlTable& table, int line, const std::string& rel) const {
+    fs::path p(TextFromCodePage(rel));
+    bool escapes = rel.empty() || p.is_absolute() || rel.find('\\') != std::string::npos;
+    for (const fs::path& part : p)
+        if (part == "..") escapes = true;
+    if (escapes)
+        throw ProjectError(table.FileName(), line, "path '" + rel + "' must stay inside the project folder");
+    fs::path full = m_root / p;
+    if (!fs::is_regular_file(full)) throw ProjectError(table.FileName(), line, "file '" + rel + "' not found");
+    return full;
+}
+
+std::vector<uint8_t> CProjectFolder::ReadBytesAt(const CTomlTable& table, int line, const std::string& rel) const {
+    fs::path full = Resolve(table, line, rel);
+    try {
+        return ReadFileBytes(full);
+    } catch (const std::exception&) {
+        throw ProjectError(table.FileName(), line, "cannot read '" + rel + "'");
+    }
+}
+
+std::string CProjectFolder::ReadTextAt(const CTomlTable& table, int line, const std::string& rel) const {
+    std::vector<uint8_t> bytes = ReadBytesAt(table, line, rel);
+    return CodePageFromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+TBitmap32 CProjectFolder::ReadImageAt(const CTomlTable& table, int line, const std::string& rel) const {
+    fs::path full = Resolve(table, line, rel);
+    try {
+        return LoadPng(full);
+    } catch (const std::exception& e) {
+        throw ProjectError(table.FileName(), line, "image '" + rel + "': " + e.what());
+    }
+}
+
+std::vector<uint8_t> CProjectFolder::ReadBytes(const CTomlTable& table, std::string_view key) const {
+    return ReadBytesAt(table, table.Line(key), table.Text(key));
+}
+std::string CProjectFolder::ReadText(const CTomlTable& table, std::string_view key) const {
+    return ReadTextAt(table, table.Line(key), table.Text(key));
+}
+TBitmap32 CProjectFolder::ReadImage(const CTomlTable& table, std::string_view key) const {
+    return ReadImageAt(table, table.Line(key), table.Text(key));
+}
+
+void CProjectFolder::WriteBytes(const std::string& rel, const std::vector<uint8_t>& bytes) const {
+    WriteFileBytes(m_root / rel, bytes.data(), bytes.size());
+}
+void CProjectFolder::WriteText(const std::string& rel, std::string_view codePage) const {
+    WriteFileText(m_root / rel, TextFromCodePage(codePage));
+}
+void CProjectFolder::WriteImage(const std::string& rel, const TBitmap32& bmp) const {
+    SavePng(m_root / rel, bmp);
+}
+void CProjectFolder::WriteToml(const std::string& rel, const CTomlWriter& toml) const {
+    WriteFileText(m_root / rel, toml.Str());
+}
+
+}  // namespace qr::pack
