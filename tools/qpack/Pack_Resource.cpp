@@ -189,6 +189,21 @@ void ReadOwnList(std::vector<std::unique_ptr<T>>& list, const char* key, const C
     list.clear();
 }
 
+// Calls f(list, kind) for each resource list in section order; G is RGameData
+// or const RGameData.
+template <class G, class F>
+void VisitLists(G& g, F&& f) {
+    f(g.sounds, kSounds);
+    f(g.sprites, kSprites);
+    f(g.backgrounds, kBackgrounds);
+    f(g.paths, kPaths);
+    f(g.scripts, kScripts);
+    f(g.fonts, kFonts);
+    f(g.timelines, kTimeLines);
+    f(g.objects, kObjects);
+    f(g.rooms, kRooms);
+}
+
 }  // namespace
 
 void WriteResources(const RGameData& g, const CProjectFolder& folder, CTomlWriter& w) {
@@ -197,29 +212,13 @@ void WriteResources(const RGameData& g, const CProjectFolder& folder, CTomlWrite
     w.Comment("FOLDER/NAME.*), \"\" for an empty slot, or { name = \"...\", file = \"...\" }.");
     WriteOwnList(g.packages, "extensions", w);
     WriteOwnList(g.triggers, "triggers", w);
-    WriteList(g.sounds, kSounds, folder, w);
-    WriteList(g.sprites, kSprites, folder, w);
-    WriteList(g.backgrounds, kBackgrounds, folder, w);
-    WriteList(g.paths, kPaths, folder, w);
-    WriteList(g.scripts, kScripts, folder, w);
-    WriteList(g.fonts, kFonts, folder, w);
-    WriteList(g.timelines, kTimeLines, folder, w);
-    WriteList(g.objects, kObjects, folder, w);
-    WriteList(g.rooms, kRooms, folder, w);
+    VisitLists(g, [&](const auto& list, const auto& kind) { WriteList(list, kind, folder, w); });
 }
 
 void ReadResources(const CTomlTable& res, const CProjectFolder& folder, RGameData& g) {
     ReadOwnList(g.packages, "extensions", res, folder);
     ReadOwnList(g.triggers, "triggers", res, folder);
-    ReadList(g.sounds, kSounds, res, folder);
-    ReadList(g.sprites, kSprites, res, folder);
-    ReadList(g.backgrounds, kBackgrounds, res, folder);
-    ReadList(g.paths, kPaths, res, folder);
-    ReadList(g.scripts, kScripts, res, folder);
-    ReadList(g.fonts, kFonts, res, folder);
-    ReadList(g.timelines, kTimeLines, res, folder);
-    ReadList(g.objects, kObjects, res, folder);
-    ReadList(g.rooms, kRooms, res, folder);
+    VisitLists(g, [&](auto& list, const auto& kind) { ReadList(list, kind, res, folder); });
     res.CheckKeys();
 }
 
