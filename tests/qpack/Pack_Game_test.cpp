@@ -1,0 +1,96 @@
+#include "Pack_Game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace qr::pack {
+namespace {
+
+std::vector<uint8_t> Runner(size_t size, size_t magicAt = 0) {
+    std::vector<uint8_t> r(size, 0xAB);
+    if (magicAt) std::memcpy(r.data() + magicAt, &kGameMagic, std::min<size_t>(4, size - magicAt));
+    return r;
+}
+
+TEST(PackGame, ExecutablePadsToTheFirstScannedOffsetAfterTheRunner) {
+    const std::vector<uint8_t> data = BuildGameData(RGameData{});
+    struct Row {
+        const char* name;
+        size_t runnerSize;
+        size_t dataAt;
+    };
+    const Row rows[] = {
+        {"no runner (a plain game file)", 0, 697344},
+        {"small runner", 1000, 697344},
+        {"runner ending at the first offset", 697344, 697344},
+        {"runner one byte longer", 697345, 707344},
+        {"runner ending at the fourth offset", 727344, 727344},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<uint8_t> exe = MakeExecutable(Runner(row.runnerSize), data);
+        ASSERT_EQ(exe.size(), row.dataAt + data.size());
+        EXPECT_TRUE(std::all_of(exe.begin() + long(row.runnerSize), exe.begin() + long(row.dataAt),
+                                [](uint8_t b) { return b == 0; }));
+        CStream s(exe);
+        EXPECT_EQ(FindGameData(s), int64_t(row.dataAt + 4));
+    }
+}
+
+TEST(PackGame, ExecutableRefusesARunnerThatHoldsTheMagicEarlier) {
+    const std::vector<uint8_t> data = BuildGameData(RGameData{});
+    struct Row {
+        const char* name;
+        size_t runnerSize;
+        size_t magicAt;
+    };
+    const Row rows[] = {
+        {"at the first offset", 800000, 697344},
+        {"at the third offset", 800000, 717344},
+        // The last three magic bytes end the runner; the padding supplies the zero.
+        {"straddling the runner's end", 697347, 697344},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            MakeExecutable(Runner(row.runnerSize, row.magicAt), data);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "the runner holds the game magic at offset " +
+                                                 std::to_string(row.magicAt) +
+                                                 ", before the appended data; it would find that instead");
+        }
+    }
+    // Bytes between the scanned offsets may hold anything.
+    EXPECT_NO_THROW(MakeExecutable(Runner(800000, 697348), data));
+}
+
+TEST(PackGame, LoadReportsWhatTheLoaderSays) {
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> file;
+        const char* message;
+    };
+    RGameData game;
+    game.roomOrder = {0};
+    std::vector<uint8_t> good = MakeExecutable({}, BuildGameData(game));
+    std::vector<uint8_t> cut(good.begin(), good.begin() + 697344 + 40);
+    std::vector<uint8_t> badVersion = good;
+    badVersion[697344 + 4] = 1;
+    const std::vector<Row> rows = {
+        {"short file", std::vector<uint8_t>(1000), "Error: Not a valid game file."},
+        {"cut short", cut, "Failed to load the game data. File seems corrupted."},
+        {"wrong version", badVersion, "Error: Wrong version number."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RGameData g;
+        std::string message;
+        EXPECT_FALSE(LoadGameFile(row.file, g, message));
+        EXPECT_EQ(message, row.message);
+    }
+}
+
+}  // namespace
+}  // namespace qr::pack

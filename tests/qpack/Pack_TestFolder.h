@@ -1,0 +1,27 @@
+// A fresh scratch folder per test, and small file helpers.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace qr::pack::test {
+
+inline std::filesystem::path ScratchFolder(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qpack_test_" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline void PutFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+inline std::string GetFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace qr::pack::test
