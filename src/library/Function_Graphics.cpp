@@ -1,4 +1,5 @@
 // The Graphics family of built-in functions: its registration table.
+#include "library/Color_Convert.h"
 #include "library/Function_Families.h"
 
 namespace qr {
@@ -6,8 +7,20 @@ namespace qr {
 namespace {
 
 constexpr TFunctionHandler kLater = FunctionNotYetAvailable;
-// Each of these handlers is registered under two names.
-constexpr TFunctionHandler kMakeColor = FunctionNotYetAvailable;
+
+// The colour functions: values only, no drawing.
+template <int64_t (*F)(double)>
+void Color1(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(double(F(args[0].Real())));
+}
+
+template <int64_t (*F)(double, double, double)>
+void Color3(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(double(F(args[0].Real(), args[1].Real(), args[2].Real())));
+}
+
+// Registered under two names.
+constexpr TFunctionHandler kMakeColor = Color3<MakeColor>;
 
 constexpr RFunctionRow kRows[] = {
     {"display_get_width", kLater, 0},
@@ -78,14 +91,14 @@ constexpr RFunctionRow kRows[] = {
     {"draw_get_alpha", kLater, 0},
     {"make_color", kMakeColor, 3},
     {"make_color_rgb", kMakeColor, 3},
-    {"make_color_hsv", kLater, 3},
-    {"color_get_red", kLater, 1},
-    {"color_get_green", kLater, 1},
-    {"color_get_blue", kLater, 1},
-    {"color_get_hue", kLater, 1},
-    {"color_get_saturation", kLater, 1},
-    {"color_get_value", kLater, 1},
-    {"merge_color", kLater, 3},
+    {"make_color_hsv", Color3<MakeColorHsv>, 3},
+    {"color_get_red", Color1<ColorRed>, 1},
+    {"color_get_green", Color1<ColorGreen>, 1},
+    {"color_get_blue", Color1<ColorBlue>, 1},
+    {"color_get_hue", Color1<ColorHue>, 1},
+    {"color_get_saturation", Color1<ColorSaturation>, 1},
+    {"color_get_value", Color1<ColorValue>, 1},
+    {"merge_color", Color3<MergeColor>, 3},
     {"draw_set_blend_mode", kLater, 1},
     {"draw_set_blend_mode_ext", kLater, 2},
     {"draw_clear", kLater, 1},

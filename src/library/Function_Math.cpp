@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -155,10 +156,12 @@ std::string InsertInto(std::string_view sub, std::string_view s, double index) {
     return text;
 }
 
-std::string Repeat(std::string_view s, double count) {
+// s repeated round(count) times; empty when that would pass the longest string.
+std::optional<std::string> Repeat(std::string_view s, double count) {
     const int64_t n = RealToInt64(count);
     std::string text;
     if (n < 1 || s.empty()) return text;
+    if (uint64_t(n) > kMaxStringLength / s.size()) return std::nullopt;
     text.reserve(s.size() * size_t(n));
     for (int64_t i = 0; i < n; ++i) text += s;
     return text;
@@ -347,6 +350,8 @@ void String(CInstance*, CInstance*, int, RValue* args, RValue& result) {
 void StringFormat(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     if (args[0].IsString())
         result = args[0];
+    else if (RealToInt64(args[1].Real()) > int64_t(kMaxStringLength))
+        ReportRuntimeError("Error in function string_format().", false);
     else
         result.SetString(FormatRealPadded(args[0].Real(), args[1].Real(), args[2].Real()));
 }
@@ -384,7 +389,10 @@ void StringInsert(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     result.SetString(InsertInto(args[0].Str(), args[1].Str(), args[2].Real()));
 }
 void StringRepeat(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetString(Repeat(args[0].Str(), args[1].Real()));
+    if (auto text = Repeat(args[0].Str(), args[1].Real()))
+        result.SetString(*text);
+    else
+        ReportRuntimeError("Error in function string_repeat().", false);
 }
 
 template <char (*F)(char)>

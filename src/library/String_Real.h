@@ -2,12 +2,17 @@
 // `real` do it. Everything that shows a real to the player prints it this way.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace qr {
+
+/// The longest string the library's functions build: a longer result would not
+/// fit a QSL string, so those functions report an error instead.
+inline constexpr std::size_t kMaxStringLength = 0x7FFFFFFF;
 
 /// The text of a real as `string` prints it: a real equal to its own rounding
 /// without decimals ("3", "-12"); any other in fixed notation with exactly two

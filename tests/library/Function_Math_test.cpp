@@ -112,6 +112,15 @@ TEST(Math, ArithmeticFaultsReportTheirFunction) {
     }
 }
 
+TEST(Math, StringsLongerThanAStringCanHoldAreRefused) {
+    RValue result;
+    EXPECT_EQ(ErrorOf("string_repeat", {S("ab"), 2e9}, &result),
+              "Error in function string_repeat().");
+    EXPECT_TRUE(result.IsReal() && result.Real() == 0);
+    EXPECT_EQ(ErrorOf("string_format", {1, 3e9, 0}, &result), "Error in function string_format().");
+    EXPECT_TRUE(result.IsReal() && result.Real() == 0);
+}
+
 TEST(Math, StatisticsOverAnyCount) {
     ExpectRows({
         {"min", {}, 0},
