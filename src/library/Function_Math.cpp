@@ -22,7 +22,7 @@ namespace {
 // Typed helpers -----------------------------------------------------------------
 
 // A uniform integer in [0, n): one step, then the high 32 bits of seed × n. The
-// same rule, read as a floored product, gives (n, 0] for a negative n.
+// same rule, read as a floored product, gives [n, 0] for a negative n.
 int64_t RandomBelow(int64_t n) {
     const uint32_t seed = GameRandom().Next();
     const int64_t high = n >> 32;
@@ -47,8 +47,8 @@ double Sqr(double x) {
     return x * x;
 }
 double Round(double x) {
-    return std::nearbyint(x);
-}  // ties to even
+    return std::nearbyint(x);  // ties to even
+}
 double Abs(double x) {
     return std::fabs(x);
 }
