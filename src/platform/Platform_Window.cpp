@@ -1,0 +1,32 @@
+// The choice of the window backend.
+#include "platform/Platform_Window.h"
+
+#include "platform/sdl/Sdl_Backends.h"
+
+namespace qr {
+
+namespace {
+
+std::unique_ptr<Window>& Active() {
+    static std::unique_ptr<Window> active;
+    return active;
+}
+
+}  // namespace
+
+std::string StartWindow(const WindowOptions& options) {
+    std::string error;
+    Active() = MakeSdlWindow(options, error);
+    if (Active()) return {};
+    Active() = MakeNullWindow();
+    return "video: " + error + "\n";
+}
+
+Window& TheWindow() {
+    if (!Active()) Active() = MakeNullWindow();
+    return *Active();
+}
+
+void StopWindow() { Active() = MakeNullWindow(); }
+
+}  // namespace qr

@@ -1,0 +1,192 @@
+// Dialogs in SDL windows: system message boxes and our own loading window.
+// A dialog that cannot be shown still prints its headless line and answers the
+// default, so no message is lost and nothing waits.
+#include <SDL.h>
+#include <SDL_shape.h>
+
+#include <cstdio>
+
+#include "platform/Platform_Window.h"
+#include "platform/common/Load_Frame.h"
+#include "platform/sdl/Sdl_Backends.h"
+#include "platform/sdl/Sdl_ErrorWindow.h"
+#include "platform/sdl/Sdl_Events.h"
+#include "support/Support_Text.h"
+
+namespace qr {
+
+namespace {
+
+void PrintLine(std::string_view prefix, std::string_view text) {
+    std::string line = HeadlessLine(prefix, text);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// The borderless loading window, painted from ComposeLoadFrame.
+class SdlLoadWindow {
+public:
+    ~SdlLoadWindow() { Hide(); }
+
+    void Show(LoadOptions options) {
+        Hide();
+        m_pictures = TakeLoadPictures(options);
+        ScreenMode screen = TheWindow().GetScreenMode();
+        m_layout = ComputeLoadLayout(m_pictures.picture.width, m_pictures.picture.height,
+                                     screen.width, screen.height, options.showProgressBar,
+                                     options.debugMode);
+        m_scaleFull = options.scaleProgressBar;
+        m_transparent = options.transparent;
+        if (!Create(options)) return;
+        m_listener = AddSdlListener([this](const SDL_Event& e) { OnEvent(e); });
+        SetProgress(0, "Loading");
+        SDL_ShowWindow(m_window);
+        Paint();
+    }
+
+    void SetProgress(int32_t percent, std::string_view text) {
+        m_fullWidth = LoadBarWidth(m_layout.empty.w, percent);
+        m_label = text;
+        Paint();
+        TheWindow().PumpEvents();
+    }
+
+    void Hide() {
+        if (m_listener) RemoveSdlListener(m_listener);
+        m_listener = 0;
+        if (m_window) SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        if (m_cursor) {
+            SDL_SetCursor(SDL_GetDefaultCursor());
+            SDL_FreeCursor(m_cursor);
+        }
+        m_cursor = nullptr;
+        m_pictures = {};
+    }
+
+private:
+    bool Create(const LoadOptions& options) {
+        const LoadRect& r = m_layout.window;
+        Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR;
+        if (m_transparent)
+            m_window = SDL_CreateShapedWindow("Loading", Uint32(r.x), Uint32(r.y), Uint32(r.w),
+                                              Uint32(r.h), flags);
+        m_shaped = m_window != nullptr;
+        if (!m_window)
+            m_window = SDL_CreateWindow("Loading", r.x, r.y, r.w, r.h, flags);
+        if (!m_window) return false;
+        SDL_SetWindowPosition(m_window, r.x, r.y);
+        if (options.alpha < 255) SDL_SetWindowOpacity(m_window, float(options.alpha) / 255.0f);
+        m_cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+        if (m_cursor) SDL_SetCursor(m_cursor);
+        return true;
+    }
+
+    void OnEvent(const SDL_Event& e) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED &&
+            m_window && e.window.windowID == SDL_GetWindowID(m_window))
+            Paint();
+    }
+
+    void Paint() {
+        if (!m_window) return;
+        TBitmap32 frame = ComposeLoadFrame(m_layout, m_pictures, m_scaleFull, m_fullWidth, m_label);
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+            frame.pixels.data(), frame.width, frame.height, 32, frame.width * 4,
+            SDL_PIXELFORMAT_BGRA32);
+        if (!src) return;
+        if (m_shaped) Reshape(src);
+        if (SDL_Surface* dst = SDL_GetWindowSurface(m_window)) {
+            SDL_BlitSurface(src, nullptr, dst, nullptr);
+            SDL_UpdateWindowSurface(m_window);
+        }
+        SDL_FreeSurface(src);
+    }
+
+    // Everything of the bottom-left pixel's colour becomes see-through.
+    void Reshape(SDL_Surface* frame) {
+        uint32_t key = LoadKeyColour(m_pictures.picture);
+        SDL_WindowShapeMode mode;
+        mode.mode = ShapeModeColorKey;
+        mode.parameters.colorKey = {Uint8(key >> 16), Uint8(key >> 8), Uint8(key), 255};
+        SDL_SetWindowShape(m_window, frame, &mode);
+    }
+
+    SDL_Window* m_window = nullptr;
+    SDL_Cursor* m_cursor = nullptr;
+    bool m_shaped = false;
+    bool m_transparent = false;
+    bool m_scaleFull = true;
+    int m_listener = 0;
+    int32_t m_fullWidth = 0;
+    std::string m_label;
+    LoadLayout m_layout;
+    LoadPictures m_pictures;
+};
+
+class SdlDialogs final : public Dialogs {
+public:
+    const char* BackendName() const override { return "sdl"; }
+    void SetCaption(std::string_view caption) override { m_caption = CodePageToUtf8(caption); }
+
+    void ShowMessage(std::string_view text) override {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
+             "OK"}};
+        if (Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 1) < 0) PrintLine("message", text);
+    }
+
+    bool AskQuestion(std::string_view text) override {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
+        int answer = Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 2);
+        if (answer < 0) PrintLine("question", text);
+        return answer != 0;
+    }
+
+    EErrorChoice ShowErrorWindow(std::string_view text, bool fatal) override {
+        m_memo.Add(text);
+        std::string error;
+        std::optional<EErrorChoice> choice = RunSdlErrorWindow(m_memo, fatal, error);
+        if (choice) return *choice;
+        PrintLine("error", text);
+        return ERROR_ABORT;
+    }
+
+    void ShowLoadWindow(LoadOptions options) override { m_load.Show(std::move(options)); }
+    void SetLoadProgress(int32_t percent, std::string_view text) override {
+        m_load.SetProgress(percent, text);
+    }
+    void HideLoadWindow() override { m_load.Hide(); }
+
+private:
+    // The chosen button's id; -1 when no message box could be shown.
+    int Ask(Uint32 flags, std::string_view text, const SDL_MessageBoxButtonData* buttons, int n) {
+        std::string utf8 = CodePageToUtf8(text);
+        SDL_MessageBoxData data{};
+        data.flags = flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+        data.title = m_caption.c_str();
+        data.message = utf8.c_str();
+        data.numbuttons = n;
+        data.buttons = buttons;
+        int id = -1;
+        if (SDL_ShowMessageBox(&data, &id) != 0) return -1;
+        return id < 0 ? buttons[n - 1].buttonid : id;  // closed: the escape button
+    }
+
+    std::string m_caption;
+    ErrorMemo m_memo;
+    SdlLoadWindow m_load;
+};
+
+}  // namespace
+
+std::unique_ptr<Dialogs> MakeSdlDialogs(std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        error = "video is not started";
+        return nullptr;
+    }
+    return std::make_unique<SdlDialogs>();
+}
+
+}  // namespace qr
