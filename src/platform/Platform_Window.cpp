@@ -16,6 +16,7 @@ std::unique_ptr<Window>& Active() {
 
 std::string StartWindow(const WindowOptions& options) {
     std::string error;
+    Active().reset();  // a running SDL backend quits SDL as it goes
     Active() = MakeSdlWindow(options, error);
     if (Active()) return {};
     Active() = MakeNullWindow();

@@ -1,0 +1,54 @@
+#include "platform/Platform_Window.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Platform_Clock.h"
+#include "platform/Platform_Dialogs.h"
+#include "platform/sdl/Sdl_Backends.h"
+
+namespace qr {
+namespace {
+
+TEST(PlatformWindow, HeadlessStartsOffscreenVideoAndHeadlessDialogs) {
+    EXPECT_EQ(StartWindow({.headless = true}), "");
+    EXPECT_STREQ(TheWindow().BackendName(), "sdl");
+    EXPECT_TRUE(TheWindow().HasVideo());
+    ScreenMode mode = TheWindow().GetScreenMode();
+    EXPECT_GT(mode.width, 0);
+    EXPECT_GT(mode.height, 0);
+    EXPECT_NE(mode.bitsPerPixel, 24);
+    TheWindow().PumpEvents();
+    EXPECT_FALSE(TheWindow().QuitRequested());
+    EXPECT_EQ(StartDialogs(true), "");
+    EXPECT_STREQ(TheDialogs().BackendName(), "headless");
+
+    // The SDL loading window must come and go on the offscreen driver too.
+    std::string error;
+    std::unique_ptr<Dialogs> sdl = MakeSdlDialogs(error);
+    ASSERT_NE(sdl, nullptr) << error;
+    for (bool transparent : {false, true}) {
+        LoadOptions options;
+        options.debugMode = true;
+        options.transparent = transparent;
+        options.alpha = 128;
+        sdl->ShowLoadWindow(std::move(options));
+        sdl->SetLoadProgress(55, "Preparing extension pacakges");
+        sdl->HideLoadWindow();
+    }
+    sdl.reset();
+    StopDialogs();
+    StopWindow();
+    EXPECT_STREQ(TheWindow().BackendName(), "null");
+    EXPECT_EQ(TheWindow().GetScreenMode().width, NULL_SCREEN_MODE.width);
+}
+
+TEST(PlatformClock, MonotonicAndSleeps) {
+    int64_t start = ClockMicroseconds();
+    SleepMilliseconds(2);
+    int64_t end = ClockMicroseconds();
+    EXPECT_GE(end - start, 2000);
+    EXPECT_GE(ClockMilliseconds(), start / 1000);
+}
+
+}  // namespace
+}  // namespace qr
