@@ -5,6 +5,8 @@
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/sdl/Sdl_Backends.h"
+#include "platform/sdl/Sdl_ErrorWindow.h"
+#include "platform/sdl/Sdl_Script.h"
 
 namespace qr {
 namespace {
@@ -48,6 +50,39 @@ TEST(PlatformClock, MonotonicAndSleeps) {
     int64_t end = ClockMicroseconds();
     EXPECT_GE(end - start, 2000);
     EXPECT_GE(ClockMilliseconds(), start / 1000);
+}
+
+}  // namespace
+}  // namespace qr
+
+namespace qr {
+namespace {
+
+TEST(PlatformWindow, ErrorWindowAnswersItsKeys) {
+    ASSERT_EQ(StartWindow({.headless = true}), "");
+    // A key the window misses closes it after a while: a failure, not a hang.
+    StartScriptedCloses("Error Messages", 1000);
+    ErrorMemo memo;
+    memo.Add("ERROR in\r\naction number 1");
+    std::string error;
+    PushScriptedKey(13, false);
+    std::optional<EErrorChoice> choice = RunSdlErrorWindow(memo, true, error);
+    if (!choice) {
+        StopScriptedCloses();
+        StopWindow();
+        GTEST_SKIP() << "no OpenGL on the offscreen driver: " << error;
+    }
+    EXPECT_EQ(choice, ERROR_ABORT);
+    PushScriptedKey('I', true);
+    EXPECT_EQ(RunSdlErrorWindow(memo, false, error), ERROR_IGNORE);
+    PushScriptedKey('I', true);  // no Ignore button for a fatal error: closed later
+    EXPECT_EQ(RunSdlErrorWindow(memo, true, error), ERROR_ABORT);
+    EXPECT_EQ(memo.Lines().size(), 4u);
+    PushScriptedKey('L', true);
+    EXPECT_EQ(RunSdlErrorWindow(memo, false, error), ERROR_ABORT);
+    EXPECT_TRUE(memo.Lines().empty());
+    StopScriptedCloses();
+    StopWindow();
 }
 
 }  // namespace
