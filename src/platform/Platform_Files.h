@@ -36,9 +36,10 @@ const PathRoots& GetPathRoots();
 /// The text part of the mapping, without touching the file system:
 /// Windows-1252 to UTF-8, "\" to "/", "C:\temp" and everything below it onto
 /// roots.temp, any other "X:\..." onto roots.drives + "/x/...". Drive letters
-/// ignore case; "X:" and "X:name" count as "X:\" and "X:\name". Repeated
-/// separators collapse. Paths without a drive keep their form: relative ones stay
-/// relative to the current folder, "/..." stays absolute.
+/// ignore case; "X:" and "X:name" count as "X:\" and "X:\name"; a path that
+/// starts with a single "\" names the root of the current drive, which is C:.
+/// Repeated separators collapse. Other paths keep their form: relative ones
+/// stay relative to the current folder, "/..." (a host path) stays absolute.
 std::string MapPathText(std::string_view gamePath, const PathRoots& roots);
 
 /// The full mapping: MapPathText with the process-wide roots, then the

@@ -33,6 +33,10 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t n) {
 
 void NoFlush(png_structp) {}
 
+// A damaged file is an ordinary result here: no printing, straight back to setjmp.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
 // Every format to 8-bit RGBA, then to BGRA, which libpng swaps for us.
 void RequestBgra(png_structp png, png_infop info) {
     png_set_expand(png);
@@ -88,7 +92,7 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
 
 std::optional<TBitmap32> DecodePng(std::span<const uint8_t> bytes) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     ReadCursor cur{bytes, 0};
     TBitmap32 bmp;
@@ -102,7 +106,7 @@ std::optional<TBitmap32> DecodePng(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> EncodePng(const TBitmap32& bmp) {
     std::vector<uint8_t> out;
     if (bmp.width <= 0 || bmp.height <= 0) return out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info && WritePng(png, info, bmp, out);
     png_destroy_write_struct(&png, &info);

@@ -103,8 +103,12 @@ const PathRoots& GetPathRoots() { return Roots(); }
 
 std::string MapPathText(std::string_view gamePath, const PathRoots& roots) {
     std::string s = CodePageToUtf8(gamePath);
+    // A single leading "\" is the root of the current drive, which is C: here.
+    bool driveRoot = s.starts_with('\\') && (s.size() == 1 || (s[1] != '\\' && s[1] != '/'));
     std::replace(s.begin(), s.end(), '\\', '/');
-    if (s.size() >= 2 && s[1] == ':' && IsDriveLetter(s[0]))
+    if (driveRoot)
+        s = MapDrive('c', s, roots);
+    else if (s.size() >= 2 && s[1] == ':' && IsDriveLetter(s[0]))
         s = MapDrive(s[0], std::string_view(s).substr(2), roots);
     return CollapseSeparators(s);
 }
