@@ -1,26 +1,180 @@
-// Interim error routine: records and prints. The full reporting (headings, the
-// error window, the log file, the settings) replaces this body.
 #include "lang/Code_Error.h"
 
 #include <cstdio>
-#include <string>
+#include <fstream>
+
+#include "data/Game_Data.h"
+#include "data/Game_Settings.h"
+#include "lang/Code_Main.h"
 
 namespace qr {
 
 namespace {
-std::string g_lastError;
+
+struct RErrorState {
+    bool flag = false;            // a located error is recorded
+    std::string located;          // its message
+    bool occurred = false;        // error_occurred
+    std::string last;             // error_last
+    bool firstLogWrite = true;
+    bool fatalStop = false;
+    bool endRequested = false;
+    RErrorContext context;
+};
+
+RErrorState& State() {
+    static RErrorState state;
+    return state;
+}
+
+EErrorChoice DefaultErrorWindow(std::string_view text, bool) {
+    std::fprintf(stderr, "error: %.*s\n", int(text.size()), text.data());
+    return EErrorChoice::Abort;
+}
+void DefaultPlainMessage(std::string_view text) {
+    std::fprintf(stderr, "message: %.*s\n", int(text.size()), text.data());
+}
+void NoInputClear() {}
+std::string DefaultEventName(int32_t, int32_t) { return "<Unknown Event>"; }
+
+TErrorWindowHandler g_window = &DefaultErrorWindow;
+TPlainMessageHandler g_plain = &DefaultPlainMessage;
+TInputClearHandler g_inputClear = &NoInputClear;
+TEventNameHandler g_eventName = &DefaultEventName;
+
+void AppendLog(std::string_view text) {
+    RErrorState& s = State();
+    std::ofstream f("game_errors.log",
+                    std::ios::binary | (s.firstLogWrite ? std::ios::trunc : std::ios::app));
+    s.firstLogWrite = false;
+    if (!f) return;
+    f << text << "\r\n\r\n\r\n";
+}
+
+std::string ObjectName(int32_t index) {
+    if (!Game().objects.Exists(index)) return "<undefined>";
+    return Game().objects.Name(index);
+}
+
+// Line, column and line text of a 1-based position, as the heading shows them.
+struct RLocation {
+    int line = 1;
+    int column = 0;
+    std::string text;
+};
+
+RLocation Locate(const std::string& s, int32_t p) {
+    RLocation at;
+    int32_t n = int32_t(s.size());
+    if (p > n) p = n;
+    if (p < 1) p = 1;
+    size_t lineStart = 0;
+    for (int32_t i = 1; i <= p && i <= n; ++i) {
+        char c = s[size_t(i - 1)];
+        bool lfAfterCr = c == '\n' && i >= 2 && s[size_t(i - 2)] == '\r';
+        if (c == '\r' || (c == '\n' && !lfAfterCr)) {
+            ++at.line;
+            at.column = 0;
+        } else {
+            ++at.column;
+        }
+        if (c == '\r' && i < p) lineStart = size_t(i);
+    }
+    size_t end = s.find('\r', lineStart);
+    at.text = s.substr(lineStart, end == std::string::npos ? std::string::npos : end - lineStart);
+    return at;
+}
+
+}  // namespace
+
+void SetErrorWindowHandler(TErrorWindowHandler h) { g_window = h ? h : &DefaultErrorWindow; }
+void SetPlainMessageHandler(TPlainMessageHandler h) { g_plain = h ? h : &DefaultPlainMessage; }
+void SetInputClearHandler(TInputClearHandler h) { g_inputClear = h ? h : &NoInputClear; }
+void SetEventNameHandler(TEventNameHandler h) { g_eventName = h ? h : &DefaultEventName; }
+
+void ShowPlainMessage(std::string_view text) { g_plain(text); }
+
+std::string ErrorMemoLines(std::string_view text) {
+    std::string out = "\n" + std::string(43, '_') + "\n";
+    for (char c : text) {
+        if (c == '\r') out += '\n';
+        else if (c != '\n') out += c;
+    }
+    return out;
 }
 
 void ShowError(std::string_view text, bool fatal) {
-    g_lastError = std::string(text);
-    std::fprintf(stderr, "error: %.*s\n", int(text.size()), text.data());
-    (void)fatal;
+    RErrorState& s = State();
+    if (s.fatalStop) return;
+    const RGameSettings& settings = GameSettings();
+    if (settings.AbortOnErrors) fatal = true;
+    if (settings.DisplayErrors && g_window(text, fatal) != EErrorChoice::Ignore) fatal = true;
+    g_inputClear();
+    if (settings.WriteErrors) AppendLog(text);
+    s.last = std::string(text);
+    s.occurred = true;
+    if (fatal) {
+        s.fatalStop = true;
+        s.endRequested = true;
+    }
+}
+
+std::string RuntimeErrorText(std::string_view message, bool fatal) {
+    const RErrorContext& c = State().context;
+    std::string t = fatal ? "FATAL ERROR in\r\n" : "ERROR in\r\n";
+    t += "action number " + std::to_string(c.actionIndex + 1) + "\r\n";
+    if (c.eventType == kTimeLineEventType) {
+        t += "at time step " + std::to_string(c.eventNumber) + "\r\n";
+        t += "of time line " + Game().timelines.Name(c.objectIndex) + ":\r\n\r\n";
+    } else {
+        t += "of " + g_eventName(c.eventType, c.eventNumber) + "\r\n";
+        t += "for object " + ObjectName(c.objectIndex) + ":\r\n\r\n";
+    }
+    t += message;
+    return t;
 }
 
 void ReportRuntimeError(std::string_view message, bool fatal) {
-    ShowError(std::string(fatal ? "FATAL " : "") + std::string(message), fatal);
+    if (State().fatalStop) return;
+    ShowError(RuntimeErrorText(message, fatal), fatal);
 }
 
-std::string_view LastErrorText() { return g_lastError; }
+std::string_view LastErrorText() { return State().last; }
+void SetLastErrorText(std::string_view text) { State().last = std::string(text); }
+bool ErrorOccurred() { return State().occurred; }
+void SetErrorOccurredFlag(bool on) { State().occurred = on; }
+bool GameEndRequested() { return State().endRequested; }
+
+void ResetErrorState() {
+    RErrorState& s = State();
+    s.fatalStop = false;
+    s.endRequested = false;
+    s.flag = false;
+    s.located.clear();
+}
+
+RErrorContext& ErrorContext() { return State().context; }
+
+void RecordCodeError(const CCode& code, int32_t position, std::string_view message) {
+    RErrorState& s = State();
+    if (s.flag) return;
+    s.flag = true;
+    std::string src = code.Source();
+    RLocation at = Locate(src, position);
+    std::string col = std::to_string(at.column);
+    if (code.Kind() == CODE_PROGRAM) {
+        s.located = "Error in code at line " + std::to_string(at.line) + ":\r   " + at.text +
+                    "\r" + std::string(size_t(at.column + 1), ' ') + "^\rat position " + col +
+                    ": " + std::string(message);
+    } else {
+        s.located = "Error in expression:" + src + "\r position " + col + ": " +
+                    std::string(message);
+    }
+}
+
+bool CodeErrorFlag() { return State().flag; }
+const std::string& CodeErrorMessage() { return State().located; }
+void SetCodeErrorMessage(std::string message) { State().located = std::move(message); }
+void ClearCodeError() { State().flag = false; }
 
 }  // namespace qr

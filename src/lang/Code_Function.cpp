@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/Game_Data.h"
 #include "lang/Code_Error.h"
 
 namespace qr {
@@ -12,6 +13,7 @@ std::vector<RFunctionRow>& Registry() {
     return rows;
 }
 int g_currentFunction = -1;
+RExtensionHooks g_extensions;
 }  // namespace
 
 void RegisterFunctions(std::span<const RFunctionRow> rows) {
@@ -24,6 +26,41 @@ const RFunctionRow& FunctionAt(int index) { return Registry()[size_t(index)]; }
 
 int CurrentFunctionIndex() { return g_currentFunction; }
 void SetCurrentFunctionIndex(int index) { g_currentFunction = index; }
+
+bool FindFunction(std::string_view name, int32_t& index) {
+    index = Game().scripts.Find(std::string(name));
+    if (index >= 0) {
+        index += kScriptIndexBase;
+        return true;
+    }
+    if (g_extensions.find && (index = g_extensions.find(name)) >= 0) {
+        index += kExtensionIndexBase;
+        return true;
+    }
+    const auto& rows = Registry();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (name == rows[i].name) {
+            index = int32_t(i);
+            return true;
+        }
+    index = -1;
+    return false;
+}
+
+int32_t FunctionArgCount(int32_t index) {
+    if (index >= kExtensionIndexBase)
+        return g_extensions.argCount ? g_extensions.argCount(index - kExtensionIndexBase) : -1;
+    if (index >= kScriptIndexBase) return -1;
+    if (index < 0 || index >= FunctionCount()) return -100;
+    return FunctionAt(index).argc;
+}
+
+void SetExtensionHooks(const RExtensionHooks& hooks) { g_extensions = hooks; }
+
+bool CallExtensionFunction(int32_t index, CInstance* self, CInstance* other, int argc,
+                           RValue* args, RValue& result) {
+    return g_extensions.call && g_extensions.call(index, self, other, argc, args, result);
+}
 
 void FunctionNotYetAvailable(CInstance*, CInstance*, int, RValue*, RValue&) {
     int i = g_currentFunction;

@@ -45,4 +45,37 @@ void FunctionNotYetAvailable(CInstance* self, CInstance* other, int argc, RValue
 int CurrentFunctionIndex();
 void SetCurrentFunctionIndex(int index);
 
+/// Function index space: built-ins by registry position, scripts from
+/// kScriptIndexBase, extension functions from kExtensionIndexBase.
+constexpr int32_t kScriptIndexBase = 100000;
+constexpr int32_t kExtensionIndexBase = 500000;
+
+/// Resolves a QSL call name: scripts first, then extension functions, then
+/// built-in functions (first match). False with index -1 when none has it.
+bool FindFunction(std::string_view name, int32_t& index);
+/// Expected argument count of an index: an extension function's own, -1 for
+/// a script, -100 for a built-in index outside the registry, else the row's.
+int32_t FunctionArgCount(int32_t index);
+
+/// The extension packages' functions, installed by the extension layer.
+struct RExtensionHooks {
+    int32_t (*find)(std::string_view name) = nullptr;  // index or -1
+    int32_t (*argCount)(int32_t index) = nullptr;
+    /// False when the call failed (the message is recorded or shown by the callee).
+    bool (*call)(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
+                 RValue& result) = nullptr;
+};
+void SetExtensionHooks(const RExtensionHooks& hooks);
+/// Calls extension function `index`; false when it failed or none is installed.
+bool CallExtensionFunction(int32_t index, CInstance* self, CInstance* other, int argc,
+                           RValue* args, RValue& result);
+
+/// Handlers of the code-executing catalogue entries (any number of arguments).
+void Function_ExecuteString(CInstance* self, CInstance* other, int argc, RValue* args,
+                            RValue& result);
+void Function_ExecuteFile(CInstance* self, CInstance* other, int argc, RValue* args,
+                          RValue& result);
+void Function_ScriptExecute(CInstance* self, CInstance* other, int argc, RValue* args,
+                            RValue& result);
+
 }  // namespace qr

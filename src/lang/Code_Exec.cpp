@@ -1,0 +1,674 @@
+// The executor: one switch over statement nodes, one over expression nodes.
+// Reals take the inline arms; strings and every error go to the named helpers.
+#include "lang/Code_Exec.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/Game_Settings.h"
+#include "lang/Code_Argument.h"
+#include "lang/Code_Error.h"
+#include "lang/Code_Instance.h"
+#include "lang/Code_Main.h"
+#include "lang/Code_Node.h"
+#include "lang/Code_Operator.h"
+#include "lang/Code_Token.h"
+#include "lang/Script_Main.h"
+#include "lang/Variable_BuiltIn.h"
+#include "lang/Variable_Main.h"
+#include "support/Support_Real.h"
+
+namespace qr {
+
+namespace {
+
+int32_t g_depthLimit = 10000;
+int32_t g_depthUsed = 0;
+
+class CDepthScope {
+public:
+    explicit CDepthScope(int32_t units) : m_units(units) { g_depthUsed += units; }
+    ~CDepthScope() { g_depthUsed -= m_units; }
+    CDepthScope(const CDepthScope&) = delete;
+    CDepthScope& operator=(const CDepthScope&) = delete;
+
+private:
+    int32_t m_units;
+};
+
+constexpr const char* kTooDeep = "Calls are nested too deeply.";
+
+bool TooDeep(int32_t units) { return g_depthUsed + units > g_depthLimit; }
+
+inline bool Truth(double v) { return v >= 0.5; }
+
+class CExec {
+public:
+    CExec(CInstance* self, CInstance* other, const CCode& code, RValue* holder)
+        : m_self(self), m_other(other), m_code(code), m_x(*code.Executable()), m_holder(holder),
+          m_world(InstanceWorld()) {
+        m_selfVars = &m_world.Variables(self);
+        if (!m_x.localIds.empty()) m_locals.reset(new RLocalSlot[m_x.localIds.size()]);
+    }
+
+    EResult RunProgram() {
+        if (!m_x.root) return EResult::Normal;
+        if (m_x.root->op != XOp::Block) return Fail(0, "This is not a program.");
+        return Run(m_x.root);
+    }
+    bool EvalRoot(RValue& out) { return Eval(m_x.root, out); }
+
+private:
+    EResult Fail(int32_t pos, std::string_view message) {
+        RecordCodeError(m_code, pos, message);
+        return EResult::Error;
+    }
+    bool FailB(int32_t pos, std::string_view message) {
+        RecordCodeError(m_code, pos, message);
+        return false;
+    }
+
+    // ---- statements
+
+    EResult Run(const XNode* n) {
+        switch (n->op) {
+            case XOp::Block:
+                for (const XNode* s : n->list) {
+                    EResult r = Run(s);
+                    if (r != EResult::Normal) return r;
+                }
+                return EResult::Normal;
+            case XOp::Assign: return Assign(n);
+            case XOp::CallBuiltin: case XOp::CallScript: case XOp::CallExtension:
+                return Eval(n, *m_holder) ? EResult::Normal : EResult::Error;
+            case XOp::If: {
+                RValue tmp;
+                const RValue* v = EvalRef(n->c[0], tmp);
+                if (!v) return EResult::Error;
+                if (v->IsString()) return Fail(n->c[0]->pos, "Expression expected");
+                if (Truth(v->Real())) return Run(n->c[1]);
+                return n->c[2] ? Run(n->c[2]) : EResult::Normal;
+            }
+            case XOp::While: return While(n);
+            case XOp::Do: return Do(n);
+            case XOp::For: return For(n);
+            case XOp::Repeat: return Repeat(n);
+            case XOp::Exit: return EResult::Exit;
+            case XOp::Break: return EResult::Break;
+            case XOp::Continue: return EResult::Continue;
+            case XOp::Return:
+                return Eval(n->c[0], *m_holder) ? EResult::Exit : EResult::Error;
+            case XOp::With: return With(n);
+            case XOp::Switch: return Switch(n);
+            case XOp::Case: return Fail(n->pos, "Case statement only allowed inside switch statement.");
+            case XOp::Default:
+                return Fail(n->pos, "Default statement only allowed inside switch statement.");
+            case XOp::Nop: return EResult::Normal;
+            case XOp::GlobalVar:
+                for (const XNode* id : n->list) DeclareGlobalVar(id->a);
+                return EResult::Normal;
+            default: return Fail(n->pos, "Statement expected.");
+        }
+    }
+
+    // Evaluates a loop condition: 1 true, 0 false, -1 failed.
+    int Condition(const XNode* n, const char* message) {
+        RValue tmp;
+        const RValue* v = EvalRef(n, tmp);
+        if (!v) return -1;
+        if (v->IsString()) return Fail(n->pos, message), -1;
+        return Truth(v->Real()) ? 1 : 0;
+    }
+
+    EResult While(const XNode* n) {
+        for (;;) {
+            int c = Condition(n->c[0], "Boolean expression expected");
+            if (c <= 0) return c < 0 ? EResult::Error : EResult::Normal;
+            EResult r = Run(n->c[1]);
+            if (r == EResult::Break) return EResult::Normal;
+            if (r != EResult::Normal && r != EResult::Continue) return r;
+        }
+    }
+
+    EResult Do(const XNode* n) {
+        for (;;) {
+            EResult r = Run(n->c[0]);
+            if (r == EResult::Break) return EResult::Normal;
+            if (r != EResult::Normal && r != EResult::Continue) return r;
+            int c = Condition(n->c[1], "Boolean expression expected");
+            if (c != 0) return c < 0 ? EResult::Error : EResult::Normal;
+        }
+    }
+
+    // The header statements write their values to a scratch holder.
+    EResult RunScratch(const XNode* n) {
+        RValue scratch;
+        RValue* saved = m_holder;
+        m_holder = &scratch;
+        EResult r = Run(n);
+        m_holder = saved;
+        return r;
+    }
+
+    EResult For(const XNode* n) {
+        EResult r = RunScratch(n->c[0]);
+        if (r != EResult::Normal) return r;
+        for (;;) {
+            int c = Condition(n->c[1], "Expression expected");
+            if (c <= 0) return c < 0 ? EResult::Error : EResult::Normal;
+            r = Run(n->c[3]);
+            if (r == EResult::Break) return EResult::Normal;
+            if (r != EResult::Normal && r != EResult::Continue) return r;
+            r = RunScratch(n->c[2]);
+            if (r != EResult::Normal) return r;
+        }
+    }
+
+    EResult Repeat(const XNode* n) {
+        RValue tmp;
+        const RValue* v = EvalRef(n->c[0], tmp);
+        if (!v) return EResult::Error;
+        if (v->IsString()) return Fail(n->c[0]->pos, "Repeat count must be a number");
+        int32_t count = RealToInt32(v->Real());
+        for (int32_t i = 0; i < count; ++i) {
+            EResult r = Run(n->c[1]);
+            if (r == EResult::Break) return EResult::Normal;
+            if (r != EResult::Normal && r != EResult::Continue) return r;
+        }
+        return EResult::Normal;
+    }
+
+    EResult Switch(const XNode* n) {
+        RValue value;
+        if (!Eval(n->c[0], value)) return EResult::Error;
+        size_t start = n->list.size();
+        for (size_t i = 0; i < n->list.size(); ++i) {
+            const XNode* s = n->list[i];
+            if (s->op == XOp::Default) {
+                start = i + 1;
+                break;
+            }
+            if (s->op != XOp::Case) continue;
+            RValue label;
+            if (!Eval(s->c[0], label)) return EResult::Error;
+            if (SameValue(value, label)) {
+                start = i + 1;
+                break;
+            }
+        }
+        for (size_t i = start; i < n->list.size(); ++i) {
+            const XNode* s = n->list[i];
+            if (s->op == XOp::Case || s->op == XOp::Default) continue;
+            EResult r = Run(s);
+            if (r == EResult::Break) return EResult::Normal;
+            if (r != EResult::Normal) return r;
+        }
+        return EResult::Normal;
+    }
+
+    static bool SameValue(const RValue& a, const RValue& b) {
+        if (a.IsString() != b.IsString()) return false;
+        return a.IsString() ? a.Str() == b.Str() : a.Real() == b.Real();
+    }
+
+    // ---- with
+
+    EResult With(const XNode* n) {
+        RValue tmp;
+        const RValue* v = EvalRef(n->c[0], tmp);
+        if (!v) return EResult::Error;
+        if (v->IsString()) return Fail(n->c[0]->pos, "Object id expected");
+        int32_t target = RealToInt32(v->Real());
+        switch (target) {
+            case kOwnerSelf: case kOwnerPlain: return WithOne(n->c[1], m_self);
+            case kOwnerOther: return WithOne(n->c[1], m_other);
+            case kOwnerNoone: return EResult::Normal;
+            case kOwnerGlobal: return Fail(n->c[0]->pos, "Cannot use global in with statement.");
+            case kOwnerLocal: return Fail(n->c[0]->pos, "Cannot use local in with statement.");
+            default: break;
+        }
+        if (target >= 100000) {
+            CInstance* inst = m_world.FindById(target);
+            if (!inst || m_world.IsDestroyed(inst)) return EResult::Normal;
+            EResult r = WithOne(n->c[1], inst);
+            return r == EResult::Break || r == EResult::Continue ? EResult::Normal : r;
+        }
+        std::vector<CInstance*> targets;
+        if (target >= kOwnerAll) m_world.Collect(target, targets);
+        for (CInstance* inst : targets) {
+            if (m_world.IsDestroyed(inst)) continue;
+            EResult r = WithOne(n->c[1], inst);
+            if (r == EResult::Break) return EResult::Normal;
+            if (r != EResult::Normal && r != EResult::Continue) return r;
+        }
+        return EResult::Normal;
+    }
+
+    EResult WithOne(const XNode* body, CInstance* inst) {
+        CInstance* savedSelf = m_self;
+        CInstance* savedOther = m_other;
+        CVariableList* savedVars = m_selfVars;
+        m_other = m_self;
+        m_self = inst;
+        m_selfVars = &m_world.Variables(inst);
+        EResult r = Run(body);
+        m_self = savedSelf;
+        m_other = savedOther;
+        m_selfVars = savedVars;
+        return r;
+    }
+
+    // ---- variables
+
+    struct RRef {
+        int32_t owner;
+        int32_t id;
+        int64_t flat;
+    };
+
+    bool Index(const XNode* n, int64_t& out) {
+        RValue tmp;
+        const RValue* v = EvalRef(n, tmp);
+        if (!v) return false;
+        if (v->IsString()) return FailB(n->pos, "Wrong type of array index");
+        int64_t i = RealToInt64(v->Real());
+        if (i < 0) return FailB(n->pos, "Negative array index");
+        if (i >= kArrayRowSize) return FailB(n->pos, "Array index >= 32000");
+        out = i;
+        return true;
+    }
+
+    bool Flat(const XNode* n, int64_t& flat) {
+        flat = 0;
+        if (n->indices == 0) return true;
+        if (!Index(n->c[1], flat)) return false;
+        if (n->indices == 1) return true;
+        int64_t j;
+        if (!Index(n->c[2], j)) return false;
+        flat = flat * kArrayRowSize + j;
+        return true;
+    }
+
+    bool Reference(const XNode* n, RRef& ref) {
+        ref.id = n->a;
+        ref.owner = n->b;
+        if (n->op == XOp::Var && n->b == kDynamicOwner) {
+            RValue tmp;
+            const RValue* v = EvalRef(n->c[0], tmp);
+            if (!v) return false;
+            if (v->IsString()) return FailB(n->c[0]->pos, "Wrong type of variable index");
+            ref.owner = RealToInt32(v->Real());
+        }
+        return Flat(n, ref.flat);
+    }
+
+    bool Missing(const XNode* n, int64_t flat, RValue& out) {
+        if (GameSettings().UninitializedAsZero) {
+            out.SetReal(0);
+            return true;
+        }
+        std::string message = "Unknown variable " + VariableName(n->a);
+        if (flat != 0) message += " or array index out of bounds";
+        return FailB(n->pos, message);
+    }
+
+    bool ReadInstance(CInstance* inst, int32_t id, int64_t flat, RValue& out) {
+        if (!inst) return false;
+        if (id < kBuiltinVariableLimit) {
+            if (id >= BuiltinVarCount()) return false;
+            return BuiltinVarGetter(id)(inst, flat, out);
+        }
+        return m_world.Variables(inst).GetVar(id, flat, out);
+    }
+
+    CInstance* FirstOf(int32_t owner) {
+        if (owner >= 100000) {
+            CInstance* inst = m_world.FindById(owner);
+            return inst && !m_world.IsDestroyed(inst) ? inst : nullptr;
+        }
+        if (owner < kOwnerAll) return nullptr;
+        std::vector<CInstance*> all;
+        m_world.Collect(owner, all);
+        for (CInstance* inst : all)
+            if (!m_world.IsDestroyed(inst)) return inst;
+        return nullptr;
+    }
+
+    RVariable* LocalById(int32_t id, bool create) {
+        for (size_t s = 0; s < m_x.localIds.size(); ++s) {
+            if (m_x.localIds[s] != id) continue;
+            if (!m_locals[s].set && !create) return nullptr;
+            m_locals[s].set = true;
+            m_locals[s].var.id = id;
+            return &m_locals[s].var;
+        }
+        if (!m_extraLocals) {
+            if (!create) return nullptr;
+            m_extraLocals = std::make_unique<CVariableList>();
+        }
+        return create ? &m_extraLocals->FindOrAdd(id) : m_extraLocals->Find(id);
+    }
+
+    bool ReadRef(const XNode* n, const RRef& r, RValue& out) {
+        bool found = false;
+        switch (r.owner) {
+            case kOwnerPlain:
+                found = IsGlobalVar(r.id) ? GetGlobal(r.id, r.flat, out)
+                                          : ReadInstance(m_self, r.id, r.flat, out);
+                break;
+            case kOwnerSelf: found = ReadInstance(m_self, r.id, r.flat, out); break;
+            case kOwnerOther: found = ReadInstance(m_other, r.id, r.flat, out); break;
+            case kOwnerGlobal: found = GetGlobal(r.id, r.flat, out); break;
+            case kOwnerLocal: {
+                RVariable* v = LocalById(r.id, false);
+                const RValue* e = v ? v->Element(r.flat) : nullptr;
+                if (e) out = *e;
+                found = e != nullptr;
+                break;
+            }
+            case kOwnerNoone: break;
+            default: found = ReadInstance(FirstOf(r.owner), r.id, r.flat, out); break;
+        }
+        return found || Missing(n, r.flat, out);
+    }
+
+    bool ReadVar(const XNode* n, RValue& out) {
+        RRef r;
+        return Reference(n, r) && ReadRef(n, r, out);
+    }
+
+    bool WriteInstance(CInstance* inst, int32_t id, int64_t flat, const RValue& v) {
+        if (id < kBuiltinVariableLimit) {
+            TVarSetter set = id < BuiltinVarCount() ? BuiltinVarSetter(id) : nullptr;
+            return set && set(inst, flat, v);
+        }
+        m_world.Variables(inst).SetVar(id, flat, v);
+        return true;
+    }
+
+    bool WriteMany(int32_t owner, int32_t id, int64_t flat, const RValue& v) {
+        if (owner >= 100000) {
+            CInstance* inst = m_world.FindById(owner);
+            if (!inst || m_world.IsDestroyed(inst)) return true;
+            return WriteInstance(inst, id, flat, v);
+        }
+        if (owner < kOwnerAll) return true;
+        std::vector<CInstance*> all;
+        m_world.Collect(owner, all);
+        bool ok = true;
+        for (CInstance* inst : all)
+            if (!m_world.IsDestroyed(inst)) ok = WriteInstance(inst, id, flat, v);
+        return ok;
+    }
+
+    bool WriteRef(const RRef& r, const RValue& v) {
+        switch (r.owner) {
+            case kOwnerPlain:
+                if (IsGlobalVar(r.id)) {
+                    SetGlobal(r.id, r.flat, v);
+                    return true;
+                }
+                return WriteInstance(m_self, r.id, r.flat, v);
+            case kOwnerSelf: return WriteInstance(m_self, r.id, r.flat, v);
+            case kOwnerOther: return WriteInstance(m_other, r.id, r.flat, v);
+            case kOwnerLocal: LocalById(r.id, true)->ElementForWrite(r.flat) = v; return true;
+            case kOwnerGlobal: SetGlobal(r.id, r.flat, v); return true;
+            case kOwnerNoone: return false;
+            default: return WriteMany(r.owner, r.id, r.flat, v);
+        }
+    }
+
+    // ---- assignment
+
+    EResult Assign(const XNode* n) {
+        const XNode* t = n->c[0];
+        if (t->op == XOp::Local && t->indices == 0) return AssignLocal(n, m_locals[size_t(t->b)]);
+        RRef r;
+        if (t->op == XOp::Local) {
+            r.owner = kOwnerLocal;
+            r.id = t->a;
+            if (!Flat(t, r.flat)) return EResult::Error;
+        } else if (t->op == XOp::Arg) {
+            r = {kOwnerSelf, t->a, 0};
+        } else if (!Reference(t, r)) {
+            return EResult::Error;
+        }
+        RValue& h = *m_holder;
+        if (n->b == TK_ASSIGN) {
+            if (!Eval(n->c[1], h)) return EResult::Error;
+        } else {
+            RValue tmp;
+            const RValue* v = EvalRef(n->c[1], tmp);
+            if (!v) return EResult::Error;
+            RValue current;
+            if (!ReadRef(t, r, current)) return EResult::Error;
+            if (!Compound(n, current, *v)) return EResult::Error;
+            h = std::move(current);
+        }
+        if (!WriteRef(r, h)) return Fail(n->pos, "Cannot assign to the variable");
+        return EResult::Normal;
+    }
+
+    EResult AssignLocal(const XNode* n, RLocalSlot& slot) {
+        RValue& h = *m_holder;
+        if (n->b == TK_ASSIGN) {
+            if (!Eval(n->c[1], h)) return EResult::Error;
+        } else {
+            RValue tmp;
+            const RValue* v = EvalRef(n->c[1], tmp);
+            if (!v) return EResult::Error;
+            if (!slot.set) {
+                RValue zero;
+                if (!Missing(n->c[0], 0, zero)) return EResult::Error;
+                slot.var.value = zero;
+            }
+            RValue& cur = slot.var.value;
+            if (cur.IsReal() && v->IsReal() && n->b == TK_ADD_ASSIGN) {
+                cur.SetReal(cur.Real() + v->Real());
+            } else {
+                RValue next = cur;
+                if (!Compound(n, next, *v)) return EResult::Error;
+                cur = std::move(next);
+            }
+            slot.set = true;
+            h = cur;
+            return EResult::Normal;
+        }
+        slot.set = true;
+        slot.var.value = h;
+        return EResult::Normal;
+    }
+
+    // ORDER token kinds 102..105, 114..116 -> 210..213, 217..219
+    bool Compound(const XNode* n, RValue& left, const RValue& right) {
+        static constexpr int32_t kOps[] = {TK_PLUS, TK_MINUS, TK_STAR, TK_SLASH};
+        static constexpr int32_t kBitOps[] = {TK_BITOR, TK_BITAND, TK_BITXOR};
+        int32_t op = n->b <= TK_DIV_ASSIGN ? kOps[n->b - TK_ADD_ASSIGN] : kBitOps[n->b - TK_OR_ASSIGN];
+        return BinaryOp(m_code, n->pos, op, left, right);
+    }
+
+    // ---- expressions
+
+    // The value of `n`, in place when it already lives somewhere (a constant or a
+    // plain local), else evaluated into `tmp`. Null after an error.
+    const RValue* EvalRef(const XNode* n, RValue& tmp) {
+        if (n->op == XOp::Const) return &n->k;
+        if (n->op == XOp::Local && n->indices == 0 && m_locals[size_t(n->b)].set)
+            return &m_locals[size_t(n->b)].var.value;
+        return Eval(n, tmp) ? &tmp : nullptr;
+    }
+
+    bool Eval(const XNode* n, RValue& out) {
+        switch (n->op) {
+            case XOp::Const: out = n->k; return true;
+            case XOp::Local: return ReadLocal(n, out);
+            case XOp::Plain:
+                if (IsGlobalVar(n->a)) return GetGlobal(n->a, 0, out) || Missing(n, 0, out);
+                return m_selfVars->GetVar(n->a, 0, out) || Missing(n, 0, out);
+            case XOp::Arg: out = Arguments().Get(n->b); return true;
+            case XOp::Var: return ReadVar(n, out);
+            case XOp::CallBuiltin: return CallBuiltin(n, out);
+            case XOp::CallScript: return CallScriptNode(n, out);
+            case XOp::CallExtension: return CallExtensionNode(n, out);
+            case XOp::Not: case XOp::Negate: case XOp::Identity: case XOp::BitNot:
+                return Eval(n->c[0], out) && Unary(n, out);
+            case XOp::Add: case XOp::Sub: case XOp::Mul: case XOp::Div: case XOp::IntDiv:
+            case XOp::Mod: case XOp::And: case XOp::Or: case XOp::Xor: case XOp::BitOr:
+            case XOp::BitAnd: case XOp::BitXor: case XOp::Shl: case XOp::Shr: case XOp::Eq:
+            case XOp::Ne: case XOp::Lt: case XOp::Le: case XOp::Gt: case XOp::Ge:
+                return Binary(n, out);
+            default: return FailB(n->pos, "(Sub-)expression expected.");
+        }
+    }
+
+    bool ReadLocal(const XNode* n, RValue& out) {
+        RLocalSlot& slot = m_locals[size_t(n->b)];
+        int64_t flat = 0;
+        if (n->indices && !Flat(n, flat)) return false;
+        const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+        if (!e) return Missing(n, flat, out);
+        out = *e;
+        return true;
+    }
+
+    bool Unary(const XNode* n, RValue& v) {
+        if (v.IsString()) return UnaryOp(m_code, n->pos, n->b, v);
+        double x = v.Real();
+        switch (n->op) {
+            case XOp::Not: v.SetReal(x < 0.5 ? 1 : 0); return true;
+            case XOp::Negate: v.SetReal(-x); return true;
+            case XOp::BitNot: v.SetReal(double(~RealToInt64(x))); return true;
+            default: return true;
+        }
+    }
+
+    bool Binary(const XNode* n, RValue& out) {
+        if (!Eval(n->c[0], out)) return false;
+        RValue tmp;
+        const RValue* rv = EvalRef(n->c[1], tmp);
+        if (!rv) return false;
+        if (!out.IsReal() || !rv->IsReal()) return BinaryOp(m_code, n->pos, n->b, out, *rv);
+        double a = out.Real(), b = rv->Real();
+        double r;
+        switch (n->op) {
+            case XOp::Add: r = a + b; break;
+            case XOp::Sub: r = a - b; break;
+            case XOp::Mul: r = a * b; break;
+            case XOp::Lt: r = a - b < -kCompareEpsilon; break;
+            case XOp::Le: r = a - b <= kCompareEpsilon; break;
+            case XOp::Gt: r = a - b > kCompareEpsilon; break;
+            case XOp::Ge: r = a - b >= -kCompareEpsilon; break;
+            case XOp::Eq: r = a - b > -kCompareEpsilon && a - b < kCompareEpsilon; break;
+            case XOp::Ne: r = a - b < -kCompareEpsilon || a - b > kCompareEpsilon; break;
+            case XOp::And: r = Truth(a) && Truth(b); break;
+            case XOp::Or: r = Truth(a) || Truth(b); break;
+            case XOp::Mod:
+                if (b == 0) return FailB(n->pos, "Modulo by 0.");
+                r = IntMod(a, b);
+                break;
+            default: return BinaryOp(m_code, n->pos, n->b, out, *rv);
+        }
+        out.SetReal(r);
+        return true;
+    }
+
+    // ---- calls
+
+    // Reserves an argument block (released by the returned guard) and evaluates
+    // the call's arguments into it, left to right; false at the first failure.
+    struct CReserved {
+        CReserved() : block(qr::Arguments().Reserve()) {}
+        ~CReserved() { qr::Arguments().Unreserve(); }
+        CReserved(const CReserved&) = delete;
+        CReserved& operator=(const CReserved&) = delete;
+        RValue* block;
+    };
+    bool EvalArguments(const XNode* n, RValue* block) {
+        for (size_t i = 0; i < n->list.size(); ++i)
+            if (!Eval(n->list[i], block[i])) return false;
+        return true;
+    }
+
+    bool CallBuiltin(const XNode* n, RValue& out) {
+        CReserved args;
+        if (!EvalArguments(n, args.block)) return false;
+        out.SetReal(0);
+        if (n->fn) {
+            SetCurrentFunctionIndex(n->a);
+            n->fn(m_self, m_other, int(n->list.size()), args.block, out);
+        }
+        return true;
+    }
+
+    bool CallScriptNode(const XNode* n, RValue& out) {
+        const CCode* script = ScriptCode(n->a);
+        if (script && TooDeep(script->Executable() ? script->Executable()->depth : 1))
+            return FailB(n->pos, kTooDeep);
+        CReserved args;
+        return EvalArguments(n, args.block) &&
+               CallScriptWithBlock(n->a, m_self, m_other, out, args.block, int(n->list.size()));
+    }
+
+    bool CallExtensionNode(const XNode* n, RValue& out) {
+        CReserved args;
+        if (!EvalArguments(n, args.block)) return false;
+        out.SetReal(0);
+        return CallExtensionFunction(n->a, m_self, m_other, int(n->list.size()), args.block, out);
+    }
+
+    CInstance* m_self;
+    CInstance* m_other;
+    const CCode& m_code;
+    const RCompiled& m_x;
+    RValue* m_holder;
+    IInstanceWorld& m_world;
+    CVariableList* m_selfVars;
+    std::unique_ptr<RLocalSlot[]> m_locals;
+    std::unique_ptr<CVariableList> m_extraLocals;
+};
+
+}  // namespace
+
+void SetExecutionDepthLimit(int32_t units) { g_depthLimit = units; }
+int32_t ExecutionDepthLimit() { return g_depthLimit; }
+
+bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+    ClearCodeError();
+    if (!code.Compiled()) {
+        RecordCodeError(code, 0, "Internal Error: Executing non-compiled code.");
+        return false;
+    }
+    if (code.Kind() == CODE_CONSTANT) {
+        result = code.Constant();
+        return true;
+    }
+    if (!self || !other) {
+        RecordCodeError(code, 0, "Internal Error: Executing code for nil instance.");
+        return false;
+    }
+    int32_t units = code.Executable()->depth;
+    if (TooDeep(units)) {
+        RecordCodeError(code, 0, kTooDeep);
+        return false;
+    }
+    CDepthScope depth(units);
+    CExec exec(self, other, code, &result);
+    if (code.Kind() == CODE_EXPRESSION) return exec.EvalRoot(result);
+    return exec.RunProgram() != EResult::Error;
+}
+
+bool ExecuteCodeReporting(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+    if (ExecuteCode(self, other, code, result)) return true;
+    ReportRuntimeError(CodeErrorMessage(), false);
+    ClearCodeError();
+    return false;
+}
+
+bool ExecuteCodeOrError(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
+    if (ExecuteCode(self, other, code, result)) return true;
+    result = RValue("ERROR");
+    return false;
+}
+
+}  // namespace qr

@@ -1,0 +1,167 @@
+#include "lang/Code_Operator.h"
+
+#include <string>
+
+#include "lang/Code_Error.h"
+#include "lang/Code_Token.h"
+#include "support/Support_Real.h"
+
+namespace qr {
+
+namespace {
+
+bool Fail(const CCode& code, int32_t position, const char* message) {
+    RecordCodeError(code, position, message);
+    return false;
+}
+
+// Message for operands of the wrong kind. ORDER token kinds 201..222.
+const char* KindMessage(int32_t op) {
+    switch (op) {
+        case TK_PLUS: return "Wrong type of arguments to +.";
+        case TK_MINUS: return "Wrong type of arguments to -.";
+        case TK_STAR: return "Wrong type of arguments to *.";
+        case TK_SLASH: return "Wrong type of arguments to /.";
+        case TK_DIV: return "Wrong type of arguments to div.";
+        case TK_MOD: return "Wrong type of arguments to mod.";
+        case TK_AND: return "Wrong type of arguments for &&.";
+        case TK_OR: return "Wrong type of arguments for ||.";
+        case TK_XOR: return "Wrong type of arguments for ^^.";
+        case TK_BITOR: return "Wrong type of arguments for |.";
+        case TK_BITAND: return "Wrong type of arguments for &.";
+        case TK_BITXOR: return "Wrong type of arguments for ^.";
+        case TK_SHL: return "Wrong type of arguments for <<.";
+        case TK_SHR: return "Wrong type of arguments for >>.";
+        default: return "Cannot compare arguments.";
+    }
+}
+
+bool Truth(double v) { return v >= 0.5; }
+
+// Comparison of a difference (or ordinal string order) against the tolerance.
+bool Compare(int32_t op, double d) {
+    switch (op) {
+        case TK_ASSIGN: case TK_EQ: return d > -kCompareEpsilon && d < kCompareEpsilon;
+        case TK_NE: return d < -kCompareEpsilon || d > kCompareEpsilon;
+        case TK_LT: return d < -kCompareEpsilon;
+        case TK_LE: return d <= kCompareEpsilon;
+        case TK_GT: return d > kCompareEpsilon;
+        default: return d >= -kCompareEpsilon;  // TK_GE
+    }
+}
+
+bool IsComparison(int32_t op) { return op == TK_ASSIGN || (op >= TK_LT && op <= TK_GT); }
+
+std::string Repeat(std::string_view s, int32_t n) {
+    std::string out;
+    if (n <= 0) return out;
+    out.reserve(s.size() * size_t(n));
+    for (int32_t i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+bool RealOp(const CCode& code, int32_t position, int32_t op, double a, double b, double& r) {
+    switch (op) {
+        case TK_PLUS: r = a + b; return true;
+        case TK_MINUS: r = a - b; return true;
+        case TK_STAR: r = a * b; return true;
+        case TK_SLASH:
+            if (b == 0) return Fail(code, position, "Division by 0.");
+            r = a / b;
+            return true;
+        case TK_DIV:
+            if (b == 0) return Fail(code, position, "Division by 0.");
+            r = IntDiv(a, b);
+            return true;
+        case TK_MOD:
+            if (b == 0) return Fail(code, position, "Modulo by 0.");
+            r = IntMod(a, b);
+            return true;
+        case TK_AND: r = Truth(a) && Truth(b) ? 1 : 0; return true;
+        case TK_OR: r = Truth(a) || Truth(b) ? 1 : 0; return true;
+        case TK_XOR: r = Truth(a) != Truth(b) ? 1 : 0; return true;
+        case TK_BITOR: r = double(RealToInt64(a) | RealToInt64(b)); return true;
+        case TK_BITAND: r = double(RealToInt64(a) & RealToInt64(b)); return true;
+        case TK_BITXOR: r = double(RealToInt64(a) ^ RealToInt64(b)); return true;
+        case TK_SHL: r = ShiftLeft(a, b); return true;
+        case TK_SHR: r = ShiftRight(a, b); return true;
+        default:
+            if (!IsComparison(op)) return Fail(code, position, "Internal error: unknown binary operator.");
+            r = Compare(op, a - b) ? 1 : 0;
+            return true;
+    }
+}
+
+// The shift count as the low byte, signed: 64..127 clear, negative counts use 5 bits.
+int ShiftCount(double b, bool& clear) {
+    int8_t n = int8_t(uint8_t(uint32_t(RealToInt32(b))));
+    clear = n >= 64;
+    return n < 0 ? (n & 31) : n;
+}
+
+}  // namespace
+
+double ShiftLeft(double a, double b) {
+    bool clear;
+    int n = ShiftCount(b, clear);
+    if (clear) return 0;
+    return double(int64_t(uint64_t(RealToInt64(a)) << n));
+}
+
+double ShiftRight(double a, double b) {
+    bool clear;
+    int n = ShiftCount(b, clear);
+    if (clear) return 0;
+    return double(int64_t(uint64_t(RealToInt64(a)) >> n));
+}
+
+double IntDiv(double a, double b) { return double(Wrap32(RealTrunc64(a / b))); }
+
+double IntMod(double a, double b) {
+    double t = double(Wrap32(RealTrunc64(a / b)));
+    return a - t * b;
+}
+
+bool UnaryOp(const CCode& code, int32_t position, int32_t op, RValue& value) {
+    if (op != TK_NOT && op != TK_MINUS && op != TK_PLUS && op != TK_BITNOT)
+        return Fail(code, position, "Internal error: unknown unary operator.");
+    if (value.IsString()) return Fail(code, position, "Wrong type of arguments to unary operator.");
+    double x = value.Real();
+    switch (op) {
+        case TK_NOT: value.SetReal(x < 0.5 ? 1 : 0); break;
+        case TK_MINUS: value.SetReal(-x); break;
+        case TK_BITNOT: value.SetReal(double(~RealToInt64(x))); break;
+        default: break;
+    }
+    return true;
+}
+
+bool BinaryOp(const CCode& code, int32_t position, int32_t op, RValue& left, const RValue& right) {
+    if (left.IsReal() && right.IsReal()) {
+        double r;
+        if (!RealOp(code, position, op, left.Real(), right.Real(), r)) return false;
+        left.SetReal(r);
+        return true;
+    }
+    if (op == TK_PLUS && left.IsString() && right.IsString()) {
+        std::string s;
+        s.reserve(left.Str().size() + right.Str().size());
+        s.append(left.Str()).append(right.Str());
+        left.SetString(s);
+        return true;
+    }
+    if (op == TK_STAR && left.IsReal() && right.IsString()) {
+        left.SetString(Repeat(right.Str(), RealToInt32(left.Real())));
+        return true;
+    }
+    if (IsComparison(op) && left.IsString() && right.IsString()) {
+        int c = left.Str().compare(right.Str());
+        left.SetReal(Compare(op, c < 0 ? -1.0 : c > 0 ? 1.0 : 0.0) ? 1 : 0);
+        return true;
+    }
+    if (!IsComparison(op) && (op < TK_AND || op > TK_SHR || op == TK_NOT || op == TK_BITNOT))
+        return Fail(code, position, "Internal error: unknown binary operator.");
+    return Fail(code, position, KindMessage(op));
+}
+
+}  // namespace qr

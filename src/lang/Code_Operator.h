@@ -1,0 +1,29 @@
+// QSL's unary and binary operators on RValues: accepted kinds, results, the
+// comparison tolerance and every error message. The executor and the constant
+// folding of the compiler share these routines.
+#pragma once
+
+#include <cstdint>
+
+#include "lang/Variable_Value.h"
+
+namespace qr {
+
+class CCode;
+
+/// Reals closer than this compare equal.
+constexpr double kCompareEpsilon = 1e-13;
+
+/// Replaces `value` by `op value`; false after reporting at `position` of `code`.
+bool UnaryOp(const CCode& code, int32_t position, int32_t op, RValue& value);
+/// Replaces `left` by `left op right`; false after reporting at `position`.
+bool BinaryOp(const CCode& code, int32_t position, int32_t op, RValue& left, const RValue& right);
+
+/// The real-real cases, for callers that have checked the kinds.
+double ShiftLeft(double a, double b);
+double ShiftRight(double a, double b);
+/// `div` and `mod` with a non-zero divisor.
+double IntDiv(double a, double b);
+double IntMod(double a, double b);
+
+}  // namespace qr

@@ -1,0 +1,77 @@
+// A variable store: the variables of one instance, of the global scope or of
+// one execution's `var` locals. Each variable is at once a plain value, a
+// one-dimensional and a two-dimensional array addressed by a flat index.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "lang/Variable_Value.h"
+#include "support/Support_Stream.h"
+
+namespace qr {
+
+/// Flat index of `a[i,j]` is i * kArrayRowSize + j; `a[j]` is j; `a` is 0.
+constexpr int32_t kArrayRowSize = 32000;
+/// Format version of a saved store.
+constexpr int32_t kStoreVersion = 440;
+
+/// One variable: its id, its plain value (also element 0) and its rows.
+struct RVariable {
+    int32_t id = 0;
+    RValue value;
+    std::vector<std::vector<RValue>> rows;
+
+    /// The element at a flat index, or null when it does not exist.
+    const RValue* Element(int64_t flat) const {
+        if (flat == 0) return &value;
+        size_t r = size_t(flat / kArrayRowSize), c = size_t(flat % kArrayRowSize);
+        if (r >= rows.size() || c >= rows[r].size()) return nullptr;
+        return &rows[r][c];
+    }
+    /// The element at a flat index, growing its row as needed (new elements real 0).
+    RValue& ElementForWrite(int64_t flat);
+};
+
+class CVariableList {
+public:
+    void Clear() { m_items.clear(); }
+    /// Deep copy of `source`, in its order.
+    void Assign(const CVariableList& source) { m_items = source.m_items; }
+    int32_t Count() const { return int32_t(m_items.size()); }
+    const RVariable& At(int i) const { return m_items[size_t(i)]; }
+
+    /// The variable with `id`, or null. Searched from the newest variable back.
+    RVariable* Find(int32_t id) {
+        for (size_t i = m_items.size(); i-- > 0;)
+            if (m_items[i].id == id) return &m_items[i];
+        return nullptr;
+    }
+    const RVariable* Find(int32_t id) const { return const_cast<CVariableList*>(this)->Find(id); }
+    /// The variable with `id`, appended (real 0, no rows) when missing.
+    RVariable& FindOrAdd(int32_t id);
+
+    /// Copies the element out and returns true. A missing variable or element
+    /// reads as real 0 (and counts as found) when the game treats uninitialized
+    /// variables as 0; otherwise false with `out` untouched.
+    bool GetVar(int32_t id, int64_t flat, RValue& out) const;
+    /// Sets the element, creating the variable and growing its row as needed.
+    void SetVar(int32_t id, int64_t flat, const RValue& value) {
+        FindOrAdd(id).ElementForWrite(flat) = value;
+    }
+    /// Appends the variable (real 0, no rows) unless it exists.
+    void Declare(int32_t id) { FindOrAdd(id); }
+
+    void SaveToStream(CStream& s) const;
+    /// Clears the store, then reads it; another format version leaves it empty.
+    void LoadFromStream(CStream& s);
+
+private:
+    std::vector<RVariable> m_items;
+};
+
+/// Reads/writes one value in the store format: kind, real, string.
+void WriteValue(CStream& s, const RValue& v);
+RValue ReadValue(CStream& s);
+
+}  // namespace qr

@@ -1,0 +1,167 @@
+// Programs through the real compiler and executor: {program, output or message}.
+#include <gtest/gtest.h>
+
+#include "data/Game_Settings.h"
+#include "lang/Code_Error.h"
+#include "lang/Code_Exec.h"
+#include "lang/Code_Main.h"
+#include "lang/Lang_Fixture.h"
+
+namespace qr {
+namespace {
+
+struct RRow {
+    std::string source;
+    std::string expected;
+};
+
+void RunRows(const std::vector<RRow>& rows) {
+    for (const RRow& r : rows) {
+        test::ResetLanguage();
+        EXPECT_EQ(test::RunProgram(r.source), r.expected) << r.source;
+    }
+}
+
+TEST(Exec, StatementsAndControlFlow) {
+    RunRows({
+        {"x = 1 y = 2 __out(x, y)", "1 2\n"},
+        {"if 1 then __out(1) else __out(2)", "1\n"},
+        {"if (0.49) __out(1) else __out(2);", "2\n"},
+        {"i = 0; while (i < 3) do i += 1; __out(i)", "3\n"},
+        {"i = 0; do i += 1 until i >= 3; __out(i)", "3\n"},
+        {"for (i = 0; i < 3; i += 1) { if (i == 1) continue; __out(i) }", "0\n2\n"},
+        {"for (i = 0; i < 9; i += 1) { if (i == 2) break; __out(i) } __out(i)", "0\n1\n2\n"},
+        {"repeat (2.5) __out(1)", "1\n1\n"},
+        {"repeat (3.5) __out(1)", "1\n1\n1\n1\n"},
+        {"repeat (-1) __out(1)", ""},
+        {"repeat ('3') __out(1)", "error 9: Repeat count must be a number"},
+        {"if ('yes') __out(1)", "error 5: Expression expected"},
+        {"while ('x') __out(1)", "error 8: Boolean expression expected"},
+        {"do x = 1 until 'x'", "error 16: Boolean expression expected"},
+        {"for (i = 0; 'a'; i += 1) {}", "error 13: Expression expected"},
+        {"repeat 3 { __out(1); exit; }", "1\n"},
+        {"i = 0 while (1) { i += 1 if (i > 2) { repeat 5 { exit } } } __out(1)", ""},
+        {"break __out(1)", ""},
+        {"{ ; x = 1 }", "error 3: Statement expected."},
+        {"case 1: x = 1", "error 1: Case statement only allowed inside switch statement."},
+        {"default: x = 1", "error 1: Default statement only allowed inside switch statement."},
+        {"var a; a = 1; __out(a)", "1\n"},
+        {"__out(a)", "error 7: Unknown variable a"},
+        {"a[2] = 1; b = a[3];", "error 15: Unknown variable a or array index out of bounds"},
+        {"a[-1] = 1", "error 3: Negative array index"},
+        {"a[32000] = 1", "error 3: Array index >= 32000"},
+        {"a['1'] = 1", "error 3: Wrong type of array index"},
+        {"x = 'a'.y[1]", "error 5: Wrong type of variable index"},
+        {"a = 5; __out(a[0], a[0,0]); a[0] = 7; __out(a)", "5 5\n7\n"},
+        {"a[3,2] = 1; __out(a[3,0], a[3,1], a[0,3] + 0)", "error 35: Unknown variable a or array index out of bounds"},
+        {"a[1,2] = 'x'; b[0,7] = 3; __out(a[1,2], b[7])", "x 3\n"},
+        {"x += 1", "error 1: Unknown variable x"},
+        {"s = 'a'; s += 1", "error 10: Wrong type of arguments to +."},
+        {"s = 'a'; s *= 2; __out(s)", "error 10: Wrong type of arguments to *."},
+        {"s = 'a'; s += 'b'; __out(s)", "ab\n"},
+        {"x = 6; x |= 1; x &= 3; x ^= 2; x -= 1; x *= 4; x /= 8; __out(x)", "0\n"},
+        {"score = 10.5; __out(score); score = 11.5; __out(score)", "10\n12\n"},
+        {"id = 5", "error 1: Cannot assign to the variable"},
+        {"global.score = 5; __out(global.score, score)", "5 0\n"},
+        {"noone.x = 1", "error 1: Cannot assign to the variable"},
+        {"x = noone.y", "error 5: Unknown variable y"},
+        {"globalvar g; g = 3; __out(global.g)", "3\n"},
+        {"globalvar g; __out(g)", "0\n"},
+        {"local.q = 2; __out(local.q)", "2\n"},
+    });
+}
+
+TEST(Exec, SwitchIsExactAndFallsThrough) {
+    RunRows({
+        {"x = 1; switch (x) { case 1: a = 1; case 2: b = 1; break; case 3: c = 1 } __out(a, b)",
+         "1 1\n"},
+        {"x = 1 + 0.00000000000001; __out(x == 1); switch (x) { case 1: __out('m') }", "1\n"},
+        {"switch ('b') { case 'a': __out(1) case 'b': __out(2) }", "2\n"},
+        {"switch (1) { case '1': __out(1) default: __out(2) }", "2\n"},
+        {"switch (3) { default: __out(0) case 3: __out(3) }", "0\n3\n"},
+        {"switch (9) { case 1: __out(1) }", ""},
+        {"for (i = 0; i < 2; i += 1) switch (i) { case 0: continue; default: __out(i) }", "1\n"},
+        {"switch (1) { case y: __out(1) }", "error 19: Unknown variable y"},
+    });
+}
+
+TEST(Exec, BothOperandsOfLogicAreEvaluated) {
+    RunRows({
+        {"x = __out(1) == 0 && __out(2) == 1; __out(x)", "1\n2\n0\n"},
+        {"x = (__out(1) > 5) || (__out(2) > 5)", "1\n2\n"},
+    });
+}
+
+TEST(Exec, ResultHolderTakesLastAssignmentOrCall) {
+    test::ResetLanguage();
+    const std::pair<std::string, std::string> rows[] = {
+        {"y = 7", "7"},
+        {"y = 7; __out()", "0"},
+        {"for (i = 0; i < 3; i += 1) {}", "0"},
+        {"for (i = 0; i < 3; i += 1) { y = i * 10 }", "20"},
+        {"y = 1; return 'r'; y = 2", "r"},
+        {"", "0"},
+    };
+    for (const auto& [source, expected] : rows) {
+        CCode code(source, false);
+        ASSERT_TRUE(code.Compile()) << source;
+        CInstance* self = test::ResetLanguage().Add(0);
+        RValue result;
+        ASSERT_TRUE(ExecuteCode(self, self, code, result)) << source;
+        EXPECT_EQ(test::Show(result), expected) << source;
+    }
+}
+
+TEST(Exec, UninitializedAsZero) {
+    test::ResetLanguage();
+    GameSettings().UninitializedAsZero = true;
+    EXPECT_EQ(test::RunProgram("x += 1; var l; l += 2; __out(x, l, q[4,4], noone.z)"), "1 2 0 0\n");
+    GameSettings().UninitializedAsZero = false;
+}
+
+TEST(Exec, InstancesOwnersAndWith) {
+    test::CTestWorld& w = test::ResetLanguage();
+    CInstance* me = w.Add(0);
+    w.Add(1);
+    w.Add(1);
+    w.Add(2);
+    w.Of(w.At(2)).destroyed = true;
+    auto run = [&](const std::string& s) {
+        test::Output().clear();
+        return test::RunProgram(s);
+    };
+    EXPECT_EQ(run("all.hp = 5; (1).hp -= 1; __out((1).hp, (100002).hp, (100004).hp, hp)"),
+              "4 4 5 5\n");
+    EXPECT_EQ(run("__out((100003).hp)"), "error 8: Unknown variable hp");  // destroyed
+    EXPECT_EQ(run("(100123).x = 5; __out(0)"), "0\n");
+    EXPECT_EQ(run("__out((100123).x)"), "error 8: Unknown variable x");
+    EXPECT_EQ(run("with (1) __out(id, other.id)"), "100002 100001\n");
+    EXPECT_EQ(run("with (all) { __out(id); if (id == 100002) break }"), "100001\n100002\n");
+    EXPECT_EQ(run("with (all) { if (id == 100001) continue; __out(id) }"), "100002\n100004\n");
+    EXPECT_EQ(run("with (100004) with (other) __out(id)"), "100001\n");
+    EXPECT_EQ(run("with (noone) __out(1); with (-10) __out(2); with (100003) __out(3)"), "");
+    EXPECT_EQ(run("with (global) x = 1"), "error 7: Cannot use global in with statement.");
+    EXPECT_EQ(run("with (local) x = 1"), "error 7: Cannot use local in with statement.");
+    EXPECT_EQ(run("with ('a') x = 1"), "error 7: Object id expected");
+    EXPECT_EQ(run("with (all) { __instance(1); __out(id) }"), "100001\n100002\n100004\n");
+    EXPECT_EQ(run("with (1) exit; __out(1)"), "");
+    EXPECT_EQ(run("with (1) { __destroy(); } __out(instance_count_is_not_a_var + 0)"),
+              "error 33: Unknown variable instance_count_is_not_a_var");
+    EXPECT_EQ(run("x = (1).hp"), "error 6: Unknown variable hp");  // every instance of 1 destroyed
+    (void)me;
+}
+
+TEST(Exec, RunawayRecursionEndsInAnError) {
+    test::ResetLanguage();
+    ASSERT_TRUE(test::DefineScripts({{"scr_down", "return scr_down(argument0 + 1)"},
+                                     {"scr_str", "execute_string('return scr_str()')"}}));
+    std::string r = test::RunProgram("x = scr_down(0)");
+    EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
+    EXPECT_NE(r.find("In script scr_down:"), std::string::npos);
+    test::Output().clear();
+    r = test::RunProgram("x = scr_str()");
+    EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
+}
+
+}  // namespace
+}  // namespace qr
