@@ -194,8 +194,8 @@ void WriteIncluded(const RGameData& g, const CProjectFolder& folder, CTomlWriter
         w.ArrayTable("included");
         WriteFields(w, *f, kIncludedFields);
         if (!f->Stored || !f->HasData) continue;
-        std::string stem = MakeStem(f->FileName);
-        for (int n = 2; used.contains(AsciiLower(stem)); ++n) stem = MakeStem(f->FileName) + "_" + std::to_string(n);
+        std::string stem = MakeFileName(f->FileName);
+        for (int n = 2; used.contains(AsciiLower(stem)); ++n) stem = MakeFileName(f->FileName) + "_" + std::to_string(n);
         used.insert(AsciiLower(stem));
         folder.WriteBytes("included/" + stem, f->Data);
         w.Text("Data", "included/" + stem);

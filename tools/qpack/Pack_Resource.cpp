@@ -1,7 +1,9 @@
 #include "Pack_Resource.h"
 
+#include <algorithm>
 #include <set>
 
+#include "Pack_Kinds.h"
 #include "Pack_Text.h"
 #include "data/Background_Class.h"
 #include "data/Extension_Class.h"
@@ -38,8 +40,8 @@ template <class T>
 struct RKind {
     const char* key;
     const char* extension;
-    void (*write)(const T& r, const CProjectFolder& folder, const std::string& base);
-    void (*read)(T& r, const CProjectFolder& folder, const std::string& base);
+    void (*write)(const T& r, const std::string& base, const RKindContext& c);
+    void (*read)(T& r, const std::string& base, const RKindContext& c);
 };
 
 // --- order lists
@@ -125,68 +127,72 @@ std::vector<REntry> ReadEntries(const CTomlTable& res, const CProjectFolder& fol
 }
 
 template <class T>
-void WriteList(const TResourceList<T>& list, const RKind<T>& kind, const CProjectFolder& folder, CTomlWriter& w) {
+void WriteEntries(const std::vector<std::unique_ptr<T>>& items, const std::vector<std::string>& names,
+                  const RKind<T>& kind, const RKindContext& c, CTomlWriter& w) {
     std::vector<bool> present;
-    for (int i = 0; i < list.Count(); ++i) present.push_back(list.Exists(i));
-    std::vector<REntry> entries = PlanEntries(list.names, present);
+    for (const auto& p : items) present.push_back(p != nullptr);
+    std::vector<REntry> entries = PlanEntries(names, present);
     for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].present) kind.write(*list.items[i], folder, std::string(kind.key) + "/" + entries[i].stem);
+        if (entries[i].present) kind.write(*items[i], std::string(kind.key) + "/" + entries[i].stem, c);
     w.Raw(kind.key, EntriesText(entries));
 }
 
+// Every present entry gets its (empty) resource and its name first, so that
+// resources can name others of their own kind, in any order.
 template <class T>
-void ReadList(TResourceList<T>& list, const RKind<T>& kind, const CTomlTable& res, const CProjectFolder& folder) {
-    std::vector<REntry> entries = ReadEntries(res, folder, kind.key, kind.extension);
-    list.Resize(int(entries.size()));
+std::vector<REntry> ReadEntries(std::vector<std::unique_ptr<T>>& items, std::vector<std::string>& names,
+                                const RKind<T>& kind, const CTomlTable& res, const RKindContext& c) {
+    std::vector<REntry> entries = ReadEntries(res, c.folder, kind.key, kind.extension);
+    items.clear();
+    items.resize(entries.size());
+    names.assign(entries.size(), std::string());
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].present) continue;
-        std::string base = std::string(kind.key) + "/" + entries[i].stem;
-        if (!folder.Exists(base + kind.extension))
-            throw ProjectError(res.FileName(), entries[i].line, "file '" + base + kind.extension + "' not found");
-        list.names[i] = entries[i].name;
-        list.items[i] = std::make_unique<T>();
-        kind.read(*list.items[i], folder, base);
+        std::string file = std::string(kind.key) + "/" + entries[i].stem + kind.extension;
+        if (!c.folder.Exists(file)) throw ProjectError(res.FileName(), entries[i].line, "file '" + file + "' not found");
+        names[i] = entries[i].name;
+        items[i] = std::make_unique<T>();
     }
+    return entries;
 }
 
-// --- kinds whose records are not in the game data yet
-
 template <class T>
-void WriteUnsupported(const T&, const CProjectFolder&, const std::string& base) {
-    throw std::runtime_error(base + ": this kind of resource cannot be written yet");
-}
-template <class T>
-void ReadUnsupported(T&, const CProjectFolder&, const std::string& base) {
-    throw ProjectError(base, 0, "this kind of resource cannot be read yet");
-}
-template <class T>
-constexpr RKind<T> Pending(const char* key, const char* extension) {
-    return {key, extension, WriteUnsupported<T>, ReadUnsupported<T>};
+void ReadFiles(std::vector<std::unique_ptr<T>>& items, const std::vector<REntry>& entries, const RKind<T>& kind,
+               const RKindContext& c) {
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (items[i]) kind.read(*items[i], std::string(kind.key) + "/" + entries[i].stem, c);
 }
 
-const RKind<CSound> kSounds = Pending<CSound>("sounds", ".toml");
-const RKind<CSprite> kSprites = Pending<CSprite>("sprites", ".toml");
-const RKind<CBackground> kBackgrounds = Pending<CBackground>("backgrounds", ".toml");
-const RKind<CPath> kPaths = Pending<CPath>("paths", ".toml");
-const RKind<CScript> kScripts = Pending<CScript>("scripts", ".qsl");
-const RKind<CFont> kFonts = Pending<CFont>("fonts", ".toml");
-const RKind<CTimeLine> kTimeLines = Pending<CTimeLine>("timelines", ".toml");
-const RKind<CObject> kObjects = Pending<CObject>("objects", ".toml");
-const RKind<CRoom> kRooms = Pending<CRoom>("rooms", ".toml");
+const RKind<CSound> kSounds = {"sounds", ".toml", WriteSound, ReadSound};
+const RKind<CSprite> kSprites = {"sprites", ".toml", WriteSprite, ReadSprite};
+const RKind<CBackground> kBackgrounds = {"backgrounds", ".toml", WriteBackground, ReadBackground};
+const RKind<CPath> kPaths = {"paths", ".toml", WritePath, ReadPath};
+const RKind<CScript> kScripts = {"scripts", ".qsl", WriteScript, ReadScript};
+const RKind<CFont> kFonts = {"fonts", ".toml", WriteFont, ReadFont};
+const RKind<CTimeLine> kTimeLines = {"timelines", ".toml", WriteTimeLine, ReadTimeLine};
+const RKind<CObject> kObjects = {"objects", ".toml", WriteObject, ReadObject};
+const RKind<CRoom> kRooms = {"rooms", ".toml", WriteRoom, ReadRoom};
+const RKind<CTrigger> kTriggers = {"triggers", ".toml", WriteTrigger, ReadTrigger};
+const RKind<CExtensionPackage> kPackages = {"extensions", ".toml", WritePackage, ReadPackage};
 
 // Triggers and extension packages are plain lists whose records carry their own
 // names; they are listed like the others, by that name.
 template <class T>
-void WriteOwnList(const std::vector<std::unique_ptr<T>>& list, const char* key, CTomlWriter& w) {
-    if (!list.empty()) throw std::runtime_error(std::string(key) + ": this kind of resource cannot be written yet");
-    w.Raw(key, "[]");
+void WriteOwnList(const std::vector<std::unique_ptr<T>>& items, const RKind<T>& kind, const RKindContext& c,
+                  CTomlWriter& w) {
+    std::vector<std::string> names;
+    for (const auto& p : items) names.push_back(p ? p->name : std::string());
+    WriteEntries(items, names, kind, c, w);
 }
+
 template <class T>
-void ReadOwnList(std::vector<std::unique_ptr<T>>& list, const char* key, const CTomlTable& res,
-                 const CProjectFolder& folder) {
-    std::vector<REntry> entries = ReadEntries(res, folder, key, ".toml");
-    if (!entries.empty()) res.Fail(key, std::string("'") + key + "' cannot be read yet");
-    list.clear();
+void ReadOwnList(std::vector<std::unique_ptr<T>>& items, const RKind<T>& kind, const CTomlTable& res,
+                 const RKindContext& c) {
+    std::vector<std::string> names;
+    std::vector<REntry> entries = ReadEntries(items, names, kind, res, c);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]) items[i]->name = names[i];
+    ReadFiles(items, entries, kind, c);
 }
 
 // Calls f(list, kind) for each resource list in section order; G is RGameData
@@ -207,19 +213,31 @@ void VisitLists(G& g, F&& f) {
 }  // namespace
 
 void WriteResources(const RGameData& g, const CProjectFolder& folder, CTomlWriter& w) {
+    const RKindContext c{folder, g};
     w.Table("resources");
     w.Comment("Each list gives the resources of a kind in index order: a name (its files are");
     w.Comment("FOLDER/NAME.*), \"\" for an empty slot, or { name = \"...\", file = \"...\" }.");
-    WriteOwnList(g.packages, "extensions", w);
-    WriteOwnList(g.triggers, "triggers", w);
-    VisitLists(g, [&](const auto& list, const auto& kind) { WriteList(list, kind, folder, w); });
+    WriteOwnList(g.packages, kPackages, c, w);
+    WriteOwnList(g.triggers, kTriggers, c, w);
+    VisitLists(g, [&](const auto& list, const auto& kind) { WriteEntries(list.items, list.names, kind, c, w); });
 }
 
 void ReadResources(const CTomlTable& res, const CProjectFolder& folder, RGameData& g) {
-    ReadOwnList(g.packages, "extensions", res, folder);
-    ReadOwnList(g.triggers, "triggers", res, folder);
-    VisitLists(g, [&](auto& list, const auto& kind) { ReadList(list, kind, res, folder); });
+    RIdCounters ids{g.lastInstanceId, g.lastTileId};
+    const RKindContext c{folder, g, &ids};
+    ReadOwnList(g.packages, kPackages, res, c);
+    ReadOwnList(g.triggers, kTriggers, res, c);
+    // Every kind's names first: objects name sprites and other objects, rooms
+    // name backgrounds and objects.
+    std::vector<std::vector<REntry>> entries;
+    VisitLists(g, [&](auto& list, const auto& kind) {
+        entries.push_back(ReadEntries(list.items, list.names, kind, res, c));
+    });
+    size_t k = 0;
+    VisitLists(g, [&](auto& list, const auto& kind) { ReadFiles(list.items, entries[k++], kind, c); });
     res.CheckKeys();
+    if (ids.instanceGiven) g.lastInstanceId = ids.instance;
+    if (ids.tileGiven) g.lastTileId = ids.tile;
 }
 
 }  // namespace qr::pack

@@ -1,5 +1,6 @@
 #include "Pack_Text.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -58,24 +59,24 @@ void WriteFileBytes(const std::filesystem::path& file, const void* data, size_t 
     if (!out) throw std::runtime_error(file.string() + ": cannot write the file");
 }
 
-bool IsPlainStem(std::string_view name) {
-    if (name.empty() || name.size() > 64 || name[0] == '.') return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return true;
+namespace {
+bool IsStemChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-std::string MakeStem(std::string_view name) {
-    std::string stem;
-    for (char c : name.substr(0, 64)) {
-        std::string_view one(&c, 1);
-        stem += IsPlainStem(one) || c == '.' ? c : '_';
-    }
-    if (stem.empty() || stem[0] == '.') stem.insert(stem.begin(), '_');
-    return stem;
+std::string Sanitize(std::string_view name, bool keepDots) {
+    std::string out;
+    for (char c : name.substr(0, 64)) out += IsStemChar(c) || (keepDots && c == '.') ? c : '_';
+    if (out.empty() || out[0] == '.') out.insert(out.begin(), '_');
+    return out;
 }
+}  // namespace
+
+bool IsPlainStem(std::string_view name) {
+    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), IsStemChar);
+}
+
+std::string MakeStem(std::string_view name) { return Sanitize(name, false); }
+std::string MakeFileName(std::string_view name) { return Sanitize(name, true); }
 
 }  // namespace qr::pack

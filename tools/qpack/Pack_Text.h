@@ -25,10 +25,14 @@ inline void WriteFileText(const std::filesystem::path& file, std::string_view te
     WriteFileBytes(file, text.data(), text.size());
 }
 
-/// True for a name that can be a file stem as it stands: 1 to 64 characters of
-/// letters, digits, '_', '-' and '.', not starting with '.'.
+/// True for a name that can be a resource's file stem as it stands: 1 to 64
+/// letters, digits, '_' and '-'. Without dots, STEM.SUFFIX names of the files
+/// beside a resource file can never meet another resource's.
 bool IsPlainStem(std::string_view name);
 /// A plain stem made from any name (other characters become '_').
 std::string MakeStem(std::string_view name);
+/// A safe single file name made from any name: like MakeStem, but dots stay
+/// (not at the start), so "readme.txt" keeps its extension.
+std::string MakeFileName(std::string_view name);
 
 }  // namespace qr::pack

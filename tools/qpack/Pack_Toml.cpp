@@ -1,5 +1,6 @@
 #include "Pack_Toml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <toml++/toml.h>
@@ -106,6 +107,33 @@ CTomlTable CTomlTable::Table(std::string_view key) const {
     return t;
 }
 
+CTomlValue CTomlTable::ValueOf(const void* node) const {
+    const toml::node& e = *NodeOf(node);
+    CTomlValue v;
+    v.kind = CTomlValue::KIND_OTHER;
+    v.line = LineOf(e);
+    if (e.is_integer()) {
+        v.kind = CTomlValue::KIND_INT;
+        v.integer = e.as_integer()->get();
+    } else if (e.is_string()) {
+        v.kind = CTomlValue::KIND_STRING;
+        v.text = CodePageFromText(e.as_string()->get());
+    } else if (e.is_table()) {
+        v.kind = CTomlValue::KIND_TABLE;
+        CTomlTable t;
+        t.m_doc = m_doc;
+        t.m_file = m_file;
+        t.m_table = e.as_table();
+        v.table.push_back(std::move(t));
+    }
+    return v;
+}
+
+CTomlValue CTomlTable::Value(std::string_view key) const {
+    const void* n = Node(key);
+    return n ? ValueOf(n) : CTomlValue{};
+}
+
 std::vector<CTomlTable> CTomlTable::Tables(std::string_view key) const {
     std::vector<CTomlTable> out;
     for (CTomlValue& v : Array(key)) {
@@ -121,24 +149,19 @@ std::vector<CTomlValue> CTomlTable::Array(std::string_view key) const {
     std::vector<CTomlValue> out;
     if (!n) return out;
     if (!n->is_array()) Fail(key, "'" + std::string(key) + "' must be an array");
-    for (const toml::node& e : *n->as_array()) {
-        CTomlValue v;
-        v.line = LineOf(e);
-        if (e.is_integer()) {
-            v.kind = CTomlValue::KIND_INT;
-            v.integer = e.as_integer()->get();
-        } else if (e.is_string()) {
-            v.kind = CTomlValue::KIND_STRING;
-            v.text = CodePageFromText(e.as_string()->get());
-        } else if (e.is_table()) {
-            v.kind = CTomlValue::KIND_TABLE;
-            CTomlTable t;
-            t.m_doc = m_doc;
-            t.m_file = m_file;
-            t.m_table = e.as_table();
-            v.table.push_back(std::move(t));
-        }
-        out.push_back(std::move(v));
+    for (const toml::node& e : *n->as_array()) out.push_back(ValueOf(&e));
+    return out;
+}
+
+std::vector<std::string> CTomlTable::Keys() const {
+    std::vector<std::pair<int, std::string>> keys;
+    if (m_table)
+        for (const auto& [key, node] : Tab(m_table)) keys.emplace_back(LineOf(node), std::string(key.str()));
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> out;
+    for (auto& k : keys) {
+        m_used.insert(k.second);
+        out.push_back(std::move(k.second));
     }
     return out;
 }

@@ -44,12 +44,17 @@ public:
     bool Bool(std::string_view key, bool def) const;
     double Real(std::string_view key, double def) const;
     std::string Text(std::string_view key, std::string_view def = {}) const;
+    /// Any value; KIND_NONE when the key is absent.
+    CTomlValue Value(std::string_view key) const;
     /// A sub-table; an absent key gives an empty table.
     CTomlTable Table(std::string_view key) const;
     /// An array of tables ([[key]] blocks); absent gives none.
     std::vector<CTomlTable> Tables(std::string_view key) const;
     /// An array of any values; absent gives none.
     std::vector<CTomlValue> Array(std::string_view key) const;
+
+    /// The keys of the table in file order of their lines; each counts as read.
+    std::vector<std::string> Keys() const;
 
     const std::string& FileName() const { return m_file; }
     /// The line of the key's value, or of the table when the key is absent.
@@ -61,6 +66,7 @@ public:
 private:
     friend class CTomlValue;
     const void* Node(std::string_view key) const;
+    CTomlValue ValueOf(const void* node) const;
     std::shared_ptr<const void> m_doc;
     const void* m_table = nullptr;
     std::string m_file;
@@ -70,8 +76,8 @@ private:
 /// One element of an array: an integer, a string or a table.
 class CTomlValue {
 public:
-    enum EKind { KIND_INT, KIND_STRING, KIND_TABLE, KIND_OTHER };
-    EKind kind = KIND_OTHER;
+    enum EKind { KIND_NONE, KIND_INT, KIND_STRING, KIND_TABLE, KIND_OTHER };
+    EKind kind = KIND_NONE;
     int64_t integer = 0;
     std::string text;  // code page
     std::vector<CTomlTable> table;  // one element when kind is KIND_TABLE
