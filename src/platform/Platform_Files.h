@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,7 +66,7 @@ enum EFileAttribute : uint32_t {
     FILE_ATTR_ARCHIVE = 32,   ///< set on every regular file
 };
 
-bool FileExists(std::string_view path);    ///< a regular file (after symlinks)
+bool FileExists(std::string_view path);    ///< anything but a folder (after symlinks)
 bool FolderExists(std::string_view path);  ///< a folder (after symlinks)
 /// The attribute bits of a file or folder; none when it does not exist.
 std::optional<uint32_t> FileAttributes(std::string_view path);
@@ -150,8 +151,43 @@ std::optional<std::string> EnvironmentVariable(std::string_view name);
 /// host text, no trailing "/".
 std::string SystemTempFolder();
 
-// Starting programs and opening documents (posix_spawn with an argument vector,
-// never a shell; xdg-open for documents and web pages) come with the program
-// functions, as a launcher with a recording null backend in this header.
+// ---------------------------------------------------------------- programs and documents
+
+/// Splits an argument string as Windows programs split their command line:
+/// blanks and tabs separate; double quotes group and are dropped; 2n
+/// backslashes before a quote give n backslashes and the quote acts, 2n + 1
+/// give n and a literal quote; other backslashes stay; "" inside quotes is a
+/// literal quote.
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+/// Starts programs and opens documents. Never through a shell: a program gets
+/// its arguments as a vector.
+class Launcher {
+public:
+    virtual ~Launcher() = default;
+    virtual const char* BackendName() const = 0;
+    /// Starts `program` (a game path; a bare name is looked for in the current
+    /// folder first, then on PATH) with the arguments split by
+    /// SplitCommandLine, in `folder` (the current folder when empty). With
+    /// `wait`, returns once the program has ended, calling `whileWaiting`
+    /// (when given) about every 50 ms. False when it cannot be started.
+    virtual bool RunProgram(std::string_view program, std::string_view arguments,
+                            std::string_view folder, bool wait,
+                            const std::function<void()>& whileWaiting) = 0;
+    /// Opens a document, folder or web address with the desktop's default
+    /// application (xdg-open); an existing file is mapped, anything else is
+    /// passed as given. False when the opener cannot be started.
+    virtual bool OpenDocument(std::string_view target) = 0;
+};
+
+/// The real launcher: posix_spawn, xdg-open.
+std::unique_ptr<Launcher> MakeProcessLauncher();
+/// A launcher that starts nothing and adds one line per request to `log`:
+/// "run: PROGRAM|ARG|ARG..." (with " (wait)" when waiting) or "open: TARGET";
+/// every request succeeds.
+std::unique_ptr<Launcher> MakeRecordingLauncher(std::vector<std::string>* log);
+/// The process-wide launcher (the real one until replaced).
+Launcher& TheLauncher();
+void SetLauncher(std::unique_ptr<Launcher> launcher);
 
 }  // namespace qr::files

@@ -54,7 +54,8 @@ public:
     virtual bool KeyExists(ERegistryRoot root, std::string_view key) = 0;
     /// Creates the key and its missing parents; true when it exists afterwards.
     virtual bool CreateKey(ERegistryRoot root, std::string_view key) = 0;
-    /// Deletes the key, its sub-keys and all their values.
+    /// Deletes the key, its sub-keys and all their values; false when the key
+    /// does not exist or is the root itself.
     virtual bool DeleteKey(ERegistryRoot root, std::string_view key) = 0;
 
     /// None when the key or the value does not exist.

@@ -219,3 +219,51 @@ TEST(PlatformFiles, ProcessFacts) {
 
 }  // namespace
 }  // namespace qr::files
+
+namespace qr::files {
+namespace {
+
+TEST(PlatformFiles, SplitCommandLine) {
+    struct Row {
+        std::string line;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"", {}},
+        {"  \t ", {}},
+        {"a b\tc", {"a", "b", "c"}},
+        {"  \"a b\" c ", {"a b", "c"}},
+        {"\"\"", {""}},
+        {"x \"\" y", {"x", "", "y"}},
+        {"a\\\\\"b c\"", {"a\\b c"}},
+        {"a\\\"b", {"a\"b"}},
+        {"C:\\dir\\file.txt \\\\server\\", {"C:\\dir\\file.txt", "\\\\server\\"}},
+        {"\"a\"\"b\"", {"a\"b"}},
+        {"\"unterminated x", {"unterminated x"}},
+        {"it's; rm -rf $HOME", {"it's;", "rm", "-rf", "$HOME"}},
+    };
+    for (const Row& r : rows) EXPECT_EQ(SplitCommandLine(r.line), r.args) << r.line;
+}
+
+TEST_F(FilesFixture, LauncherRunsProgramsWithoutAShell) {
+    Touch("a b.txt", "data");
+    std::unique_ptr<Launcher> launcher = MakeProcessLauncher();
+    int waits = 0;
+    auto count = [&] { ++waits; };
+    EXPECT_TRUE(launcher->RunProgram("cp", "\"a b.txt\" \"c d;$x.txt\"", "C:\\temp", true, count));
+    EXPECT_EQ(ReadWholeFile("C:\\temp\\c d;$x.txt"), (std::vector<uint8_t>{'d', 'a', 't', 'a'}));
+    EXPECT_TRUE(launcher->RunProgram("sleep", "0.2", "", true, count));
+    EXPECT_GE(waits, 1);
+    EXPECT_FALSE(launcher->RunProgram("qr_no_such_program", "", "", true, count));
+    EXPECT_FALSE(launcher->RunProgram("C:\\temp\\a b.txt", "", "", true, count));  // not executable
+
+    std::vector<std::string> log;
+    std::unique_ptr<Launcher> recorder = MakeRecordingLauncher(&log);
+    EXPECT_TRUE(recorder->RunProgram("game2.exe", "-x \"a b\"", "", true, nullptr));
+    EXPECT_TRUE(recorder->RunProgram("notepad", "", "", false, nullptr));
+    EXPECT_TRUE(recorder->OpenDocument("http://example.com/"));
+    EXPECT_EQ(log, (std::vector<std::string>{"run: game2.exe|-x|a b (wait)", "run: notepad",
+                                             "open: http://example.com/"}));
+}
+
+}  // namespace
+}  // namespace qr::files
