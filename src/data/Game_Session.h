@@ -2,6 +2,7 @@
 // by the runner, before any game data is read.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qr {
@@ -18,6 +19,10 @@ struct RSession {
     std::string programFolder;
     /// The runner was started without a visible window or audio device.
     bool headless = false;
+    /// End the game after this many steps (--steps); negative: no limit.
+    int64_t stepLimit = -1;
+    /// Headless runs do not wait for the frame timer unless this is set.
+    bool realtime = false;
 };
 
 RSession& Session();

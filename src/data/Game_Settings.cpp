@@ -1,11 +1,10 @@
 #include "data/Game_Settings.h"
 
+#include "data/Game_Data.h"
+
 namespace qr {
 
-RGameSettings& GameSettings() {
-    static RGameSettings settings;
-    return settings;
-}
+RGameSettings& GameSettings() { return Game().settings; }
 
 namespace {
 const TBitmap32* Ptr(const std::optional<TBitmap32>& b) { return b ? &*b : nullptr; }

@@ -57,7 +57,7 @@ bool ReadSettings(CStream& s, RGameSettings& out);
 /// progress bar is shown).
 void WriteSettings(CStream& s, const RGameSettings& in);
 
-/// The process-wide settings of the running game.
+/// The process-wide settings of the running game (those of `Game()`).
 RGameSettings& GameSettings();
 
 }  // namespace qr

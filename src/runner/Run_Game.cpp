@@ -1,0 +1,151 @@
+#include "runner/Run_Game.h"
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+
+#include "data/Game_Data.h"
+#include "data/Game_Session.h"
+#include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Files.h"
+#include "runner/Run_Included.h"
+#include "support/Support_Stream.h"
+
+namespace qr {
+
+RRunHooks& RunHooks() {
+    static RRunHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+// What loading asks of the runner: the loading window, the graphics library and
+// the message box.
+class CLoadHost : public ILoadHost {
+public:
+    void SetLoadProgress(int percent, std::string_view text) override {
+        TheDialogs().SetLoadProgress(percent, text);
+    }
+
+    void ShowLoadForm(bool debugMode) override {
+        RGameSettings& s = Game().settings;
+        LoadOptions o;
+        o.picture = std::move(s.LoadingImage);
+        o.transparent = s.LoadingTransparent;
+        o.alpha = s.LoadingAlpha;
+        o.showProgressBar = s.ShowProgressBar;
+        if (s.ShowProgressBar) {
+            o.barBack = std::move(s.BarBackImage);
+            o.barFront = std::move(s.BarFrontImage);
+        }
+        o.scaleProgressBar = s.ScaleProgressBar;
+        o.debugMode = debugMode;
+        s.LoadingImage.reset();
+        s.BarBackImage.reset();
+        s.BarFrontImage.reset();
+        TheDialogs().ShowLoadWindow(std::move(o));
+    }
+
+    // No Windows library can load here. The file is written where the graphics
+    // layer looks for it, and "loading" succeeds when it is there under the one
+    // name the graphics layer accepts (the lookup ignores case).
+    bool LoadGraphicsLibrary(std::string_view fileName, const CStream& contents) override {
+        const std::string folder = Session().tempFolder;
+        files::WriteWholeFile(folder + "\\" + std::string(fileName), contents.Bytes());
+        return files::FileExists(folder + "\\" + std::string(kGraphicsLibraryName));
+    }
+
+    void ShowMessage(std::string_view text) override { TheDialogs().ShowMessage(text); }
+};
+
+bool ReadGameFile(const std::string& hostPath, CStream& out) {
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) return false;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    out = CStream(std::move(bytes));
+    return true;
+}
+
+bool RunHook(const std::function<bool()>& hook) { return !hook || hook(); }
+
+struct RPrepareStep {
+    int percent;
+    const char* text;
+    std::function<bool()> RRunHooks::*hook;
+    const char* failure;
+};
+
+// ORDER preparation steps
+const RPrepareStep kPrepareSteps[] = {
+    {55, "Preparing extension pacakges", &RRunHooks::prepareExtensions,
+     "Failed to prepare extension packages."},
+    {60, "Preparing constants", &RRunHooks::defineConstants, "Failed to define the constants."},
+    {61, "Preparing triggers", &RRunHooks::prepareTriggers, "Failed to prepare triggers."},
+    {62, "Compiling scripts", &RRunHooks::compileScripts, "Failed to compile the scripts."},
+    {70, "Compiling time line actions", &RRunHooks::compileTimeLines,
+     "Failed to compile the actions in the time lines."},
+    {72, "Compiling object actions", &RRunHooks::compileObjects,
+     "Failed to compile the actions in the objects."},
+    {80, "Preparing sounds", &RRunHooks::prepareSounds, "Failed to prepare the sounds."},
+};
+
+}  // namespace
+
+bool PrepareGame() {
+    Dialogs& dialogs = TheDialogs();
+    dialogs.SetLoadProgress(50, "Extracting included files");
+    ExtractIncludedFiles();
+    for (const RPrepareStep& step : kPrepareSteps) {
+        dialogs.SetLoadProgress(step.percent, step.text);
+        if (!RunHook(RunHooks().*step.hook)) {
+            dialogs.ShowMessage(step.failure);
+            return false;
+        }
+    }
+    dialogs.SetLoadProgress(90, "Preparing graphics");
+    if (!RunHook(RunHooks().prepareGraphics)) {
+        if (RunHooks().shutDownSound) RunHooks().shutDownSound();
+        return false;
+    }
+    if (RunHooks().attachInput) RunHooks().attachInput();
+    dialogs.SetLoadProgress(100, "Ready");
+    dialogs.HideLoadWindow();
+    return true;
+}
+
+bool RunGame(const std::string& hostPath) {
+    Dialogs& dialogs = TheDialogs();
+    try {
+        CStream file;
+        if (!ReadGameFile(hostPath, file)) {
+            dialogs.ShowMessage("Error: Cannot read the game file.");
+            return false;
+        }
+        CLoadHost host;
+        if (!LoadGameData(file, Game(), host)) return false;
+    } catch (const std::exception&) {  // damaged data, failed inflation, no memory
+        dialogs.ShowMessage("Failed to load the game data. File seems corrupted.");
+        return false;
+    }
+    if (!PrepareGame()) return false;
+    if (Game().debugMode && RunHooks().showDebugWindow) RunHooks().showDebugWindow();
+    try {
+        if (RunHooks().playGame) RunHooks().playGame();
+    } catch (const std::exception&) {
+        dialogs.ShowMessage("Unexpected error occured when running the game.");
+        return false;
+    }
+    return true;
+}
+
+void CleanUpGame() {
+    RRunHooks& h = RunHooks();
+    if (h.unloadGraphicsLibrary) h.unloadGraphicsLibrary();
+    if (h.releaseDevice) h.releaseDevice();
+    if (h.shutDownSound) h.shutDownSound();
+    RemoveIncludedFiles();
+}
+
+}  // namespace qr

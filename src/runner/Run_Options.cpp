@@ -1,0 +1,99 @@
+#include "runner/Run_Options.h"
+
+#include <charconv>
+
+namespace qr {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+const char* RunUsage() {
+    return "Usage: qrunner [OPTIONS] [GAME] [GAME PARAMETERS...]\n"
+           "Plays a game file. Without GAME it plays the game appended to its own executable.\n"
+           "\n"
+           "  --headless          no visible window and no audio device; dialogs print one\n"
+           "                      line on standard error and take their default answer\n"
+           "  --steps N           end the game after N steps\n"
+           "  --seed N            seed the random generator with N instead of the clock\n"
+           "  --screenshot FILE   when the game ends, write the last presented frame (PNG)\n"
+           "  --realtime          with --headless, still run at the game's speed\n"
+           "  --keep-cwd          keep the current folder (default: the game file's folder)\n"
+           "  --functions         list the built-in functions with their state, then exit\n"
+           "  --help, --version\n"
+           "\n"
+           "Exit status: 0 the game ran and ended; 1 loading or preparing failed;\n"
+           "2 bad options.\n";
+}
+
+std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error) {
+    RRunOptions o;
+    bool gameSeen = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (gameSeen) {
+            o.gameParameters.push_back(a);
+            continue;
+        }
+        auto value = [&](const char* name) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = std::string("option ") + name + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--realtime") {
+            o.realtime = true;
+        } else if (a == "--keep-cwd") {
+            o.keepCwd = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--functions") {
+            o.functions = true;
+        } else if (a == "--steps") {
+            const std::string* v = value("--steps");
+            int64_t n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n < 0) {
+                error = "--steps takes a whole number of 0 or more, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.steps = n;
+        } else if (a == "--seed") {
+            const std::string* v = value("--seed");
+            int64_t n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n < INT32_MIN || n > int64_t(UINT32_MAX)) {
+                error = "--seed takes a 32-bit whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seed = uint32_t(n);
+        } else if (a == "--screenshot") {
+            const std::string* v = value("--screenshot");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--") {
+            gameSeen = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        } else {
+            o.gameFile = a;
+            gameSeen = true;
+        }
+    }
+    return o;
+}
+
+}  // namespace qr

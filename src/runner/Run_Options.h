@@ -1,0 +1,32 @@
+// The command line of qrunner.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qr {
+
+struct RRunOptions {
+    std::string gameFile;  ///< empty: the runner's own executable
+    bool headless = false;
+    bool realtime = false;  ///< headless: still wait for the frame timer
+    std::optional<int64_t> steps;
+    std::optional<uint32_t> seed;
+    std::string screenshot;
+    bool keepCwd = false;
+    bool help = false;
+    bool version = false;
+    bool functions = false;
+    /// Everything after GAME (or after "--"): the game's own parameters.
+    std::vector<std::string> gameParameters;
+};
+
+/// Parses argv. On a bad option returns none and sets `error` to one line.
+std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error);
+
+/// The --help text.
+const char* RunUsage();
+
+}  // namespace qr

@@ -1,0 +1,119 @@
+// The real qrunner process on game files written in memory: exit statuses, the
+// exact messages of a failed load, the progress of a debug-mode load, included
+// files and the temporary folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "runner/Game_Fixture.h"
+
+namespace qr {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RProcessResult {
+    int status = -1;
+    std::string output;  // standard error and standard output, merged
+};
+
+RProcessResult RunRunner(const std::string& args) {
+    const std::string cmd = std::string(QR_BINARY_DIR "/bin/qrunner --headless ") + args + " 2>&1";
+    RProcessResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int raw = pclose(p);
+    r.status = raw >= 0 && (raw & 0x7F) == 0 ? (raw >> 8) & 0xFF : -1;
+    return r;
+}
+
+class Process : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("qr_process_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        setenv("XDG_CONFIG_HOME", (dir / "config").string().c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           std::streamsize(bytes.size()));
+        return (dir / name).string();
+    }
+    fs::path dir;
+};
+
+TEST_F(Process, LoadFailuresShowTheirMessageAndExitWithOne) {
+    RGameData otherLib = MinimalGame();
+    otherLib.libraryName = "other.dll";
+    std::vector<uint8_t> good = GameFileAt(MinimalGame(), kFirstMagicOffset);
+    std::vector<uint8_t> truncated(good.begin(), good.end() - 40);
+    std::vector<uint8_t> wrongVersion = good;
+    wrongVersion[kFirstMagicOffset + 4] = 0x21;
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {(dir / "missing.exe").string(), "message: Error: Cannot read the game file.\n"},
+        {Write("short.exe", std::vector<uint8_t>(5000, 1)), "message: Error: Not a valid game file.\n"},
+        {Write("trunc.exe", truncated), "message: Failed to load the game data. File seems corrupted.\n"},
+        {Write("ver.exe", wrongVersion), "message: Error: Wrong version number.\n"},
+        {Write("lib.exe", GameFileAt(otherLib, kFirstMagicOffset)),
+         "message: Error: Failed to initialize D3DX.\n"},
+    };
+    for (const auto& [file, message] : rows) {
+        SCOPED_TRACE(file);
+        RProcessResult r = RunRunner("'" + file + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.output, message);
+    }
+}
+
+TEST_F(Process, BadOptionsExitWithTwo) {
+    RProcessResult r = RunRunner("--steps nope");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output.rfind("qrunner: --steps takes a whole number of 0 or more, not 'nope'\n", 0), 0u);
+}
+
+TEST_F(Process, DebugGameLoadsThroughEverySectionAndPreparation) {
+    RGameData game = MinimalGame();
+    game.debugMode = true;
+    game.libraryName = "d3dx8.DLL";  // the name compares without case
+    auto f = std::make_unique<CDataFile>();
+    f->FileName = "readme.txt";
+    f->Stored = f->HasData = true;
+    f->Data = {'h', 'i'};
+    game.includedFiles.push_back(std::move(f));
+    const std::string file = Write("game.exe", GameFileAt(game, kFirstMagicOffset + kMagicOffsetStep));
+    fs::create_directories(dir / "tmpbase");
+    std::ofstream(dir / "tempdir.txt") << (dir / "tmpbase").string() << "\n";
+
+    RProcessResult r = RunRunner("'" + file + "'");
+    EXPECT_EQ(r.status, 0);
+    const std::string expected =
+        "loading: 0 Loading\n"
+        "loading: 0 Loading extension packages\nloading: 5 Loading triggers\n"
+        "loading: 6 Loading constants\nloading: 7 Loading sounds\nloading: 10 Loading sprites\n"
+        "loading: 23 Loading backgrounds\nloading: 30 Loading paths\nloading: 32 Loading scripts\n"
+        "loading: 34 Loading fonts\nloading: 36 Loading time lines\nloading: 38 Loading objects\n"
+        "loading: 40 Loading rooms\nloading: 43 Loading included files\nloading: 45 Loading help\n"
+        "loading: 47 Loading library init code\nloading: 49 Loading room order\n"
+        "loading: 50 Extracting included files\nloading: 55 Preparing extension pacakges\n"
+        "loading: 60 Preparing constants\nloading: 61 Preparing triggers\n"
+        "loading: 62 Compiling scripts\nloading: 70 Compiling time line actions\n"
+        "loading: 72 Compiling object actions\nloading: 80 Preparing sounds\n"
+        "loading: 90 Preparing graphics\nloading: 100 Ready\n";
+    EXPECT_EQ(r.output, expected);
+    // The included file went to the game's folder (the working folder) and was
+    // removed at the end; the temporary folder was made in the base that
+    // tempdir.txt names, and deleted at exit.
+    EXPECT_FALSE(fs::exists(dir / "readme.txt"));
+    EXPECT_TRUE(fs::is_empty(dir / "tmpbase"));
+}
+
+}  // namespace
+}  // namespace qr
