@@ -93,7 +93,7 @@ constexpr RFunctionRow kRows[] = {
     {"script_exists", kLater, 1},
     {"script_get_name", kScriptName, 1},
     {"script_get_text", kLater, 1},
-    {"script_execute", kLater, kAnyArguments},
+    {"script_execute", Function_ScriptExecute, kAnyArguments},
     {"path_name", kPathName, 1},
     {"path_exists", kLater, 1},
     {"path_get_name", kPathName, 1},

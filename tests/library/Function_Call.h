@@ -32,14 +32,22 @@ inline RValue Call(std::string_view name, std::vector<RValue> args = {}) {
     return result;
 }
 
-/// The text of the error the call reported, or "" when it reported none.
+/// The error window of the tests: every error is ignored, so none ends the game.
+inline EErrorChoice IgnoreEveryError(std::string_view, bool) {
+    return EErrorChoice::Ignore;
+}
+
+/// The message of the error the call reported (without the heading that names
+/// the running event), or "" when it reported none.
 inline std::string ErrorOf(std::string_view name, std::vector<RValue> args, RValue* out = nullptr) {
-    constexpr std::string_view kNone = "(no error reported)";
-    ShowError(kNone, false);
+    SetErrorWindowHandler(IgnoreEveryError);
+    ResetErrorState();
+    SetLastErrorText("");
     RValue result = Call(name, std::move(args));
     if (out) *out = result;
     const std::string_view text = LastErrorText();
-    return text.ends_with(kNone) ? "" : std::string(text);
+    const size_t heading = text.find("\r\n\r\n");
+    return std::string(heading == std::string_view::npos ? text : text.substr(heading + 4));
 }
 
 /// A short text for a value in failure messages: reals bare, strings quoted.

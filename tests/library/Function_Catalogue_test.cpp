@@ -121,8 +121,13 @@ TEST(Catalogue, ObsoleteActionsDoNothing) {
 TEST(Catalogue, FunctionsOfLaterWorkSayTheyAreNotAvailable) {
     EXPECT_EQ(ErrorOf("display_get_width", {}),
               "The function display_get_width is not yet available.");
-    EXPECT_EQ(ErrorOf("execute_string", {RValue("x = 1")}),
-              "The function execute_string is not yet available.");
+    EXPECT_EQ(ErrorOf("sound_play", {0}), "The function sound_play is not yet available.");
+}
+
+TEST(Catalogue, CodeExecutingFunctionsAreTheLanguagesOwn) {
+    EXPECT_EQ(FunctionAt(FunctionIndex("execute_string")).handler, Function_ExecuteString);
+    EXPECT_EQ(FunctionAt(FunctionIndex("execute_file")).handler, Function_ExecuteFile);
+    EXPECT_EQ(FunctionAt(FunctionIndex("script_execute")).handler, Function_ScriptExecute);
 }
 
 TEST(Catalogue, PrintsOneLinePerFunctionAndASummary) {
