@@ -77,7 +77,7 @@ struct LoadOptions {
 
 // ---------------------------------------------------------------- dialogs
 
-enum EErrorChoice : int32_t { ERROR_ABORT = 0, ERROR_IGNORE = 1 };
+enum EErrorAnswer : int32_t { ERROR_ABORT = 0, ERROR_IGNORE = 1 };
 
 class Dialogs {
 public:
@@ -97,7 +97,7 @@ public:
     /// holds already, and waits modally. Buttons Abort (default), Ignore (only
     /// when not fatal), Copy (all text to the clipboard) and Clear (empties the
     /// text). Closing the window counts as Abort. Headless: the "error:" line, Abort.
-    virtual EErrorChoice ShowErrorWindow(std::string_view text, bool fatal) = 0;
+    virtual EErrorAnswer ShowErrorWindow(std::string_view text, bool fatal) = 0;
 
     /// Shows the loading window (ShowLoadForm): layout by ComputeLoadLayout on
     /// the picture's size, one-colour transparency and alpha as the options

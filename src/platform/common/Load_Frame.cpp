@@ -98,7 +98,7 @@ TBitmap32 ComposeLoadFrame(const LoadLayout& layout, const LoadPictures& picture
     if (layout.labelVisible) {
         const uint8_t black[3] = {0, 0, 0};
         const LoadRect& l = layout.label;
-        DrawFaceText(frame, l.x, l.y + (l.h - FACE_GLYPH_HEIGHT) / 2, label, black, l.x, l.y, l.w,
+        DrawFaceText(frame, l.x, l.y + (l.h - FACE_CELL_HEIGHT) / 2, label, black, l.x, l.y, l.w,
                      l.h);
     }
     return frame;

@@ -19,7 +19,7 @@ public:
         Print("question", text);
         return true;
     }
-    EErrorChoice ShowErrorWindow(std::string_view text, bool) override {
+    EErrorAnswer ShowErrorWindow(std::string_view text, bool) override {
         Print("error", text);
         return ERROR_ABORT;
     }

@@ -144,10 +144,10 @@ public:
         return answer != 0;
     }
 
-    EErrorChoice ShowErrorWindow(std::string_view text, bool fatal) override {
+    EErrorAnswer ShowErrorWindow(std::string_view text, bool fatal) override {
         m_memo.Add(text);
         std::string error;
-        std::optional<EErrorChoice> choice = RunSdlErrorWindow(m_memo, fatal, error);
+        std::optional<EErrorAnswer> choice = RunSdlErrorWindow(m_memo, fatal, error);
         if (choice) return *choice;
         PrintLine("error", text);
         return ERROR_ABORT;

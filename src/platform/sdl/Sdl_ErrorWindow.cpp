@@ -131,7 +131,7 @@ private:
 
 }  // namespace
 
-std::optional<EErrorChoice> RunSdlErrorWindow(ErrorMemo& memo, bool fatal, std::string& error) {
+std::optional<EErrorAnswer> RunSdlErrorWindow(ErrorMemo& memo, bool fatal, std::string& error) {
     ErrorWindow window;
     if (!window.Open(error)) return std::nullopt;
     std::string text = CodePageToUtf8(memo.Text("\n"));

@@ -11,6 +11,6 @@ namespace qr {
 
 /// Shows the memo modally until a button or the close box ends it; Clear
 /// empties `memo`. None with `error` set when the window cannot be opened.
-std::optional<EErrorChoice> RunSdlErrorWindow(ErrorMemo& memo, bool fatal, std::string& error);
+std::optional<EErrorAnswer> RunSdlErrorWindow(ErrorMemo& memo, bool fatal, std::string& error);
 
 }  // namespace qr
