@@ -1,5 +1,7 @@
 #include "data/Event_Class.h"
 
+#include <algorithm>
+
 #include "data/Record_Stream.h"
 
 namespace qr {
@@ -17,6 +19,9 @@ ActionFunctionResolver& Resolver() {
 }
 
 bool InSlots(int32_t n) { return n >= 0 && n <= kActionArgumentSlots; }
+// How many slots a count covers; a count outside the slots (a damaged record)
+// is written as it is, never read past the 8 slots.
+size_t SlotsOf(int32_t n) { return n <= 0 ? 0 : size_t(std::min(n, kActionArgumentSlots)); }
 
 }  // namespace
 
@@ -63,11 +68,11 @@ void CAction::Write(CStream& s) const {
     s.WriteString(code);
     s.WriteInt(argumentCount);
     s.WriteInt(argumentKindCount);
-    for (int32_t i = 0; i < argumentKindCount; ++i) s.WriteInt(argumentKinds[size_t(i)]);
+    for (size_t i = 0; i < SlotsOf(argumentKindCount); ++i) s.WriteInt(argumentKinds[i]);
     s.WriteInt(appliesTo);
     s.WriteBool(relative);
     s.WriteInt(argumentTextCount);
-    for (int32_t i = 0; i < argumentTextCount; ++i) s.WriteString(argumentTexts[size_t(i)]);
+    for (size_t i = 0; i < SlotsOf(argumentTextCount); ++i) s.WriteString(argumentTexts[i]);
     s.WriteBool(notFlag);
 }
 

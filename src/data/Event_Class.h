@@ -93,8 +93,8 @@ public:
 /// Resolves an action's function name while actions are read: scripts first,
 /// then extension functions, then built-in functions; -1 when none is found
 /// (the resolver also tells the player when a function action's name is
-/// unknown). The runner installs it before loading; without one every
-/// function index stays -1.
+/// unknown). It sees the action read up to its function name. The runner
+/// installs it before loading; without one every function index stays -1.
 using ActionFunctionResolver = std::function<int32_t(const CAction& action)>;
 void SetActionFunctionResolver(ActionFunctionResolver resolver);
 

@@ -104,7 +104,8 @@ public:
 using FileWriter = std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes)>;
 
 /// Writes the library and other files (kinds 1 and 4) of `package` to
-/// tempFolder/folderName/fileName through `writer`. False, writing nothing,
+/// tempFolder/folderName/fileName through `writer`; the runner calls it for
+/// every package once the packages are read. False, writing nothing,
 /// when the folder name or the name of a file to write is not a plain name
 /// (empty, ".", "..", or holding a path separator or drive colon), since such
 /// a name could reach outside the temporary folder; false as well when the
