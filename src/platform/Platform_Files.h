@@ -48,6 +48,7 @@ std::string MapPathText(std::string_view gamePath, const PathRoots& roots);
 /// looked up in its folder, exact name first, else the first entry (in byte
 /// order) equal to it without case. The first component that does not exist
 /// and everything after it keep the case given, so new files keep their case.
+/// A drive letter's folder is created when first used: drives always exist.
 std::string MapPath(std::string_view gamePath);
 
 /// A host path (UTF-8) as game text: for paths the game reads back (temporary

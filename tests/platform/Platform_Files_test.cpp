@@ -118,6 +118,12 @@ TEST_F(FilesFixture, WholeFilesAndFolders) {
     EXPECT_FALSE(DeleteFile("C:\\temp\\game\\moved.dat"));
     EXPECT_FALSE(RemoveFolder("C:\\temp\\game\\saves"));  // not empty
     EXPECT_TRUE(RemoveFolder("C:\\temp\\game\\saves\\deep"));
+
+    // Drive folders come into being when first used; folders below them do not.
+    EXPECT_TRUE(WriteWholeFile("E:\\Save.txt", bytes));
+    EXPECT_TRUE(fs::exists(m_root / "drives/e/Save.txt"));
+    EXPECT_FALSE(WriteWholeFile("F:\\missing\\save.txt", bytes));
+    EXPECT_TRUE(FolderExists("f:\\"));
 }
 
 TEST_F(FilesFixture, FindAndAttributes) {

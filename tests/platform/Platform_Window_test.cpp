@@ -66,7 +66,7 @@ TEST(PlatformWindow, ErrorWindowAnswersItsKeys) {
     memo.Add("ERROR in\r\naction number 1");
     std::string error;
     PushScriptedKey(13, false);
-    std::optional<EErrorChoice> choice = RunSdlErrorWindow(memo, true, error);
+    std::optional<EErrorAnswer> choice = RunSdlErrorWindow(memo, true, error);
     if (!choice) {
         StopScriptedCloses();
         StopWindow();

@@ -10,6 +10,7 @@
 
 #include "platform/Platform_Files.h"
 #include "platform/common/Name_Fold.h"
+#include "platform/posix/Posix_Folders.h"
 #include "support/Support_Text.h"
 
 namespace qr::files {
@@ -84,6 +85,13 @@ std::string ResolveNoCase(const std::string& path) {
     return out;
 }
 
+// A drive's root always exists, as on Windows, so that "D:\save.txt" can be written.
+void MakeDriveRoot(const std::string& host) {
+    const std::string& drives = Roots().drives;
+    if (host.size() > drives.size() + 1 && host.starts_with(drives) && host[drives.size()] == '/')
+        MakeHostFolders(host.substr(0, drives.size() + 2));
+}
+
 }  // namespace
 
 PathRoots DefaultPathRoots() {
@@ -115,6 +123,7 @@ std::string MapPathText(std::string_view gamePath, const PathRoots& roots) {
 
 std::string MapPath(std::string_view gamePath) {
     std::string host = MapPathText(gamePath, Roots());
+    MakeDriveRoot(host);
     if (host.empty() || Exists(host)) return host;
     return ResolveNoCase(host);
 }
