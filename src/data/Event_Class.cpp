@@ -18,10 +18,14 @@ ActionFunctionResolver& Resolver() {
     return resolver;
 }
 
-bool InSlots(int32_t n) { return n >= 0 && n <= kActionArgumentSlots; }
+bool InSlots(int32_t n) {
+    return n >= 0 && n <= kActionArgumentSlots;
+}
 // How many slots a count covers; a count outside the slots (a damaged record)
 // is written as it is, never read past the 8 slots.
-size_t SlotsOf(int32_t n) { return n <= 0 ? 0 : size_t(std::min(n, kActionArgumentSlots)); }
+size_t SlotsOf(int32_t n) {
+    return n <= 0 ? 0 : size_t(std::min(n, kActionArgumentSlots));
+}
 
 }  // namespace
 

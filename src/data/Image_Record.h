@@ -32,8 +32,12 @@ struct TMask {
     /// bits[x * height + y]; 1 where the pixel counts for collisions.
     std::vector<uint8_t> bits;
 
-    bool Get(int32_t x, int32_t y) const { return bits[size_t(x) * size_t(height) + size_t(y)] != 0; }
-    void Set(int32_t x, int32_t y, bool v) { bits[size_t(x) * size_t(height) + size_t(y)] = v ? 1 : 0; }
+    bool Get(int32_t x, int32_t y) const {
+        return bits[size_t(x) * size_t(height) + size_t(y)] != 0;
+    }
+    void Set(int32_t x, int32_t y, bool v) {
+        bits[size_t(x) * size_t(height) + size_t(y)] = v ? 1 : 0;
+    }
     /// Makes the grid width x height with every cell clear; the box is left as it is.
     void Resize(int32_t w, int32_t h);
 

@@ -1,5 +1,6 @@
 #include "data/Path_Class.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/Record_Stream.h"
@@ -10,6 +11,11 @@ namespace {
 
 constexpr int32_t kPathVersion = 530;
 constexpr size_t kPointBytes = 24;
+// Subdivision stops once pieces are 4 pixels short, long before these limits
+// for any honest path; they keep a damaged precision or far-flung points from
+// recursing or growing the shape without end.
+constexpr int32_t kMaxDepth = 16;
+constexpr size_t kMaxComputedPoints = size_t(1) << 20;
 
 RPathComputed Mid(const RPathComputed& a, const RPathComputed& b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.speed + b.speed) / 2, 0};
@@ -22,15 +28,18 @@ double SquaredDistance(const RPathComputed& a, const RPathComputed& b) {
 // Adds the points of the quadratic curve from a to c with control point b.
 void Subdivide(std::vector<RPathComputed>& out, int32_t depth, const RPathComputed& a,
                const RPathComputed& b, const RPathComputed& c) {
-    if (depth <= 0) return;
+    if (depth <= 0 || out.size() >= kMaxComputedPoints) return;
     RPathComputed m{(a.x + 2 * b.x + c.x) / 4, (a.y + 2 * b.y + c.y) / 4,
                     (a.speed + 2 * b.speed + c.speed) / 4, 0};
     if (SquaredDistance(b, a) > 16) Subdivide(out, depth - 1, a, Mid(a, b), m);
+    if (out.size() >= kMaxComputedPoints) return;
     out.push_back(m);
     if (SquaredDistance(b, c) > 16) Subdivide(out, depth - 1, m, Mid(b, c), c);
 }
 
-RPathComputed AsComputed(const RPathPoint& p) { return {p.x, p.y, p.speed, 0}; }
+RPathComputed AsComputed(const RPathPoint& p) {
+    return {p.x, p.y, p.speed, 0};
+}
 
 }  // namespace
 
@@ -47,10 +56,12 @@ void CPath::ComputePath() {
         if (!closed) computed.push_back(at(0));
         int32_t lastSpan = closed ? n - 1 : n - 3;
         for (int32_t i = 0; i <= lastSpan; ++i)
-            Subdivide(computed, precision, Mid(at(i), at(i + 1)), at(i + 1),
+            Subdivide(computed, std::min(precision, kMaxDepth), Mid(at(i), at(i + 1)), at(i + 1),
                       Mid(at(i + 1), at(i + 2)));
-        if (!closed) computed.push_back(at(n - 1));
-        else if (!computed.empty()) computed.push_back(computed.front());
+        if (!closed)
+            computed.push_back(at(n - 1));
+        else if (!computed.empty())
+            computed.push_back(computed.front());
     }
     for (size_t i = 1; i < computed.size(); ++i) {
         const RPathComputed& a = computed[i - 1];

@@ -17,9 +17,9 @@ namespace qr {
 std::optional<int32_t> LookupResourceName(const RGameData& g, const std::string& name) {
     // ORDER name lookup: an earlier kind hides a later one of the same name.
     const int found[] = {
-        g.objects.Find(name), g.sprites.Find(name), g.sounds.Find(name),
-        g.backgrounds.Find(name), g.paths.Find(name), g.fonts.Find(name),
-        g.timelines.Find(name), g.scripts.Find(name), g.rooms.Find(name),
+        g.objects.Find(name),     g.sprites.Find(name), g.sounds.Find(name),
+        g.backgrounds.Find(name), g.paths.Find(name),   g.fonts.Find(name),
+        g.timelines.Find(name),   g.scripts.Find(name), g.rooms.Find(name),
     };
     for (int index : found)
         if (index >= 0) return index;

@@ -43,7 +43,7 @@ void WriteLayer(CStream& s, const CBack& b) {
 // The view record's int32 fields, in file order.
 template <class View>
 auto ViewInts(View& v) {
-    return std::array{&v.xview, &v.yview, &v.wview,   &v.hview,   &v.xport,  &v.yport, &v.wport,
+    return std::array{&v.xview, &v.yview,   &v.wview,   &v.hview,  &v.xport,  &v.yport, &v.wport,
                       &v.hport, &v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.object};
 }
 
@@ -162,8 +162,12 @@ void CRoom::Write(CStream& s) const {
     for (const RTile& t : tiles) WriteTile(s, t);
 }
 
-int32_t RoomFirst(const std::vector<int32_t>& order) { return order.empty() ? -1 : order.front(); }
-int32_t RoomLast(const std::vector<int32_t>& order) { return order.empty() ? -1 : order.back(); }
+int32_t RoomFirst(const std::vector<int32_t>& order) {
+    return order.empty() ? -1 : order.front();
+}
+int32_t RoomLast(const std::vector<int32_t>& order) {
+    return order.empty() ? -1 : order.back();
+}
 
 int32_t RoomPrevious(const std::vector<int32_t>& order, int32_t room) {
     for (size_t i = 1; i < order.size(); ++i)
@@ -177,7 +181,11 @@ int32_t RoomNext(const std::vector<int32_t>& order, int32_t room) {
     return -1;
 }
 
-int32_t NewInstanceId(RGameData& game) { return ++game.lastInstanceId; }
-int32_t NewTileId(RGameData& game) { return ++game.lastTileId; }
+int32_t NewInstanceId(RGameData& game) {
+    return ++game.lastInstanceId;
+}
+int32_t NewTileId(RGameData& game) {
+    return ++game.lastTileId;
+}
 
 }  // namespace qr

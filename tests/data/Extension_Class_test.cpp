@@ -31,7 +31,8 @@ TEST(Extension, PackedContentsAreScrambledPastTheFirstByteAfterTheSeed) {
     std::vector<uint8_t> bytes = test::Written(p);
     ASSERT_GT(bytes.size(), plain.Size() + 4);
     CStream packed(std::vector<uint8_t>(bytes.end() - std::ptrdiff_t(plain.Size()), bytes.end()));
-    EXPECT_TRUE(std::equal(plain.Bytes().begin(), plain.Bytes().begin() + 5, packed.Bytes().begin()));
+    EXPECT_TRUE(
+        std::equal(plain.Bytes().begin(), plain.Bytes().begin() + 5, packed.Bytes().begin()));
     EXPECT_NE(packed.Bytes(), plain.Bytes());
     UnscrambleSeeded(packed, p.scrambleSeed, 5, 0);
     EXPECT_EQ(packed.Bytes(), plain.Bytes());
@@ -102,16 +103,20 @@ TEST(Extension, UnpackWritesLibraryAndOtherFilesIntoThePackageFolder) {
     };
     EXPECT_EQ(written, expected);
 
-    EXPECT_FALSE(UnpackExtensionFiles(p, "/tmp/qr", [](const std::string&, const std::vector<uint8_t>&) {
-        return false;
-    }));
+    EXPECT_FALSE(UnpackExtensionFiles(
+        p, "/tmp/qr", [](const std::string&, const std::vector<uint8_t>&) { return false; }));
 }
 
 TEST(Extension, UnpackRefusesNamesThatLeaveTheTemporaryFolder) {
     const std::vector<std::pair<std::string, std::string>> rows = {
-        {"..", "tools.dll"}, {"", "tools.dll"}, {"a/b", "tools.dll"},
-        {"temp1", "../evil.so"}, {"temp1", "..\\evil.dll"}, {"temp1", "C:evil.dll"},
-        {"temp1", "."}, {"temp1", ""},
+        {"..", "tools.dll"},
+        {"", "tools.dll"},
+        {"a/b", "tools.dll"},
+        {"temp1", "../evil.so"},
+        {"temp1", "..\\evil.dll"},
+        {"temp1", "C:evil.dll"},
+        {"temp1", "."},
+        {"temp1", ""},
     };
     for (const auto& [folder, file] : rows) {
         SCOPED_TRACE(folder + " | " + file);
@@ -119,18 +124,18 @@ TEST(Extension, UnpackRefusesNamesThatLeaveTheTemporaryFolder) {
         p.folderName = folder;
         p.files[3].fileName = file;
         int writes = 0;
-        EXPECT_FALSE(UnpackExtensionFiles(p, "/tmp/qr", [&writes](const std::string&, const std::vector<uint8_t>&) {
-            ++writes;
-            return true;
-        }));
+        EXPECT_FALSE(UnpackExtensionFiles(
+            p, "/tmp/qr", [&writes](const std::string&, const std::vector<uint8_t>&) {
+                ++writes;
+                return true;
+            }));
         EXPECT_EQ(writes, 0);
     }
     // A QSL file is never written, so its name is not checked.
     CExtensionPackage p = test::MakePackage();
     p.files[1].fileName = "../source.qsl";
-    EXPECT_TRUE(UnpackExtensionFiles(p, "/tmp/qr", [](const std::string&, const std::vector<uint8_t>&) {
-        return true;
-    }));
+    EXPECT_TRUE(UnpackExtensionFiles(
+        p, "/tmp/qr", [](const std::string&, const std::vector<uint8_t>&) { return true; }));
 }
 
 }  // namespace

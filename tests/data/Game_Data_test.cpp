@@ -75,16 +75,25 @@ TEST(GameData, ADamagedRecordEndsTheLoadWithTheResourceMessage) {
 
 TEST(GameData, ResourceNamesResolveInTheirOrder) {
     RGameData g = test::MakeGame();
-    g.sprites.names[0] = "obj_player";             // an object of that name wins
-    g.rooms.names[0] = "scr_add";                  // scripts come before rooms
+    g.sprites.names[0] = "obj_player";              // an object of that name wins
+    g.rooms.names[0] = "scr_add";                   // scripts come before rooms
     g.constants.push_back({"tr_low_health", "5"});  // a trigger's name comes before constants
     const std::vector<std::pair<std::string, std::optional<int32_t>>> rows = {
-        {"obj_player", 1}, {"spr_empty", 2}, {"snd_boom", 0}, {"bg_sky", 0},
-        {"path_loop", 0}, {"fnt_main", 0}, {"tl_intro", 0}, {"scr_add", 0},
-        {"tr_low_health", 1}, {"", std::nullopt}, {"OBJ_PLAYER", std::nullopt},
+        {"obj_player", 1},
+        {"spr_empty", 2},
+        {"snd_boom", 0},
+        {"bg_sky", 0},
+        {"path_loop", 0},
+        {"fnt_main", 0},
+        {"tl_intro", 0},
+        {"scr_add", 0},
+        {"tr_low_health", 1},
+        {"", std::nullopt},
+        {"OBJ_PLAYER", std::nullopt},
         {"MAX_LIVES", std::nullopt},
     };
-    for (const auto& [name, expected] : rows) EXPECT_EQ(LookupResourceName(g, name), expected) << name;
+    for (const auto& [name, expected] : rows)
+        EXPECT_EQ(LookupResourceName(g, name), expected) << name;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST(Object, EventListsReachTheHighestStoredNumber) {
 TEST(Object, GetEventRefusesTypesAndNumbersOutOfRange) {
     const std::vector<std::pair<int32_t, int32_t>> bad = {{-1, 0}, {12, 0}, {0, -1}, {4, 100000}};
     CObject o;
-    for (auto [type, number] : bad) EXPECT_EQ(o.GetEvent(type, number), nullptr) << type << " " << number;
+    for (auto [type, number] : bad)
+        EXPECT_EQ(o.GetEvent(type, number), nullptr) << type << " " << number;
     EXPECT_NE(o.GetEvent(4, 99999), nullptr);
 }
 

@@ -32,7 +32,12 @@ TEST(Path, ComputedShape) {
     const std::vector<Row> rows = {
         {"no points", 0, true, 4, {}, {}},
         {"straight open", 0, false, 4, corner, {{0, 0}, {8, 0}, {8, 8}}},
-        {"straight closed returns to the start", 0, true, 4, corner, {{0, 0}, {8, 0}, {8, 8}, {0, 0}}},
+        {"straight closed returns to the start",
+         0,
+         true,
+         4,
+         corner,
+         {{0, 0}, {8, 0}, {8, 8}, {0, 0}}},
         {"smooth open, depth 1", 1, false, 1, corner, {{0, 0}, {7, 1}, {8, 8}}},
         {"smooth open, depth 0", 1, false, 0, corner, {{0, 0}, {8, 8}}},
         {"smooth open, two points", 1, false, 4, {{0, 0, 100}, {5, 5, 100}}, {{0, 0}, {5, 5}}},
@@ -67,6 +72,23 @@ TEST(Path, LengthsAccumulateAndSpeedsInterpolate) {
     smooth.ComputePath();
     // (A + 2B + C) / 4 with A, C the midpoints around point 1: (75 + 2 x 50 + 125) / 4
     EXPECT_EQ(smooth.computed[1].speed, 75);
+}
+
+TEST(Path, DamagedPrecisionOrFarPointsStayBounded) {
+    CPath one;  // one span of far-flung points with a huge precision
+    one.kind = 1;
+    one.closed = false;
+    one.precision = 2000000000;
+    one.points = {{0, 0, 100}, {1e300, 0, 100}, {1e300, 1e300, 100}};
+    one.ComputePath();
+    EXPECT_EQ(one.computed.size(), 65535u + 2);  // 16 levels deep at most
+
+    CPath many = one;  // many such spans share one budget
+    many.closed = true;
+    many.points.clear();
+    for (int i = 0; i < 40; ++i) many.points.push_back({i % 2 ? 1e300 : -1e300, double(i), 100});
+    many.ComputePath();
+    EXPECT_LE(many.computed.size(), (size_t(1) << 20) + 1);
 }
 
 }  // namespace

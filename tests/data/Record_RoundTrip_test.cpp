@@ -97,10 +97,20 @@ TEST(Records, ReadKeepsTheFields) {
 // A record builder: the int32 values in order, with strings as length + bytes.
 class Bytes {
 public:
-    Bytes& I(int32_t v) { s.WriteInt(v); return *this; }
-    Bytes& Str(const std::string& v) { s.WriteString(v); return *this; }
-    Bytes& Raw(size_t n) { for (size_t i = 0; i < n; ++i) s.WriteByte(uint8_t(i)); return *this; }
+    Bytes& I(int32_t v) {
+        s.WriteInt(v);
+        return *this;
+    }
+    Bytes& Str(const std::string& v) {
+        s.WriteString(v);
+        return *this;
+    }
+    Bytes& Raw(size_t n) {
+        for (size_t i = 0; i < n; ++i) s.WriteByte(uint8_t(i));
+        return *this;
+    }
     std::vector<uint8_t> Get() const { return s.Bytes(); }
+
 private:
     CStream s;
 };
@@ -132,18 +142,27 @@ TEST(Records, DamagedRecordsFail) {
         {"sound version", [] { return ReadsAs<CSound>(Bytes().I(801).Get()); }},
         {"sprite version", [] { return ReadsAs<CSprite>(Bytes().I(700).Get()); }},
         {"image version in a sprite",
-         [] { return ReadsAs<CSprite>(Bytes().I(800).I(0).I(0).I(1).I(799).I(1).I(1).I(4).Raw(4).I(0).Get()); }},
+         [] {
+             return ReadsAs<CSprite>(
+                 Bytes().I(800).I(0).I(0).I(1).I(799).I(1).I(1).I(4).Raw(4).I(0).Get());
+         }},
         {"mask version in a sprite",
          [] {
              return ReadsAs<CSprite>(
                  Bytes().I(800).I(0).I(0).I(1).I(800).I(1).I(1).I(4).Raw(4).I(0).I(700).Get());
          }},
         {"short pixel block",
-         [] { return ReadsAs<CSprite>(Bytes().I(800).I(0).I(0).I(1).I(800).I(2).I(2).I(12).Raw(12).Get()); }},
+         [] {
+             return ReadsAs<CSprite>(
+                 Bytes().I(800).I(0).I(0).I(1).I(800).I(2).I(2).I(12).Raw(12).Get());
+         }},
         {"negative image width",
-         [] { return ReadsAs<CBackground>(Bytes().I(710).I(800).I(-2).I(-3).I(24).Raw(24).Get()); }},
+         [] {
+             return ReadsAs<CBackground>(Bytes().I(710).I(800).I(-2).I(-3).I(24).Raw(24).Get());
+         }},
         {"background version", [] { return ReadsAs<CBackground>(Bytes().I(800).Get()); }},
-        {"background image version", [] { return ReadsAs<CBackground>(Bytes().I(710).I(0).Get()); }},
+        {"background image version",
+         [] { return ReadsAs<CBackground>(Bytes().I(710).I(0).Get()); }},
         {"path version", [] { return ReadsAs<CPath>(Bytes().I(800).Get()); }},
         {"script version", [] { return ReadsAs<CScript>(Bytes().I(530).Get()); }},
         {"font version", [] { return ReadsAs<CFont>(Bytes().I(0).Get()); }},
@@ -152,12 +171,48 @@ TEST(Records, DamagedRecordsFail) {
          [] { return ReadsAs<CTimeLine>(Bytes().I(500).I(1).I(30).I(401).I(0).Get()); }},
         {"object version", [] { return ReadsAs<CObject>(Bytes().I(440).Get()); }},
         {"event version in an object",
-         [] { return ReadsAs<CObject>(Bytes().I(430).I(-1).I(0).I(1).I(0).I(0).I(-1).I(-1).I(0).I(0).I(500).I(0).I(-1).Get()); }},
+         [] {
+             return ReadsAs<CObject>(Bytes()
+                                         .I(430)
+                                         .I(-1)
+                                         .I(0)
+                                         .I(1)
+                                         .I(0)
+                                         .I(0)
+                                         .I(-1)
+                                         .I(-1)
+                                         .I(0)
+                                         .I(0)
+                                         .I(500)
+                                         .I(0)
+                                         .I(-1)
+                                         .Get());
+         }},
         {"event type above 11",
-         [] { return ReadsAs<CObject>(Bytes().I(430).I(-1).I(0).I(1).I(0).I(0).I(-1).I(-1).I(12).Get()); }},
+         [] {
+             return ReadsAs<CObject>(
+                 Bytes().I(430).I(-1).I(0).I(1).I(0).I(0).I(-1).I(-1).I(12).Get());
+         }},
         {"event number 100000",
-         [] { return ReadsAs<CObject>(Bytes().I(430).I(-1).I(0).I(1).I(0).I(0).I(-1).I(-1).I(0).I(100000).I(400).I(0).I(-1).Get()); }},
-        {"action version", [] {
+         [] {
+             return ReadsAs<CObject>(Bytes()
+                                         .I(430)
+                                         .I(-1)
+                                         .I(0)
+                                         .I(1)
+                                         .I(0)
+                                         .I(0)
+                                         .I(-1)
+                                         .I(-1)
+                                         .I(0)
+                                         .I(100000)
+                                         .I(400)
+                                         .I(0)
+                                         .I(-1)
+                                         .Get());
+         }},
+        {"action version",
+         [] {
              auto bytes = ObjectWithAction(0, 0, 0);
              bytes[48] = 0;  // the action's version, after 12 ints of object and event
              return ReadsAs<CObject>(bytes);
@@ -170,10 +225,16 @@ TEST(Records, DamagedRecordsFail) {
         {"trigger version", [] { return ReadsAs<CTrigger>(Bytes().I(700).Get()); }},
         {"room version", [] { return ReadsAs<CRoom>(Bytes().I(540).Get()); }},
         {"9 room layers",
-         [] { return ReadsAs<CRoom>(Bytes().I(541).Str("").I(640).I(480).I(30).I(0).I(0).I(1).Str("").I(9).Get()); }},
+         [] {
+             return ReadsAs<CRoom>(
+                 Bytes().I(541).Str("").I(640).I(480).I(30).I(0).I(0).I(1).Str("").I(9).Get());
+         }},
         {"package version", [] { return ReadsAs<CExtensionPackage>(Bytes().I(800).Get()); }},
         {"extension file version",
-         [] { return ReadsAs<CExtensionPackage>(Bytes().I(700).Str("p").Str("f").I(1).I(600).Raw(40).Get()); }},
+         [] {
+             return ReadsAs<CExtensionPackage>(
+                 Bytes().I(700).Str("p").Str("f").I(1).I(600).Raw(40).Get());
+         }},
     };
     for (const auto& [name, read] : rows) {
         SCOPED_TRACE(name);
@@ -187,7 +248,11 @@ TEST(Records, CountsBeyondTheDataThrowBeforeAllocating) {
     const std::vector<std::pair<const char*, std::function<void()>>> rows = {
         {"sprite images", [] { ReadsAs<CSprite>(Bytes().I(800).I(0).I(0).I(0x7FFFFFFF).Get()); }},
         {"mask cells",
-         [] { TMask m; CStream s(Bytes().I(800).I(60000).I(60000).I(0).I(0).I(0).I(0).Get()); m.Read(s); }},
+         [] {
+             TMask m;
+             CStream s(Bytes().I(800).I(60000).I(60000).I(0).I(0).I(0).I(0).Get());
+             m.Read(s);
+         }},
         {"path points", [] { ReadsAs<CPath>(Bytes().I(530).I(0).I(1).I(4).I(1 << 30).Get()); }},
         {"event actions",
          [] { ReadsAs<CTimeLine>(Bytes().I(500).I(1).I(0).I(400).I(1 << 28).Get()); }},

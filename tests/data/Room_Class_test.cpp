@@ -69,7 +69,9 @@ TEST(RoomOrder, NeighboursInTheOrder) {
         int32_t room, previous, next;
     };
     const std::vector<Row> rows = {
-        {1, 4, 7}, {4, -1, 1}, {7, 1, -1},
+        {1, 4, 7},
+        {4, -1, 1},
+        {7, 1, -1},
         {9, -1, -1},  // not in the order, as a room made while the game runs
     };
     for (const Row& row : rows) {

@@ -11,7 +11,9 @@ struct RBox {
     bool operator==(const RBox&) const = default;
 };
 
-RBox BoxOf(const CSprite& s) { return {s.bboxLeft, s.bboxTop, s.bboxRight, s.bboxBottom}; }
+RBox BoxOf(const CSprite& s) {
+    return {s.bboxLeft, s.bboxTop, s.bboxRight, s.bboxBottom};
+}
 
 using test::ReadBack;
 
