@@ -97,8 +97,10 @@ TEST(Records, ReadKeepsTheFields) {
 // A record builder: the int32 values in order, with strings as length + bytes.
 class Bytes {
 public:
-    Bytes& I(int32_t v) {
-        s.WriteInt(v);
+    /// Appends the values as int32.
+    template <class... V>
+    Bytes& I(V... v) {
+        (s.WriteInt(int32_t(v)), ...);
         return *this;
     }
     Bytes& Str(const std::string& v) {
@@ -117,16 +119,16 @@ private:
 
 // An action record with the given counts (version 440).
 Bytes& Action(Bytes& b, int32_t argumentCount, int32_t kinds, int32_t texts) {
-    b.I(440).I(1).I(2).I(0).I(0).I(0).I(0).I(0).Str("").Str("").I(argumentCount).I(kinds);
+    b.I(440, 1, 2, 0, 0, 0, 0, 0).Str("").Str("").I(argumentCount, kinds);
     for (int32_t i = 0; i < kinds && i < 9; ++i) b.I(0);
-    b.I(-1).I(0).I(texts);
+    b.I(-1, 0, texts);
     for (int32_t i = 0; i < texts && i < 9; ++i) b.Str("t");
     return b.I(0);
 }
 
 std::vector<uint8_t> ObjectWithAction(int32_t argumentCount, int32_t kinds, int32_t texts) {
     Bytes b;
-    b.I(430).I(-1).I(0).I(1).I(0).I(0).I(-1).I(-1).I(0).I(0).I(400).I(1);
+    b.I(430, -1, 0, 1, 0, 0, -1, -1, 0, 0, 400, 1);
     return Action(b, argumentCount, kinds, texts).I(-1).Get();
 }
 
@@ -142,74 +144,35 @@ TEST(Records, DamagedRecordsFail) {
         {"sound version", [] { return ReadsAs<CSound>(Bytes().I(801).Get()); }},
         {"sprite version", [] { return ReadsAs<CSprite>(Bytes().I(700).Get()); }},
         {"image version in a sprite",
-         [] {
-             return ReadsAs<CSprite>(
-                 Bytes().I(800).I(0).I(0).I(1).I(799).I(1).I(1).I(4).Raw(4).I(0).Get());
-         }},
+         [] { return ReadsAs<CSprite>(Bytes().I(800, 0, 0, 1, 799, 1, 1, 4).Raw(4).I(0).Get()); }},
         {"mask version in a sprite",
          [] {
-             return ReadsAs<CSprite>(
-                 Bytes().I(800).I(0).I(0).I(1).I(800).I(1).I(1).I(4).Raw(4).I(0).I(700).Get());
+             return ReadsAs<CSprite>(Bytes().I(800, 0, 0, 1, 800, 1, 1, 4).Raw(4).I(0, 700).Get());
          }},
         {"short pixel block",
-         [] {
-             return ReadsAs<CSprite>(
-                 Bytes().I(800).I(0).I(0).I(1).I(800).I(2).I(2).I(12).Raw(12).Get());
-         }},
+         [] { return ReadsAs<CSprite>(Bytes().I(800, 0, 0, 1, 800, 2, 2, 12).Raw(12).Get()); }},
         {"negative image width",
-         [] {
-             return ReadsAs<CBackground>(Bytes().I(710).I(800).I(-2).I(-3).I(24).Raw(24).Get());
-         }},
+         [] { return ReadsAs<CBackground>(Bytes().I(710, 800, -2, -3, 24).Raw(24).Get()); }},
         {"background version", [] { return ReadsAs<CBackground>(Bytes().I(800).Get()); }},
-        {"background image version",
-         [] { return ReadsAs<CBackground>(Bytes().I(710).I(0).Get()); }},
+        {"background image version", [] { return ReadsAs<CBackground>(Bytes().I(710, 0).Get()); }},
         {"path version", [] { return ReadsAs<CPath>(Bytes().I(800).Get()); }},
         {"script version", [] { return ReadsAs<CScript>(Bytes().I(530).Get()); }},
         {"font version", [] { return ReadsAs<CFont>(Bytes().I(0).Get()); }},
         {"time line version", [] { return ReadsAs<CTimeLine>(Bytes().I(400).Get()); }},
         {"event version in a time line",
-         [] { return ReadsAs<CTimeLine>(Bytes().I(500).I(1).I(30).I(401).I(0).Get()); }},
+         [] { return ReadsAs<CTimeLine>(Bytes().I(500, 1, 30, 401, 0).Get()); }},
         {"object version", [] { return ReadsAs<CObject>(Bytes().I(440).Get()); }},
         {"event version in an object",
          [] {
-             return ReadsAs<CObject>(Bytes()
-                                         .I(430)
-                                         .I(-1)
-                                         .I(0)
-                                         .I(1)
-                                         .I(0)
-                                         .I(0)
-                                         .I(-1)
-                                         .I(-1)
-                                         .I(0)
-                                         .I(0)
-                                         .I(500)
-                                         .I(0)
-                                         .I(-1)
-                                         .Get());
+             return ReadsAs<CObject>(
+                 Bytes().I(430, -1, 0, 1, 0, 0, -1, -1, 0, 0, 500, 0, -1).Get());
          }},
         {"event type above 11",
-         [] {
-             return ReadsAs<CObject>(
-                 Bytes().I(430).I(-1).I(0).I(1).I(0).I(0).I(-1).I(-1).I(12).Get());
-         }},
+         [] { return ReadsAs<CObject>(Bytes().I(430, -1, 0, 1, 0, 0, -1, -1, 12).Get()); }},
         {"event number 100000",
          [] {
-             return ReadsAs<CObject>(Bytes()
-                                         .I(430)
-                                         .I(-1)
-                                         .I(0)
-                                         .I(1)
-                                         .I(0)
-                                         .I(0)
-                                         .I(-1)
-                                         .I(-1)
-                                         .I(0)
-                                         .I(100000)
-                                         .I(400)
-                                         .I(0)
-                                         .I(-1)
-                                         .Get());
+             return ReadsAs<CObject>(
+                 Bytes().I(430, -1, 0, 1, 0, 0, -1, -1, 0, 100000, 400, 0, -1).Get());
          }},
         {"action version",
          [] {
@@ -227,13 +190,13 @@ TEST(Records, DamagedRecordsFail) {
         {"9 room layers",
          [] {
              return ReadsAs<CRoom>(
-                 Bytes().I(541).Str("").I(640).I(480).I(30).I(0).I(0).I(1).Str("").I(9).Get());
+                 Bytes().I(541).Str("").I(640, 480, 30, 0, 0, 1).Str("").I(9).Get());
          }},
         {"package version", [] { return ReadsAs<CExtensionPackage>(Bytes().I(800).Get()); }},
         {"extension file version",
          [] {
              return ReadsAs<CExtensionPackage>(
-                 Bytes().I(700).Str("p").Str("f").I(1).I(600).Raw(40).Get());
+                 Bytes().I(700).Str("p").Str("f").I(1, 600).Raw(40).Get());
          }},
     };
     for (const auto& [name, read] : rows) {
@@ -246,29 +209,28 @@ TEST(Records, DamagedRecordsFail) {
 
 TEST(Records, CountsBeyondTheDataThrowBeforeAllocating) {
     const std::vector<std::pair<const char*, std::function<void()>>> rows = {
-        {"sprite images", [] { ReadsAs<CSprite>(Bytes().I(800).I(0).I(0).I(0x7FFFFFFF).Get()); }},
+        {"sprite images", [] { ReadsAs<CSprite>(Bytes().I(800, 0, 0, 0x7FFFFFFF).Get()); }},
         {"mask cells",
          [] {
              TMask m;
-             CStream s(Bytes().I(800).I(60000).I(60000).I(0).I(0).I(0).I(0).Get());
+             CStream s(Bytes().I(800, 60000, 60000, 0, 0, 0, 0).Get());
              m.Read(s);
          }},
-        {"path points", [] { ReadsAs<CPath>(Bytes().I(530).I(0).I(1).I(4).I(1 << 30).Get()); }},
-        {"event actions",
-         [] { ReadsAs<CTimeLine>(Bytes().I(500).I(1).I(0).I(400).I(1 << 28).Get()); }},
-        {"time line moments", [] { ReadsAs<CTimeLine>(Bytes().I(500).I(1 << 29).Get()); }},
+        {"path points", [] { ReadsAs<CPath>(Bytes().I(530, 0, 1, 4, 1 << 30).Get()); }},
+        {"event actions", [] { ReadsAs<CTimeLine>(Bytes().I(500, 1, 0, 400, 1 << 28).Get()); }},
+        {"time line moments", [] { ReadsAs<CTimeLine>(Bytes().I(500, 1 << 29).Get()); }},
         {"room instances",
          [] {
              Bytes b;
-             b.I(541).Str("").I(640).I(480).I(30).I(0).I(0).I(1).Str("").I(0).I(0).I(0);
+             b.I(541).Str("").I(640, 480, 30, 0, 0, 1).Str("").I(0, 0, 0);
              ReadsAs<CRoom>(b.I(1 << 30).Get());
          }},
         {"font atlas beyond its block",
          [] {
              Bytes b;
-             b.I(800).Str("f").I(12).I(0).I(0).I(32).I(128);
+             b.I(800).Str("f").I(12, 0, 0, 32, 128);
              for (int i = 0; i < 256 * 6; ++i) b.I(0);
-             ReadsAs<CFont>(b.I(4).I(4).I(15).Raw(15).Get());
+             ReadsAs<CFont>(b.I(4, 4, 15).Raw(15).Get());
          }},
     };
     for (const auto& [name, read] : rows) {
