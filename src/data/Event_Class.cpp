@@ -10,8 +10,8 @@ namespace {
 
 constexpr int32_t kActionVersion = 440;
 constexpr int32_t kEventVersion = 400;
-// The smallest action record: 14 int32 fields and 3 empty strings.
-constexpr size_t kMinActionBytes = 17 * 4;
+// The smallest action record: 14 int32 fields and 2 empty strings.
+constexpr size_t kMinActionBytes = 16 * 4;
 
 ActionFunctionResolver& Resolver() {
     static ActionFunctionResolver resolver;

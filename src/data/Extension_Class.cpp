@@ -12,7 +12,8 @@ constexpr int32_t kExtensionVersion = 700;
 // byte past the seed.
 constexpr int32_t kPackedScrambleStart = 5;
 constexpr int32_t kMixedTypeArguments = 4;
-constexpr size_t kMinFunctionBytes = (5 + kExtensionArgumentSlots + 1) * 4;
+// Version, two empty names, convention, id, count, the types and the result.
+constexpr size_t kMinFunctionBytes = (6 + kExtensionArgumentSlots + 1) * 4;
 constexpr size_t kMinConstantBytes = 12;
 constexpr size_t kMinFileBytes = 28;
 

@@ -42,6 +42,9 @@ TEST(Records, WriteThenReadGivesTheSameBytes) {
     silent.fileName = "none";
     CPath straight;
     straight.points = {{1, 2, 100}};
+    CTimeLine smallest;  // records of the smallest size end the data exactly
+    smallest.moments.resize(1);
+    smallest.moments[0].event.actions.resize(20);
     const std::vector<RoundTripRow> rows = {
         Row("sound", test::MakeSound()),
         Row("sound without data", silent),
@@ -55,6 +58,7 @@ TEST(Records, WriteThenReadGivesTheSameBytes) {
         Row("script", test::MakeScript()),
         Row("font", test::MakeFont()),
         Row("time line", test::MakeTimeLine()),
+        Row("time line of the smallest actions", smallest),
         Row("object", test::MakeObject()),
         Row("object without events", CObject{}),
         Row("room", test::MakeRoom()),
