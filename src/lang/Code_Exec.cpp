@@ -48,7 +48,6 @@ public:
     CExec(CInstance* self, CInstance* other, const CCode& code, RValue* holder)
         : m_self(self), m_other(other), m_code(code), m_x(*code.Executable()), m_holder(holder),
           m_world(InstanceWorld()) {
-        m_selfVars = &m_world.Variables(self);
         if (!m_x.localIds.empty()) m_locals.reset(new RLocalSlot[m_x.localIds.size()]);
     }
 
@@ -80,14 +79,14 @@ private:
                 }
                 return EResult::Normal;
             case XOp::Assign: return Assign(n);
-            case XOp::CallBuiltin: case XOp::CallScript: case XOp::CallExtension:
-                return Eval(n, *m_holder) ? EResult::Normal : EResult::Error;
+            case XOp::CallBuiltin: return CallBuiltin(n, *m_holder) ? EResult::Normal : EResult::Error;
+            case XOp::CallScript: return CallScriptNode(n, *m_holder) ? EResult::Normal : EResult::Error;
+            case XOp::CallExtension:
+                return CallExtensionNode(n, *m_holder) ? EResult::Normal : EResult::Error;
             case XOp::If: {
-                RValue tmp;
-                const RValue* v = EvalRef(n->c[0], tmp);
-                if (!v) return EResult::Error;
-                if (v->IsString()) return Fail(n->c[0]->pos, "Expression expected");
-                if (Truth(v->Real())) return Run(n->c[1]);
+                int c = Condition(n->c[0], "Expression expected");
+                if (c < 0) return EResult::Error;
+                if (c) return Run(n->c[1]);
                 return n->c[2] ? Run(n->c[2]) : EResult::Normal;
             }
             case XOp::While: return While(n);
@@ -98,7 +97,7 @@ private:
             case XOp::Break: return EResult::Break;
             case XOp::Continue: return EResult::Continue;
             case XOp::Return:
-                return Eval(n->c[0], *m_holder) ? EResult::Exit : EResult::Error;
+                return EvalInto(n->c[0], *m_holder) ? EResult::Exit : EResult::Error;
             case XOp::With: return With(n);
             case XOp::Switch: return Switch(n);
             case XOp::Case: return Fail(n->pos, "Case statement only allowed inside switch statement.");
@@ -114,6 +113,8 @@ private:
 
     // Evaluates a loop condition: 1 true, 0 false, -1 failed.
     int Condition(const XNode* n, const char* message) {
+        double d;
+        if (n->pure && Operand(n, d)) return Truth(d) ? 1 : 0;
         RValue tmp;
         const RValue* v = EvalRef(n, tmp);
         if (!v) return -1;
@@ -251,7 +252,7 @@ private:
         CVariableList* savedVars = m_selfVars;
         m_other = m_self;
         m_self = inst;
-        m_selfVars = &m_world.Variables(inst);
+        m_selfVars = nullptr;
         EResult r = Run(body);
         m_self = savedSelf;
         m_other = savedOther;
@@ -261,6 +262,11 @@ private:
 
     // ---- variables
 
+    CVariableList& SelfVars() {
+        if (!m_selfVars) m_selfVars = &m_world.Variables(m_self);
+        return *m_selfVars;
+    }
+
     struct RRef {
         int32_t owner;
         int32_t id;
@@ -268,6 +274,14 @@ private:
     };
 
     bool Index(const XNode* n, int64_t& out) {
+        double d;
+        if (n->pure && Operand(n, d)) {
+            int64_t i = RealToInt64(d);
+            if (i >= 0 && i < kArrayRowSize) {
+                out = i;
+                return true;
+            }
+        }
         RValue tmp;
         const RValue* v = EvalRef(n, tmp);
         if (!v) return false;
@@ -425,18 +439,15 @@ private:
         const XNode* t = n->c[0];
         if (t->op == XOp::Local && t->indices == 0) return AssignLocal(n, m_locals[size_t(t->b)]);
         RRef r;
-        if (t->op == XOp::Local) {
-            r.owner = kOwnerLocal;
-            r.id = t->a;
-            if (!Flat(t, r.flat)) return EResult::Error;
-        } else if (t->op == XOp::Arg) {
+        if (t->op == XOp::Local) return AssignElement(n, m_locals[size_t(t->b)]);
+        if (t->op == XOp::Arg) {
             r = {kOwnerSelf, t->a, 0};
         } else if (!Reference(t, r)) {
             return EResult::Error;
         }
         RValue& h = *m_holder;
         if (n->b == TK_ASSIGN) {
-            if (!Eval(n->c[1], h)) return EResult::Error;
+            if (!EvalInto(n->c[1], h)) return EResult::Error;
         } else {
             RValue tmp;
             const RValue* v = EvalRef(n->c[1], tmp);
@@ -450,8 +461,52 @@ private:
         return EResult::Normal;
     }
 
+    // `a[i] op= value` on a local array: the slot is known, only the element is found.
+    EResult AssignElement(const XNode* n, RLocalSlot& slot) {
+        const XNode* t = n->c[0];
+        int64_t flat;
+        if (!Flat(t, flat)) return EResult::Error;
+        RValue& h = *m_holder;
+        double d;
+        if (n->b == TK_ASSIGN && n->c[1]->pure && Operand(n->c[1], d)) {
+            h.SetReal(d);
+        } else if (n->b == TK_ASSIGN) {
+            if (!EvalInto(n->c[1], h)) return EResult::Error;
+        } else {
+            RValue tmp;
+            const RValue* v = EvalRef(n->c[1], tmp);
+            if (!v) return EResult::Error;
+            const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+            RValue current;
+            if (e) current = *e;
+            else if (!Missing(t, flat, current)) return EResult::Error;
+            if (!Compound(n, current, *v)) return EResult::Error;
+            h = std::move(current);
+        }
+        slot.set = true;
+        slot.var.id = t->a;
+        slot.var.ElementForWrite(flat) = h;
+        return EResult::Normal;
+    }
+
     EResult AssignLocal(const XNode* n, RLocalSlot& slot) {
         RValue& h = *m_holder;
+        double d;
+        const XNode* value = n->c[1];
+        if (value->pure && Operand(value, d)) {
+            if (n->b == TK_ASSIGN) {
+                slot.var.value.SetReal(d);
+                slot.set = true;
+                h.SetReal(d);
+                return EResult::Normal;
+            }
+            RValue& cur = slot.var.value;
+            if (slot.set && cur.IsReal() && NumCompound(n->b, cur.Real(), d)) {
+                cur.SetReal(d);
+                h.SetReal(d);
+                return EResult::Normal;
+            }
+        }
         if (n->b == TK_ASSIGN) {
             if (!Eval(n->c[1], h)) return EResult::Error;
         } else {
@@ -496,7 +551,137 @@ private:
         if (n->op == XOp::Const) return &n->k;
         if (n->op == XOp::Local && n->indices == 0 && m_locals[size_t(n->b)].set)
             return &m_locals[size_t(n->b)].var.value;
-        return Eval(n, tmp) ? &tmp : nullptr;
+        return EvalInto(n, tmp) ? &tmp : nullptr;
+    }
+
+    // Eval, taking the numeric path first for pure expressions.
+    bool EvalInto(const XNode* n, RValue& out) {
+        double d;
+        if (n->pure && Num(n, d)) {
+            out.SetReal(d);
+            return true;
+        }
+        return Eval(n, out);
+    }
+
+    // The numeric path of a pure expression: true with the value when every step
+    // stayed real and error-free. False sends the caller to Eval, which evaluates
+    // again (a pure expression changed nothing) and reports what went wrong.
+    bool Num(const XNode* n, double& d) {
+        return n->numCount && RunNum(&m_x.num[n->numStart], n->numCount, d);
+    }
+
+    // Num with the two commonest leaves taken without running a program.
+    inline bool Operand(const XNode* n, double& d) {
+        if (n->op == XOp::Local && n->indices == 0) return LocalReal(n->b, d);
+        if (n->op == XOp::Const && n->k.IsReal()) {
+            d = n->k.Real();
+            return true;
+        }
+        return Num(n, d);
+    }
+
+    inline bool LocalReal(int32_t slot, double& d) const {
+        const RLocalSlot& s = m_locals[size_t(slot)];
+        if (!s.set || s.var.value.IsString()) return false;
+        d = s.var.value.Real();
+        return true;
+    }
+
+    inline bool Fetch(const NOperand& o, const double* r, double& d) const {
+        switch (o.mode) {
+            case NM_REG: d = r[o.x]; return true;
+            case NM_LOCAL: return LocalReal(o.x, d);
+            default: d = o.k; return true;
+        }
+    }
+
+    bool RunNum(const NInstr* p, uint32_t count, double& result) {
+        double r[kNumRegisters];
+        for (const NInstr* end = p + count; p != end; ++p) {
+            double a, b = 0;
+            if (!Fetch(p->l, r, a)) return false;
+            if (p->r.mode != NM_NONE && !Fetch(p->r, r, b)) return false;
+            double& d = r[p->dst];
+            switch (p->op) {
+                case NOp::Move: d = a; break;
+                case NOp::Not: d = a < 0.5 ? 1 : 0; break;
+                case NOp::Negate: d = -a; break;
+                case NOp::BitNot: d = double(~RealToInt64(a)); break;
+                case NOp::LoadArg:
+                    if (!NumValue(Arguments().Get(p->a), d)) return false;
+                    break;
+                case NOp::LoadPlain:
+                    if (!PlainReal(p->a, d)) return false;
+                    break;
+                case NOp::LoadElem:
+                    if (!ElementReal(p, a, b, d)) return false;
+                    break;
+                default:
+                    if (!NumBinary(p->op, a, b, d)) return false;
+                    break;
+            }
+        }
+        result = r[0];
+        return true;
+    }
+
+    static bool NumValue(const RValue& v, double& d) {
+        if (v.IsString()) return false;
+        d = v.Real();
+        return true;
+    }
+
+    bool PlainReal(int32_t id, double& d) {
+        const RVariable* v = IsGlobalVar(id) ? Globals().Find(id) : SelfVars().Find(id);
+        return v && NumValue(v->value, d);
+    }
+
+    bool ElementReal(const NInstr* p, double i, double j, double& d) const {
+        const RLocalSlot& slot = m_locals[size_t(p->a)];
+        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
+        if (!slot.set || ii < 0 || ii >= kArrayRowSize || jj < 0 || jj >= kArrayRowSize)
+            return false;
+        const RValue* e = slot.var.Element(p->r.mode == NM_NONE ? ii : ii * kArrayRowSize + jj);
+        return e && NumValue(*e, d);
+    }
+
+    static bool NumBinary(NOp op, double a, double b, double& d) {
+        switch (op) {
+            case NOp::Add: d = a + b; return true;
+            case NOp::Sub: d = a - b; return true;
+            case NOp::Mul: d = a * b; return true;
+            case NOp::Div: d = a / b; return b != 0;
+            case NOp::IntDiv: if (b == 0) return false; d = IntDiv(a, b); return true;
+            case NOp::Mod: if (b == 0) return false; d = IntMod(a, b); return true;
+            case NOp::And: d = Truth(a) && Truth(b); return true;
+            case NOp::Or: d = Truth(a) || Truth(b); return true;
+            case NOp::Xor: d = Truth(a) != Truth(b); return true;
+            case NOp::BitOr: d = double(RealToInt64(a) | RealToInt64(b)); return true;
+            case NOp::BitAnd: d = double(RealToInt64(a) & RealToInt64(b)); return true;
+            case NOp::BitXor: d = double(RealToInt64(a) ^ RealToInt64(b)); return true;
+            case NOp::Shl: d = ShiftLeft(a, b); return true;
+            case NOp::Shr: d = ShiftRight(a, b); return true;
+            case NOp::Eq: d = a - b > -kCompareEpsilon && a - b < kCompareEpsilon; return true;
+            case NOp::Ne: d = a - b < -kCompareEpsilon || a - b > kCompareEpsilon; return true;
+            case NOp::Lt: d = a - b < -kCompareEpsilon; return true;
+            case NOp::Le: d = a - b <= kCompareEpsilon; return true;
+            case NOp::Gt: d = a - b > kCompareEpsilon; return true;
+            default: d = a - b >= -kCompareEpsilon; return true;  // Ge
+        }
+    }
+
+    // `x op= d` for reals, except where the operator would report an error.
+    static bool NumCompound(int32_t op, double x, double& d) {
+        switch (op) {
+            case TK_ADD_ASSIGN: d = x + d; return true;
+            case TK_SUB_ASSIGN: d = x - d; return true;
+            case TK_MUL_ASSIGN: d = x * d; return true;
+            case TK_DIV_ASSIGN: if (d == 0) return false; d = x / d; return true;
+            case TK_OR_ASSIGN: d = double(RealToInt64(x) | RealToInt64(d)); return true;
+            case TK_AND_ASSIGN: d = double(RealToInt64(x) & RealToInt64(d)); return true;
+            default: d = double(RealToInt64(x) ^ RealToInt64(d)); return true;
+        }
     }
 
     bool Eval(const XNode* n, RValue& out) {
@@ -505,7 +690,7 @@ private:
             case XOp::Local: return ReadLocal(n, out);
             case XOp::Plain:
                 if (IsGlobalVar(n->a)) return GetGlobal(n->a, 0, out) || Missing(n, 0, out);
-                return m_selfVars->GetVar(n->a, 0, out) || Missing(n, 0, out);
+                return SelfVars().GetVar(n->a, 0, out) || Missing(n, 0, out);
             case XOp::Arg: out = Arguments().Get(n->b); return true;
             case XOp::Var: return ReadVar(n, out);
             case XOp::CallBuiltin: return CallBuiltin(n, out);
@@ -544,7 +729,7 @@ private:
     }
 
     bool Binary(const XNode* n, RValue& out) {
-        if (!Eval(n->c[0], out)) return false;
+        if (!EvalInto(n->c[0], out)) return false;
         RValue tmp;
         const RValue* rv = EvalRef(n->c[1], tmp);
         if (!rv) return false;
@@ -586,7 +771,7 @@ private:
     };
     bool EvalArguments(const XNode* n, RValue* block) {
         for (size_t i = 0; i < n->list.size(); ++i)
-            if (!Eval(n->list[i], block[i])) return false;
+            if (!EvalInto(n->list[i], block[i])) return false;
         return true;
     }
 
@@ -623,7 +808,7 @@ private:
     const RCompiled& m_x;
     RValue* m_holder;
     IInstanceWorld& m_world;
-    CVariableList* m_selfVars;
+    CVariableList* m_selfVars = nullptr;  // self's store, looked up on first use
     std::unique_ptr<RLocalSlot[]> m_locals;
     std::unique_ptr<CVariableList> m_extraLocals;
 };

@@ -113,6 +113,25 @@ public:
     }
 
     const XNode* Expression(const RToken& t, int depth) {
+        XNode* n = ExpressionNode(t, depth);
+        n->pure = IsPure(n);
+        return n;
+    }
+
+private:
+    static bool IsPure(const XNode* n) {
+        switch (n->op) {
+            case XOp::CallBuiltin: case XOp::CallScript: case XOp::CallExtension:
+            case XOp::BadExpression:
+                return false;
+            default:
+                for (const XNode* c : n->c)
+                    if (c && !c->pure) return false;
+                return true;
+        }
+    }
+
+    XNode* ExpressionNode(const RToken& t, int depth) {
         Track(depth);
         switch (t.kind) {
             case TK_VALUE: {
@@ -140,7 +159,6 @@ public:
         }
     }
 
-private:
     XNode* New(XOp op, int32_t pos) {
         m_out.nodes.push_back(std::make_unique<XNode>());
         XNode* n = m_out.nodes.back().get();
@@ -179,7 +197,7 @@ private:
         return it->second;
     }
 
-    const XNode* FixedVariable(const RToken& t) {
+    XNode* FixedVariable(const RToken& t) {
         XNode* n = New(XOp::Var, t.position);
         n->a = t.index;
         n->b = t.owner;
@@ -187,7 +205,7 @@ private:
         return n;
     }
 
-    const XNode* Variable(const RToken& t, int depth) {
+    XNode* Variable(const RToken& t, int depth) {
         XNode* n = New(XOp::Var, t.position);
         n->a = t.index;
         const RToken& owner = t.children[0];
@@ -221,7 +239,7 @@ private:
         }
     }
 
-    const XNode* Call(const RToken& t, int depth) {
+    XNode* Call(const RToken& t, int depth) {
         XOp op = t.index >= 500000   ? XOp::CallExtension
                  : t.index >= 100000 ? XOp::CallScript
                                      : XOp::CallBuiltin;
@@ -239,6 +257,91 @@ private:
     std::unordered_map<int32_t, int32_t> m_slots;
 };
 
+// Compiles the outermost pure expressions into numeric runs.
+class CNumCompiler {
+public:
+    explicit CNumCompiler(RCompiled& out) : m_out(out) {}
+
+    void Walk(const XNode* n, bool insidePure) {
+        if (!n) return;
+        bool pure = n->pure && n->op >= XOp::Const;
+        if (pure && !insidePure) Compile(const_cast<XNode*>(n));
+        // Indices get their own runs too: assignment targets compute them alone.
+        bool variable = n->op == XOp::Local || n->op == XOp::Var;
+        for (const XNode* c : n->c) Walk(c, pure && !variable);
+        for (const XNode* c : n->list) Walk(c, pure);
+    }
+
+private:
+    void Compile(XNode* n) {
+        size_t start = m_out.num.size();
+        m_ok = true;
+        NOperand o = Operand(n, 0);
+        if (o.mode != NM_REG) Emit(NOp::Move, 0, o, {});
+        if (!m_ok) {
+            m_out.num.resize(start);
+            return;
+        }
+        n->numStart = uint32_t(start);
+        n->numCount = uint32_t(m_out.num.size() - start);
+    }
+
+    void Emit(NOp op, int dst, NOperand l, NOperand r, int32_t a = 0) {
+        if (dst >= kNumRegisters) m_ok = false;
+        m_out.num.push_back(NInstr{op, uint16_t(dst), a, l, r});
+    }
+
+    static NOperand Reg(int r) { return {NM_REG, r, 0}; }
+
+    // Leaves become operands; everything else is computed into register `dst`.
+    NOperand Operand(const XNode* n, int dst) {
+        if (n->op == XOp::Const) {
+            if (n->k.IsString()) m_ok = false;
+            return {NM_CONST, 0, n->k.Real()};
+        }
+        if (n->op == XOp::Local && n->indices == 0) return {NM_LOCAL, n->b, 0};
+        if (!m_ok) return Reg(dst);
+        switch (n->op) {
+            case XOp::Arg: Emit(NOp::LoadArg, dst, {}, {}, n->b); break;
+            case XOp::Plain: Emit(NOp::LoadPlain, dst, {}, {}, n->a); break;
+            case XOp::Local: {
+                NOperand i = Operand(n->c[1], dst);
+                NOperand j = n->indices == 2 ? Operand(n->c[2], dst + 1) : NOperand{};
+                Emit(NOp::LoadElem, dst, i, j, n->b);
+                break;
+            }
+            case XOp::Not: case XOp::Negate: case XOp::Identity: case XOp::BitNot: {
+                NOperand x = Operand(n->c[0], dst);
+                if (n->op == XOp::Identity) Emit(NOp::Move, dst, x, {});
+                else Emit(UnaryNOp(n->op), dst, x, {});
+                break;
+            }
+            default:
+                if (n->op < XOp::Add || n->op > XOp::Ge) {
+                    m_ok = false;
+                    break;
+                }
+                {
+                    NOperand l = Operand(n->c[0], dst);
+                    NOperand r = Operand(n->c[1], dst + 1);
+                    Emit(NOp(int(NOp::Add) + (int(n->op) - int(XOp::Add))), dst, l, r);
+                }
+                break;
+        }
+        return Reg(dst);
+    }
+
+    static NOp UnaryNOp(XOp op) {
+        return op == XOp::Not ? NOp::Not : op == XOp::Negate ? NOp::Negate : NOp::BitNot;
+    }
+
+    RCompiled& m_out;
+    bool m_ok = true;
+};
+
+// ORDER XOp::Add .. XOp::Ge and NOp::Add .. NOp::Ge
+static_assert(int(XOp::Ge) - int(XOp::Add) == int(NOp::Ge) - int(NOp::Add));
+
 }  // namespace
 
 std::unique_ptr<RCompiled> LowerTree(const RToken& root, bool program) {
@@ -248,6 +351,7 @@ std::unique_ptr<RCompiled> LowerTree(const RToken& root, bool program) {
     if (!program) out->root = lower.Expression(root, 1);
     else if (root.kind == TK_EMPTY_PROGRAM) out->root = nullptr;
     else out->root = lower.Statement(root, 1);
+    CNumCompiler(*out).Walk(out->root, false);
     return out;
 }
 

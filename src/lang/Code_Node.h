@@ -31,9 +31,42 @@ enum class XOp : uint8_t {
 
 constexpr int32_t kDynamicOwner = INT32_MIN;
 
+/// The numeric form of a pure expression: a straight run of three-address
+/// instructions over a file of real registers. Operands are a register, a
+/// plain local slot or a constant. Any string, missing variable, bad index or
+/// zero divisor abandons the run and the caller evaluates the tree instead.
+enum class NOp : uint8_t {
+    Move, Not, Negate, BitNot,
+    Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, BitOr, BitAnd, BitXor, Shl, Shr,
+    Eq, Ne, Lt, Le, Gt, Ge,
+    LoadArg,    // a = argument number
+    LoadPlain,  // a = user id (global store when declared, else self)
+    LoadElem,   // a = local slot; operands b, c: the indices (c absent for one)
+};
+enum NMode : uint8_t { NM_NONE, NM_REG, NM_LOCAL, NM_CONST };
+
+struct NOperand {
+    NMode mode = NM_NONE;
+    int32_t x = 0;  // register or slot
+    double k = 0;   // constant
+};
+
+struct NInstr {
+    NOp op;
+    uint16_t dst;
+    int32_t a = 0;
+    NOperand l, r;
+};
+
+/// Registers a numeric run may use; deeper expressions keep the tree walk.
+constexpr int kNumRegisters = 64;
+
 struct XNode {
     XOp op = XOp::BadStatement;
     uint8_t indices = 0;  // variables: number of index expressions (in c[1], c[2])
+    bool pure = false;    // an expression without calls: evaluating it changes nothing
+    uint32_t numStart = 0;  // its numeric form in RCompiled::num, when numCount > 0
+    uint32_t numCount = 0;
     int32_t pos = 0;
     int32_t a = 0;
     int32_t b = 0;
@@ -50,6 +83,7 @@ struct RCompiled {
     bool program = true;
     int32_t depth = 1;                  // deepest nesting of the tree
     std::vector<int32_t> localIds;      // slot -> variable id of the `var` locals
+    std::vector<NInstr> num;            // numeric forms of the outermost pure expressions
 };
 
 /// One local variable of an execution.

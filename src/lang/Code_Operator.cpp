@@ -115,12 +115,6 @@ double ShiftRight(double a, double b) {
     return double(int64_t(uint64_t(RealToInt64(a)) >> n));
 }
 
-double IntDiv(double a, double b) { return double(Wrap32(RealTrunc64(a / b))); }
-
-double IntMod(double a, double b) {
-    double t = double(Wrap32(RealTrunc64(a / b)));
-    return a - t * b;
-}
 
 bool UnaryOp(const CCode& code, int32_t position, int32_t op, RValue& value) {
     if (op != TK_NOT && op != TK_MINUS && op != TK_PLUS && op != TK_BITNOT)

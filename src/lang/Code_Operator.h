@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "lang/Variable_Value.h"
+#include "support/Support_Real.h"
 
 namespace qr {
 
@@ -22,8 +23,8 @@ bool BinaryOp(const CCode& code, int32_t position, int32_t op, RValue& left, con
 /// The real-real cases, for callers that have checked the kinds.
 double ShiftLeft(double a, double b);
 double ShiftRight(double a, double b);
-/// `div` and `mod` with a non-zero divisor.
-double IntDiv(double a, double b);
-double IntMod(double a, double b);
+/// `div` and `mod` with a non-zero divisor: the quotient truncated, low 32 bits.
+inline double IntDiv(double a, double b) { return double(Wrap32(RealTrunc64(a / b))); }
+inline double IntMod(double a, double b) { return a - IntDiv(a, b) * b; }
 
 }  // namespace qr

@@ -81,12 +81,14 @@ private:
 void Dump(const RToken& t, std::string& out) {
     out += '(';
     out += std::to_string(t.kind);
-    if (t.kind == TK_VALUE) {
-        out += t.value.IsString() ? " '" + t.value.String() + "'" : " " + std::to_string(t.value.Real());
+    if (t.kind == TK_VALUE && t.value.IsString()) {
+        out.append(" '").append(t.value.Str()).append("'");
+    } else if (t.kind == TK_VALUE) {
+        out.append(" ").append(std::to_string(t.value.Real()));
     } else if (t.index != 0) {
-        out += " " + std::to_string(t.index);
+        out.append(" ").append(std::to_string(t.index));
     }
-    if (t.kind == TK_FIXEDVAR) out += " @" + std::to_string(t.owner);
+    if (t.kind == TK_FIXEDVAR) out.append(" @").append(std::to_string(t.owner));
     for (const RToken& c : t.children) {
         out += ' ';
         Dump(c, out);
