@@ -261,6 +261,15 @@ TEST_F(FilesFixture, LauncherRunsProgramsWithoutAShell) {
     EXPECT_GE(waits, 1);
     EXPECT_FALSE(launcher->RunProgram("qr_no_such_program", "", "", true, count));
     EXPECT_FALSE(launcher->RunProgram("C:\\temp\\a b.txt", "", "", true, count));  // not executable
+    // A program in the current folder, started in another folder.
+    std::string cwd = CurrentFolder();
+    ASSERT_TRUE(CopyFile("/bin/mkdir", "C:\\temp\\QrMake"));
+    fs::permissions(m_root / "QrMake", fs::perms::owner_exec, fs::perm_options::add);
+    CreateFolders("C:\\temp\\elsewhere");
+    ASSERT_TRUE(SetCurrentFolder("C:\\temp"));
+    EXPECT_TRUE(launcher->RunProgram("qrmake", "made", "C:\\temp\\elsewhere", true, count));
+    ASSERT_TRUE(SetCurrentFolder(cwd));
+    EXPECT_TRUE(FolderExists("C:\\temp\\elsewhere\\made"));
 
     std::vector<std::string> log;
     std::unique_ptr<Launcher> recorder = MakeRecordingLauncher(&log);
