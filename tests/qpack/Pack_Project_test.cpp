@@ -84,16 +84,8 @@ RGameData EveryField() {
 
 TEST(PackProject, EveryFieldComesBackFromTheFolder) {
     const RGameData original = EveryField();
-    const std::vector<uint8_t> bytes = BuildGameData(original);
-
-    RGameData loaded;
-    std::string message;
-    ASSERT_TRUE(LoadGameFile(MakeExecutable({}, bytes), loaded, message)) << message;
     fs::path dir = ScratchFolder("every_field") / "project";
-    WriteProject(loaded, dir);
-    RGameData back;
-    ReadProject(dir, back);
-    EXPECT_EQ(BuildGameData(back), bytes);
+    const RGameData back = test::ThroughTheFolder(original, dir);
 
     EXPECT_EQ(back.gameInfo.Caption, original.gameInfo.Caption);
     EXPECT_EQ(back.constants[2].name, "\x9D odd");

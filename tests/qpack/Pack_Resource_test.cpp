@@ -193,15 +193,8 @@ RGameData EveryKind() {
 }
 
 TEST(PackResource, EveryKindComesBackFromTheFolder) {
-    const std::vector<uint8_t> bytes = BuildGameData(EveryKind());
-    RGameData loaded;
-    std::string message;
-    ASSERT_TRUE(LoadGameFile(MakeExecutable({}, bytes), loaded, message)) << message;
     fs::path dir = ScratchFolder("every_kind") / "p";
-    WriteProject(loaded, dir);
-    RGameData back;
-    ReadProject(dir, back);
-    EXPECT_EQ(BuildGameData(back), bytes);
+    test::ThroughTheFolder(EveryKind(), dir);
 
     // How the folder reads to a person.
     EXPECT_EQ(GetFile(dir / "sprites" / "spr_auto.toml").find("\n[[masks]]"), std::string::npos);

@@ -25,3 +25,26 @@ inline std::string GetFile(const std::filesystem::path& file) {
 }
 
 }  // namespace qr::pack::test
+
+#include <gtest/gtest.h>
+
+#include "Pack_Game.h"
+#include "Pack_Project.h"
+
+namespace qr::pack::test {
+
+/// The way `qpack unpack` then `qpack build` goes: the game's bytes are loaded,
+/// written as a project into `dir` and read back. Expects the same bytes again
+/// and returns the game read from the folder.
+inline RGameData ThroughTheFolder(const RGameData& game, const std::filesystem::path& dir) {
+    const std::vector<uint8_t> bytes = BuildGameData(game);
+    RGameData loaded, back;
+    std::string message;
+    EXPECT_TRUE(LoadGameFile(MakeExecutable({}, bytes), loaded, message)) << message;
+    WriteProject(loaded, dir);
+    ReadProject(dir, back);
+    EXPECT_EQ(BuildGameData(back), bytes);
+    return back;
+}
+
+}  // namespace qr::pack::test
