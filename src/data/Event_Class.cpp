@@ -83,6 +83,7 @@ void CAction::Write(CStream& s) const {
 bool CEvent::Read(CStream& s) {
     actions.clear();
     if (s.ReadInt() != kEventVersion) return false;
+    stored = true;
     int32_t n = ReadCount(s, kMinActionBytes);
     actions.resize(size_t(n));
     for (CAction& a : actions)

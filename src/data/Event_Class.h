@@ -84,8 +84,9 @@ public:
 
     int32_t Count() const { return int32_t(actions.size()); }
 
-    /// Reads an event record (version 400); the actions held before are released.
-    /// False when the version or any action record is wrong.
+    /// Reads an event record (version 400) and marks the event stored; the
+    /// actions held before are released. False when the version or any action
+    /// record is wrong.
     bool Read(CStream& s);
     void Write(CStream& s) const;
 };

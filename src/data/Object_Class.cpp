@@ -31,7 +31,6 @@ bool CObject::Read(CStream& s) {
         for (int32_t number = s.ReadInt(); number >= 0; number = s.ReadInt()) {
             CEvent* event = GetEvent(t, number);
             if (!event || !event->Read(s)) return false;
-            event->stored = true;
         }
     }
     return true;

@@ -18,7 +18,6 @@ bool CTimeLine::Read(CStream& s) {
     for (RMoment& m : moments) {
         m.time = s.ReadInt();
         if (!m.event.Read(s)) return false;
-        m.event.stored = true;
     }
     return true;
 }
