@@ -19,8 +19,8 @@ struct RRun {
 };
 
 RRun Qpack(const std::string& args, const fs::path& scratch) {
-    std::string cmd = std::string(QR_BINARY_DIR "/bin/qpack ") + args + " >" + (scratch / "out.txt").string() +
-                      " 2>" + (scratch / "err.txt").string();
+    std::string cmd = std::string(QR_BINARY_DIR "/bin/qpack ") + args + " >" +
+                      (scratch / "out.txt").string() + " 2>" + (scratch / "err.txt").string();
     int raw = std::system(cmd.c_str());
     return {(raw >> 8) & 0xFF, GetFile(scratch / "out.txt"), GetFile(scratch / "err.txt")};
 }
@@ -41,8 +41,8 @@ TEST(PackCommand, BuildThenInfo) {
     RRun info = Qpack("info " + (dir / "g.game").string(), dir);
     ASSERT_EQ(info.status, 0) << info.err;
     for (const char* line : {"format version: 800\n", "game id: 7\n", "settings.FullScreen: true\n",
-                             "settings.Scaling: 200\n", "section constants: 1\n", "section sprites: 0\n",
-                             "section room order: 1 (0)\n"})
+                             "settings.Scaling: 200\n", "section constants: 1\n",
+                             "section sprites: 0\n", "section room order: 1 (0)\n"})
         EXPECT_NE(info.out.find(line), std::string::npos) << line;
 }
 
@@ -83,8 +83,8 @@ TEST(PackCommand, ExeAppendsToTheRunnerAndMarksItExecutable) {
     fs::path dir = ScratchFolder("cmd_exe");
     PutFile(dir / "p" / "game.toml", kSmallProject);
     PutFile(dir / "runner", std::string(5000, 'R'));
-    RRun r = Qpack("build " + (dir / "p").string() + " -o " + (dir / "game").string() + " --exe --runner " +
-                       (dir / "runner").string(),
+    RRun r = Qpack("build " + (dir / "p").string() + " -o " + (dir / "game").string() +
+                       " --exe --runner " + (dir / "runner").string(),
                    dir);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string exe = GetFile(dir / "game");
@@ -96,12 +96,14 @@ TEST(PackCommand, ExeAppendsToTheRunnerAndMarksItExecutable) {
     std::string planted(700000, 'R');
     planted.replace(697344, 4, std::string("\x91\xD5\x12\x00", 4));
     PutFile(dir / "runner", planted);
-    r = Qpack("build " + (dir / "p").string() + " -o " + (dir / "game2").string() + " --exe --runner " +
-                  (dir / "runner").string(),
+    r = Qpack("build " + (dir / "p").string() + " -o " + (dir / "game2").string() +
+                  " --exe --runner " + (dir / "runner").string(),
               dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qpack: the runner holds the game magic at offset 697344, before the appended data; it "
-                     "would find that instead\n");
+    EXPECT_EQ(
+        r.err,
+        "qpack: the runner holds the game magic at offset 697344, before the appended data; it "
+        "would find that instead\n");
     EXPECT_FALSE(fs::exists(dir / "game2"));
 }
 
@@ -111,10 +113,15 @@ TEST(PackCommand, UnpackThenBuildGivesTheSameBytes) {
         SCOPED_TRACE(project.string());
         if (project == dir / "small") PutFile(project / "game.toml", kSmallProject);
         fs::remove_all(dir / "unpacked");
-        ASSERT_EQ(Qpack("build " + project.string() + " -o " + (dir / "a.game").string(), dir).status, 0);
-        RRun r = Qpack("unpack " + (dir / "a.game").string() + " -o " + (dir / "unpacked").string(), dir);
+        ASSERT_EQ(
+            Qpack("build " + project.string() + " -o " + (dir / "a.game").string(), dir).status, 0);
+        RRun r = Qpack("unpack " + (dir / "a.game").string() + " -o " + (dir / "unpacked").string(),
+                       dir);
         ASSERT_EQ(r.status, 0) << r.err;
-        ASSERT_EQ(Qpack("build " + (dir / "unpacked").string() + " -o " + (dir / "b.game").string(), dir).status, 0);
+        ASSERT_EQ(
+            Qpack("build " + (dir / "unpacked").string() + " -o " + (dir / "b.game").string(), dir)
+                .status,
+            0);
         EXPECT_EQ(GetFile(dir / "a.game"), GetFile(dir / "b.game"));
     }
 }

@@ -57,9 +57,9 @@ TEST(PackGame, ExecutableRefusesARunnerThatHoldsTheMagicEarlier) {
             MakeExecutable(Runner(row.runnerSize, row.magicAt), data);
             ADD_FAILURE() << "accepted";
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), "the runner holds the game magic at offset " +
-                                                 std::to_string(row.magicAt) +
-                                                 ", before the appended data; it would find that instead");
+            EXPECT_EQ(std::string(e.what()),
+                      "the runner holds the game magic at offset " + std::to_string(row.magicAt) +
+                          ", before the appended data; it would find that instead");
         }
     }
     // Bytes between the scanned offsets may hold anything.

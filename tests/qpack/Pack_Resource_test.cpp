@@ -72,7 +72,8 @@ CAction CodeAction(const std::string& code) {
 // A function action unlike the defaults in every field.
 CAction OddAction() {
     CAction a;
-    a.libraryId = 1, a.actionId = 101, a.kind = ACTION_BEGIN_BLOCK, a.executionType = EXECUTION_CODE;
+    a.libraryId = 1, a.actionId = 101, a.kind = ACTION_BEGIN_BLOCK,
+    a.executionType = EXECUTION_CODE;
     a.usesRelative = a.isQuestion = a.usesAppliesTo = a.relative = a.notFlag = true;
     a.functionName = "action_move";
     a.argumentCount = 3, a.argumentKindCount = 2, a.argumentKinds = {0, 5};
@@ -103,7 +104,8 @@ void AddMedia(RGameData& g) {
     Add(g.backgrounds, "bg_sky")->image = Ball(5, 3);
     Add(g.backgrounds, "bg_none");
     CSound* s = Add(g.sounds, "snd_hit");
-    s->kind = 0, s->fileType = ".wav", s->fileName = "C:\\hit.wav", s->data = std::vector<uint8_t>{'R', 'I', 0};
+    s->kind = 0, s->fileType = ".wav", s->fileName = "C:\\hit.wav",
+    s->data = std::vector<uint8_t>{'R', 'I', 0};
     s->effects = 5, s->volume = 0.1, s->pan = -0.75, s->preload = false;
     Add(g.sounds, "snd_none")->fileType = ".toml";
     CSound* odd = Add(g.sounds, "snd_odd");
@@ -124,13 +126,16 @@ void AddLogic(RGameData& g) {
     Add(g.scripts, "scr_empty");
     CTimeLine* tl = Add(g.timelines, "tl_intro");
     tl->moments.resize(3);
-    tl->moments[0].time = 30, tl->moments[0].event.actions = {CodeAction("a = 1;"), CodeAction("b = 2;")};
+    tl->moments[0].time = 30,
+    tl->moments[0].event.actions = {CodeAction("a = 1;"), CodeAction("b = 2;")};
     tl->moments[1].time = 10;
     tl->moments[2].time = 30, tl->moments[2].event.actions = {OddAction()};
     CObject* ball = Add(g.objects, "obj_ball");
-    ball->sprite = 0, ball->mask = 4, ball->parent = 2, ball->depth = -10, ball->solid = true, ball->visible = false;
+    ball->sprite = 0, ball->mask = 4, ball->parent = 2, ball->depth = -10, ball->solid = true,
+    ball->visible = false;
     ball->persistent = true;
-    ball->GetEvent(0, 0)->actions = {CodeAction("hspeed = 3;"), OddAction(), CodeAction("vspeed = 1;")};
+    ball->GetEvent(0, 0)->actions = {CodeAction("hspeed = 3;"), OddAction(),
+                                     CodeAction("vspeed = 1;")};
     ball->GetEvent(0, 0)->stored = true;
     ball->GetEvent(5, 65)->stored = true;  // an event held without actions
     ball->GetEvent(4, 2)->actions = {CodeAction("instance_destroy();")};
@@ -140,7 +145,8 @@ void AddLogic(RGameData& g) {
     Add(g.objects, "self");
     Add(g.objects, "obj_wall");
     CTrigger* t = new CTrigger;
-    t->name = "trg_low", t->condition = "y > 100", t->constantName = "tr_low", t->moment = TRIGGER_MOMENT_END_STEP;
+    t->name = "trg_low", t->condition = "y > 100", t->constantName = "tr_low",
+    t->moment = TRIGGER_MOMENT_END_STEP;
     g.triggers.emplace_back(t);
     g.triggers.emplace_back(nullptr);
 }
@@ -168,7 +174,8 @@ void AddPackage(RGameData& g) {
     dll.initFunction = "extra_init";
     CExtensionFunction fn;
     fn.name = fn.externalName = "extra_add";
-    fn.argumentCount = 2, fn.argumentTypes[0] = EXTENSION_TYPE_STRING, fn.argumentTypes[1] = EXTENSION_TYPE_REAL;
+    fn.argumentCount = 2, fn.argumentTypes[0] = EXTENSION_TYPE_STRING,
+    fn.argumentTypes[1] = EXTENSION_TYPE_REAL;
     fn.id = 3, fn.callConvention = 11, fn.resultType = EXTENSION_TYPE_STRING;
     dll.functions = {fn};
     dll.constants = {{"EXTRA_MAX", "10"}};
@@ -205,9 +212,10 @@ TEST(PackResource, EveryKindComesBackFromTheFolder) {
     EXPECT_EQ(GetFile(dir / "objects" / "obj_ball.create.2.qsl"), "vspeed = 1;");
     EXPECT_EQ(GetFile(dir / "scripts" / "scr_move.qsl"), "x += 1;\r\n// caf\xC3\xA9\r\n");
     const std::string object = GetFile(dir / "objects" / "obj_ball.toml");
-    for (const char* line : {"parent = \"obj_wall\"\n", "mask = 4\n", "number = \"obj_wall\"\n",
-                             "applies_to = \"obj_wall\"\n", "kind = \"begin_block\"\n", "execution = \"code\"\n",
-                             "argument_kinds = [0, 5]\n", "arguments = [\"1\", \"\\\"two\\\"\", \"x + 3\"]\n"})
+    for (const char* line :
+         {"parent = \"obj_wall\"\n", "mask = 4\n", "number = \"obj_wall\"\n",
+          "applies_to = \"obj_wall\"\n", "kind = \"begin_block\"\n", "execution = \"code\"\n",
+          "argument_kinds = [0, 5]\n", "arguments = [\"1\", \"\\\"two\\\"\", \"x + 3\"]\n"})
         EXPECT_NE(object.find(line), std::string::npos) << line;
     const std::string manifest = GetFile(dir / "game.toml");
     EXPECT_NE(manifest.find("{ name = \"my sprite\", file = \"my_sprite\" }"), std::string::npos);
@@ -217,10 +225,12 @@ TEST(PackResource, EveryKindComesBackFromTheFolder) {
 TEST(PackResource, PlacedWithoutIdsInstancesAndTilesTakeTheNextOnes) {
     fs::path dir = ScratchFolder("auto_ids");
     PutFile(dir / "game.toml",
-            "[game]\nroom_order = [\"rm\"]\nlast_tile_id = 500\n[resources]\nobjects = [\"o\"]\nrooms = [\"rm\"]\n");
+            "[game]\nroom_order = [\"rm\"]\nlast_tile_id = 500\n[resources]\nobjects = "
+            "[\"o\"]\nrooms = [\"rm\"]\n");
     PutFile(dir / "objects" / "o.toml", "");
     PutFile(dir / "rooms" / "rm.toml",
-            "[[instances]]\nobject = \"o\"\n[[instances]]\nobject = 0\nid = 100010\n[[instances]]\nobject = \"o\"\n"
+            "[[instances]]\nobject = \"o\"\n[[instances]]\nobject = 0\nid = "
+            "100010\n[[instances]]\nobject = \"o\"\n"
             "[[tiles]]\nx = 1\n");
     RGameData g;
     ReadProject(dir, g);
@@ -243,31 +253,41 @@ TEST(PackResource, BrokenResourceFilesNameFileLineAndFault) {
         std::string message;
     };
     const std::vector<Row> rows = {
-        {"unknown sprite", "objects = [\"o\"]", "objects/o.toml", "sprite = \"nothing\"\n", "objects/o.toml:1",
-         "no sprite is named 'nothing'"},
-        {"event type", "objects = [\"o\"]", "objects/o.toml", "[[events]]\ntype = \"tick\"\n", "objects/o.toml:2",
-         "'type' must be one of create, destroy, alarm, step, collision, keyboard, mouse, other, draw, keypress, "
+        {"unknown sprite", "objects = [\"o\"]", "objects/o.toml", "sprite = \"nothing\"\n",
+         "objects/o.toml:1", "no sprite is named 'nothing'"},
+        {"event type", "objects = [\"o\"]", "objects/o.toml", "[[events]]\ntype = \"tick\"\n",
+         "objects/o.toml:2",
+         "'type' must be one of create, destroy, alarm, step, collision, keyboard, mouse, other, "
+         "draw, keypress, "
          "keyrelease, trigger, or a number"},
-        {"event twice", "objects = [\"o\"]", "objects/o.toml", "[[events]]\ntype = \"draw\"\n[[events]]\ntype = 8\n",
-         "objects/o.toml:4", "this event is listed twice"},
-        {"event number", "objects = [\"o\"]", "objects/o.toml", "[[events]]\ntype = 2\nnumber = -1\n",
-         "objects/o.toml:2", "no event has type 2 and number -1"},
+        {"event twice", "objects = [\"o\"]", "objects/o.toml",
+         "[[events]]\ntype = \"draw\"\n[[events]]\ntype = 8\n", "objects/o.toml:4",
+         "this event is listed twice"},
+        {"event number", "objects = [\"o\"]", "objects/o.toml",
+         "[[events]]\ntype = 2\nnumber = -1\n", "objects/o.toml:2",
+         "no event has type 2 and number -1"},
         {"nine arguments", "objects = [\"o\"]", "objects/o.toml",
-         "[[events]]\ntype = 0\n[[events.actions]]\narguments = [\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\"]\n",
+         "[[events]]\ntype = 0\n[[events.actions]]\narguments = "
+         "[\"1\",\"2\",\"3\",\"4\",\"5\",\"6\",\"7\",\"8\",\"9\"]\n",
          "objects/o.toml:4", "an action has at most 8 arguments"},
-        {"code file missing", "timelines = [\"t\"]", "timelines/t.toml", "[[moments]]\ntime = 3\n[[moments.actions]]\n"
-         "code = \"timelines/t.3.qsl\"\n", "timelines/t.toml:4", "file 'timelines/t.3.qsl' not found"},
-        {"mask count", "sprites = [\"s\"]", "sprites/s.toml", "frames = []\n[[masks]]\nimage = { width = 0, height = 0 }\n",
-         "sprites/s.toml:2", "the sprite needs 0 masks, one for all frames"},
-        {"image without file", "backgrounds = [\"b\"]", "backgrounds/b.toml", "image = { width = 2, height = 2 }\n",
-         "backgrounds/b.toml:1", "an image with pixels needs a PNG file"},
-        {"layer slot", "rooms = [\"r\"]", "rooms/r.toml", "[[layers]]\nlayer = 8\n", "rooms/r.toml:2",
-         "'layer' must lie between 0 and 7"},
-        {"glyph", "fonts = [\"f\"]", "fonts/f.toml", "[glyphs]\n300 = [1, 2, 3, 4, 5, 6]\n", "fonts/f.toml:2",
-         "a glyph's key is a character code from 0 to 255"},
-        {"trigger moment", "triggers = [\"t\"]", "triggers/t.toml", "moment = \"later\"\n", "triggers/t.toml:1",
-         "'moment' must be one of step, begin_step, end_step, or a number"},
-        {"misspelt room key", "rooms = [\"r\"]", "rooms/r.toml", "widht = 3\n", "rooms/r.toml:1", "unknown key 'widht'"},
+        {"code file missing", "timelines = [\"t\"]", "timelines/t.toml",
+         "[[moments]]\ntime = 3\n[[moments.actions]]\n"
+         "code = \"timelines/t.3.qsl\"\n",
+         "timelines/t.toml:4", "file 'timelines/t.3.qsl' not found"},
+        {"mask count", "sprites = [\"s\"]", "sprites/s.toml",
+         "frames = []\n[[masks]]\nimage = { width = 0, height = 0 }\n", "sprites/s.toml:2",
+         "the sprite needs 0 masks, one for all frames"},
+        {"image without file", "backgrounds = [\"b\"]", "backgrounds/b.toml",
+         "image = { width = 2, height = 2 }\n", "backgrounds/b.toml:1",
+         "an image with pixels needs a PNG file"},
+        {"layer slot", "rooms = [\"r\"]", "rooms/r.toml", "[[layers]]\nlayer = 8\n",
+         "rooms/r.toml:2", "'layer' must lie between 0 and 7"},
+        {"glyph", "fonts = [\"f\"]", "fonts/f.toml", "[glyphs]\n300 = [1, 2, 3, 4, 5, 6]\n",
+         "fonts/f.toml:2", "a glyph's key is a character code from 0 to 255"},
+        {"trigger moment", "triggers = [\"t\"]", "triggers/t.toml", "moment = \"later\"\n",
+         "triggers/t.toml:1", "'moment' must be one of step, begin_step, end_step, or a number"},
+        {"misspelt room key", "rooms = [\"r\"]", "rooms/r.toml", "widht = 3\n", "rooms/r.toml:1",
+         "unknown key 'widht'"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -44,7 +44,8 @@ void WriteFunction(const CExtensionFunction& f, CTomlWriter& w) {
     w.ArrayTable("files.functions");
     WriteFields(w, f, kFunctionFields);
     std::string types = "[";
-    for (size_t i = 0; i < f.argumentTypes.size(); ++i) types += (i ? ", " : "") + std::to_string(f.argumentTypes[i]);
+    for (size_t i = 0; i < f.argumentTypes.size(); ++i)
+        types += (i ? ", " : "") + std::to_string(f.argumentTypes[i]);
     w.Raw("argument_types", types + "]");
 }
 
@@ -52,9 +53,11 @@ CExtensionFunction ReadFunction(const CTomlTable& t) {
     CExtensionFunction f;
     ReadFields(t, f, kFunctionFields);
     std::vector<CTomlValue> types = t.Array("argument_types");
-    if (types.size() > f.argumentTypes.size()) t.Fail("argument_types", "a function has at most 17 argument types");
+    if (types.size() > f.argumentTypes.size())
+        t.Fail("argument_types", "a function has at most 17 argument types");
     for (size_t i = 0; i < types.size(); ++i) {
-        if (types[i].kind != CTomlValue::KIND_INT || types[i].integer < INT32_MIN || types[i].integer > INT32_MAX)
+        if (types[i].kind != CTomlValue::KIND_INT || types[i].integer < INT32_MIN ||
+            types[i].integer > INT32_MAX)
             t.Fail("argument_types", "'argument_types' must list integers");
         f.argumentTypes[i] = int32_t(types[i].integer);
     }
@@ -75,7 +78,8 @@ void WritePackage(const CExtensionPackage& p, const std::string& base, const RKi
         WriteFields(w, f, kFileFields);
         if (f.kind != EXTENSION_FILE_EMPTY) {
             std::string name = MakeFileName(f.fileName);
-            for (int n = 2; used.contains(AsciiLower(name)); ++n) name = MakeFileName(f.fileName) + "_" + std::to_string(n);
+            for (int n = 2; used.contains(AsciiLower(name)); ++n)
+                name = MakeFileName(f.fileName) + "_" + std::to_string(n);
             used.insert(AsciiLower(name));
             c.folder.WriteBytes(base + "/" + name, f.data);
             w.Text("data", base + "/" + name);
@@ -97,7 +101,8 @@ void ReadPackage(CExtensionPackage& p, const std::string& base, const RKindConte
         CExtensionFile f;
         ReadFields(ft, f, kFileFields);
         if (ft.Has("data")) f.data = c.folder.ReadBytes(ft, "data");
-        if (ft.Has("data") && f.kind == EXTENSION_FILE_EMPTY) ft.Fail("data", "a file of kind 3 has no contents");
+        if (ft.Has("data") && f.kind == EXTENSION_FILE_EMPTY)
+            ft.Fail("data", "a file of kind 3 has no contents");
         for (const CTomlTable& fn : ft.Tables("functions")) f.functions.push_back(ReadFunction(fn));
         for (const CTomlTable& k : ft.Tables("constants")) {
             CExtensionConstant constant;

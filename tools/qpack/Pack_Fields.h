@@ -20,13 +20,24 @@ struct RField {
     std::string R::*s = nullptr;
 };
 
-template <class R> constexpr RField<R> Bool(const char* k, bool R::*m) { return {k, RField<R>::FIELD_BOOL, m}; }
-template <class R> constexpr RField<R> Int(const char* k, int32_t R::*m) { return {k, RField<R>::FIELD_INT, nullptr, m}; }
-template <class R> constexpr RField<R> Hex(const char* k, int32_t R::*m) { return {k, RField<R>::FIELD_HEX, nullptr, m}; }
-template <class R> constexpr RField<R> Real(const char* k, double R::*m) {
+template <class R>
+constexpr RField<R> Bool(const char* k, bool R::*m) {
+    return {k, RField<R>::FIELD_BOOL, m};
+}
+template <class R>
+constexpr RField<R> Int(const char* k, int32_t R::*m) {
+    return {k, RField<R>::FIELD_INT, nullptr, m};
+}
+template <class R>
+constexpr RField<R> Hex(const char* k, int32_t R::*m) {
+    return {k, RField<R>::FIELD_HEX, nullptr, m};
+}
+template <class R>
+constexpr RField<R> Real(const char* k, double R::*m) {
     return {k, RField<R>::FIELD_REAL, nullptr, nullptr, m};
 }
-template <class R> constexpr RField<R> Text(const char* k, std::string R::*m) {
+template <class R>
+constexpr RField<R> Text(const char* k, std::string R::*m) {
     return {k, RField<R>::FIELD_TEXT, nullptr, nullptr, nullptr, m};
 }
 
@@ -34,11 +45,21 @@ template <class R, size_t N>
 void WriteFields(CTomlWriter& w, const R& r, const RField<R> (&rows)[N]) {
     for (const RField<R>& f : rows) {
         switch (f.kind) {
-            case RField<R>::FIELD_BOOL: w.Bool(f.key, r.*f.b); break;
-            case RField<R>::FIELD_INT: w.Int(f.key, r.*f.i); break;
-            case RField<R>::FIELD_HEX: w.Hex(f.key, r.*f.i); break;
-            case RField<R>::FIELD_REAL: w.Real(f.key, r.*f.d); break;
-            case RField<R>::FIELD_TEXT: w.Text(f.key, r.*f.s); break;
+            case RField<R>::FIELD_BOOL:
+                w.Bool(f.key, r.*f.b);
+                break;
+            case RField<R>::FIELD_INT:
+                w.Int(f.key, r.*f.i);
+                break;
+            case RField<R>::FIELD_HEX:
+                w.Hex(f.key, r.*f.i);
+                break;
+            case RField<R>::FIELD_REAL:
+                w.Real(f.key, r.*f.d);
+                break;
+            case RField<R>::FIELD_TEXT:
+                w.Text(f.key, r.*f.s);
+                break;
         }
     }
 }
@@ -48,11 +69,19 @@ template <class R, size_t N>
 void ReadFields(const CTomlTable& t, R& r, const RField<R> (&rows)[N]) {
     for (const RField<R>& f : rows) {
         switch (f.kind) {
-            case RField<R>::FIELD_BOOL: r.*f.b = t.Bool(f.key, r.*f.b); break;
+            case RField<R>::FIELD_BOOL:
+                r.*f.b = t.Bool(f.key, r.*f.b);
+                break;
             case RField<R>::FIELD_INT:
-            case RField<R>::FIELD_HEX: r.*f.i = t.Int(f.key, r.*f.i); break;
-            case RField<R>::FIELD_REAL: r.*f.d = t.Real(f.key, r.*f.d); break;
-            case RField<R>::FIELD_TEXT: r.*f.s = t.Text(f.key, r.*f.s); break;
+            case RField<R>::FIELD_HEX:
+                r.*f.i = t.Int(f.key, r.*f.i);
+                break;
+            case RField<R>::FIELD_REAL:
+                r.*f.d = t.Real(f.key, r.*f.d);
+                break;
+            case RField<R>::FIELD_TEXT:
+                r.*f.s = t.Text(f.key, r.*f.s);
+                break;
         }
     }
 }

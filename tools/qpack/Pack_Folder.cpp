@@ -11,7 +11,9 @@ CTomlTable CProjectFolder::ParseToml(const std::string& rel) const {
     return CTomlTable::ParseFile(m_root / rel, rel);
 }
 
-bool CProjectFolder::Exists(const std::string& rel) const { return fs::exists(m_root / rel); }
+bool CProjectFolder::Exists(const std::string& rel) const {
+    return fs::exists(m_root / rel);
+}
 
 // A project travels between machines and through version control, so a path in
 // it names a file of the project and nothing else.
@@ -21,13 +23,16 @@ fs::path CProjectFolder::Resolve(const CTomlTable& table, int line, const std::s
     for (const fs::path& part : p)
         if (part == "..") escapes = true;
     if (escapes)
-        throw ProjectError(table.FileName(), line, "path '" + rel + "' must stay inside the project folder");
+        throw ProjectError(table.FileName(), line,
+                           "path '" + rel + "' must stay inside the project folder");
     fs::path full = m_root / p;
-    if (!fs::is_regular_file(full)) throw ProjectError(table.FileName(), line, "file '" + rel + "' not found");
+    if (!fs::is_regular_file(full))
+        throw ProjectError(table.FileName(), line, "file '" + rel + "' not found");
     return full;
 }
 
-std::vector<uint8_t> CProjectFolder::ReadBytesAt(const CTomlTable& table, int line, const std::string& rel) const {
+std::vector<uint8_t> CProjectFolder::ReadBytesAt(const CTomlTable& table, int line,
+                                                 const std::string& rel) const {
     fs::path full = Resolve(table, line, rel);
     try {
         return ReadFileBytes(full);
@@ -36,12 +41,15 @@ std::vector<uint8_t> CProjectFolder::ReadBytesAt(const CTomlTable& table, int li
     }
 }
 
-std::string CProjectFolder::ReadTextAt(const CTomlTable& table, int line, const std::string& rel) const {
+std::string CProjectFolder::ReadTextAt(const CTomlTable& table, int line,
+                                       const std::string& rel) const {
     std::vector<uint8_t> bytes = ReadBytesAt(table, line, rel);
-    return CodePageFromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return CodePageFromText(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-TBitmap32 CProjectFolder::ReadImageAt(const CTomlTable& table, int line, const std::string& rel) const {
+TBitmap32 CProjectFolder::ReadImageAt(const CTomlTable& table, int line,
+                                      const std::string& rel) const {
     fs::path full = Resolve(table, line, rel);
     try {
         return LoadPng(full);
@@ -50,7 +58,8 @@ TBitmap32 CProjectFolder::ReadImageAt(const CTomlTable& table, int line, const s
     }
 }
 
-std::vector<uint8_t> CProjectFolder::ReadBytes(const CTomlTable& table, std::string_view key) const {
+std::vector<uint8_t> CProjectFolder::ReadBytes(const CTomlTable& table,
+                                               std::string_view key) const {
     return ReadBytesAt(table, table.Line(key), table.Text(key));
 }
 std::string CProjectFolder::ReadText(const CTomlTable& table, std::string_view key) const {

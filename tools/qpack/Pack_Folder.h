@@ -29,7 +29,8 @@ public:
     std::string ReadText(const CTomlTable& table, std::string_view key) const;
     TBitmap32 ReadImage(const CTomlTable& table, std::string_view key) const;
     /// The same reads for a path that a list entry gives rather than a key.
-    std::vector<uint8_t> ReadBytesAt(const CTomlTable& table, int line, const std::string& rel) const;
+    std::vector<uint8_t> ReadBytesAt(const CTomlTable& table, int line,
+                                     const std::string& rel) const;
     std::string ReadTextAt(const CTomlTable& table, int line, const std::string& rel) const;
     TBitmap32 ReadImageAt(const CTomlTable& table, int line, const std::string& rel) const;
 

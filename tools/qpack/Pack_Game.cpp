@@ -50,8 +50,12 @@ int Present(const std::vector<std::unique_ptr<T>>& items) {
     return n;
 }
 
-std::string Line(const std::string& key, const std::string& value) { return key + ": " + value + "\n"; }
-std::string Yes(bool b) { return b ? "true" : "false"; }
+std::string Line(const std::string& key, const std::string& value) {
+    return key + ": " + value + "\n";
+}
+std::string Yes(bool b) {
+    return b ? "true" : "false";
+}
 
 template <class T>
 std::string Counted(const char* name, const std::vector<std::unique_ptr<T>>& items) {
@@ -64,19 +68,25 @@ std::string Counted(const char* name, const std::vector<std::unique_ptr<T>>& ite
 std::string DescribeSettings(const RGameSettings& s) {
     std::string out;
     auto b = [&](const char* k, bool v) { out += Line(std::string("settings.") + k, Yes(v)); };
-    auto i = [&](const char* k, int32_t v) { out += Line(std::string("settings.") + k, std::to_string(v)); };
+    auto i = [&](const char* k, int32_t v) {
+        out += Line(std::string("settings.") + k, std::to_string(v));
+    };
     auto img = [&](const char* k, const std::optional<TBitmap32>& v) {
-        out += Line(std::string("settings.") + k,
-                    v ? std::to_string(v->width) + "x" + std::to_string(v->height) : std::string("none"));
+        out += Line(
+            std::string("settings.") + k,
+            v ? std::to_string(v->width) + "x" + std::to_string(v->height) : std::string("none"));
     };
     b("FullScreen", s.FullScreen), b("Interpolate", s.Interpolate), b("NoBorder", s.NoBorder);
     b("ShowCursor", s.ShowCursor), i("Scaling", s.Scaling), b("AllowResize", s.AllowResize);
-    b("StayOnTop", s.StayOnTop), i("ColorOutsideRoom", s.ColorOutsideRoom), b("SetResolution", s.SetResolution);
+    b("StayOnTop", s.StayOnTop), i("ColorOutsideRoom", s.ColorOutsideRoom),
+        b("SetResolution", s.SetResolution);
     i("ColorDepth", s.ColorDepth), i("Resolution", s.Resolution), i("Frequency", s.Frequency);
     b("NoButtons", s.NoButtons), b("VSync", s.VSync), b("DisableScreenSaver", s.DisableScreenSaver);
-    b("KeyF4FullScreen", s.KeyF4FullScreen), b("KeyF1Help", s.KeyF1Help), b("KeyEscEnds", s.KeyEscEnds);
+    b("KeyF4FullScreen", s.KeyF4FullScreen), b("KeyF1Help", s.KeyF1Help),
+        b("KeyEscEnds", s.KeyEscEnds);
     b("KeyF5F6SaveLoad", s.KeyF5F6SaveLoad), b("KeyF9Screenshot", s.KeyF9Screenshot);
-    b("CloseAsEscape", s.CloseAsEscape), i("Priority", s.Priority), b("FreezeWhenInactive", s.FreezeWhenInactive);
+    b("CloseAsEscape", s.CloseAsEscape), i("Priority", s.Priority),
+        b("FreezeWhenInactive", s.FreezeWhenInactive);
     b("ShowProgressBar", s.ShowProgressBar), img("BarBackImage", s.BarBackImage);
     img("BarFrontImage", s.BarFrontImage), img("LoadingImage", s.LoadingImage);
     b("LoadingTransparent", s.LoadingTransparent), i("LoadingAlpha", s.LoadingAlpha);
@@ -121,7 +131,8 @@ std::vector<uint8_t> MakeExecutable(std::vector<uint8_t> runner, const std::vect
         int32_t v;
         std::memcpy(&v, runner.data() + at, 4);
         if (v == kGameMagic)
-            throw std::runtime_error("the runner holds the game magic at offset " + std::to_string(at) +
+            throw std::runtime_error("the runner holds the game magic at offset " +
+                                     std::to_string(at) +
                                      ", before the appended data; it would find that instead");
     }
     runner.insert(runner.end(), data.begin(), data.end());
@@ -132,7 +143,8 @@ std::string DescribeGame(const RGameData& g) {
     std::string out;
     out += Line("format version", std::to_string(kFormatVersion));
     out += Line("debug mode", Yes(g.debugMode));
-    out += Line("graphics library", g.libraryName + " (" + std::to_string(g.library.size()) + " bytes)");
+    out += Line("graphics library",
+                g.libraryName + " (" + std::to_string(g.library.size()) + " bytes)");
     out += Line("game id", std::to_string(g.gameId));
     char guid[33];
     for (size_t i = 0; i < 16; ++i) std::snprintf(guid + 2 * i, 3, "%02x", g.guid[i]);
@@ -154,11 +166,13 @@ std::string DescribeGame(const RGameData& g) {
     out += Line("last tile id", std::to_string(g.lastTileId));
     out += Line("section included files", std::to_string(g.includedFiles.size()));
     out += Line("section game information", "\"" + TextFromCodePage(g.gameInfo.Caption) + "\", " +
-                                               std::to_string(g.gameInfo.Text.size()) + " bytes of text");
+                                                std::to_string(g.gameInfo.Text.size()) +
+                                                " bytes of text");
     out += Line("section library init code", std::to_string(g.libraryInitCode.size()));
     std::string order;
     for (int32_t r : g.roomOrder) order += (order.empty() ? "" : " ") + std::to_string(r);
-    out += Line("section room order", std::to_string(g.roomOrder.size()) + (order.empty() ? "" : " (" + order + ")"));
+    out += Line("section room order",
+                std::to_string(g.roomOrder.size()) + (order.empty() ? "" : " (" + order + ")"));
     return out;
 }
 

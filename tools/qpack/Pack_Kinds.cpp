@@ -4,11 +4,15 @@ namespace qr::pack {
 
 int32_t RefNumber(const CTomlTable& t, std::string_view key, const CTomlValue& v, const char* what,
                   const std::function<int(const std::string&)>& find) {
-    if (v.kind == CTomlValue::KIND_INT && v.integer >= INT32_MIN && v.integer <= INT32_MAX) return int32_t(v.integer);
+    if (v.kind == CTomlValue::KIND_INT && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
+        return int32_t(v.integer);
     if (v.kind != CTomlValue::KIND_STRING)
-        throw ProjectError(t.FileName(), v.line, "'" + std::string(key) + "' must be a " + what + " name or a number");
+        throw ProjectError(t.FileName(), v.line,
+                           "'" + std::string(key) + "' must be a " + what + " name or a number");
     int index = find(v.text);
-    if (index < 0) throw ProjectError(t.FileName(), v.line, std::string("no ") + what + " is named '" + v.text + "'");
+    if (index < 0)
+        throw ProjectError(t.FileName(), v.line,
+                           std::string("no ") + what + " is named '" + v.text + "'");
     return index;
 }
 
@@ -21,18 +25,22 @@ std::string CCodeFiles::Write(const std::string& label, std::string_view code) {
     return rel;
 }
 
-std::string WriteImageRef(const CProjectFolder& folder, const std::string& rel, const TBitmap32& image) {
+std::string WriteImageRef(const CProjectFolder& folder, const std::string& rel,
+                          const TBitmap32& image) {
     if (image.width > 0 && image.height > 0) {
         folder.WriteImage(rel, image);
         return CTomlWriter::Quote(rel);
     }
-    return "{ width = " + std::to_string(image.width) + ", height = " + std::to_string(image.height) + " }";
+    return "{ width = " + std::to_string(image.width) +
+           ", height = " + std::to_string(image.height) + " }";
 }
 
-TBitmap32 ReadImageRef(const CProjectFolder& folder, const CTomlTable& t, int line, const CTomlValue& v) {
+TBitmap32 ReadImageRef(const CProjectFolder& folder, const CTomlTable& t, int line,
+                       const CTomlValue& v) {
     if (v.kind == CTomlValue::KIND_STRING) return folder.ReadImageAt(t, line, v.text);
     if (v.kind != CTomlValue::KIND_TABLE)
-        throw ProjectError(t.FileName(), line, "an image is a PNG file or { width = W, height = H }");
+        throw ProjectError(t.FileName(), line,
+                           "an image is a PNG file or { width = W, height = H }");
     const CTomlTable& size = v.table[0];
     TBitmap32 empty;
     empty.width = size.IntIn("width", 0, 0, INT32_MAX);

@@ -70,7 +70,8 @@ void ReadPackage(CExtensionPackage& r, const std::string& base, const RKindConte
 /// otherwise the number (-1 for none).
 template <class T>
 std::string RefText(const TResourceList<T>& list, int32_t index) {
-    if (list.Exists(index) && list.Find(list.Name(index)) == index) return CTomlWriter::Quote(list.Name(index));
+    if (list.Exists(index) && list.Find(list.Name(index)) == index)
+        return CTomlWriter::Quote(list.Name(index));
     return std::to_string(index);
 }
 
@@ -81,8 +82,8 @@ int32_t RefNumber(const CTomlTable& t, std::string_view key, const CTomlValue& v
 
 /// Reads a reference written by RefText: a name of the list or a number.
 template <class T>
-int32_t ReadRef(const CTomlTable& t, std::string_view key, const TResourceList<T>& list, const char* what,
-                int32_t def = -1) {
+int32_t ReadRef(const CTomlTable& t, std::string_view key, const TResourceList<T>& list,
+                const char* what, int32_t def = -1) {
     CTomlValue v = t.Value(key);
     if (v.kind == CTomlValue::KIND_NONE) return def;
     return RefNumber(t, key, v, what, [&](const std::string& name) { return list.Find(name); });
@@ -92,7 +93,8 @@ int32_t ReadRef(const CTomlTable& t, std::string_view key, const TResourceList<T
 /// .2, .3 ... added when a label comes again.
 class CCodeFiles {
 public:
-    CCodeFiles(const CProjectFolder& folder, std::string base) : m_folder(folder), m_base(std::move(base)) {}
+    CCodeFiles(const CProjectFolder& folder, std::string base)
+        : m_folder(folder), m_base(std::move(base)) {}
     /// Writes `code` and returns the file's path in the project.
     std::string Write(const std::string& label, std::string_view code);
 
@@ -104,8 +106,10 @@ private:
 
 /// Images as TOML: a PNG file's path, or { width = W, height = H } for an image
 /// without pixels (which no PNG file can hold).
-std::string WriteImageRef(const CProjectFolder& folder, const std::string& rel, const TBitmap32& image);
-TBitmap32 ReadImageRef(const CProjectFolder& folder, const CTomlTable& t, int line, const CTomlValue& v);
+std::string WriteImageRef(const CProjectFolder& folder, const std::string& rel,
+                          const TBitmap32& image);
+TBitmap32 ReadImageRef(const CProjectFolder& folder, const CTomlTable& t, int line,
+                       const CTomlValue& v);
 TBitmap32 ReadImageKey(const CProjectFolder& folder, const CTomlTable& t, std::string_view key);
 
 }  // namespace qr::pack

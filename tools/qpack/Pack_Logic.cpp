@@ -23,8 +23,9 @@ static_assert(std::size(kActionKinds) == ACTION_CODE + 1);
 const char* const kExecutions[] = {"nothing", "function", "code"};
 static_assert(std::size(kExecutions) == EXECUTION_CODE + 1);
 // ORDER event types 0..11
-const char* const kEventTypes[] = {"create", "destroy", "alarm", "step",       "collision",  "keyboard",
-                                   "mouse",  "other",   "draw",  "keypress",   "keyrelease", "trigger"};
+const char* const kEventTypes[] = {"create",    "destroy",  "alarm",      "step",
+                                   "collision", "keyboard", "mouse",      "other",
+                                   "draw",      "keypress", "keyrelease", "trigger"};
 static_assert(std::size(kEventTypes) == kEventTypeCount);
 // ORDER ETriggerMoment
 const char* const kTriggerMoments[] = {"step", "begin_step", "end_step"};
@@ -38,15 +39,18 @@ std::string NamedText(const char* const (&names)[N], int32_t v) {
 }
 
 template <size_t N>
-int32_t ReadNamed(const CTomlTable& t, std::string_view key, const char* const (&names)[N], int32_t def) {
+int32_t ReadNamed(const CTomlTable& t, std::string_view key, const char* const (&names)[N],
+                  int32_t def) {
     CTomlValue v = t.Value(key);
     if (v.kind == CTomlValue::KIND_NONE) return def;
-    if (v.kind == CTomlValue::KIND_INT && v.integer >= INT32_MIN && v.integer <= INT32_MAX) return int32_t(v.integer);
+    if (v.kind == CTomlValue::KIND_INT && v.integer >= INT32_MIN && v.integer <= INT32_MAX)
+        return int32_t(v.integer);
     for (size_t i = 0; v.kind == CTomlValue::KIND_STRING && i < N; ++i)
         if (v.text == names[i]) return int32_t(i);
     std::string list;
     for (const char* n : names) list += std::string(list.empty() ? "" : ", ") + n;
-    throw ProjectError(t.FileName(), v.line, "'" + std::string(key) + "' must be one of " + list + ", or a number");
+    throw ProjectError(t.FileName(), v.line,
+                       "'" + std::string(key) + "' must be one of " + list + ", or a number");
 }
 
 std::string StringList(const std::string* texts, int32_t n) {
@@ -61,32 +65,42 @@ std::string StringList(const std::string* texts, int32_t n) {
 CAction ActionDefaults(bool hasCode, bool hasFunction, int32_t textCount) {
     CAction a;
     a.kind = hasCode ? ACTION_CODE : ACTION_NORMAL;
-    a.executionType = hasCode ? EXECUTION_CODE : hasFunction ? EXECUTION_FUNCTION : EXECUTION_NOTHING;
+    a.executionType = hasCode       ? EXECUTION_CODE
+                      : hasFunction ? EXECUTION_FUNCTION
+                                    : EXECUTION_NOTHING;
     a.argumentCount = a.argumentKindCount = a.argumentTextCount = textCount;
     return a;
 }
 
 const RField<CAction> kActionFields[] = {
-    Int("library", &CAction::libraryId),         Int("action", &CAction::actionId),
-    Bool("uses_relative", &CAction::usesRelative), Bool("is_question", &CAction::isQuestion),
-    Bool("uses_applies_to", &CAction::usesAppliesTo), Bool("relative", &CAction::relative),
-    Bool("not", &CAction::notFlag),              Int("argument_count", &CAction::argumentCount),
+    Int("library", &CAction::libraryId),
+    Int("action", &CAction::actionId),
+    Bool("uses_relative", &CAction::usesRelative),
+    Bool("is_question", &CAction::isQuestion),
+    Bool("uses_applies_to", &CAction::usesAppliesTo),
+    Bool("relative", &CAction::relative),
+    Bool("not", &CAction::notFlag),
+    Int("argument_count", &CAction::argumentCount),
 };
 
 std::string AppliesToText(const RGameData& g, int32_t v) {
     if (v == -1) return "\"self\"";
     if (v == -2) return "\"other\"";
-    if (g.objects.Exists(v) && (g.objects.Name(v) == "self" || g.objects.Name(v) == "other")) return std::to_string(v);
+    if (g.objects.Exists(v) && (g.objects.Name(v) == "self" || g.objects.Name(v) == "other"))
+        return std::to_string(v);
     return RefText(g.objects, v);
 }
 
-void WriteAction(const CAction& a, const std::string& label, CCodeFiles& code, const RGameData& g, CTomlWriter& w) {
+void WriteAction(const CAction& a, const std::string& label, CCodeFiles& code, const RGameData& g,
+                 CTomlWriter& w) {
     if (!a.functionName.empty()) w.Text("function", a.functionName);
     if (!a.code.empty()) w.Text("code", code.Write(label, a.code));
-    if (a.argumentTextCount > 0) w.Raw("arguments", StringList(a.argumentTexts.data(), a.argumentTextCount));
+    if (a.argumentTextCount > 0)
+        w.Raw("arguments", StringList(a.argumentTexts.data(), a.argumentTextCount));
     const CAction d = ActionDefaults(!a.code.empty(), !a.functionName.empty(), a.argumentTextCount);
     if (a.kind != d.kind) w.Raw("kind", NamedText(kActionKinds, a.kind));
-    if (a.executionType != d.executionType) w.Raw("execution", NamedText(kExecutions, a.executionType));
+    if (a.executionType != d.executionType)
+        w.Raw("execution", NamedText(kExecutions, a.executionType));
     for (const RField<CAction>& f : kActionFields) {
         if (f.b && a.*f.b != d.*f.b) w.Bool(f.key, a.*f.b);
         if (f.i && a.*f.i != d.*f.i) w.Int(f.key, a.*f.i);
@@ -94,7 +108,8 @@ void WriteAction(const CAction& a, const std::string& label, CCodeFiles& code, c
     if (a.appliesTo != d.appliesTo) w.Raw("applies_to", AppliesToText(g, a.appliesTo));
     if (a.argumentKindCount != d.argumentKindCount || a.argumentKinds != d.argumentKinds) {
         std::string kinds = "[";
-        for (int32_t i = 0; i < a.argumentKindCount; ++i) kinds += (i ? ", " : "") + std::to_string(a.argumentKinds[size_t(i)]);
+        for (int32_t i = 0; i < a.argumentKindCount; ++i)
+            kinds += (i ? ", " : "") + std::to_string(a.argumentKinds[size_t(i)]);
         w.Raw("argument_kinds", kinds + "]");
     }
 }
@@ -110,11 +125,13 @@ int32_t ReadAppliesTo(const CTomlTable& t, const RGameData& g) {
 void ReadArgumentKinds(const CTomlTable& t, CAction& a) {
     if (!t.Has("argument_kinds")) return;
     std::vector<CTomlValue> kinds = t.Array("argument_kinds");
-    if (kinds.size() > size_t(kActionArgumentSlots)) t.Fail("argument_kinds", "an action has at most 8 argument kinds");
+    if (kinds.size() > size_t(kActionArgumentSlots))
+        t.Fail("argument_kinds", "an action has at most 8 argument kinds");
     a.argumentKinds = {};
     a.argumentKindCount = int32_t(kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) {
-        if (kinds[i].kind != CTomlValue::KIND_INT || kinds[i].integer < INT32_MIN || kinds[i].integer > INT32_MAX)
+        if (kinds[i].kind != CTomlValue::KIND_INT || kinds[i].integer < INT32_MIN ||
+            kinds[i].integer > INT32_MAX)
             t.Fail("argument_kinds", "'argument_kinds' must list integers");
         a.argumentKinds[i] = int32_t(kinds[i].integer);
     }
@@ -122,7 +139,8 @@ void ReadArgumentKinds(const CTomlTable& t, CAction& a) {
 
 CAction ReadAction(const CTomlTable& t, const RKindContext& c) {
     std::vector<CTomlValue> args = t.Array("arguments");
-    if (args.size() > size_t(kActionArgumentSlots)) t.Fail("arguments", "an action has at most 8 arguments");
+    if (args.size() > size_t(kActionArgumentSlots))
+        t.Fail("arguments", "an action has at most 8 arguments");
     CAction a = ActionDefaults(t.Has("code"), !t.Text("function").empty(), int32_t(args.size()));
     a.functionName = t.Text("function");
     if (t.Has("code")) a.code = c.folder.ReadText(t, "code");
@@ -142,8 +160,8 @@ CAction ReadAction(const CTomlTable& t, const RKindContext& c) {
     return a;
 }
 
-void WriteActions(const CEvent& e, const std::string& table, const std::string& label, CCodeFiles& code,
-                  const RGameData& g, CTomlWriter& w) {
+void WriteActions(const CEvent& e, const std::string& table, const std::string& label,
+                  CCodeFiles& code, const RGameData& g, CTomlWriter& w) {
     for (const CAction& a : e.actions) {
         w.ArrayTable(table + ".actions");
         WriteAction(a, label, code, g, w);
@@ -172,8 +190,12 @@ void WriteEvents(const CObject& o, const std::string& base, const RKindContext& 
             if (!e.stored && e.actions.empty()) continue;
             w.ArrayTable("events");
             w.Text("type", kEventTypes[type]);
-            if (n != 0) w.Raw("number", type == kEventCollision ? RefText(c.game.objects, n) : std::to_string(n));
-            WriteActions(e, "events", std::string(kEventTypes[type]) + (n ? "_" + std::to_string(n) : ""), code, c.game, w);
+            if (n != 0)
+                w.Raw("number",
+                      type == kEventCollision ? RefText(c.game.objects, n) : std::to_string(n));
+            WriteActions(e, "events",
+                         std::string(kEventTypes[type]) + (n ? "_" + std::to_string(n) : ""), code,
+                         c.game, w);
         }
     }
 }
@@ -183,12 +205,16 @@ void ReadEvents(CObject& o, const CTomlTable& t, const RKindContext& c) {
         if (!et.Has("type")) et.Fail("", "an event needs a 'type'");
         int32_t type = ReadNamed(et, "type", kEventTypes, 0);
         CTomlValue nv = et.Value("number");
-        int32_t number = nv.kind == CTomlValue::KIND_NONE ? 0
-                         : type == kEventCollision
-                             ? RefNumber(et, "number", nv, "object", [&](const std::string& n) { return c.game.objects.Find(n); })
-                             : RefNumber(et, "number", nv, "number", [](const std::string&) { return -1; });
+        int32_t number =
+            nv.kind == CTomlValue::KIND_NONE ? 0
+            : type == kEventCollision
+                ? RefNumber(et, "number", nv, "object",
+                            [&](const std::string& n) { return c.game.objects.Find(n); })
+                : RefNumber(et, "number", nv, "number", [](const std::string&) { return -1; });
         CEvent* e = o.GetEvent(type, number);
-        if (!e) et.Fail("type", "no event has type " + std::to_string(type) + " and number " + std::to_string(number));
+        if (!e)
+            et.Fail("type", "no event has type " + std::to_string(type) + " and number " +
+                                std::to_string(number));
         if (e->stored) et.Fail("type", "this event is listed twice");
         e->stored = true;
         ReadActions(et, *e, c);

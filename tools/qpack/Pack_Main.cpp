@@ -46,18 +46,26 @@ int Fail(const std::string& message) {
 std::string ParseArguments(const std::vector<std::string>& args, ROptions& o) {
     if (args.empty()) return "no command given";
     o.command = args[0];
-    if (o.command != "build" && o.command != "unpack" && o.command != "info") return "unknown command '" + o.command + "'";
+    if (o.command != "build" && o.command != "unpack" && o.command != "info")
+        return "unknown command '" + o.command + "'";
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "-o" || a == "--runner") && i + 1 >= args.size()) return a + " needs a path";
-        if (a == "-o") o.output = args[++i];
-        else if (a == "--runner" && o.command == "build") o.runner = args[++i];
-        else if (a == "--exe" && o.command == "build") o.exe = true;
-        else if (!a.empty() && a[0] == '-') return "unknown option '" + a + "' for " + o.command;
-        else if (o.input.empty()) o.input = a;
-        else return "unexpected argument '" + a + "'";
+        if (a == "-o")
+            o.output = args[++i];
+        else if (a == "--runner" && o.command == "build")
+            o.runner = args[++i];
+        else if (a == "--exe" && o.command == "build")
+            o.exe = true;
+        else if (!a.empty() && a[0] == '-')
+            return "unknown option '" + a + "' for " + o.command;
+        else if (o.input.empty())
+            o.input = a;
+        else
+            return "unexpected argument '" + a + "'";
     }
-    if (o.input.empty()) return o.command + " needs " + (o.command == "build" ? "a project folder" : "a game file");
+    if (o.input.empty())
+        return o.command + " needs " + (o.command == "build" ? "a project folder" : "a game file");
     if (o.command != "info" && o.output.empty()) return o.command + " needs -o";
     if (o.command == "info" && !o.output.empty()) return "info takes no -o";
     return {};
@@ -82,8 +90,8 @@ int Build(const ROptions& o, const char* argv0) {
     try {
         ReadProject(o.input, game);
     } catch (const ProjectError& e) {
-        return Fail((fs::path(o.input) / e.File()).string() + (e.Line() > 0 ? ":" + std::to_string(e.Line()) : "") +
-                    ": " + e.Message());
+        return Fail((fs::path(o.input) / e.File()).string() +
+                    (e.Line() > 0 ? ":" + std::to_string(e.Line()) : "") + ": " + e.Message());
     }
     // A plain game file is the same as an executable without a runner: zero bytes
     // up to the first offset the loader scans, then the data.

@@ -63,14 +63,15 @@ TMask MaskFromImage(const TBitmap32& img) {
     return m;
 }
 
-const RField<TMask> kMaskBox[] = {
-    Int("left", &TMask::left), Int("top", &TMask::top), Int("right", &TMask::right), Int("bottom", &TMask::bottom)};
+const RField<TMask> kMaskBox[] = {Int("left", &TMask::left), Int("top", &TMask::top),
+                                  Int("right", &TMask::right), Int("bottom", &TMask::bottom)};
 
 void WriteMasks(const CSprite& s, const std::string& base, const RKindContext& c, CTomlWriter& w) {
     if (s.masks == AutoMasks(s)) return;
     for (size_t i = 0; i < s.masks.size(); ++i) {
         w.ArrayTable("masks");
-        w.Raw("image", WriteImageRef(c.folder, base + ".mask" + std::to_string(i) + ".png", MaskImage(s.masks[i])));
+        w.Raw("image", WriteImageRef(c.folder, base + ".mask" + std::to_string(i) + ".png",
+                                     MaskImage(s.masks[i])));
         WriteFields(w, s.masks[i], kMaskBox);
     }
 }
@@ -94,14 +95,15 @@ void ReadMasks(CSprite& s, const CTomlTable& t, const RKindContext& c) {
 
 std::string SoundDataName(const CSound& s) {
     const std::string& ext = s.fileType;
-    bool plain = ext.size() >= 2 && ext.size() <= 9 && ext[0] == '.' && IsPlainStem(ext.substr(1)) &&
-                 AsciiLower(ext) != ".toml";
+    bool plain = ext.size() >= 2 && ext.size() <= 9 && ext[0] == '.' &&
+                 IsPlainStem(ext.substr(1)) && AsciiLower(ext) != ".toml";
     return plain ? ext : std::string(".bin");
 }
 
 const RField<CSound> kSoundFields[] = {
-    Int("kind", &CSound::kind),        Text("file_type", &CSound::fileType), Text("file_name", &CSound::fileName),
-    Int("effects", &CSound::effects),  Real("volume", &CSound::volume),      Real("pan", &CSound::pan),
+    Int("kind", &CSound::kind),           Text("file_type", &CSound::fileType),
+    Text("file_name", &CSound::fileName), Int("effects", &CSound::effects),
+    Real("volume", &CSound::volume),      Real("pan", &CSound::pan),
     Bool("preload", &CSound::preload),
 };
 
@@ -122,23 +124,29 @@ TBitmap32 AtlasImage(const CFont& f) {
 }
 
 std::string GlyphText(const RGlyph& g) {
-    return "[" + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + std::to_string(g.width) + ", " +
-           std::to_string(g.height) + ", " + std::to_string(g.shift) + ", " + std::to_string(g.offset) + "]";
+    return "[" + std::to_string(g.x) + ", " + std::to_string(g.y) + ", " + std::to_string(g.width) +
+           ", " + std::to_string(g.height) + ", " + std::to_string(g.shift) + ", " +
+           std::to_string(g.offset) + "]";
 }
 
 void ReadGlyphs(CFont& f, const CTomlTable& t) {
     CTomlTable glyphs = t.Table("glyphs");
     for (const std::string& key : glyphs.Keys()) {
         int code = -1;
-        if (!key.empty() && key.size() <= 3 && std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) code = std::stoi(key);
-        if (code < 0 || code > 255) glyphs.Fail(key, "a glyph's key is a character code from 0 to 255");
+        if (!key.empty() && key.size() <= 3 &&
+            std::all_of(key.begin(), key.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            code = std::stoi(key);
+        if (code < 0 || code > 255)
+            glyphs.Fail(key, "a glyph's key is a character code from 0 to 255");
         std::vector<CTomlValue> v = glyphs.Array(key);
         if (v.size() != 6 || !std::all_of(v.begin(), v.end(), [](const CTomlValue& e) {
-                return e.kind == CTomlValue::KIND_INT && e.integer >= INT32_MIN && e.integer <= INT32_MAX;
+                return e.kind == CTomlValue::KIND_INT && e.integer >= INT32_MIN &&
+                       e.integer <= INT32_MAX;
             }))
             glyphs.Fail(key, "a glyph is [x, y, width, height, shift, offset]");
-        f.glyphs[size_t(code)] = {int32_t(v[0].integer), int32_t(v[1].integer), int32_t(v[2].integer),
-                                  int32_t(v[3].integer), int32_t(v[4].integer), int32_t(v[5].integer)};
+        f.glyphs[size_t(code)] = {int32_t(v[0].integer), int32_t(v[1].integer),
+                                  int32_t(v[2].integer), int32_t(v[3].integer),
+                                  int32_t(v[4].integer), int32_t(v[5].integer)};
     }
 }
 
@@ -150,10 +158,12 @@ void WriteSprite(const CSprite& s, const std::string& base, const RKindContext& 
     w.Int("yorig", s.yorig);
     std::string frames = "[";
     for (size_t i = 0; i < s.images.size(); ++i)
-        frames += (i ? ", " : "") + WriteImageRef(c.folder, base + "." + std::to_string(i) + ".png", s.images[i]);
+        frames += (i ? ", " : "") +
+                  WriteImageRef(c.folder, base + "." + std::to_string(i) + ".png", s.images[i]);
     w.Raw("frames", frames + "]");
     w.Bool("separate_masks", s.separateMasks);
-    w.Comment("Without [[masks]] the masks are made from the frames: solid where alpha is above 0.");
+    w.Comment(
+        "Without [[masks]] the masks are made from the frames: solid where alpha is above 0.");
     WriteMasks(s, base, c, w);
     c.folder.WriteToml(base + ".toml", w);
 }
@@ -162,7 +172,8 @@ void ReadSprite(CSprite& s, const std::string& base, const RKindContext& c) {
     CTomlTable t = c.folder.ParseToml(base + ".toml");
     s.xorig = t.Int("xorig", 0);
     s.yorig = t.Int("yorig", 0);
-    for (const CTomlValue& v : t.Array("frames")) s.images.push_back(ReadImageRef(c.folder, t, v.line, v));
+    for (const CTomlValue& v : t.Array("frames"))
+        s.images.push_back(ReadImageRef(c.folder, t, v.line, v));
     s.separateMasks = t.Bool("separate_masks", false);
     ReadMasks(s, t, c);
     t.CheckKeys();

@@ -110,7 +110,10 @@ std::array<uint8_t, 16> ParseGuid(const CTomlTable& t) {
     std::array<uint8_t, 16> guid{};
     std::string s = t.Text("guid", std::string(32, '0'));
     auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     if (s.size() != 32) t.Fail("guid", "'guid' must be 32 hexadecimal digits");
     for (size_t i = 0; i < 16; ++i) {
@@ -195,7 +198,8 @@ void WriteIncluded(const RGameData& g, const CProjectFolder& folder, CTomlWriter
         WriteFields(w, *f, kIncludedFields);
         if (!f->Stored || !f->HasData) continue;
         std::string stem = MakeFileName(f->FileName);
-        for (int n = 2; used.contains(AsciiLower(stem)); ++n) stem = MakeFileName(f->FileName) + "_" + std::to_string(n);
+        for (int n = 2; used.contains(AsciiLower(stem)); ++n)
+            stem = MakeFileName(f->FileName) + "_" + std::to_string(n);
         used.insert(AsciiLower(stem));
         folder.WriteBytes("included/" + stem, f->Data);
         w.Text("Data", "included/" + stem);
@@ -220,7 +224,6 @@ void ReadGameTable(const CTomlTable& t, const CProjectFolder& folder, RGameData&
             throw ProjectError(t.FileName(), v.line, "'library_init_code' must list .qsl files");
         g.libraryInitCode.push_back(folder.ReadTextAt(t, v.line, v.text));
     }
-    t.Array("room_order");  // read after the rooms, see ReadRoomOrder
 }
 
 void ReadRoomOrder(const CTomlTable& t, RGameData& g) {
@@ -229,10 +232,13 @@ void ReadRoomOrder(const CTomlTable& t, RGameData& g) {
             g.roomOrder.push_back(int32_t(v.integer));
         } else if (v.kind == CTomlValue::KIND_STRING) {
             int r = g.rooms.Find(v.text);
-            if (r < 0) throw ProjectError(t.FileName(), v.line, "room '" + v.text + "' is not in the room list");
+            if (r < 0)
+                throw ProjectError(t.FileName(), v.line,
+                                   "room '" + v.text + "' is not in the room list");
             g.roomOrder.push_back(r);
         } else {
-            throw ProjectError(t.FileName(), v.line, "'room_order' must list room names or indexes");
+            throw ProjectError(t.FileName(), v.line,
+                               "'room_order' must list room names or indexes");
         }
     }
     if (g.roomOrder.empty()) t.Fail("room_order", "the room order needs at least one room");

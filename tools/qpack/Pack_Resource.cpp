@@ -46,7 +46,8 @@ struct RKind {
 
 // --- order lists
 
-std::vector<REntry> PlanEntries(const std::vector<std::string>& names, const std::vector<bool>& present) {
+std::vector<REntry> PlanEntries(const std::vector<std::string>& names,
+                                const std::vector<bool>& present) {
     std::vector<REntry> entries(names.size());
     std::set<std::string> used;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -55,7 +56,8 @@ std::vector<REntry> PlanEntries(const std::vector<std::string>& names, const std
         if (!e.present) continue;
         e.name = names[i];
         e.stem = IsPlainStem(e.name) ? e.name : MakeStem(e.name);
-        for (int n = 2; used.contains(AsciiLower(e.stem)); ++n) e.stem = MakeStem(e.name) + "_" + std::to_string(n);
+        for (int n = 2; used.contains(AsciiLower(e.stem)); ++n)
+            e.stem = MakeStem(e.name) + "_" + std::to_string(n);
         used.insert(AsciiLower(e.stem));
     }
     return entries;
@@ -71,7 +73,8 @@ std::string EntriesText(const std::vector<REntry>& entries) {
         else if (e.stem == e.name)
             s += CTomlWriter::Quote(e.name);
         else
-            s += "{ name = " + CTomlWriter::Quote(e.name) + ", file = " + CTomlWriter::Quote(e.stem) + " }";
+            s += "{ name = " + CTomlWriter::Quote(e.name) +
+                 ", file = " + CTomlWriter::Quote(e.stem) + " }";
         s += ",\n";
     }
     return s + "]";
@@ -95,13 +98,14 @@ REntry ReadEntry(const CTomlTable& res, const char* key, const CTomlValue& v) {
         t.CheckKeys();
         if (!IsPlainStem(e.stem)) fail("'file' must be a plain file name without extension");
     } else {
-        fail(std::string("'") + key + "' must list names, \"\" for empty slots, or { name, file } tables");
+        fail(std::string("'") + key +
+             "' must list names, \"\" for empty slots, or { name, file } tables");
     }
     return e;
 }
 
-std::vector<REntry> ReadEntries(const CTomlTable& res, const CProjectFolder& folder, const char* key,
-                                const char* extension) {
+std::vector<REntry> ReadEntries(const CTomlTable& res, const CProjectFolder& folder,
+                                const char* key, const char* extension) {
     std::vector<REntry> entries;
     std::set<std::string> stems;
     for (const CTomlValue& v : res.Array(key)) {
@@ -116,7 +120,8 @@ std::vector<REntry> ReadEntries(const CTomlTable& res, const CProjectFolder& fol
     std::vector<std::string> unlisted;
     for (const fs::directory_entry& f : fs::directory_iterator(dir)) {
         if (!f.is_regular_file() || f.path().extension() != extension) continue;
-        if (!stems.contains(AsciiLower(f.path().stem().string()))) unlisted.push_back(f.path().filename().string());
+        if (!stems.contains(AsciiLower(f.path().stem().string())))
+            unlisted.push_back(f.path().filename().string());
     }
     if (!unlisted.empty()) {
         std::sort(unlisted.begin(), unlisted.end());
@@ -127,21 +132,24 @@ std::vector<REntry> ReadEntries(const CTomlTable& res, const CProjectFolder& fol
 }
 
 template <class T>
-void WriteEntries(const std::vector<std::unique_ptr<T>>& items, const std::vector<std::string>& names,
-                  const RKind<T>& kind, const RKindContext& c, CTomlWriter& w) {
+void WriteEntries(const std::vector<std::unique_ptr<T>>& items,
+                  const std::vector<std::string>& names, const RKind<T>& kind,
+                  const RKindContext& c, CTomlWriter& w) {
     std::vector<bool> present;
     for (const auto& p : items) present.push_back(p != nullptr);
     std::vector<REntry> entries = PlanEntries(names, present);
     for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].present) kind.write(*items[i], std::string(kind.key) + "/" + entries[i].stem, c);
+        if (entries[i].present)
+            kind.write(*items[i], std::string(kind.key) + "/" + entries[i].stem, c);
     w.Raw(kind.key, EntriesText(entries));
 }
 
 // Every present entry gets its (empty) resource and its name first, so that
 // resources can name others of their own kind, in any order.
 template <class T>
-std::vector<REntry> ReadEntries(std::vector<std::unique_ptr<T>>& items, std::vector<std::string>& names,
-                                const RKind<T>& kind, const CTomlTable& res, const RKindContext& c) {
+std::vector<REntry> ReadEntries(std::vector<std::unique_ptr<T>>& items,
+                                std::vector<std::string>& names, const RKind<T>& kind,
+                                const CTomlTable& res, const RKindContext& c) {
     std::vector<REntry> entries = ReadEntries(res, c.folder, kind.key, kind.extension);
     items.clear();
     items.resize(entries.size());
@@ -149,7 +157,8 @@ std::vector<REntry> ReadEntries(std::vector<std::unique_ptr<T>>& items, std::vec
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].present) continue;
         std::string file = std::string(kind.key) + "/" + entries[i].stem + kind.extension;
-        if (!c.folder.Exists(file)) throw ProjectError(res.FileName(), entries[i].line, "file '" + file + "' not found");
+        if (!c.folder.Exists(file))
+            throw ProjectError(res.FileName(), entries[i].line, "file '" + file + "' not found");
         names[i] = entries[i].name;
         items[i] = std::make_unique<T>();
     }
@@ -157,8 +166,8 @@ std::vector<REntry> ReadEntries(std::vector<std::unique_ptr<T>>& items, std::vec
 }
 
 template <class T>
-void ReadFiles(std::vector<std::unique_ptr<T>>& items, const std::vector<REntry>& entries, const RKind<T>& kind,
-               const RKindContext& c) {
+void ReadFiles(std::vector<std::unique_ptr<T>>& items, const std::vector<REntry>& entries,
+               const RKind<T>& kind, const RKindContext& c) {
     for (size_t i = 0; i < entries.size(); ++i)
         if (items[i]) kind.read(*items[i], std::string(kind.key) + "/" + entries[i].stem, c);
 }
@@ -178,16 +187,16 @@ const RKind<CExtensionPackage> kPackages = {"extensions", ".toml", WritePackage,
 // Triggers and extension packages are plain lists whose records carry their own
 // names; they are listed like the others, by that name.
 template <class T>
-void WriteOwnList(const std::vector<std::unique_ptr<T>>& items, const RKind<T>& kind, const RKindContext& c,
-                  CTomlWriter& w) {
+void WriteOwnList(const std::vector<std::unique_ptr<T>>& items, const RKind<T>& kind,
+                  const RKindContext& c, CTomlWriter& w) {
     std::vector<std::string> names;
     for (const auto& p : items) names.push_back(p ? p->name : std::string());
     WriteEntries(items, names, kind, c, w);
 }
 
 template <class T>
-void ReadOwnList(std::vector<std::unique_ptr<T>>& items, const RKind<T>& kind, const CTomlTable& res,
-                 const RKindContext& c) {
+void ReadOwnList(std::vector<std::unique_ptr<T>>& items, const RKind<T>& kind,
+                 const CTomlTable& res, const RKindContext& c) {
     std::vector<std::string> names;
     std::vector<REntry> entries = ReadEntries(items, names, kind, res, c);
     for (size_t i = 0; i < items.size(); ++i)
@@ -219,7 +228,9 @@ void WriteResources(const RGameData& g, const CProjectFolder& folder, CTomlWrite
     w.Comment("FOLDER/NAME.*), \"\" for an empty slot, or { name = \"...\", file = \"...\" }.");
     WriteOwnList(g.packages, kPackages, c, w);
     WriteOwnList(g.triggers, kTriggers, c, w);
-    VisitLists(g, [&](const auto& list, const auto& kind) { WriteEntries(list.items, list.names, kind, c, w); });
+    VisitLists(g, [&](const auto& list, const auto& kind) {
+        WriteEntries(list.items, list.names, kind, c, w);
+    });
 }
 
 void ReadResources(const CTomlTable& res, const CProjectFolder& folder, RGameData& g) {
@@ -234,7 +245,8 @@ void ReadResources(const CTomlTable& res, const CProjectFolder& folder, RGameDat
         entries.push_back(ReadEntries(list.items, list.names, kind, res, c));
     });
     size_t k = 0;
-    VisitLists(g, [&](auto& list, const auto& kind) { ReadFiles(list.items, entries[k++], kind, c); });
+    VisitLists(g,
+               [&](auto& list, const auto& kind) { ReadFiles(list.items, entries[k++], kind, c); });
     res.CheckKeys();
     if (ids.instanceGiven) g.lastInstanceId = ids.instance;
     if (ids.tileGiven) g.lastTileId = ids.tile;

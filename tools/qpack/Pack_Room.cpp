@@ -10,22 +10,26 @@ namespace qr::pack {
 namespace {
 
 const RField<CRoom> kRoomFields[] = {
-    Text("caption", &CRoom::caption),   Int("width", &CRoom::width),         Int("height", &CRoom::height),
-    Int("speed", &CRoom::speed),        Bool("persistent", &CRoom::persistent), Hex("color", &CRoom::color),
-    Bool("show_color", &CRoom::showColor), Bool("enable_views", &CRoom::enableViews),
+    Text("caption", &CRoom::caption),       Int("width", &CRoom::width),
+    Int("height", &CRoom::height),          Int("speed", &CRoom::speed),
+    Bool("persistent", &CRoom::persistent), Hex("color", &CRoom::color),
+    Bool("show_color", &CRoom::showColor),  Bool("enable_views", &CRoom::enableViews),
 };
 
 const RField<CView> kViewFields[] = {
-    Bool("visible", &CView::visible), Int("xview", &CView::xview),     Int("yview", &CView::yview),
-    Int("wview", &CView::wview),      Int("hview", &CView::hview),     Int("xport", &CView::xport),
-    Int("yport", &CView::yport),      Int("wport", &CView::wport),     Int("hport", &CView::hport),
-    Int("hborder", &CView::hborder),  Int("vborder", &CView::vborder), Int("hspeed", &CView::hspeed),
+    Bool("visible", &CView::visible), Int("xview", &CView::xview),
+    Int("yview", &CView::yview),      Int("wview", &CView::wview),
+    Int("hview", &CView::hview),      Int("xport", &CView::xport),
+    Int("yport", &CView::yport),      Int("wport", &CView::wport),
+    Int("hport", &CView::hport),      Int("hborder", &CView::hborder),
+    Int("vborder", &CView::vborder),  Int("hspeed", &CView::hspeed),
     Int("vspeed", &CView::vspeed),
 };
 
 const RField<CBack> kLayerFlags[] = {
-    Bool("visible", &CBack::visible), Bool("foreground", &CBack::foreground), Bool("htiled", &CBack::htiled),
-    Bool("vtiled", &CBack::vtiled),   Bool("stretch", &CBack::stretch),
+    Bool("visible", &CBack::visible), Bool("foreground", &CBack::foreground),
+    Bool("htiled", &CBack::htiled),   Bool("vtiled", &CBack::vtiled),
+    Bool("stretch", &CBack::stretch),
 };
 
 // The layer's fields that the game data stores, positions and speeds as integers.
@@ -38,8 +42,9 @@ RLayerInts LayerInts(const CBack& b) {
 bool StoredDefault(const CBack& b) {
     CBack d;
     RLayerInts i = LayerInts(b);
-    return b.visible == d.visible && b.foreground == d.foreground && b.index == d.index && i.x == 0 && i.y == 0 &&
-           b.htiled == d.htiled && b.vtiled == d.vtiled && i.hspeed == 0 && i.vspeed == 0 && b.stretch == d.stretch;
+    return b.visible == d.visible && b.foreground == d.foreground && b.index == d.index &&
+           i.x == 0 && i.y == 0 && b.htiled == d.htiled && b.vtiled == d.vtiled && i.hspeed == 0 &&
+           i.vspeed == 0 && b.stretch == d.stretch;
 }
 
 void WriteLayers(const CRoom& r, const RKindContext& c, CTomlWriter& w) {
@@ -70,7 +75,8 @@ void WriteInstances(const CRoom& r, CCodeFiles& code, const RKindContext& c, CTo
         w.ArrayTable("instances");
         w.Raw("object", RefText(c.game.objects, i.object));
         w.Int("x", RealToInt32(i.x)), w.Int("y", RealToInt32(i.y)), w.Int("id", i.id);
-        if (!i.creationCode.empty()) w.Text("creation_code", code.Write("instance_" + std::to_string(i.id), i.creationCode));
+        if (!i.creationCode.empty())
+            w.Text("creation_code", code.Write("instance_" + std::to_string(i.id), i.creationCode));
     }
 }
 
@@ -79,7 +85,8 @@ void WriteTiles(const CRoom& r, const RKindContext& c, CTomlWriter& w) {
         w.ArrayTable("tiles");
         w.Raw("background", RefText(c.game.backgrounds, t.background));
         w.Int("x", RealToInt32(t.x)), w.Int("y", RealToInt32(t.y));
-        w.Int("left", t.left), w.Int("top", t.top), w.Int("width", t.width), w.Int("height", t.height);
+        w.Int("left", t.left), w.Int("top", t.top), w.Int("width", t.width),
+            w.Int("height", t.height);
         w.Int("depth", RealToInt32(t.depth)), w.Int("id", t.id);
     }
 }
@@ -88,7 +95,8 @@ void WriteTiles(const CRoom& r, const RKindContext& c, CTomlWriter& w) {
 size_t SlotOf(const CTomlTable& t, const char* key, std::vector<bool>& seen) {
     if (!t.Has(key)) t.Fail("", std::string("'") + key + "' (0 to 7) is missing");
     int32_t n = t.IntIn(key, 0, 0, 7);
-    if (seen[size_t(n)]) t.Fail(key, std::string(key) + " " + std::to_string(n) + " is given twice");
+    if (seen[size_t(n)])
+        t.Fail(key, std::string(key) + " " + std::to_string(n) + " is given twice");
     seen[size_t(n)] = true;
     return size_t(n);
 }
@@ -99,7 +107,8 @@ void ReadLayers(CRoom& r, const CTomlTable& room, const RKindContext& c) {
         CBack& b = r.backgrounds[SlotOf(t, "layer", seen)];
         ReadFields(t, b, kLayerFlags);
         b.index = ReadRef(t, "background", c.game.backgrounds, "background");
-        b.x = t.Int("x", 0), b.y = t.Int("y", 0), b.hspeed = t.Int("hspeed", 0), b.vspeed = t.Int("vspeed", 0);
+        b.x = t.Int("x", 0), b.y = t.Int("y", 0), b.hspeed = t.Int("hspeed", 0),
+        b.vspeed = t.Int("vspeed", 0);
         t.CheckKeys();
     }
 }

@@ -47,7 +47,8 @@ std::string CodePageFromText(std::string_view utf8) {
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error(file.string() + ": cannot read the file");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
     if (in.bad()) throw std::runtime_error(file.string() + ": cannot read the file");
     return bytes;
 }
@@ -61,7 +62,8 @@ void WriteFileBytes(const std::filesystem::path& file, const void* data, size_t 
 
 namespace {
 bool IsStemChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
 }
 
 std::string Sanitize(std::string_view name, bool keepDots) {
@@ -76,7 +78,11 @@ bool IsPlainStem(std::string_view name) {
     return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), IsStemChar);
 }
 
-std::string MakeStem(std::string_view name) { return Sanitize(name, false); }
-std::string MakeFileName(std::string_view name) { return Sanitize(name, true); }
+std::string MakeStem(std::string_view name) {
+    return Sanitize(name, false);
+}
+std::string MakeFileName(std::string_view name) {
+    return Sanitize(name, true);
+}
 
 }  // namespace qr::pack

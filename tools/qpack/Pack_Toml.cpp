@@ -1,24 +1,31 @@
 #include "Pack_Toml.h"
 
+#include <toml++/toml.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <toml++/toml.h>
 
 #include "Pack_Text.h"
 
 namespace qr::pack {
 
 ProjectError::ProjectError(std::string file, int line, std::string message)
-    : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message),
+    : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
+                         message),
       m_file(std::move(file)),
       m_line(line),
       m_message(std::move(message)) {}
 
 namespace {
-const toml::table& Tab(const void* p) { return *static_cast<const toml::table*>(p); }
-const toml::node* NodeOf(const void* p) { return static_cast<const toml::node*>(p); }
-int LineOf(const toml::node& n) { return int(n.source().begin.line); }
+const toml::table& Tab(const void* p) {
+    return *static_cast<const toml::table*>(p);
+}
+const toml::node* NodeOf(const void* p) {
+    return static_cast<const toml::node*>(p);
+}
+int LineOf(const toml::node& n) {
+    return int(n.source().begin.line);
+}
 }  // namespace
 
 CTomlTable CTomlTable::ParseFile(const std::filesystem::path& path, const std::string& shownName) {
@@ -47,7 +54,9 @@ const void* CTomlTable::Node(std::string_view key) const {
     return Tab(m_table).get(key);
 }
 
-bool CTomlTable::Has(std::string_view key) const { return m_table && Tab(m_table).get(key); }
+bool CTomlTable::Has(std::string_view key) const {
+    return m_table && Tab(m_table).get(key);
+}
 
 int CTomlTable::Line(std::string_view key) const {
     if (!m_table) return 0;
@@ -156,8 +165,10 @@ std::vector<CTomlValue> CTomlTable::Array(std::string_view key) const {
 std::vector<std::string> CTomlTable::Keys() const {
     std::vector<std::pair<int, std::string>> keys;
     if (m_table)
-        for (const auto& [key, node] : Tab(m_table)) keys.emplace_back(LineOf(node), std::string(key.str()));
-    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [key, node] : Tab(m_table))
+            keys.emplace_back(LineOf(node), std::string(key.str()));
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> out;
     for (auto& k : keys) {
         m_used.insert(k.second);
@@ -170,7 +181,8 @@ void CTomlTable::CheckKeys() const {
     if (!m_table) return;
     for (const auto& [key, node] : Tab(m_table))
         if (!m_used.contains(key.str()))
-            throw ProjectError(m_file, LineOf(node), "unknown key '" + std::string(key.str()) + "'");
+            throw ProjectError(m_file, LineOf(node),
+                               "unknown key '" + std::string(key.str()) + "'");
 }
 
 // --- writer
@@ -202,7 +214,9 @@ void CTomlWriter::Raw(std::string_view key, std::string_view value) {
     m_out += '\n';
 }
 
-void CTomlWriter::Int(std::string_view key, int64_t v) { Raw(key, std::to_string(v)); }
+void CTomlWriter::Int(std::string_view key, int64_t v) {
+    Raw(key, std::to_string(v));
+}
 
 void CTomlWriter::Hex(std::string_view key, int32_t v) {
     if (v < 0) return Int(key, v);
@@ -215,9 +229,15 @@ void CTomlWriter::Hex(std::string_view key, int32_t v) {
     Raw(key, "0x" + digits);
 }
 
-void CTomlWriter::Bool(std::string_view key, bool v) { Raw(key, v ? "true" : "false"); }
-void CTomlWriter::Real(std::string_view key, double v) { Raw(key, Number(v)); }
-void CTomlWriter::Text(std::string_view key, std::string_view codePage) { Raw(key, Quote(codePage)); }
+void CTomlWriter::Bool(std::string_view key, bool v) {
+    Raw(key, v ? "true" : "false");
+}
+void CTomlWriter::Real(std::string_view key, double v) {
+    Raw(key, Number(v));
+}
+void CTomlWriter::Text(std::string_view key, std::string_view codePage) {
+    Raw(key, Quote(codePage));
+}
 
 std::string CTomlWriter::Quote(std::string_view codePage) {
     std::string utf8 = TextFromCodePage(codePage);
@@ -225,11 +245,21 @@ std::string CTomlWriter::Quote(std::string_view codePage) {
     for (char ch : utf8) {
         unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F) {
                     char buf[8];

@@ -79,7 +79,7 @@ public:
     enum EKind { KIND_NONE, KIND_INT, KIND_STRING, KIND_TABLE, KIND_OTHER };
     EKind kind = KIND_NONE;
     int64_t integer = 0;
-    std::string text;  // code page
+    std::string text;               // code page
     std::vector<CTomlTable> table;  // one element when kind is KIND_TABLE
     int line = 0;
 };
