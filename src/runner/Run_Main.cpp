@@ -40,7 +40,10 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
     s.secureMode = ReadSecureMode(TheRegistry());
 
     const std::string gameFolder = files::HostToGame(HostFolderOf(gameHostPath));
-    const std::string runnerFolder = files::HostToGame(HostFolderOf(files::ExecutablePath()));
+    const std::string runnerExe = files::ExecutablePath();  // game text already
+    const std::string runnerFolder = runnerExe.substr(0, runnerExe.find_last_of('/') == std::string::npos
+                                                             ? 0
+                                                             : runnerExe.find_last_of('/'));
     s.programFolder = gameFolder;
     if (!o.keepCwd) files::SetCurrentFolder(gameFolder);
 

@@ -1,5 +1,6 @@
 // Wires the subsystems together: the built-in functions, variables and
-// constants, and the hooks of the run. The one place where registrations meet.
+// constants, and the hooks of the run. The one place where registrations meet;
+// each subsystem's part lives in its own Run_Wire_<Subsystem>.cpp.
 #pragma once
 
 namespace qr {
@@ -9,5 +10,10 @@ namespace qr {
 void RegisterBuiltIns();
 /// Prints the function catalogue with each function's state (--functions).
 void PrintFunctions();
+
+// The wiring of one subsystem each, called once by RegisterBuiltIns in this order.
+void WireLanguage();
+void WireGraphics();
+void WireWorld();
 
 }  // namespace qr
