@@ -222,11 +222,10 @@ TEST(PackResource, EveryKindComesBackFromTheFolder) {
     EXPECT_NE(manifest.find("room_order = [\"rm_two\", \"rm_one\"]"), std::string::npos);
 }
 
-TEST(PackResource, PlacedWithoutIdsInstancesAndTilesTakeTheNextOnes) {
+TEST(PackResource, LeftOutIdsAndRoomOrderAreFilledIn) {
     fs::path dir = ScratchFolder("auto_ids");
     PutFile(dir / "game.toml",
-            "[game]\nroom_order = [\"rm\"]\nlast_tile_id = 500\n[resources]\nobjects = "
-            "[\"o\"]\nrooms = [\"rm\"]\n");
+            "[game]\nlast_tile_id = 500\n[resources]\nobjects = [\"o\"]\nrooms = [\"\", \"rm\"]\n");
     PutFile(dir / "objects" / "o.toml", "");
     PutFile(dir / "rooms" / "rm.toml",
             "[[instances]]\nobject = \"o\"\n[[instances]]\nobject = 0\nid = "
@@ -234,7 +233,8 @@ TEST(PackResource, PlacedWithoutIdsInstancesAndTilesTakeTheNextOnes) {
             "[[tiles]]\nx = 1\n");
     RGameData g;
     ReadProject(dir, g);
-    const CRoom& room = *g.rooms.Get(0);
+    EXPECT_EQ(g.roomOrder, std::vector<int32_t>{1});  // no order given: the rooms in index order
+    const CRoom& room = *g.rooms.Get(1);
     ASSERT_EQ(room.instances.size(), 3u);
     EXPECT_EQ(room.instances[0].id, 100001);
     EXPECT_EQ(room.instances[1].id, 100010);

@@ -58,6 +58,16 @@ TBitmap32 CProjectFolder::ReadImageAt(const CTomlTable& table, int line,
     }
 }
 
+std::string CProjectFolder::ReadTextFile(const std::string& rel) const {
+    try {
+        std::vector<uint8_t> bytes = ReadFileBytes(m_root / rel);
+        return CodePageFromText(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } catch (const std::exception&) {
+        throw ProjectError(rel, 0, "cannot read the file");
+    }
+}
+
 std::vector<uint8_t> CProjectFolder::ReadBytes(const CTomlTable& table,
                                                std::string_view key) const {
     return ReadBytesAt(table, table.Line(key), table.Text(key));

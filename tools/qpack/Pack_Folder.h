@@ -34,6 +34,9 @@ public:
     std::string ReadTextAt(const CTomlTable& table, int line, const std::string& rel) const;
     TBitmap32 ReadImageAt(const CTomlTable& table, int line, const std::string& rel) const;
 
+    /// A text file that no TOML file names (a script); faults name the file itself.
+    std::string ReadTextFile(const std::string& rel) const;
+
     void WriteBytes(const std::string& rel, const std::vector<uint8_t>& bytes) const;
     void WriteText(const std::string& rel, std::string_view codePage) const;
     void WriteImage(const std::string& rel, const TBitmap32& bmp) const;

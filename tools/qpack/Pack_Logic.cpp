@@ -204,13 +204,9 @@ void ReadEvents(CObject& o, const CTomlTable& t, const RKindContext& c) {
     for (const CTomlTable& et : t.Tables("events")) {
         if (!et.Has("type")) et.Fail("", "an event needs a 'type'");
         int32_t type = ReadNamed(et, "type", kEventTypes, 0);
-        CTomlValue nv = et.Value("number");
-        int32_t number =
-            nv.kind == CTomlValue::KIND_NONE ? 0
-            : type == kEventCollision
-                ? RefNumber(et, "number", nv, "object",
-                            [&](const std::string& n) { return c.game.objects.Find(n); })
-                : RefNumber(et, "number", nv, "number", [](const std::string&) { return -1; });
+        int32_t number = type != kEventCollision
+                             ? et.Int("number", 0)
+                             : ReadRef(et, "number", c.game.objects, "object", 0);
         CEvent* e = o.GetEvent(type, number);
         if (!e)
             et.Fail("type", "no event has type " + std::to_string(type) + " and number " +
@@ -229,8 +225,7 @@ void WriteScript(const CScript& s, const std::string& base, const RKindContext& 
 }
 
 void ReadScript(CScript& s, const std::string& base, const RKindContext& c) {
-    CTomlTable none;
-    s.code = c.folder.ReadTextAt(none, 0, base + ".qsl");
+    s.code = c.folder.ReadTextFile(base + ".qsl");
 }
 
 void WritePath(const CPath& p, const std::string& base, const RKindContext& c) {

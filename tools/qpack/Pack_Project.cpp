@@ -241,6 +241,9 @@ void ReadRoomOrder(const CTomlTable& t, RGameData& g) {
                                "'room_order' must list room names or indexes");
         }
     }
+    // Without an order the game plays its rooms in index order.
+    for (int r = 0; !t.Has("room_order") && r < g.rooms.Count(); ++r)
+        if (g.rooms.Exists(r)) g.roomOrder.push_back(r);
     if (g.roomOrder.empty()) t.Fail("room_order", "the room order needs at least one room");
 }
 
