@@ -38,7 +38,8 @@ struct RArgumentStack {
     }
 };
 
-RArgumentStack& Arguments();
+extern RArgumentStack g_arguments;
+inline RArgumentStack& Arguments() { return g_arguments; }
 
 /// Makes `block` (holding `count` values) the argument array until the scope ends.
 class CArgumentScope {

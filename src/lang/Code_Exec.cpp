@@ -103,12 +103,40 @@ private:
             case XOp::Case: return Fail(n->pos, "Case statement only allowed inside switch statement.");
             case XOp::Default:
                 return Fail(n->pos, "Default statement only allowed inside switch statement.");
+            case XOp::NumGroup: return Group(n);
             case XOp::Nop: return EResult::Normal;
             case XOp::GlobalVar:
                 for (const XNode* id : n->list) DeclareGlobalVar(id->a);
                 return EResult::Normal;
             default: return Fail(n->pos, "Statement expected.");
         }
+    }
+
+    // A local's first write makes it a variable with the plain value real 0.
+    static RVariable& MarkSet(RLocalSlot& slot) {
+        if (!slot.set) {
+            slot.set = true;
+            slot.var.value.SetReal(0);
+        }
+        return slot.var;
+    }
+
+    // A run of local assignments: one numeric run; from a statement it abandons
+    // on, the statements run one by one.
+    EResult Group(const XNode* n) {
+        uint32_t failedAt = n->numCount;
+        double last;
+        bool stored = false;
+        RunNum(&m_x.num[n->numStart], n->numCount, last, &failedAt, &stored);
+        size_t next = 0;
+        const uint32_t* ends = &m_x.groupEnds[size_t(n->a)];
+        while (next < n->list.size() && ends[next] - n->numStart <= failedAt) ++next;
+        if (stored) m_holder->SetReal(last);
+        for (; next < n->list.size(); ++next) {
+            EResult r = Run(n->list[next]);
+            if (r != EResult::Normal) return r;
+        }
+        return EResult::Normal;
     }
 
     // Evaluates a loop condition: 1 true, 0 false, -1 failed.
@@ -353,9 +381,7 @@ private:
         for (size_t s = 0; s < m_x.localIds.size(); ++s) {
             if (m_x.localIds[s] != id) continue;
             if (!m_locals[s].set && !create) return nullptr;
-            m_locals[s].set = true;
-            m_locals[s].var.id = id;
-            return &m_locals[s].var;
+            return &MarkSet(m_locals[s]);
         }
         if (!m_extraLocals) {
             if (!create) return nullptr;
@@ -483,9 +509,7 @@ private:
             if (!Compound(n, current, *v)) return EResult::Error;
             h = std::move(current);
         }
-        slot.set = true;
-        slot.var.id = t->a;
-        slot.var.ElementForWrite(flat) = h;
+        MarkSet(slot).ElementForWrite(flat) = h;
         return EResult::Normal;
     }
 
@@ -581,27 +605,33 @@ private:
         return Num(n, d);
     }
 
+    // An unset local holds the marker string, so one kind test covers both.
     inline bool LocalReal(int32_t slot, double& d) const {
-        const RLocalSlot& s = m_locals[size_t(slot)];
-        if (!s.set || s.var.value.IsString()) return false;
-        d = s.var.value.Real();
-        return true;
+        const RValue& v = m_locals[size_t(slot)].var.value;
+        d = v.Real();
+        return v.IsReal();
     }
 
     inline bool Fetch(const NOperand& o, const double* r, double& d) const {
-        switch (o.mode) {
-            case NM_REG: d = r[o.x]; return true;
-            case NM_LOCAL: return LocalReal(o.x, d);
-            default: d = o.k; return true;
-        }
+        if (o.mode == NM_LOCAL) return LocalReal(o.x, d);
+        d = o.mode == NM_REG ? r[o.x] : o.k;  // an absent operand reads its k, 0
+        return true;
     }
 
-    bool RunNum(const NInstr* p, uint32_t count, double& result) {
+    // Runs `count` instructions; `result` is register 0, or for statement runs the
+    // last value stored. On abandoning, `failedAt` gets the instruction's index.
+    bool RunNum(const NInstr* first, uint32_t count, double& result, uint32_t* failedAt = nullptr,
+                bool* stored = nullptr) {
         double r[kNumRegisters];
+        const NInstr* p = first;
         for (const NInstr* end = p + count; p != end; ++p) {
-            double a, b = 0;
-            if (!Fetch(p->l, r, a)) return false;
-            if (p->r.mode != NM_NONE && !Fetch(p->r, r, b)) return false;
+            double a, b;
+            if (!Fetch(p->l, r, a) || !Fetch(p->r, r, b)) break;
+            if (p->op >= NOp::Flat) {
+                if (!Store(p, a, b, r, result)) break;
+                *stored = true;
+                continue;
+            }
             double& d = r[p->dst];
             switch (p->op) {
                 case NOp::Move: d = a; break;
@@ -609,20 +639,56 @@ private:
                 case NOp::Negate: d = -a; break;
                 case NOp::BitNot: d = double(~RealToInt64(a)); break;
                 case NOp::LoadArg:
-                    if (!NumValue(Arguments().Get(p->a), d)) return false;
+                    if (!NumValue(Arguments().Get(p->a), d)) goto abandon;
                     break;
                 case NOp::LoadPlain:
-                    if (!PlainReal(p->a, d)) return false;
+                    if (!PlainReal(p->a, d)) goto abandon;
                     break;
                 case NOp::LoadElem:
-                    if (!ElementReal(p, a, b, d)) return false;
+                    if (!ElementReal(p, a, b, d)) goto abandon;
                     break;
                 default:
-                    if (!NumBinary(p->op, a, b, d)) return false;
+                    if (!NumBinary(p->op, a, b, d)) goto abandon;
                     break;
             }
+            continue;
+        abandon:
+            break;
         }
-        result = r[0];
+        if (p != first + count) {
+            if (failedAt) *failedAt = uint32_t(p - first);
+            return false;
+        }
+        if (!stored) result = r[0];
+        return true;
+    }
+
+    // Flat, Store and StoreElem. `value` is the stored real (or the index for Flat).
+    bool Store(const NInstr* p, double value, double flat, double* r, double& last) {
+        if (p->op == NOp::Flat) {
+            int64_t i = RealToInt64(value), j = RealToInt64(flat);
+            if (i < 0 || i >= kArrayRowSize || j < 0 || j >= kArrayRowSize) return false;
+            r[p->dst] = double(p->r.mode == NM_NONE ? i : i * kArrayRowSize + j);
+            return true;
+        }
+        RLocalSlot& slot = m_locals[size_t(p->a)];
+        NOp combine = NOp(p->dst);
+        if (p->op == NOp::Store) {
+            RValue& v = slot.var.value;
+            if (combine != NOp::Move && (!slot.set || v.IsString() ||
+                                         !NumBinary(combine, v.Real(), value, value)))
+                return false;
+            v.SetReal(value);
+        } else {
+            int64_t f = int64_t(flat);
+            if (combine != NOp::Move) {
+                const RValue* e = slot.set ? slot.var.Element(f) : nullptr;
+                if (!e || e->IsString() || !NumBinary(combine, e->Real(), value, value)) return false;
+            }
+            MarkSet(slot).ElementForWrite(f).SetReal(value);
+        }
+        slot.set = true;
+        last = value;
         return true;
     }
 
@@ -814,6 +880,15 @@ private:
 };
 
 }  // namespace
+
+RString* UnsetLocalMarker() {
+    static RString* marker = [] {
+        RString* m = RString::Make("<unset local>");
+        m->refs = INT32_MAX / 2;
+        return m;
+    }();
+    return marker;
+}
 
 void SetExecutionDepthLimit(int32_t units) { g_depthLimit = units; }
 int32_t ExecutionDepthLimit() { return g_depthLimit; }

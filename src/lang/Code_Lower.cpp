@@ -264,6 +264,7 @@ public:
 
     void Walk(const XNode* n, bool insidePure) {
         if (!n) return;
+        if (n->op < XOp::Const) Group(const_cast<XNode*>(n));
         bool pure = n->pure && n->op >= XOp::Const;
         if (pure && !insidePure) Compile(const_cast<XNode*>(n));
         // Indices get their own runs too: assignment targets compute them alone.
@@ -273,6 +274,87 @@ public:
     }
 
 private:
+    // Statement positions: runs of numeric local assignments become NumGroup nodes.
+    void Group(XNode* n) {
+        if (n->op == XOp::Block) {
+            std::vector<const XNode*> out;
+            for (size_t i = 0; i < n->list.size();) {
+                XNode* g = nullptr;
+                while (i < n->list.size() && Append(g, n->list[i])) ++i;
+                out.push_back(g ? g : n->list[i++]);
+            }
+            n->list = std::move(out);
+            return;
+        }
+        bool body = n->op == XOp::If || n->op == XOp::While || n->op == XOp::Repeat ||
+                    n->op == XOp::For || n->op == XOp::Do || n->op == XOp::With;
+        if (!body) return;
+        for (const XNode*& c : n->c) {
+            XNode* g = nullptr;
+            if (c && c->op < XOp::Const && Append(g, c)) c = g;
+        }
+    }
+
+    static bool Groupable(const XNode* s) {
+        if (s->op != XOp::Assign || !s->c[1]->pure) return false;
+        const XNode* t = s->c[0];
+        return t->op == XOp::Local && (t->indices == 0 || t->pure);
+    }
+
+    // Adds statement `s` to group `g` (made on first use); false leaves both as they were.
+    bool Append(XNode*& g, const XNode* s) {
+        if (!Groupable(s)) return false;
+        size_t mark = m_out.num.size();
+        if (!StatementRun(s)) {
+            m_out.num.resize(mark);
+            return false;
+        }
+        if (!g) {
+            m_out.nodes.push_back(std::make_unique<XNode>());
+            g = m_out.nodes.back().get();
+            g->op = XOp::NumGroup;
+            g->pos = s->pos;
+            g->numStart = uint32_t(mark);
+            g->a = int32_t(m_out.groupEnds.size());
+        }
+        g->list.push_back(s);
+        m_out.groupEnds.push_back(uint32_t(m_out.num.size()));
+        g->numCount = uint32_t(m_out.num.size()) - g->numStart;
+        return true;
+    }
+
+    // value; [flat]; store
+    bool StatementRun(const XNode* s) {
+        m_ok = true;
+        const XNode* t = s->c[0];
+        NOperand value = Operand(s->c[1], 0);
+        NOperand flat;
+        if (t->indices) {
+            NOperand i = Operand(t->c[1], 1);
+            NOperand j = t->indices == 2 ? Operand(t->c[2], 2) : NOperand{};
+            Emit(NOp::Flat, 1, i, j);
+            flat = Reg(1);
+        }
+        NOp combine = CompoundNOp(s->b);
+        NInstr store{t->indices ? NOp::StoreElem : NOp::Store, uint16_t(combine), t->b, value, flat};
+        m_out.num.push_back(store);
+        return m_ok;
+    }
+
+    // ORDER assignment token kinds 101..105, 114..116
+    static NOp CompoundNOp(int32_t op) {
+        switch (op) {
+            case TK_ADD_ASSIGN: return NOp::Add;
+            case TK_SUB_ASSIGN: return NOp::Sub;
+            case TK_MUL_ASSIGN: return NOp::Mul;
+            case TK_DIV_ASSIGN: return NOp::Div;
+            case TK_OR_ASSIGN: return NOp::BitOr;
+            case TK_AND_ASSIGN: return NOp::BitAnd;
+            case TK_XOR_ASSIGN: return NOp::BitXor;
+            default: return NOp::Move;
+        }
+    }
+
     void Compile(XNode* n) {
         size_t start = m_out.num.size();
         m_ok = true;

@@ -16,6 +16,7 @@ enum class XOp : uint8_t {
     // statements
     Block, Assign, If, While, Do, For, Repeat, Exit, Break, Continue, With, Return, Switch,
     Case, Default, Nop, GlobalVar, BadStatement,
+    NumGroup,  // consecutive local assignments run as one numeric run; list = the statements
     // expressions
     Const,
     Local,     // a = slot; c[1], c[2] optional indices
@@ -41,7 +42,10 @@ enum class NOp : uint8_t {
     Eq, Ne, Lt, Le, Gt, Ge,
     LoadArg,    // a = argument number
     LoadPlain,  // a = user id (global store when declared, else self)
-    LoadElem,   // a = local slot; operands b, c: the indices (c absent for one)
+    LoadElem,   // a = local slot; operands l, r: the indices (r absent for one)
+    Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
+    Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
+    StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store
 };
 enum NMode : uint8_t { NM_NONE, NM_REG, NM_LOCAL, NM_CONST };
 
@@ -84,10 +88,16 @@ struct RCompiled {
     int32_t depth = 1;                  // deepest nesting of the tree
     std::vector<int32_t> localIds;      // slot -> variable id of the `var` locals
     std::vector<NInstr> num;            // numeric forms of the outermost pure expressions
+    std::vector<uint32_t> groupEnds;    // NumGroup: run index after each statement
 };
+
+/// A shared string that marks a local never written: numeric runs then only
+/// test the value's kind. Its count never reaches 0.
+RString* UnsetLocalMarker();
 
 /// One local variable of an execution.
 struct RLocalSlot {
+    RLocalSlot() { var.value = RValue::Shared(UnsetLocalMarker()); }
     bool set = false;
     RVariable var;
 };

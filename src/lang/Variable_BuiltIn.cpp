@@ -62,10 +62,7 @@ void RegisterNumbered(std::integer_sequence<int, I...>) {
 
 }  // namespace
 
-RArgumentStack& Arguments() {
-    static RArgumentStack stack;
-    return stack;
-}
+RArgumentStack g_arguments;
 
 int32_t AddBuiltinVar(std::string_view name, TVarGetter getter, TVarSetter setter, bool writable) {
     auto& rows = Registry();

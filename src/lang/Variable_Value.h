@@ -75,6 +75,14 @@ public:
         if (m_str) m_str->Release();
     }
 
+    /// A string value sharing `s` (retained), for values made once and copied often.
+    static RValue Shared(RString* s) {
+        RValue v;
+        s->Retain();
+        v.m_str = s;
+        return v;
+    }
+
     int32_t Kind() const { return m_str ? VALUE_STRING : VALUE_REAL; }
     bool IsString() const { return m_str != nullptr; }
     bool IsReal() const { return m_str == nullptr; }

@@ -71,6 +71,29 @@ TEST(Exec, StatementsAndControlFlow) {
     });
 }
 
+// Runs of local assignments go through the numeric form; every way out of it
+// (a string, a missing variable, a zero divisor, a bad index) must end exactly
+// as the statement-by-statement walk does.
+TEST(Exec, NumericRunsLeaveExactlyLikeTheWalk) {
+    RunRows({
+        {"var a, b, c; a = 2; b = a - 2; c = a / b; __out(c)", "error 40: Division by 0."},
+        {"var a, b; a = 2; b = a mod (a - 2)", "error 29: Modulo by 0."},
+        {"var a, s; a = 1; s = 'x'; a += 1; s += a; __out(a)", "error 35: Wrong type of arguments to +."},
+        {"var a, s; a = 1; s = 'x'; s += 'y'; a *= 3; __out(a, s)", "3 xy\n"},
+        {"var a, b; a = 1; b += a", "error 18: Unknown variable b"},
+        {"var a, n; a[2] = 5; n = a[1] + a[2]; a[3] += n; __out(n, a[3])", "error 38: Unknown variable a or array index out of bounds"},
+        {"var a, n; a[2] = 5; n = a[1] + a[2]; a[2] += n; __out(n, a[2])", "5 10\n"},
+        {"var a, i; i = -1; a[i] = 1", "error 21: Negative array index"},
+        {"var g, i; i = 3; g[i, i + 1] = i; g[i, 1] *= 2; __out(g[3, 4], g[3,1])", "3 0\n"},
+        {"var x; x = 1; x /= 0", "error 15: Division by 0."},
+        {"var x; x = 6; x |= 1; x &= 3; x ^= 2; x -= 1; x *= 4; x /= 8; __out(x)", "0\n"},
+        {"var x; x = 2.5; x |= 0; __out(x)", "2\n"},
+        {"var a, b; a[3] = 1; b = a; __out(a, b, a[3])", "0 0 1\n"},
+        {"var a; a[2] = 'x'; __out(a + 1)", "1\n"},
+        {"local.q[1] = 2; __out(local.q + 1)", "1\n"},
+    });
+}
+
 TEST(Exec, SwitchIsExactAndFallsThrough) {
     RunRows({
         {"x = 1; switch (x) { case 1: a = 1; case 2: b = 1; break; case 3: c = 1 } __out(a, b)",
