@@ -61,6 +61,7 @@ TEST(PackCommand, ExitStatusAndMessages) {
         {"build " + dir.string(), 2, "qpack: build needs -o"},
         {"info a b", 2, "qpack: unexpected argument 'b'"},
         {"unpack x --exe -o y", 2, "qpack: unknown option '--exe' for unpack"},
+        {"build p -o g --runner r", 2, "qpack: --runner needs --exe"},
         {"build " + (dir / "bad").string() + " -o " + (dir / "g").string(), 1,
          "qpack: " + (dir / "bad" / "game.toml").string() + ":4: 'Scaling' must be an integer"},
         {"info " + (dir / "junk.bin").string(), 1,

@@ -244,6 +244,17 @@ TEST(PackResource, LeftOutIdsAndRoomOrderAreFilledIn) {
     EXPECT_EQ(g.lastTileId, 501);
 }
 
+TEST(PackResource, QslFilesMayStartWithAByteOrderMark) {
+    fs::path dir = ScratchFolder("bom");
+    PutFile(dir / "game.toml", "[game]\nroom_order = [0]\n[resources]\nscripts = [\"s\"]\n");
+    PutFile(dir / "scripts" / "s.qsl",
+            "\xEF\xBB\xBF"
+            "a = \"\xC3\xA9\";");
+    RGameData g;
+    ReadProject(dir, g);
+    EXPECT_EQ(g.scripts.Get(0)->code, "a = \"\xE9\";");
+}
+
 TEST(PackResource, BrokenResourceFilesNameFileLineAndFault) {
     struct Row {
         const char* name;

@@ -7,6 +7,15 @@ namespace qr::pack {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Editors may start a UTF-8 file with a byte order mark; it is no part of the code.
+std::string TextOfFile(const std::vector<uint8_t>& bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return CodePageFromText(text);
+}
+}  // namespace
+
 CTomlTable CProjectFolder::ParseToml(const std::string& rel) const {
     return CTomlTable::ParseFile(m_root / rel, rel);
 }
@@ -43,9 +52,7 @@ std::vector<uint8_t> CProjectFolder::ReadBytesAt(const CTomlTable& table, int li
 
 std::string CProjectFolder::ReadTextAt(const CTomlTable& table, int line,
                                        const std::string& rel) const {
-    std::vector<uint8_t> bytes = ReadBytesAt(table, line, rel);
-    return CodePageFromText(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return TextOfFile(ReadBytesAt(table, line, rel));
 }
 
 TBitmap32 CProjectFolder::ReadImageAt(const CTomlTable& table, int line,
@@ -60,9 +67,7 @@ TBitmap32 CProjectFolder::ReadImageAt(const CTomlTable& table, int line,
 
 std::string CProjectFolder::ReadTextFile(const std::string& rel) const {
     try {
-        std::vector<uint8_t> bytes = ReadFileBytes(m_root / rel);
-        return CodePageFromText(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return TextOfFile(ReadFileBytes(m_root / rel));
     } catch (const std::exception&) {
         throw ProjectError(rel, 0, "cannot read the file");
     }

@@ -68,6 +68,7 @@ std::string ParseArguments(const std::vector<std::string>& args, ROptions& o) {
         return o.command + " needs " + (o.command == "build" ? "a project folder" : "a game file");
     if (o.command != "info" && o.output.empty()) return o.command + " needs -o";
     if (o.command == "info" && !o.output.empty()) return "info takes no -o";
+    if (!o.runner.empty() && !o.exe) return "--runner needs --exe";
     return {};
 }
 
