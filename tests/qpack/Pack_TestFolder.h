@@ -1,4 +1,5 @@
-// A fresh scratch folder per test, and small file helpers.
+// A fresh scratch folder per test, small file helpers, and the trip of a game
+// through the project folder.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +9,9 @@
 namespace qr::pack::test {
 
 inline std::filesystem::path ScratchFolder(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qpack_test_" + name);
+    // Under the build folder, so that test runs of different builds never meet.
+    std::filesystem::path dir =
+        std::filesystem::path(QR_BINARY_DIR) / "test_scratch" / ("qpack_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
