@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 
 namespace qr {
@@ -131,21 +131,26 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t n, size_t limit) {
     if (inflateInit(&z) != Z_OK) throw StreamError("Decompression error");
     z.next_in = const_cast<uint8_t*>(data);
     z.avail_in = uInt(n);
-    std::vector<uint8_t> out;
-    std::array<uint8_t, 64 * 1024> buf;
+    // Inflate straight into the result, growing it as needed: no bounce buffer.
+    std::vector<uint8_t> out(std::min(limit, std::max<size_t>(n * 4, 4096)));
+    size_t used = 0;
     int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
-        z.next_out = buf.data();
-        z.avail_out = uInt(buf.size());
+    while (rc == Z_OK) {
+        if (used == out.size()) {
+            if (out.size() >= limit) { rc = Z_MEM_ERROR; break; }
+            out.resize(std::min(limit, out.size() * 2));
+        }
+        size_t room = std::min<size_t>(out.size() - used, 1u << 30);
+        z.next_out = out.data() + used;
+        z.avail_out = uInt(room);
         rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        size_t got = buf.size() - z.avail_out;
-        if (out.size() + got > limit) { rc = Z_MEM_ERROR; break; }
-        out.insert(out.end(), buf.data(), buf.data() + got);
-        if (rc == Z_OK && got == 0 && z.avail_in == 0) { rc = Z_DATA_ERROR; break; }
+        used += room - z.avail_out;
+        if (rc == Z_BUF_ERROR && z.avail_in == 0) rc = Z_DATA_ERROR;  // truncated stream
+        else if (rc == Z_BUF_ERROR) rc = Z_OK;
     }
     inflateEnd(&z);
     if (rc != Z_STREAM_END) throw StreamError("Decompression error");
+    out.resize(used);
     return out;
 }
 
