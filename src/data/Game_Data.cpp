@@ -319,8 +319,9 @@ bool LoadGameData(CStream& file, RGameData& g, ILoadHost& host) {
 
     for (const RSection& section : kSections) {
         host.SetLoadProgress(section.percent, section.text);
-        if (!section.read(*body, g)) {
-            if (section.read == ReadPackages) host.ShowMessage("Error in loading extension packages.");
+        const bool packages = section.read == ReadPackages;
+        if (!section.read(*body, g) || (packages && !host.UnpackPackages(g))) {
+            if (packages) host.ShowMessage("Error in loading extension packages.");
             host.ShowMessage("Error: Error in resource data.");
             return false;
         }

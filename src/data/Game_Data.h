@@ -107,6 +107,9 @@ public:
     /// layer to load it. False: "Failed to initialize D3DX.".
     virtual bool LoadGraphicsLibrary(std::string_view fileName, const CStream& contents) = 0;
     virtual void ShowMessage(std::string_view text) = 0;
+    /// The packages are read: write their files into the temporary folder.
+    /// False fails the load as a damaged package does.
+    virtual bool UnpackPackages(const RGameData& game) { return true; }
 };
 
 /// Finds the magic at 697344 + k * 10000; returns the offset just after it, or

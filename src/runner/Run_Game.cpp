@@ -57,6 +57,19 @@ public:
     }
 
     void ShowMessage(std::string_view text) override { TheDialogs().ShowMessage(text); }
+
+    bool UnpackPackages(const RGameData& game) override {
+        const FileWriter writer = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+            const size_t slash = path.find_last_of("\\/");
+            if (slash != std::string::npos) files::CreateFolders(path.substr(0, slash));
+            return files::WriteWholeFile(path, bytes);
+        };
+        for (const auto& package : game.packages) {
+            if (!UnpackExtensionFiles(*package, Session().tempFolder, writer)) return false;
+            files::CreateFolders(Session().tempFolder + "\\" + package->folderName);
+        }
+        return true;
+    }
 };
 
 bool ReadGameFile(const std::string& hostPath, CStream& out) {

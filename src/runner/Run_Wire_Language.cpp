@@ -6,6 +6,7 @@
 #include "data/Game_Data.h"
 #include "lang/Code_Constant.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Function.h"
 #include "lang/Script_Main.h"
 #include "platform/Platform_Dialogs.h"
 #include "runner/Run_Game.h"
@@ -21,6 +22,15 @@ EErrorChoice ShowErrorWindow(std::string_view text, bool fatal) {
 }
 
 void ShowMessageBox(std::string_view text) { TheDialogs().ShowMessage(text); }
+
+// Action function names resolve while the objects are read: scripts, then
+// extension functions, then built-ins.
+int32_t ResolveActionFunction(const CAction& action) {
+    int32_t index = -1;
+    if (!FindFunction(action.functionName, index) && action.executionType == EXECUTION_FUNCTION)
+        ShowPlainMessage("Failed to locate action function " + action.functionName);
+    return index;
+}
 
 bool PrepareTriggers() {
     std::vector<RTriggerSource> sources;
@@ -50,6 +60,7 @@ void WireLanguage() {
     SetErrorWindowHandler(ShowErrorWindow);
     SetPlainMessageHandler(ShowMessageBox);
     RegisterBuiltinConstants();
+    SetActionFunctionResolver(ResolveActionFunction);
     RRunHooks& h = RunHooks();
     h.defineConstants = DefineGameConstants;
     h.prepareTriggers = PrepareTriggers;

@@ -51,6 +51,16 @@ protected:
 };
 
 TEST_F(Process, LoadFailuresShowTheirMessageAndExitWithOne) {
+    RGameData unsafePackage = MinimalGame();
+    auto package = std::make_unique<CExtensionPackage>();
+    package->name = "pkg";
+    package->folderName = "..";  // would write beside the temporary folder
+    CExtensionFile packed;
+    packed.fileName = "data.bin";
+    packed.kind = EXTENSION_FILE_OTHER;
+    packed.data = {1, 2, 3};
+    package->files.push_back(packed);
+    unsafePackage.packages.push_back(std::move(package));
     RGameData otherLib = MinimalGame();
     otherLib.libraryName = "other.dll";
     std::vector<uint8_t> good = GameFileAt(MinimalGame(), kFirstMagicOffset);
@@ -64,6 +74,8 @@ TEST_F(Process, LoadFailuresShowTheirMessageAndExitWithOne) {
         {Write("ver.exe", wrongVersion), "message: Error: Wrong version number.\n"},
         {Write("lib.exe", GameFileAt(otherLib, kFirstMagicOffset)),
          "message: Error: Failed to initialize D3DX.\n"},
+        {Write("pkg.exe", GameFileAt(unsafePackage, kFirstMagicOffset)),
+         "message: Error in loading extension packages.\nmessage: Error: Error in resource data.\n"},
     };
     for (const auto& [file, message] : rows) {
         SCOPED_TRACE(file);
