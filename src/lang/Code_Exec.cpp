@@ -25,6 +25,9 @@ namespace {
 
 int32_t g_depthLimit = 10000;
 int32_t g_depthUsed = 0;
+int64_t g_steps = INT64_MAX;  // loop rounds left
+
+constexpr const char* kStepLimit = "Execution step limit reached.";
 
 class CDepthScope {
 public:
@@ -38,6 +41,8 @@ private:
 };
 
 constexpr const char* kTooDeep = "Calls are nested too deeply.";
+// What one more running code unit costs beyond its tree: the frames of the call.
+constexpr int32_t kCallUnits = 8;
 
 bool TooDeep(int32_t units) { return g_depthUsed + units > g_depthLimit; }
 
@@ -150,8 +155,11 @@ private:
         return Truth(v->Real()) ? 1 : 0;
     }
 
+    bool Step(const XNode* n) { return --g_steps >= 0 || (FailB(n->pos, kStepLimit), false); }
+
     EResult While(const XNode* n) {
         for (;;) {
+            if (!Step(n)) return EResult::Error;
             int c = Condition(n->c[0], "Boolean expression expected");
             if (c <= 0) return c < 0 ? EResult::Error : EResult::Normal;
             EResult r = Run(n->c[1]);
@@ -162,6 +170,7 @@ private:
 
     EResult Do(const XNode* n) {
         for (;;) {
+            if (!Step(n)) return EResult::Error;
             EResult r = Run(n->c[0]);
             if (r == EResult::Break) return EResult::Normal;
             if (r != EResult::Normal && r != EResult::Continue) return r;
@@ -184,6 +193,7 @@ private:
         EResult r = RunScratch(n->c[0]);
         if (r != EResult::Normal) return r;
         for (;;) {
+            if (!Step(n)) return EResult::Error;
             int c = Condition(n->c[1], "Expression expected");
             if (c <= 0) return c < 0 ? EResult::Error : EResult::Normal;
             r = Run(n->c[3]);
@@ -201,6 +211,7 @@ private:
         if (v->IsString()) return Fail(n->c[0]->pos, "Repeat count must be a number");
         int32_t count = RealToInt32(v->Real());
         for (int32_t i = 0; i < count; ++i) {
+            if (!Step(n)) return EResult::Error;
             EResult r = Run(n->c[1]);
             if (r == EResult::Break) return EResult::Normal;
             if (r != EResult::Normal && r != EResult::Continue) return r;
@@ -854,7 +865,7 @@ private:
 
     bool CallScriptNode(const XNode* n, RValue& out) {
         const CCode* script = ScriptCode(n->a);
-        if (script && TooDeep(script->Executable() ? script->Executable()->depth : 1))
+        if (script && TooDeep(script->Executable()->depth + kCallUnits))
             return FailB(n->pos, kTooDeep);
         CReserved args;
         return EvalArguments(n, args.block) &&
@@ -891,6 +902,7 @@ RString* UnsetLocalMarker() {
 }
 
 void SetExecutionDepthLimit(int32_t units) { g_depthLimit = units; }
+void SetStepBudget(int64_t steps) { g_steps = steps < 0 ? INT64_MAX : steps; }
 int32_t ExecutionDepthLimit() { return g_depthLimit; }
 
 bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
@@ -907,9 +919,13 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
         RecordCodeError(code, 0, "Internal Error: Executing code for nil instance.");
         return false;
     }
-    int32_t units = code.Executable()->depth;
+    int32_t units = code.Executable()->depth + kCallUnits;
     if (TooDeep(units)) {
         RecordCodeError(code, 0, kTooDeep);
+        return false;
+    }
+    if (--g_steps < 0) {
+        RecordCodeError(code, 0, kStepLimit);
         return false;
     }
     CDepthScope depth(units);

@@ -32,4 +32,9 @@ bool ExecuteCodeOrError(CInstance* self, CInstance* other, const CCode& code, RV
 void SetExecutionDepthLimit(int32_t units);
 int32_t ExecutionDepthLimit();
 
+/// Loop rounds (and script calls) left before execution stops with "Execution
+/// step limit reached.": a bound for harnesses that run untrusted code.
+/// Unlimited unless set; a negative value restores that.
+void SetStepBudget(int64_t steps);
+
 }  // namespace qr

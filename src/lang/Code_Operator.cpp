@@ -138,6 +138,8 @@ bool BinaryOp(const CCode& code, int32_t position, int32_t op, RValue& left, con
         return true;
     }
     if (op == TK_PLUS && left.IsString() && right.IsString()) {
+        if (left.Str().size() + right.Str().size() > kMaxStringLength)
+            return Fail(code, position, "String too long.");
         std::string s;
         s.reserve(left.Str().size() + right.Str().size());
         s.append(left.Str()).append(right.Str());
@@ -145,7 +147,10 @@ bool BinaryOp(const CCode& code, int32_t position, int32_t op, RValue& left, con
         return true;
     }
     if (op == TK_STAR && left.IsReal() && right.IsString()) {
-        left.SetString(Repeat(right.Str(), RealToInt32(left.Real())));
+        int32_t n = RealToInt32(left.Real());
+        if (n > 0 && right.Str().size() * size_t(n) > kMaxStringLength)
+            return Fail(code, position, "String too long.");
+        left.SetString(Repeat(right.Str(), n));
         return true;
     }
     if (IsComparison(op) && left.IsString() && right.IsString()) {

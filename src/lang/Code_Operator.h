@@ -12,6 +12,10 @@ namespace qr {
 
 class CCode;
 
+/// Longest string `+` and `*` make; longer results fail with "String too long."
+/// instead of exhausting memory.
+constexpr size_t kMaxStringLength = size_t(1) << 28;
+
 /// Reals closer than this compare equal.
 constexpr double kCompareEpsilon = 1e-13;
 

@@ -88,6 +88,8 @@ TEST(Operators, BinaryFoldedAndAtRunTime) {
         {"'a'", "^", "1", "Wrong type of arguments for ^."},
         {"'a'", "<<", "1", "Wrong type of arguments for <<."},
         {"'a'", ">>", "1", "Wrong type of arguments for >>."},
+        {"2147483647", "*", "'ab'", "String too long."},  // was an attempt at 4 GB
+        {"4294967298", "*", "'ab'", "abab"},              // low 32 bits of the count
     };
     for (const RRow& r : rows) {
         EXPECT_EQ(Folded(r), r.expected) << r.left << r.op << r.right;
