@@ -1,12 +1,16 @@
 // The window layer on SDL: video start with SDL's signal handlers off, the event
-// pump and the screen's mode.
+// pump, the screen's mode, the emulated vertical blank and the game window.
 #include <SDL.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
+#include "platform/Platform_Clock.h"
 #include "platform/Platform_Window.h"
 #include "platform/sdl/Sdl_Backends.h"
 #include "platform/sdl/Sdl_Events.h"
+#include "support/Support_Text.h"
 
 namespace qr {
 
@@ -16,6 +20,91 @@ std::map<int, SdlEventListener>& Listeners() {
     static std::map<int, SdlEventListener> listeners;
     return listeners;
 }
+
+// ORDER window-cursor ids 0, -1, ..., -22 (index = -id); -1 hides the cursor.
+constexpr SDL_SystemCursor kCursors[] = {
+    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_ARROW,
+    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,   SDL_SYSTEM_CURSOR_ARROW,
+    SDL_SYSTEM_CURSOR_SIZENESW,  SDL_SYSTEM_CURSOR_SIZENS,  SDL_SYSTEM_CURSOR_SIZENWSE,
+    SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_WAIT,
+    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_NO,      SDL_SYSTEM_CURSOR_SIZEWE,
+    SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_WAITARROW,
+    SDL_SYSTEM_CURSOR_NO,        SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,
+    SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_SIZEALL,
+};
+static_assert(std::size(kCursors) == 23);
+
+class SdlGameWindow final : public GameWindow {
+public:
+    explicit SdlGameWindow(SDL_Window* window) : m_window(window) {}
+    ~SdlGameWindow() override {
+        if (m_listener) RemoveSdlListener(m_listener);
+        if (m_cursor) SDL_FreeCursor(m_cursor);
+        SDL_DestroyWindow(m_window);
+    }
+
+    void SetBorder(EWindowBorder border, bool icons) override {
+        SDL_SetWindowBordered(m_window, border == WINDOW_BORDER_NONE ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowResizable(m_window, border == WINDOW_BORDER_SIZEABLE ? SDL_TRUE : SDL_FALSE);
+    }
+    void SetClientRect(const ScreenRect& r) override {
+        SDL_SetWindowPosition(m_window, r.x, r.y);
+        SDL_SetWindowSize(m_window, std::max(1, r.w), std::max(1, r.h));
+    }
+    ScreenRect ClientRect() const override {
+        ScreenRect r;
+        SDL_GetWindowPosition(m_window, &r.x, &r.y);
+        SDL_GetWindowSize(m_window, &r.w, &r.h);
+        return r;
+    }
+    void FrameSize(int32_t& w, int32_t& h) const override {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) {
+            top = left = bottom = right = 0;  // drivers without decorations
+        }
+        w = left + right;
+        h = top + bottom;
+    }
+    void SetMinimumClientSize(int32_t w, int32_t h) override {
+        SDL_SetWindowMinimumSize(m_window, std::max(1, w), std::max(1, h));
+    }
+    void SetVisible(bool on) override {
+        if (on) SDL_ShowWindow(m_window);
+        else SDL_HideWindow(m_window);
+    }
+    bool Visible() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
+    void SetStayOnTop(bool on) override {
+        SDL_SetWindowAlwaysOnTop(m_window, on ? SDL_TRUE : SDL_FALSE);
+    }
+    void SetCaption(const std::string& text) override {
+        SDL_SetWindowTitle(m_window, CodePageToUtf8(text).c_str());
+    }
+    void SetCursor(int32_t id) override {
+        SDL_ShowCursor(id == -1 ? SDL_DISABLE : SDL_ENABLE);
+        size_t index = id <= 0 && -id < int32_t(std::size(kCursors)) ? size_t(-id) : 0;
+        if (m_cursor) SDL_FreeCursor(m_cursor);
+        m_cursor = SDL_CreateSystemCursor(kCursors[index]);
+        if (m_cursor) SDL_SetCursor(m_cursor);
+    }
+    void SetRepaintHandler(std::function<void()> handler) override {
+        if (m_listener) RemoveSdlListener(m_listener);
+        m_listener = 0;
+        if (!handler) return;
+        uint32_t id = SDL_GetWindowID(m_window);
+        m_listener = AddSdlListener([id, handler](const SDL_Event& e) {
+            if (e.type != SDL_WINDOWEVENT || e.window.windowID != id) return;
+            uint8_t ev = e.window.event;
+            if (ev == SDL_WINDOWEVENT_EXPOSED || ev == SDL_WINDOWEVENT_SIZE_CHANGED) handler();
+        });
+    }
+
+    SDL_Window* Native() const { return m_window; }
+
+private:
+    SDL_Window* m_window;
+    SDL_Cursor* m_cursor = nullptr;
+    int m_listener = 0;
+};
 
 class SdlWindow final : public Window {
 public:
@@ -43,11 +132,49 @@ public:
         return {mode.w, mode.h, bits == 24 ? 32 : bits, mode.refresh_rate};
     }
 
+    bool ChangeDisplay(const ScreenMode& mode, bool) override {
+        return MatchesScreen(mode, GetScreenMode());
+    }
+    void ResetDisplay() override {}
+
+    void WaitVerticalBlank() override {
+        // No blank to wait for through SDL: the next multiple of the refresh period.
+        int32_t hz = GetScreenMode().frequency;
+        int64_t period = 1000000 / (hz > 0 ? hz : 60);
+        int64_t now = ClockMicroseconds();
+        SleepMicroseconds((now / period + 1) * period - now);
+    }
+
+    void GetMouse(int32_t& x, int32_t& y) const override { SDL_GetGlobalMouseState(&x, &y); }
+    void SetMouse(int32_t x, int32_t y) override { SDL_WarpMouseGlobal(x, y); }
+
+    std::unique_ptr<GameWindow> OpenGameWindow(const ScreenRect& r, std::string& error) override {
+        // The device's context is made for this window: 3.3 core, no depth here
+        // (the device draws into buffers of its own).
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_Window* w = SDL_CreateWindow("", r.x, r.y, std::max(1, r.w), std::max(1, r.h),
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!w) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        return std::make_unique<SdlGameWindow>(w);
+    }
+
 private:
     bool m_quit = false;
 };
 
 }  // namespace
+
+SDL_Window* NativeSdlWindow(GameWindow* window) {
+    auto* sdl = dynamic_cast<SdlGameWindow*>(window);
+    return sdl ? sdl->Native() : nullptr;
+}
 
 int AddSdlListener(SdlEventListener listener) {
     static int next = 0;

@@ -1,0 +1,137 @@
+// Sprites and backgrounds drawn through the quad routines.
+#include <cmath>
+#include <numbers>
+
+#include "data/Background_Class.h"
+#include "data/Sprite_Class.h"
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Draw.h"
+
+namespace qr {
+
+namespace {
+
+constexpr double kRadians = std::numbers::pi / 180.0;
+
+// The texture of sub-image subimg modulo the count, made non-negative; -1 without images.
+int32_t SubTexture(const CSprite& spr, int32_t subimg) {
+    auto count = int32_t(spr.textureIds.size());
+    if (count == 0) return -1;
+    int32_t k = subimg % count;
+    if (k < 0) k += count;
+    return spr.textureIds[size_t(k)];
+}
+
+bool Stretchable(double w, double h, int32_t width, int32_t height) {
+    return w > 0 && h > 0 && width > 0 && height > 0;
+}
+
+}  // namespace
+
+int32_t sprite_texture(const CSprite& spr, int32_t subimg) { return SubTexture(spr, subimg); }
+
+void draw_sprite(const CSprite& spr, int32_t subimg, double x, double y) {
+    draw_texture(SubTexture(spr, subimg), x - spr.xorig, y - spr.yorig);
+}
+
+void draw_sprite_ext(const CSprite& spr, int32_t subimg, double x, double y, double xscale,
+                     double yscale, double rot, int32_t colour, double alpha) {
+    draw_texture_ext(SubTexture(spr, subimg), colour, spr.xorig, spr.yorig, x, y, xscale, yscale,
+                     rot * kRadians, alpha);
+}
+
+void draw_sprite_stretched(const CSprite& spr, int32_t subimg, double x, double y, double w,
+                           double h) {
+    draw_sprite_stretched_ext(spr, subimg, x, y, w, h, 0xFFFFFF, 1);
+}
+
+void draw_sprite_stretched_ext(const CSprite& spr, int32_t subimg, double x, double y, double w,
+                               double h, int32_t colour, double alpha) {
+    if (spr.images.empty() || !Stretchable(w, h, spr.Width(), spr.Height())) return;
+    draw_texture_ext(SubTexture(spr, subimg), colour, 0, 0, x, y, w / spr.Width(),
+                     h / spr.Height(), 0, alpha);
+}
+
+void draw_sprite_part(const CSprite& spr, int32_t subimg, double left, double top, double w,
+                      double h, double x, double y) {
+    draw_sprite_part_ext(spr, subimg, left, top, w, h, x, y, 1, 1, 0xFFFFFF, 1);
+}
+
+void draw_sprite_part_ext(const CSprite& spr, int32_t subimg, double left, double top, double w,
+                          double h, double x, double y, double xscale, double yscale,
+                          int32_t colour, double alpha) {
+    draw_texture_part(SubTexture(spr, subimg), colour, left, top, w, h, x, y, xscale, yscale, 0,
+                      alpha);
+}
+
+void draw_sprite_general(const CSprite& spr, int32_t subimg, double left, double top, double w,
+                         double h, double x, double y, double xscale, double yscale, double rot,
+                         int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha) {
+    draw_texture_general(SubTexture(spr, subimg), c1, c2, c3, c4, left, top, w, h, x, y, xscale,
+                         yscale, rot * kRadians, alpha);
+}
+
+void draw_sprite_tiled(const CSprite& spr, int32_t subimg, double x, double y, double room_w,
+                       double room_h) {
+    draw_sprite_tiled_ext(spr, subimg, x, y, 1, 1, 0xFFFFFF, 1, room_w, room_h);
+}
+
+void draw_sprite_tiled_ext(const CSprite& spr, int32_t subimg, double x, double y, double xscale,
+                           double yscale, int32_t colour, double alpha, double room_w,
+                           double room_h) {
+    draw_texture_tiled(SubTexture(spr, subimg), true, true, colour, spr.xorig, spr.yorig, x, y,
+                       xscale, yscale, 0, 0, room_w, room_h, alpha);
+}
+
+void draw_background(const CBackground& back, double x, double y) {
+    draw_texture(back.textureId, x, y);
+}
+
+void draw_background_ext(const CBackground& back, double x, double y, double xscale,
+                         double yscale, double rot, int32_t colour, double alpha) {
+    draw_texture_ext(back.textureId, colour, 0, 0, x, y, xscale, yscale, rot * kRadians, alpha);
+}
+
+void draw_background_stretched(const CBackground& back, double x, double y, double w, double h) {
+    draw_background_stretched_ext(back, x, y, w, h, 0xFFFFFF, 1);
+}
+
+void draw_background_stretched_ext(const CBackground& back, double x, double y, double w,
+                                   double h, int32_t colour, double alpha) {
+    if (!Stretchable(w, h, back.Width(), back.Height())) return;
+    draw_texture_ext(back.textureId, colour, 0, 0, x, y, w / back.Width(), h / back.Height(), 0,
+                     alpha);
+}
+
+void draw_background_part(const CBackground& back, double left, double top, double w, double h,
+                          double x, double y) {
+    draw_background_part_ext(back, left, top, w, h, x, y, 1, 1, 0xFFFFFF, 1);
+}
+
+void draw_background_part_ext(const CBackground& back, double left, double top, double w,
+                              double h, double x, double y, double xscale, double yscale,
+                              int32_t colour, double alpha) {
+    draw_texture_part(back.textureId, colour, left, top, w, h, x, y, xscale, yscale, 0, alpha);
+}
+
+void draw_background_general(const CBackground& back, double left, double top, double w,
+                             double h, double x, double y, double xscale, double yscale,
+                             double rot, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
+                             double alpha) {
+    draw_texture_general(back.textureId, c1, c2, c3, c4, left, top, w, h, x, y, xscale, yscale,
+                         rot * kRadians, alpha);
+}
+
+void draw_background_tiled(const CBackground& back, double x, double y, double room_w,
+                           double room_h) {
+    draw_background_tiled_ext(back, x, y, 1, 1, 0xFFFFFF, 1, room_w, room_h);
+}
+
+void draw_background_tiled_ext(const CBackground& back, double x, double y, double xscale,
+                               double yscale, int32_t colour, double alpha, double room_w,
+                               double room_h) {
+    draw_texture_tiled(back.textureId, true, true, colour, 0, 0, x, y, xscale, yscale, 0, 0, room_w,
+                       room_h, alpha);
+}
+
+}  // namespace qr

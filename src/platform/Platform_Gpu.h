@@ -1,0 +1,124 @@
+// The drawing device: shaped after a Direct3D 8 device that is always windowed.
+// Textures (some of them render targets), one back buffer, render states,
+// blend factors, primitives of 24-byte vertices, clearing, reading pixels
+// back and presenting into the game window.
+//
+// Conventions (those of the device it stands in for): pixel rows run from the
+// top in every target and texture; a pixel's centre lies on whole coordinates;
+// texture coordinates (0, 0) are the top-left corner; transforms are row-vector
+// matrices whose projection maps to x, y in -1..1 (y up) and z in 0..1.
+//
+// Backends, chosen once by MakeGpu: OpenGL 3.3 core (one shader pair stands in
+// for the fixed pipeline; primitives are gathered into large vertex buffers
+// and drawn when a state changes), and a recording device (a call log, blank
+// read-back) where no OpenGL context can be made.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qr {
+
+class GameWindow;
+
+/// Position, colour (ARGB: alpha in the top byte, blue in the low byte) and one
+/// texture coordinate.
+struct GpuVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(GpuVertex) == 24);
+
+/// Primitive kinds, numbered as the game's pr_ constants.
+enum EGpuPrimitive : int32_t {
+    GPU_POINT_LIST = 1,
+    GPU_LINE_LIST = 2,
+    GPU_LINE_STRIP = 3,
+    GPU_TRIANGLE_LIST = 4,
+    GPU_TRIANGLE_STRIP = 5,
+    GPU_TRIANGLE_FAN = 6,
+};
+
+/// A texture handle of the device; 0 is none (and the back buffer as a target).
+using GpuTexture = uint32_t;
+
+/// The render states. Blend factors are numbered 1 zero .. 11 source alpha saturated.
+struct GpuStates {
+    int32_t blendSrc = 5;
+    int32_t blendDst = 6;
+    bool linearFilter = true;
+    bool modulate = true;      ///< texture x vertex colour, else texture alone
+    bool wrap = false;         ///< texture addressing wraps, else clamps
+    bool depthTest = false;    ///< z test and the alpha test (alpha > 0)
+    bool culling = false;      ///< counter-clockwise triangles are dropped
+    bool gouraud = true;
+    bool lighting = false;
+    bool fog = false;
+    uint32_t fogColour = 0;    ///< ARGB
+    float fogStart = 0;
+    float fogEnd = 0;
+
+    bool operator==(const GpuStates&) const = default;
+};
+
+class Gpu {
+public:
+    virtual ~Gpu() = default;
+    virtual const char* BackendName() const = 0;
+    /// Largest texture side.
+    virtual int32_t MaxTextureSize() const = 0;
+
+    /// The back buffer: `w` x `h` pixels, opaque (its alpha reads as 255), with a
+    /// depth buffer when asked. Its old contents are lost.
+    virtual bool ResetBackBuffer(int32_t w, int32_t h, bool depth) = 0;
+
+    /// A w x h texture (sizes as given); 0 on failure.
+    virtual GpuTexture CreateTexture(int32_t w, int32_t h, bool renderTarget) = 0;
+    virtual void FreeTexture(GpuTexture t) = 0;
+    /// Writes w x h BGRA pixels (rows from the top) at the texture's top-left corner.
+    virtual bool UploadTexture(GpuTexture t, int32_t w, int32_t h, const uint8_t* bgra) = 0;
+
+    /// Where drawing goes: a render-target texture, or 0 for the back buffer.
+    virtual void SetTarget(GpuTexture target) = 0;
+    virtual void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) = 0;
+    /// World, view and projection, 16 floats each, row-vector order.
+    virtual void SetTransforms(const float* world, const float* view, const float* projection) = 0;
+    virtual void SetStates(const GpuStates& states) = 0;
+    virtual void SetTexture(GpuTexture t) = 0;
+    virtual void Draw(EGpuPrimitive kind, const GpuVertex* vertices, int32_t count) = 0;
+    /// Two triangles top-left, top-right, bottom-right / top-left, bottom-right,
+    /// bottom-left: the fan of four corners in that order (the hot path).
+    virtual void DrawQuad(const GpuVertex corners[4]) = 0;
+    /// Clears the viewport of the current target.
+    virtual void Clear(uint32_t argb, bool colour, bool depth) = 0;
+
+    /// w x h BGRA pixels of a target (0: the back buffer), rows from the top.
+    virtual bool ReadPixels(GpuTexture target, int32_t x, int32_t y, int32_t w, int32_t h,
+                            uint8_t* bgra) = 0;
+    /// Copies a rectangle between targets without blending or filtering.
+    virtual void CopyRect(GpuTexture src, int32_t sx, int32_t sy, int32_t w, int32_t h,
+                          GpuTexture dst, int32_t dx, int32_t dy) = 0;
+
+    /// Shows the back buffer's (0, 0, srcW, srcH) in the window's client area
+    /// at (dx, dy, dw, dh), the rest of the client area in `windowArgb`. It also
+    /// keeps that picture for ReadPresented.
+    virtual void Present(int32_t srcW, int32_t srcH, int32_t dx, int32_t dy, int32_t dw,
+                         int32_t dh, uint32_t windowArgb) = 0;
+    /// The last presented picture, srcW x srcH BGRA; false before any present.
+    virtual bool ReadPresented(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) = 0;
+    /// Sends gathered primitives on (before timing or reading elsewhere).
+    virtual void Flush() = 0;
+};
+
+/// The device for the game window: OpenGL, else the recording device. `error`
+/// collects the failures met (one line each; "" for OpenGL).
+std::unique_ptr<Gpu> MakeGpu(GameWindow* window, std::string& error);
+/// The recording device on its own (tests).
+std::unique_ptr<Gpu> MakeRecordingGpu();
+/// The call log of a recording device, one line per call; empty for others.
+const std::vector<std::string>& RecordedGpuCalls(const Gpu& gpu);
+
+}  // namespace qr

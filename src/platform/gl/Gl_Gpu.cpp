@@ -1,0 +1,668 @@
+// The drawing device on OpenGL 3.3 core.
+//
+// Every target is a framebuffer object whose row 0 is the picture's top row, so
+// textures, surfaces and read-back share one orientation; the projection is
+// followed by a fix-up that flips y, maps z from 0..1 to -1..1 and moves
+// positions by half a pixel (pixel centres lie on whole coordinates here).
+// Presenting flips into the window. Primitives are expanded to lists and
+// gathered in one vertex array, sent when a state, the texture, the target or
+// the primitive class changes.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Platform_Gpu.h"
+#include "platform/gl/Gl_Functions.h"
+#include "platform/sdl/Sdl_Backends.h"
+
+namespace qr {
+
+bool LoadGlFunctions(GlFunctions& gl, const char*& missing) {
+#define QR_GL_LOAD(type, name)                                                      \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));            \
+    if (!gl.name) {                                                                 \
+        missing = "gl" #name;                                                       \
+        return false;                                                               \
+    }
+    QR_GL_FUNCTIONS(QR_GL_LOAD)
+#undef QR_GL_LOAD
+    return true;
+}
+
+namespace {
+
+constexpr const char* kVertexShader = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColour;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uWorldView;
+uniform mat4 uProjection;
+SHADE out vec4 vColour;
+out vec2 vUv;
+out float vEyeZ;
+void main() {
+    vec4 eye = uWorldView * vec4(aPos, 1.0);
+    vEyeZ = eye.z;
+    gl_Position = uProjection * eye;
+    vColour = aColour;
+    vUv = aUv;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+SHADE in vec4 vColour;
+in vec2 vUv;
+in float vEyeZ;
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform int uModulate;
+uniform int uAlphaTest;
+uniform int uFog;
+uniform vec4 uFogColour;
+uniform vec2 uFogRange;
+out vec4 oColour;
+void main() {
+    vec4 c = vColour;
+    if (uTextured != 0) {
+        vec4 t = texture(uTexture, vUv);
+        c = uModulate != 0 ? t * vColour : t;
+    }
+    if (uAlphaTest != 0 && c.a <= 0.0) discard;
+    if (uFog != 0) {
+        float f = clamp((uFogRange.y - vEyeZ) / max(uFogRange.y - uFogRange.x, 1e-6), 0.0, 1.0);
+        c.rgb = mix(uFogColour.rgb, c.rgb, f);
+    }
+    oColour = c;
+}
+)";
+
+// ORDER blend factors 1..11 of GpuStates.
+constexpr GLenum kBlendFactors[] = {
+    GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
+    GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR,
+    GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE,
+};
+static_assert(std::size(kBlendFactors) == 11);
+
+GLenum BlendFactor(int32_t f) { return f >= 1 && f <= 11 ? kBlendFactors[f - 1] : GL_ONE; }
+
+enum EPrimClass { CLASS_POINTS, CLASS_LINES, CLASS_TRIANGLES };
+
+constexpr GLenum kClassModes[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
+
+// Row-vector product a x b of 4 x 4 matrices.
+void Multiply(const float* a, const float* b, float* out) {
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a[r * 4 + k] * b[k * 4 + c];
+            out[r * 4 + c] = s;
+        }
+    }
+}
+
+constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+struct Target {
+    GLuint fbo = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+};
+
+struct Texture {
+    GLuint name = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+    Target target;  // fbo 0 unless it is a render target
+};
+
+struct Program {
+    GLuint id = 0;
+    GLint worldView = -1, projection = -1, textured = -1, modulate = -1, alphaTest = -1;
+    GLint fog = -1, fogColour = -1, fogRange = -1, texture = -1;
+};
+
+constexpr size_t kBatchVertices = size_t(1) << 18;
+
+class GlGpu final : public Gpu {
+public:
+    GlGpu(SDL_Window* window, SDL_GLContext context, const GlFunctions& gl)
+        : m_window(window), m_context(context), m_gl(gl) {}
+
+    ~GlGpu() override {
+        MakeCurrent();
+        for (auto& [handle, t] : m_textures) DeleteTexture(t);
+        DeleteTarget(m_back, m_backColour, m_backDepth);
+        DeleteTarget(m_front, m_frontColour, 0);
+        for (Program& p : m_programs) m_gl.DeleteProgram(p.id);
+        m_gl.DeleteBuffers(1, &m_vbo);
+        m_gl.DeleteVertexArrays(1, &m_vao);
+        m_gl.DeleteSamplers(1, &m_sampler);
+        SDL_GL_DeleteContext(m_context);
+    }
+
+    bool Init(std::string& error) {
+        GLint maxSize = 0;
+        m_gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        m_maxTexture = maxSize;
+        if (!MakeProgram(m_programs[0], "", error) || !MakeProgram(m_programs[1], "flat", error)) {
+            return false;
+        }
+        m_gl.GenVertexArrays(1, &m_vao);
+        m_gl.BindVertexArray(m_vao);
+        m_gl.GenBuffers(1, &m_vbo);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        m_gl.BufferData(GL_ARRAY_BUFFER, kBatchVertices * sizeof(GpuVertex), nullptr, GL_STREAM_DRAW);
+        auto stride = GLsizei(sizeof(GpuVertex));
+        m_gl.EnableVertexAttribArray(0);
+        m_gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        m_gl.EnableVertexAttribArray(1);
+        m_gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                 reinterpret_cast<void*>(offsetof(GpuVertex, colour)));
+        m_gl.EnableVertexAttribArray(2);
+        m_gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                 reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+        m_gl.GenSamplers(1, &m_sampler);
+        m_gl.BindSampler(0, m_sampler);
+        m_gl.ActiveTexture(GL_TEXTURE0);
+        m_gl.ProvokingVertex(GL_FIRST_VERTEX_CONVENTION);  // flat shading takes the first corner
+        m_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        m_gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        m_gl.FrontFace(GL_CCW);
+        m_gl.CullFace(GL_BACK);
+        m_batch.reserve(kBatchVertices);
+        std::memcpy(m_world, kIdentity, sizeof m_world);
+        std::memcpy(m_view, kIdentity, sizeof m_view);
+        std::memcpy(m_projection, kIdentity, sizeof m_projection);
+        ApplyStates();
+        m_dirtyTransforms = true;
+        return true;
+    }
+
+    const char* BackendName() const override { return "opengl"; }
+    int32_t MaxTextureSize() const override { return m_maxTexture; }
+
+    bool ResetBackBuffer(int32_t w, int32_t h, bool depth) override {
+        MakeCurrent();
+        Flush();
+        DeleteTarget(m_back, m_backColour, m_backDepth);
+        if (!MakeTarget(m_back, m_backColour, w, h, GL_RGB8, depth ? &m_backDepth : nullptr)) {
+            return false;
+        }
+        m_currentTarget = GpuTexture(-1);
+        SetTarget(0);
+        return true;
+    }
+
+    GpuTexture CreateTexture(int32_t w, int32_t h, bool renderTarget) override {
+        if (w < 1 || h < 1 || w > m_maxTexture || h > m_maxTexture) return 0;
+        MakeCurrent();
+        Texture t;
+        if (renderTarget) {
+            if (!MakeTarget(t.target, t.name, w, h, GL_RGBA8, nullptr)) return 0;
+        } else {
+            t.name = NewTexture(w, h, GL_RGBA8);
+            if (!t.name) return 0;
+        }
+        t.w = w;
+        t.h = h;
+        GpuTexture handle = ++m_nextHandle;
+        m_textures.emplace(handle, t);
+        RebindTarget();
+        return handle;
+    }
+
+    void FreeTexture(GpuTexture handle) override {
+        auto it = m_textures.find(handle);
+        if (it == m_textures.end()) return;
+        MakeCurrent();
+        if (m_texture == handle || m_currentTarget == handle) Flush();
+        if (m_texture == handle) m_texture = 0;
+        if (m_currentTarget == handle) SetTarget(0);
+        DeleteTexture(it->second);
+        m_textures.erase(it);
+    }
+
+    bool UploadTexture(GpuTexture handle, int32_t w, int32_t h, const uint8_t* bgra) override {
+        const Texture* t = Find(handle);
+        if (!t || w < 1 || h < 1 || w > t->w || h > t->h) return false;
+        MakeCurrent();
+        Flush();
+        m_gl.BindTexture(GL_TEXTURE_2D, t->name);
+        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        m_boundTexture = t->name;
+        return true;
+    }
+
+    void SetTarget(GpuTexture target) override {
+        if (target == m_currentTarget) return;
+        Flush();
+        m_currentTarget = target;
+        RebindTarget();
+    }
+
+    void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
+        if (x == m_vx && y == m_vy && w == m_vw && h == m_vh) return;
+        Flush();
+        m_vx = x;
+        m_vy = y;
+        m_vw = w;
+        m_vh = h;
+        m_gl.Viewport(x, y, std::max(w, 0), std::max(h, 0));
+        m_dirtyTransforms = true;
+    }
+
+    void SetTransforms(const float* world, const float* view, const float* projection) override {
+        if (!std::memcmp(world, m_world, sizeof m_world) &&
+            !std::memcmp(view, m_view, sizeof m_view) &&
+            !std::memcmp(projection, m_projection, sizeof m_projection)) {
+            return;
+        }
+        Flush();
+        std::memcpy(m_world, world, sizeof m_world);
+        std::memcpy(m_view, view, sizeof m_view);
+        std::memcpy(m_projection, projection, sizeof m_projection);
+        m_dirtyTransforms = true;
+    }
+
+    void SetStates(const GpuStates& states) override {
+        if (states == m_states) return;
+        Flush();
+        m_states = states;
+        ApplyStates();
+    }
+
+    void SetTexture(GpuTexture t) override {
+        if (t == m_texture) return;
+        Flush();
+        m_texture = Find(t) ? t : 0;
+    }
+
+    void Draw(EGpuPrimitive kind, const GpuVertex* v, int32_t count) override {
+        switch (kind) {
+        case GPU_POINT_LIST:
+            for (int32_t i = 0; i < count; ++i) Put(CLASS_POINTS, 1)[0] = v[i];
+            break;
+        case GPU_LINE_LIST:
+            for (int32_t i = 0; i + 1 < count; i += 2) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
+            break;
+        case GPU_LINE_STRIP:
+            for (int32_t i = 0; i + 1 < count; ++i) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
+            break;
+        case GPU_TRIANGLE_LIST:
+            for (int32_t i = 0; i + 2 < count; i += 3) PutTriangle(v[i], v[i + 1], v[i + 2]);
+            break;
+        case GPU_TRIANGLE_STRIP:
+            for (int32_t i = 0; i + 2 < count; ++i) {
+                if (i & 1) PutTriangle(v[i + 1], v[i], v[i + 2]);
+                else PutTriangle(v[i], v[i + 1], v[i + 2]);
+            }
+            break;
+        case GPU_TRIANGLE_FAN:
+            for (int32_t i = 1; i + 1 < count; ++i) PutTriangle(v[0], v[i], v[i + 1]);
+            break;
+        }
+    }
+
+    void DrawQuad(const GpuVertex c[4]) override {
+        GpuVertex* out = Put(CLASS_TRIANGLES, 6);
+        out[0] = c[0];
+        out[1] = c[1];
+        out[2] = c[2];
+        out[3] = c[0];
+        out[4] = c[2];
+        out[5] = c[3];
+    }
+
+    void Clear(uint32_t argb, bool colour, bool depth) override {
+        Flush();
+        GLbitfield mask = 0;
+        if (colour) {
+            m_gl.ClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                            float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
+            mask |= GL_COLOR_BUFFER_BIT;
+        }
+        if (depth && m_currentTarget == 0 && m_backDepth) {
+            m_gl.DepthMask(GL_TRUE);
+            m_gl.ClearDepth(1.0);
+            mask |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (!mask) return;
+        m_gl.Enable(GL_SCISSOR_TEST);
+        m_gl.Scissor(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
+        m_gl.Clear(mask);
+        m_gl.Disable(GL_SCISSOR_TEST);
+    }
+
+    bool ReadPixels(GpuTexture target, int32_t x, int32_t y, int32_t w, int32_t h,
+                    uint8_t* bgra) override {
+        const Target* t = TargetOf(target);
+        if (!t || w < 1 || h < 1) return false;
+        MakeCurrent();
+        Flush();
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, t->fbo);
+        m_gl.ReadPixels(x, y, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        return m_gl.GetError() == GL_NO_ERROR;
+    }
+
+    void CopyRect(GpuTexture src, int32_t sx, int32_t sy, int32_t w, int32_t h, GpuTexture dst,
+                  int32_t dx, int32_t dy) override {
+        const Target* s = TargetOf(src);
+        const Target* d = TargetOf(dst);
+        if (!s || !d || w < 1 || h < 1) return;
+        Flush();
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, s->fbo);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo);
+        m_gl.BlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT,
+                             GL_NEAREST);
+        RebindTarget();
+    }
+
+    void Present(int32_t srcW, int32_t srcH, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                 uint32_t windowArgb) override {
+        MakeCurrent();
+        Flush();
+        srcW = std::clamp(srcW, 1, std::max(m_back.w, 1));
+        srcH = std::clamp(srcH, 1, std::max(m_back.h, 1));
+        if (m_front.w != m_back.w || m_front.h != m_back.h) {
+            DeleteTarget(m_front, m_frontColour, 0);
+            MakeTarget(m_front, m_frontColour, m_back.w, m_back.h, GL_RGB8, nullptr);
+        }
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_back.fbo);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_front.fbo);
+        m_gl.BlitFramebuffer(0, 0, srcW, srcH, 0, 0, srcW, srcH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m_presentedW = srcW;
+        m_presentedH = srcH;
+        int winW = 0, winH = 0;
+        SDL_GL_GetDrawableSize(m_window, &winW, &winH);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        m_gl.Viewport(0, 0, winW, winH);
+        m_gl.ClearColor(float((windowArgb >> 16) & 0xFF) / 255.0f,
+                        float((windowArgb >> 8) & 0xFF) / 255.0f, float(windowArgb & 0xFF) / 255.0f,
+                        1.0f);
+        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_front.fbo);
+        GLenum filter = (dw == srcW && dh == srcH) ? GL_NEAREST : GL_LINEAR;
+        // Rows of the picture run from the top; the window's from the bottom.
+        m_gl.BlitFramebuffer(0, 0, srcW, srcH, dx, winH - dy, dx + dw, winH - dy - dh,
+                             GL_COLOR_BUFFER_BIT, filter);
+        SDL_GL_SwapWindow(m_window);
+        m_gl.Viewport(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
+        RebindTarget();
+    }
+
+    bool ReadPresented(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) override {
+        if (!m_front.fbo || m_presentedW < 1) return false;
+        MakeCurrent();
+        w = m_presentedW;
+        h = m_presentedH;
+        bgra.resize(size_t(w) * size_t(h) * 4);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_front.fbo);
+        m_gl.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+        RebindTarget();
+        return true;
+    }
+
+    void Flush() override {
+        if (m_batch.empty()) return;
+        MakeCurrent();
+        Program& p = m_programs[m_states.gouraud ? 0 : 1];
+        if (m_dirtyTransforms) UploadTransforms();
+        const Texture* t = Find(m_texture);
+        m_gl.Uniform1i(p.textured, t ? 1 : 0);
+        if (t && m_boundTexture != t->name) {
+            m_gl.BindTexture(GL_TEXTURE_2D, t->name);
+            m_boundTexture = t->name;
+        }
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        // A fresh store each time: the driver need not wait for the last draw.
+        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchVertices * sizeof(GpuVertex)), nullptr,
+                        GL_STREAM_DRAW);
+        m_gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_batch.size() * sizeof(GpuVertex)),
+                           m_batch.data());
+        m_gl.DrawArrays(kClassModes[m_class], 0, GLsizei(m_batch.size()));
+        m_batch.clear();
+    }
+
+private:
+    void MakeCurrent() {
+        // Other windows (the error window) have contexts of their own.
+        if (SDL_GL_GetCurrentContext() != m_context) SDL_GL_MakeCurrent(m_window, m_context);
+    }
+
+    GpuVertex* Put(EPrimClass cls, size_t n) {
+        if (cls != m_class || m_batch.size() + n > kBatchVertices) {
+            Flush();
+            m_class = cls;
+        }
+        size_t at = m_batch.size();
+        m_batch.resize(at + n);
+        return m_batch.data() + at;
+    }
+    void PutCopy(EPrimClass cls, std::initializer_list<GpuVertex> vs) {
+        GpuVertex* out = Put(cls, vs.size());
+        for (const GpuVertex& v : vs) *out++ = v;
+    }
+    void PutTriangle(const GpuVertex& a, const GpuVertex& b, const GpuVertex& c) {
+        PutCopy(CLASS_TRIANGLES, {a, b, c});
+    }
+
+    const Texture* Find(GpuTexture handle) const {
+        auto it = m_textures.find(handle);
+        return it == m_textures.end() ? nullptr : &it->second;
+    }
+    const Target* TargetOf(GpuTexture handle) const {
+        if (handle == 0) return m_back.fbo ? &m_back : nullptr;
+        const Texture* t = Find(handle);
+        return t && t->target.fbo ? &t->target : nullptr;
+    }
+
+    void RebindTarget() {
+        const Target* t = TargetOf(m_currentTarget);
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, t ? t->fbo : m_back.fbo);
+    }
+
+    GLuint NewTexture(int32_t w, int32_t h, GLenum format) {
+        GLuint name = 0;
+        m_gl.GenTextures(1, &name);
+        m_gl.BindTexture(GL_TEXTURE_2D, name);
+        m_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        m_gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                        nullptr);
+        m_boundTexture = name;
+        if (m_gl.GetError() != GL_NO_ERROR) {
+            m_gl.DeleteTextures(1, &name);
+            return 0;
+        }
+        return name;
+    }
+
+    bool MakeTarget(Target& t, GLuint& colour, int32_t w, int32_t h, GLenum format, GLuint* depth) {
+        colour = NewTexture(w, h, format);
+        if (!colour) return false;
+        m_gl.GenFramebuffers(1, &t.fbo);
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        m_gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        if (depth) {
+            m_gl.GenRenderbuffers(1, depth);
+            m_gl.BindRenderbuffer(GL_RENDERBUFFER, *depth);
+            m_gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            m_gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                         *depth);
+        }
+        t.w = w;
+        t.h = h;
+        if (m_gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            DeleteTarget(t, colour, depth ? *depth : 0);
+            if (depth) *depth = 0;
+            return false;
+        }
+        return true;
+    }
+
+    void DeleteTarget(Target& t, GLuint& colour, GLuint depth) {
+        if (t.fbo) m_gl.DeleteFramebuffers(1, &t.fbo);
+        if (colour) m_gl.DeleteTextures(1, &colour);
+        if (depth) m_gl.DeleteRenderbuffers(1, &depth);
+        if (&t == &m_back) m_backDepth = 0;
+        if (colour == m_boundTexture) m_boundTexture = 0;
+        t = {};
+        colour = 0;
+    }
+
+    void DeleteTexture(Texture& t) {
+        GLuint name = t.name;
+        if (t.target.fbo) DeleteTarget(t.target, name, 0);
+        else m_gl.DeleteTextures(1, &name);
+        if (t.name == m_boundTexture) m_boundTexture = 0;
+    }
+
+    bool MakeProgram(Program& p, const char* shade, std::string& error) {
+        std::string head = std::string("#version 330 core\n#define SHADE ") + shade + "\n";
+        GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader, error);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentShader, error);
+        if (!vs || !fs) return false;
+        p.id = m_gl.CreateProgram();
+        m_gl.AttachShader(p.id, vs);
+        m_gl.AttachShader(p.id, fs);
+        m_gl.LinkProgram(p.id);
+        m_gl.DeleteShader(vs);
+        m_gl.DeleteShader(fs);
+        GLint ok = 0;
+        m_gl.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[512] = {};
+            m_gl.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+            error = std::string("shader link: ") + log;
+            return false;
+        }
+        p.worldView = m_gl.GetUniformLocation(p.id, "uWorldView");
+        p.projection = m_gl.GetUniformLocation(p.id, "uProjection");
+        p.textured = m_gl.GetUniformLocation(p.id, "uTextured");
+        p.modulate = m_gl.GetUniformLocation(p.id, "uModulate");
+        p.alphaTest = m_gl.GetUniformLocation(p.id, "uAlphaTest");
+        p.fog = m_gl.GetUniformLocation(p.id, "uFog");
+        p.fogColour = m_gl.GetUniformLocation(p.id, "uFogColour");
+        p.fogRange = m_gl.GetUniformLocation(p.id, "uFogRange");
+        p.texture = m_gl.GetUniformLocation(p.id, "uTexture");
+        return true;
+    }
+
+    GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
+        GLuint s = m_gl.CreateShader(kind);
+        const char* text = source.c_str();
+        m_gl.ShaderSource(s, 1, &text, nullptr);
+        m_gl.CompileShader(s);
+        GLint ok = 0;
+        m_gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (ok) return s;
+        char log[512] = {};
+        m_gl.GetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        m_gl.DeleteShader(s);
+        return 0;
+    }
+
+    void ApplyStates() {
+        const GpuStates& s = m_states;
+        m_gl.Enable(GL_BLEND);
+        m_gl.BlendFunc(BlendFactor(s.blendSrc), BlendFactor(s.blendDst));
+        GLint filter = s.linearFilter ? GL_LINEAR : GL_NEAREST;
+        GLint wrap = s.wrap ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        m_gl.SamplerParameteri(m_sampler, GL_TEXTURE_MIN_FILTER, filter);
+        m_gl.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, filter);
+        m_gl.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_S, wrap);
+        m_gl.SamplerParameteri(m_sampler, GL_TEXTURE_WRAP_T, wrap);
+        if (s.depthTest) {
+            m_gl.Enable(GL_DEPTH_TEST);
+            m_gl.DepthFunc(GL_LEQUAL);
+            m_gl.DepthMask(GL_TRUE);
+        } else {
+            m_gl.Disable(GL_DEPTH_TEST);
+        }
+        if (s.culling) m_gl.Enable(GL_CULL_FACE);
+        else m_gl.Disable(GL_CULL_FACE);
+        Program& p = m_programs[s.gouraud ? 0 : 1];
+        m_gl.UseProgram(p.id);
+        m_gl.Uniform1i(p.texture, 0);
+        m_gl.Uniform1i(p.modulate, s.modulate ? 1 : 0);
+        m_gl.Uniform1i(p.alphaTest, s.depthTest ? 1 : 0);
+        m_gl.Uniform1i(p.fog, s.fog ? 1 : 0);
+        m_gl.Uniform4f(p.fogColour, float((s.fogColour >> 16) & 0xFF) / 255.0f,
+                       float((s.fogColour >> 8) & 0xFF) / 255.0f, float(s.fogColour & 0xFF) / 255.0f,
+                       1.0f);
+        m_gl.Uniform2f(p.fogRange, s.fogStart, s.fogEnd);
+        m_dirtyTransforms = true;  // the program may have changed
+    }
+
+    void UploadTransforms() {
+        float worldView[16];
+        Multiply(m_world, m_view, worldView);
+        // Flip y, z from 0..1 to -1..1, and half a pixel so that pixel centres
+        // fall on whole coordinates.
+        float fix[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
+        fix[12] = m_vw > 0 ? 1.0f / float(m_vw) : 0;
+        fix[13] = m_vh > 0 ? 1.0f / float(m_vh) : 0;
+        float projection[16];
+        Multiply(m_projection, fix, projection);
+        Program& p = m_programs[m_states.gouraud ? 0 : 1];
+        // Row-vector matrices read column-major are their transposes: M * v in GLSL.
+        m_gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, worldView);
+        m_gl.UniformMatrix4fv(p.projection, 1, GL_FALSE, projection);
+        m_dirtyTransforms = false;
+    }
+
+    SDL_Window* m_window;
+    SDL_GLContext m_context;
+    GlFunctions m_gl;
+    int32_t m_maxTexture = 0;
+    std::array<Program, 2> m_programs{};  // smooth, flat
+    GLuint m_vao = 0, m_vbo = 0, m_sampler = 0;
+    std::vector<GpuVertex> m_batch;
+    EPrimClass m_class = CLASS_TRIANGLES;
+    std::unordered_map<GpuTexture, Texture> m_textures;
+    GpuTexture m_nextHandle = 0;
+    GpuTexture m_texture = 0;
+    GLuint m_boundTexture = 0;
+    GpuTexture m_currentTarget = 0;
+    Target m_back, m_front;
+    GLuint m_backColour = 0, m_backDepth = 0, m_frontColour = 0;
+    int32_t m_presentedW = 0, m_presentedH = 0;
+    int32_t m_vx = 0, m_vy = 0, m_vw = 0, m_vh = 0;
+    float m_world[16], m_view[16], m_projection[16];
+    bool m_dirtyTransforms = true;
+    GpuStates m_states;
+};
+
+}  // namespace
+
+std::unique_ptr<Gpu> MakeGlGpu(GameWindow* window, std::string& error) {
+    SDL_Window* native = NativeSdlWindow(window);
+    if (!native) {
+        error = "no OpenGL window";
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(native);
+    if (!context) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(native, context);
+    GlFunctions gl;
+    const char* missing = nullptr;
+    if (!LoadGlFunctions(gl, missing)) {
+        error = std::string("OpenGL lacks ") + missing;
+        SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(0);  // the runner waits for the blank itself
+    auto gpu = std::make_unique<GlGpu>(native, context, gl);
+    if (!gpu->Init(error)) return nullptr;
+    return gpu;
+}
+
+}  // namespace qr

@@ -1,0 +1,108 @@
+// The recording device: every call becomes one line of a log; nothing is
+// drawn, and read-back gives black, opaque pixels.
+#include <algorithm>
+#include <map>
+
+#include "platform/Platform_Gpu.h"
+
+namespace qr {
+
+namespace {
+
+class RecordingGpu final : public Gpu {
+public:
+    const char* BackendName() const override { return "recording"; }
+    int32_t MaxTextureSize() const override { return 4096; }
+
+    bool ResetBackBuffer(int32_t w, int32_t h, bool depth) override {
+        m_backW = w;
+        m_backH = h;
+        return Log("ResetBackBuffer " + Size(w, h) + (depth ? " depth" : ""));
+    }
+    GpuTexture CreateTexture(int32_t w, int32_t h, bool renderTarget) override {
+        if (w < 1 || h < 1 || w > MaxTextureSize() || h > MaxTextureSize()) return 0;
+        m_sizes[++m_next] = {w, h};
+        Log("CreateTexture " + std::to_string(m_next) + " " + Size(w, h) +
+            (renderTarget ? " target" : ""));
+        return m_next;
+    }
+    void FreeTexture(GpuTexture t) override {
+        if (m_sizes.erase(t)) Log("FreeTexture " + std::to_string(t));
+    }
+    bool UploadTexture(GpuTexture t, int32_t w, int32_t h, const uint8_t*) override {
+        auto it = m_sizes.find(t);
+        if (it == m_sizes.end() || w > it->second.first || h > it->second.second) return false;
+        return Log("UploadTexture " + std::to_string(t) + " " + Size(w, h));
+    }
+    void SetTarget(GpuTexture t) override { Log("SetTarget " + std::to_string(t)); }
+    void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
+        Log("SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " + Size(w, h));
+    }
+    void SetTransforms(const float*, const float*, const float*) override { Log("SetTransforms"); }
+    void SetStates(const GpuStates& s) override {
+        Log("SetStates blend " + std::to_string(s.blendSrc) + " " + std::to_string(s.blendDst));
+    }
+    void SetTexture(GpuTexture t) override { Log("SetTexture " + std::to_string(t)); }
+    void Draw(EGpuPrimitive kind, const GpuVertex*, int32_t count) override {
+        Log("Draw " + std::to_string(int(kind)) + " " + std::to_string(count));
+    }
+    void DrawQuad(const GpuVertex*) override { Log("DrawQuad"); }
+    void Clear(uint32_t argb, bool colour, bool depth) override {
+        Log("Clear " + std::to_string(argb) + (colour ? " colour" : "") + (depth ? " depth" : ""));
+    }
+    bool ReadPixels(GpuTexture, int32_t, int32_t, int32_t w, int32_t h, uint8_t* bgra) override {
+        Blank(bgra, size_t(w) * size_t(h));
+        return true;
+    }
+    void CopyRect(GpuTexture src, int32_t, int32_t, int32_t w, int32_t h, GpuTexture dst, int32_t,
+                  int32_t) override {
+        Log("CopyRect " + std::to_string(src) + " " + std::to_string(dst) + " " + Size(w, h));
+    }
+    void Present(int32_t srcW, int32_t srcH, int32_t, int32_t, int32_t, int32_t, uint32_t) override {
+        m_shownW = srcW;
+        m_shownH = srcH;
+        Log("Present " + Size(srcW, srcH));
+    }
+    bool ReadPresented(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) override {
+        if (m_shownW < 1 || m_shownH < 1) return false;
+        w = m_shownW;
+        h = m_shownH;
+        bgra.resize(size_t(w) * size_t(h) * 4);
+        Blank(bgra.data(), size_t(w) * size_t(h));
+        return true;
+    }
+    void Flush() override {}
+
+    std::vector<std::string> log;
+
+private:
+    bool Log(std::string line) {
+        log.push_back(std::move(line));
+        return true;
+    }
+    static std::string Size(int32_t w, int32_t h) {
+        return std::to_string(w) + "x" + std::to_string(h);
+    }
+    static void Blank(uint8_t* bgra, size_t pixels) {
+        for (size_t i = 0; i < pixels; ++i) {
+            bgra[i * 4] = bgra[i * 4 + 1] = bgra[i * 4 + 2] = 0;
+            bgra[i * 4 + 3] = 255;
+        }
+    }
+
+    std::map<GpuTexture, std::pair<int32_t, int32_t>> m_sizes;
+    GpuTexture m_next = 0;
+    int32_t m_backW = 0, m_backH = 0, m_shownW = 0, m_shownH = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Gpu> MakeRecordingGpu() { return std::make_unique<RecordingGpu>(); }
+
+const std::vector<std::string>& RecordedGpuCalls(const Gpu& gpu) {
+    static const std::vector<std::string> none;
+    auto* rec = dynamic_cast<const RecordingGpu*>(&gpu);
+    return rec ? rec->log : none;
+}
+
+}  // namespace qr

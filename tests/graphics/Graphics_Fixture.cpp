@@ -1,0 +1,107 @@
+#include "graphics/Graphics_Fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Window.h"
+#include "platform/Platform_Files.h"
+#include "platform/Platform_Gpu.h"
+#include "platform/Platform_Image.h"
+#include "platform/Platform_Window.h"
+
+namespace qr {
+
+namespace {
+
+std::string GoldenPath(const std::string& name) {
+    return std::string(QR_SOURCE_DIR) + "/tests/golden/" + name + ".png";
+}
+
+}  // namespace
+
+void GraphicsTest::StartDevice(int32_t w, int32_t h) {
+    ASSERT_EQ(StartWindow({.headless = true}), "");
+    ASSERT_TRUE(init_window());
+    ASSERT_TRUE(create_device(w, h, false));
+    set_render_area(w, h);
+    set_viewport(0, 0, w, h);
+    set_view(0, 0, w, h, 0);
+    draw_set_color(0xFFFFFF);
+    draw_set_alpha(1);
+    draw_set_blend_mode(0);
+    set_texture_blending(true);
+    set_interpolation(false);
+    clear(0);
+    begin_scene();
+}
+
+void GraphicsTest::TearDown() {
+    surface_free_all();
+    release_device();
+    close_window();
+    StopWindow();
+}
+
+TBitmap32 GraphicsTest::Frame() {
+    std::optional<TBitmap32> bmp = grab_screen(0, 0, render_width(), render_height());
+    return bmp ? *bmp : TBitmap32{};
+}
+
+int32_t GraphicsTest::ColourAt(const TBitmap32& bmp, int32_t x, int32_t y) {
+    const uint8_t* p = bmp.Row(y) + size_t(x) * 4;
+    return p[2] | (p[1] << 8) | (p[0] << 16);
+}
+
+void GraphicsTest::ExpectGolden(const std::string& name, int channel, int pixels) {
+    TBitmap32 frame = Frame();
+    ASSERT_GT(frame.width, 0);
+    std::string path = GoldenPath(name);
+    if (const char* update = std::getenv("QR_UPDATE_GOLDEN"); update && *update == '1') {
+        std::vector<uint8_t> png = EncodePng(frame);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                    std::streamsize(png.size()));
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "no reference " << path << " (QR_UPDATE_GOLDEN=1 writes it)";
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::optional<TBitmap32> ref = DecodePng(bytes);
+    ASSERT_TRUE(ref);
+    ASSERT_EQ(ref->width, frame.width);
+    ASSERT_EQ(ref->height, frame.height);
+    int differing = 0;
+    std::ostringstream first;
+    for (int32_t y = 0; y < frame.height; ++y) {
+        for (int32_t x = 0; x < frame.width; ++x) {
+            const uint8_t* a = frame.Row(y) + size_t(x) * 4;
+            const uint8_t* b = ref->Row(y) + size_t(x) * 4;
+            for (int c = 0; c < 4; ++c) {
+                if (std::abs(int(a[c]) - int(b[c])) > channel) {
+                    if (differing++ == 0) {
+                        first << "first at (" << x << ", " << y << "): " << std::hex
+                              << ColourAt(frame, x, y) << " vs " << ColourAt(*ref, x, y);
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_LE(differing, pixels) << name << ": " << differing << " pixels differ; " << first.str();
+}
+
+TBitmap32 SolidImage(int32_t w, int32_t h, uint32_t argb) {
+    TBitmap32 bmp;
+    bmp.Resize(w, h);
+    for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
+        bmp.pixels[i * 4] = uint8_t(argb);
+        bmp.pixels[i * 4 + 1] = uint8_t(argb >> 8);
+        bmp.pixels[i * 4 + 2] = uint8_t(argb >> 16);
+        bmp.pixels[i * 4 + 3] = uint8_t(argb >> 24);
+    }
+    return bmp;
+}
+
+}  // namespace qr
