@@ -1,5 +1,11 @@
 #include "data/Game_Data.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 
 namespace qr {
 
@@ -26,6 +32,109 @@ bool PlausibleCount(const CStream& s, int32_t n) {
     return n >= 0 && size_t(n) <= s.Remaining() / 4;
 }
 
+// Inflates the compressed blocks of one counted list ahead of the reader, on
+// worker threads, with a few blocks in flight. Records are still read one by
+// one in file order, and a damaged block fails exactly where reading it one at
+// a time would: a frame that does not fit is reported when the reader gets
+// there, a block that does not inflate when the reader takes it.
+class CBlockPrefetch {
+public:
+    CBlockPrefetch(CStream& s, int32_t count) {
+        try {
+            for (int32_t i = 0; i < count; ++i) {
+                int32_t n = s.ReadInt();
+                if (n < 0) throw StreamError("Negative block length");
+                if (size_t(n) > s.Remaining()) throw StreamError("Stream read error");
+                m_frames.push_back({s.Data() + s.Position(), size_t(n)});
+                s.Skip(size_t(n));
+                m_total += size_t(n);
+            }
+        } catch (const StreamError&) {
+            m_frameError = std::current_exception();
+        }
+        m_slots.resize(m_frames.size());
+        if (m_total >= kThreadedBytes && m_frames.size() > 1)
+            for (int w = 0; w < kWorkers; ++w) m_workers.emplace_back([this] { Work(); });
+    }
+    ~CBlockPrefetch() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (auto& t : m_workers) t.join();
+    }
+    CBlockPrefetch(const CBlockPrefetch&) = delete;
+    CBlockPrefetch& operator=(const CBlockPrefetch&) = delete;
+
+    /// The next block, inflated; rethrows that block's own failure.
+    std::unique_ptr<CStream> Next() {
+        const size_t i = m_taken++;
+        if (i >= m_frames.size()) std::rethrow_exception(m_frameError);
+        if (m_workers.empty()) return InflateFrame(m_frames[i]);
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return m_slots[i].done; });
+        Slot slot = std::move(m_slots[i]);
+        m_consumed = i + 1;
+        lock.unlock();
+        m_wake.notify_all();
+        if (slot.error) std::rethrow_exception(slot.error);
+        return std::move(slot.block);
+    }
+
+private:
+    struct Frame {
+        const uint8_t* data;
+        size_t size;
+    };
+    struct Slot {
+        std::unique_ptr<CStream> block;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    static constexpr size_t kThreadedBytes = 1 << 20;  // below this, threads cost more than they save
+    static constexpr int kWorkers = 2;
+    static constexpr size_t kAhead = 4;  // blocks inflated beyond the one being read
+
+    static std::unique_ptr<CStream> InflateFrame(const Frame& f) {
+        const size_t limit = std::min<size_t>(size_t(1) << 30, f.size * 1032 + 4096);
+        return std::make_unique<CStream>(Inflate(f.data, f.size, limit));
+    }
+
+    void Work() {
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_wake.wait(lock, [&] {
+                return m_stop || (m_next < m_frames.size() && m_next < m_consumed + kAhead);
+            });
+            if (m_stop) return;
+            const size_t i = m_next++;
+            lock.unlock();
+            Slot slot;
+            try {
+                slot.block = InflateFrame(m_frames[i]);
+            } catch (...) {
+                slot.error = std::current_exception();
+            }
+            slot.done = true;
+            lock.lock();
+            m_slots[i] = std::move(slot);
+            m_ready.notify_all();
+        }
+    }
+
+    std::vector<Frame> m_frames;
+    std::exception_ptr m_frameError;
+    size_t m_total = 0;
+    size_t m_taken = 0;
+    std::vector<Slot> m_slots;
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_ready;
+    size_t m_next = 0, m_consumed = 0;
+    bool m_stop = false;
+};
+
 // --- resource lists: version, count, one compressed block per entry holding a
 // presence flag and, when present, the name and the record.
 template <class T>
@@ -36,8 +145,9 @@ bool ReadResourceList(CStream& s, TResourceList<T>& list) {
     if (n < 0) n = 0;
     if (!PlausibleCount(s, n)) throw StreamError("Resource count beyond the data");
     list.Resize(n);
+    CBlockPrefetch blocks(s, n);
     for (int32_t i = 0; i < n; ++i) {
-        auto block = s.ReadCompressedBlock();
+        auto block = blocks.Next();
         if (!block->ReadBool()) continue;
         list.names[size_t(i)] = block->ReadString();
         auto item = std::make_unique<T>();
@@ -87,8 +197,9 @@ bool ReadTriggers(CStream& s, RGameData& g) {
     if (n < 0) n = 0;
     if (!PlausibleCount(s, n)) throw StreamError("Trigger count beyond the data");
     g.triggers.resize(size_t(n));
+    CBlockPrefetch blocks(s, n);
     for (int32_t i = 0; i < n; ++i) {
-        auto block = s.ReadCompressedBlock();
+        auto block = blocks.Next();
         if (!block->ReadBool()) continue;
         auto t = std::make_unique<CTrigger>();
         if (!t->Read(*block)) return false;
@@ -148,8 +259,9 @@ bool ReadIncludedFiles(CStream& s, RGameData& g) {
     if (s.ReadInt() != kSectionVersion) return false;
     int32_t n = s.ReadInt();
     if (!PlausibleCount(s, n < 0 ? 0 : n)) throw StreamError("File count beyond the data");
+    CBlockPrefetch blocks(s, n < 0 ? 0 : n);
     for (int32_t i = 0; i < n; ++i) {
-        auto block = s.ReadCompressedBlock();
+        auto block = blocks.Next();
         auto f = std::make_unique<CDataFile>();
         if (!f->Read(*block)) return false;
         g.includedFiles.push_back(std::move(f));
@@ -311,6 +423,7 @@ bool LoadGameData(CStream& file, RGameData& g, ILoadHost& host) {
     }
 
     auto body = Unscramble(file);
+    file = CStream();  // the file's bytes are not needed any more: free them early
     int32_t filler = body->ReadInt();
     if (filler > 0) body->Skip(size_t(filler) * 4);
     body->ReadBool();  // reserved

@@ -69,7 +69,10 @@ std::unique_ptr<CStream> CStream::ReadCompressedBlock() {
     int32_t n = ReadInt();
     if (n < 0) throw StreamError("Negative block length");
     Need(size_t(n));
-    auto out = std::make_unique<CStream>(Inflate(m_data.data() + m_pos, size_t(n)));
+    // Deflate cannot expand data more than 1032 to 1: a larger claim is damage,
+    // and the bound keeps a damaged block from asking for a huge allocation.
+    const size_t limit = std::min<size_t>(size_t(1) << 30, size_t(n) * 1032 + 4096);
+    auto out = std::make_unique<CStream>(Inflate(m_data.data() + m_pos, size_t(n), limit));
     m_pos += size_t(n);
     return out;
 }

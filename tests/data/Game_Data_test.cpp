@@ -31,6 +31,7 @@ CStream GameFile(const RGameData& game) {
 TEST(GameData, EveryKindOfRecordSurvivesWriteAndLoad) {
     RGameData original = test::MakeGame();
     CStream file = GameFile(original);
+    const std::vector<uint8_t> written = file.Bytes();  // loading releases the file's bytes
     RGameData loaded;
     TestHost host;
     ASSERT_TRUE(LoadGameData(file, loaded, host));
@@ -38,7 +39,7 @@ TEST(GameData, EveryKindOfRecordSurvivesWriteAndLoad) {
 
     loaded.library = original.library;  // handed to the host, not kept
     // Compared whole; printing the bytes of a mismatch would only bury the failure.
-    EXPECT_TRUE(GameFile(loaded).Bytes() == file.Bytes());
+    EXPECT_TRUE(GameFile(loaded).Bytes() == written);
     EXPECT_EQ(loaded.sprites.Count(), 3);
     EXPECT_FALSE(loaded.sprites.Exists(1));
     EXPECT_EQ(loaded.sprites.Name(1), "");
