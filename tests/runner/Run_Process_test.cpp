@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -125,6 +126,34 @@ TEST_F(Process, DebugGameLoadsThroughEverySectionAndPreparation) {
     // tempdir.txt names, and deleted at exit.
     EXPECT_FALSE(fs::exists(dir / "readme.txt"));
     EXPECT_TRUE(fs::is_empty(dir / "tmpbase"));
+}
+
+}  // namespace
+}  // namespace qr
+
+namespace qr {
+namespace {
+
+int RunCommand(const std::string& cmd) {
+    int raw = std::system((cmd + " >/dev/null 2>&1").c_str());
+    return raw >= 0 && (raw & 0x7F) == 0 ? (raw >> 8) & 0xFF : -1;
+}
+
+TEST_F(Process, PackedDemoPlaysAsFileAndAsSelfContainedGame) {
+    const std::string qpack = QR_BINARY_DIR "/bin/qpack";
+    const std::string game = (dir / "demo.game").string();
+    const std::string exe = (dir / "demo").string();
+    ASSERT_EQ(RunCommand(qpack + " build " QR_SOURCE_DIR "/games/demo -o '" + game + "'"), 0);
+    ASSERT_EQ(RunCommand(qpack + " info '" + game + "'"), 0);
+    EXPECT_EQ(RunRunner("--steps 5 '" + game + "'").status, 0);
+    ASSERT_EQ(RunCommand(qpack + " build " QR_SOURCE_DIR "/games/demo -o '" + exe + "' --exe"), 0);
+    // Without GAME the runner reads its own executable: the appended game.
+    RProcessResult r;
+    FILE* p = popen(("'" + exe + "' --headless --steps 5 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) r.output += buf;
+    EXPECT_EQ(pclose(p), 0) << r.output;
 }
 
 }  // namespace
