@@ -13,7 +13,11 @@ bool ReadImage(CStream& s, TBitmap32& image) {
     int32_t w = s.ReadInt();
     int32_t h = s.ReadInt();
     if (w < 0 || h < 0) return false;
-    if (w == 0 || h == 0) return true;
+    if (w == 0 || h == 0) {  // no pixel block follows; the size is kept all the same
+        image.width = w;
+        image.height = h;
+        return true;
+    }
     auto block = s.ReadBlock();
     // The size must match the pixel bytes present; checked before anything is
     // allocated for it (w * h fits in 64 bits).

@@ -1,5 +1,6 @@
 // The Game play family of built-in functions: its registration table.
 #include "library/Function_Families.h"
+#include "world/Function_World.h"
 
 namespace qr {
 
@@ -63,10 +64,10 @@ constexpr RFunctionRow kRows[] = {
     {"instance_nearest", kLater, 3},
     {"instance_furthest", kLater, 3},
     {"instance_place", kLater, 3},
-    {"instance_create", kLater, 3},
+    {"instance_create", Function_InstanceCreate, 3},
     {"instance_copy", kLater, 1},
     {"instance_change", kLater, 2},
-    {"instance_destroy", kLater, 0},
+    {"instance_destroy", Function_InstanceDestroy, 0},
     {"instance_sprite", kLater, 1},
     {"position_empty", kLater, 2},
     {"position_meeting", kLater, 3},
@@ -78,16 +79,16 @@ constexpr RFunctionRow kRows[] = {
     {"instance_activate_all", kLater, 0},
     {"instance_activate_object", kLater, 1},
     {"instance_activate_region", kLater, 5},
-    {"room_goto", kLater, 1},
-    {"room_goto_previous", kLater, 0},
-    {"room_goto_next", kLater, 0},
-    {"room_previous", kLater, 1},
-    {"room_next", kLater, 1},
-    {"room_restart", kLater, 0},
-    {"game_end", kLater, 0},
-    {"game_restart", kLater, 0},
-    {"game_load", kLater, 1},
-    {"game_save", kLater, 1},
+    {"room_goto", Function_RoomGoto, 1},
+    {"room_goto_previous", Function_RoomGotoPrevious, 0},
+    {"room_goto_next", Function_RoomGotoNext, 0},
+    {"room_previous", Function_RoomPrevious, 1},
+    {"room_next", Function_RoomNext, 1},
+    {"room_restart", Function_RoomRestart, 0},
+    {"game_end", Function_GameEnd, 0},
+    {"game_restart", Function_GameRestart, 0},
+    {"game_load", Function_GameLoad, 1},
+    {"game_save", Function_GameSave, 1},
     {"transition_define", kLater, 2},
     {"transition_exists", kLater, 1},
     {"sleep", kLater, 1},

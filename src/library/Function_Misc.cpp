@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "library/Function_Families.h"
+#include "world/Function_World.h"
 
 namespace qr {
 
@@ -19,10 +20,10 @@ void ShowDebugMessage(CInstance*, CInstance*, int, RValue* args, RValue&) {
 }
 
 constexpr RFunctionRow kRows[] = {
-    {"event_inherited", kLater, 0},
-    {"event_perform", kLater, 2},
-    {"event_user", kLater, 1},
-    {"event_perform_object", kLater, 3},
+    {"event_inherited", Function_EventInherited, 0},
+    {"event_perform", Function_EventPerform, 2},
+    {"event_user", Function_EventUser, 1},
+    {"event_perform_object", Function_EventPerformObject, 3},
     {"external_define", kLater, kAnyArguments},
     {"external_call", kLater, kAnyArguments},
     {"external_free", kLater, 1},

@@ -92,6 +92,11 @@ TEST(Image, EmptyImageCarriesNoBlockAndLongBlocksAreCut) {
     CStream s;
     WriteImage(s, empty);
     EXPECT_EQ(s.Size(), 12u);
+    s.SetPosition(0);
+    TBitmap32 back;
+    ASSERT_TRUE(ReadImage(s, back));
+    EXPECT_EQ(back.width, 0);
+    EXPECT_EQ(back.height, 5);  // the size survives though no pixels follow
 
     CStream longer;
     for (int32_t v : {800, 1, 1, 6}) longer.WriteInt(v);

@@ -1,0 +1,36 @@
+// Performing events on request: event_perform, event_perform_object,
+// event_user and event_inherited.
+#include "data/Game_Data.h"
+#include "lang/Code_Error.h"
+#include "support/Support_Real.h"
+#include "world/Event_Main.h"
+#include "world/Function_World.h"
+
+namespace qr {
+
+namespace {
+
+int32_t IntArg(const RValue& v) { return RealToInt32(v.Real()); }
+
+}  // namespace
+
+void Function_EventPerform(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
+    PerformEvent(self, other, IntArg(args[0]), IntArg(args[1]));
+}
+
+void Function_EventPerformObject(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
+    PerformEventForObject(self, other, IntArg(args[0]), IntArg(args[1]), IntArg(args[2]));
+}
+
+void Function_EventUser(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
+    PerformEvent(self, other, EV_OTHER, IntArg(args[0]) + EV_USER0);
+}
+
+void Function_EventInherited(CInstance* self, CInstance* other, int, RValue*, RValue&) {
+    const RErrorContext c = ErrorContext();
+    const CObject* owner = Game().objects.Get(c.objectIndex);
+    if (!owner || !Game().objects.Exists(owner->parent)) return;
+    PerformEventForObject(self, other, owner->parent, c.eventType, c.eventNumber);
+}
+
+}  // namespace qr

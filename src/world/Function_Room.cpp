@@ -1,0 +1,57 @@
+// Room and game functions, instance_create and instance_destroy.
+#include "data/Game_Data.h"
+#include "support/Support_Real.h"
+#include "world/Function_World.h"
+#include "world/Room_Main.h"
+#include "world/World_Instances.h"
+#include "world/World_State.h"
+
+namespace qr {
+
+namespace {
+
+int32_t IntArg(const RValue& v) { return RealToInt32(v.Real()); }
+
+}  // namespace
+
+void Function_RoomGoto(CInstance*, CInstance*, int, RValue* args, RValue&) {
+    GoToRoom(IntArg(args[0]), World().transitionKind);
+}
+
+void Function_RoomGotoPrevious(CInstance*, CInstance*, int, RValue*, RValue&) { GoToPreviousRoom(); }
+
+void Function_RoomGotoNext(CInstance*, CInstance*, int, RValue*, RValue&) { GoToNextRoom(); }
+
+void Function_RoomPrevious(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result = double(RoomPrevious(Game().roomOrder, IntArg(args[0])));
+}
+
+void Function_RoomNext(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result = double(RoomNext(Game().roomOrder, IntArg(args[0])));
+}
+
+void Function_RoomRestart(CInstance*, CInstance*, int, RValue*, RValue&) {
+    GoToRoom(World().room, World().transitionKind);
+}
+
+void Function_GameEnd(CInstance*, CInstance*, int, RValue*, RValue&) { World().roomRequest = REQUEST_END; }
+
+void Function_GameRestart(CInstance*, CInstance*, int, RValue*, RValue&) {
+    World().roomRequest = REQUEST_RESTART;
+}
+
+void Function_GameLoad(CInstance*, CInstance*, int, RValue* args, RValue&) {
+    World().loadFileName = args[0].String();
+    World().roomRequest = REQUEST_LOAD;
+}
+
+void Function_GameSave(CInstance*, CInstance*, int, RValue* args, RValue&) { SaveGame(args[0].String()); }
+
+void Function_InstanceCreate(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    CInstance* inst = CreateInstance(IntArg(args[2]), args[0].Real(), args[1].Real());
+    result = inst ? double(inst->id) : -4.0;
+}
+
+void Function_InstanceDestroy(CInstance* self, CInstance*, int, RValue*, RValue&) { DestroyInstance(self); }
+
+}  // namespace qr

@@ -1,0 +1,338 @@
+#include "world/Game_Loop.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "data/Game_Data.h"
+#include "data/Game_Session.h"
+#include "lang/Code_Error.h"
+#include "platform/Platform_Clock.h"
+#include "platform/Platform_Files.h"
+#include "platform/Platform_Window.h"
+#include "world/Event_Main.h"
+#include "world/Path_Run.h"
+#include "world/Room_Draw.h"
+#include "world/Room_Main.h"
+#include "world/World_State.h"
+
+namespace qr {
+
+namespace {
+
+constexpr int32_t kKeyEscape = 27;
+constexpr int32_t kKeyF1 = 112;
+constexpr int32_t kKeyF4 = 115;
+constexpr int32_t kKeyF5 = 116;
+constexpr int32_t kKeyF6 = 117;
+constexpr int32_t kKeyF9 = 120;
+
+void ProcessMessages() {
+    TheWindow().PumpEvents();
+    // The close button acts as the Escape key until input handling owns it.
+    if (TheWindow().QuitRequested() && World().roomRequest == REQUEST_NONE) World().roomRequest = REQUEST_END;
+}
+
+std::string SaveFileName() { return "_save" + std::to_string(Game().gameId) + ".sav"; }
+
+std::string FreeScreenshotName() {
+    for (int n = 100;; ++n) {
+        std::string name = "screenshot" + std::to_string(n) + ".png";
+        if (!files::FileExists(name)) return name;
+    }
+}
+
+void SpecialKeys() {
+    RInputState& in = Input();
+    const RGameSettings& s = Game().settings;
+    const int32_t key = in.keyboardLastKey;
+    bool handled = true;
+    if (key == kKeyF1 && s.KeyF1Help) {
+        // The game information window belongs to the dialogs; it opens here once they show it.
+        ClearInput();
+    } else if (key == kKeyEscape && s.KeyEscEnds) {
+        World().roomRequest = REQUEST_END;
+    } else if (key == kKeyF4 && s.KeyF4FullScreen) {
+        // Switching to full screen belongs to the window; nothing to switch headless.
+    } else if (key == kKeyF5 && s.KeyF5F6SaveLoad) {
+        SaveGame(SaveFileName());
+    } else if (key == kKeyF6 && s.KeyF5F6SaveLoad) {
+        LoadGame(SaveFileName());
+    } else if (key == kKeyF9 && s.KeyF9Screenshot) {
+        SaveScreen(FreeScreenshotName());
+    } else {
+        handled = false;
+    }
+    if (handled) in.keyboardLastKey = 0;
+}
+
+template <class Fn>
+void ForEachActive(Fn fn) {
+    CRoomState& room = RunningRoom();
+    const int32_t count = room.InstanceCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (CInstance* inst = room.InstanceAt(i)) fn(*inst);
+}
+
+void RememberPositions() {
+    ForEachActive([](CInstance& i) {
+        i.xprevious = i.x;
+        i.yprevious = i.y;
+        i.SetPathPositionPrevious(i.path_position);
+    });
+}
+
+void Alarms() {
+    CRoomState& room = RunningRoom();
+    for (int n = 0; n < kAlarmCount; ++n)
+        for (int32_t obj : EventListeners(EV_ALARM, n)) {
+            const int32_t count = room.ObjectInstanceCount(obj);
+            for (int32_t k = 0; k < count; ++k) {
+                CInstance* inst = room.ObjectInstanceAt(obj, k);
+                if (inst && !inst->destroyed && inst->CountDownAlarm(n)) PerformEvent(inst, inst, EV_ALARM, n);
+            }
+        }
+}
+
+void Motion() {
+    ForEachActive([](CInstance& i) {
+        i.ApplyFrictionAndGravity();
+        if (FollowPath(i)) PerformEvent(&i, &i, EV_OTHER, EV_END_OF_PATH);
+        i.SetPosition(i.x + i.hspeed, i.y + i.vspeed);
+    });
+}
+
+bool HasShape(const CInstance& i) {
+    return Game().sprites.Exists(i.sprite_index) || Game().sprites.Exists(i.mask_index);
+}
+
+bool PointOutside(const CInstance& i, double l, double t, double r, double b) {
+    return i.x < l || i.x > r || i.y < t || i.y > b;
+}
+
+// The outside and boundary tests against the rectangle (l, t)-(r, b).
+bool IsOutside(const CInstance& i, double l, double t, double r, double b) {
+    if (!HasShape(i)) return PointOutside(i, l, t, r, b);
+    return i.bbox_right < l || i.bbox_left > r || i.bbox_bottom < t || i.bbox_top > b;
+}
+
+bool CrossesBoundary(const CInstance& i, double l, double t, double r, double b) {
+    if (!HasShape(i)) return PointOutside(i, l, t, r, b);
+    return i.bbox_left < l || i.bbox_right > r || i.bbox_top < t || i.bbox_bottom > b;
+}
+
+template <class Test>
+void DispatchWhere(int32_t number, Test test) {
+    CRoomState& room = RunningRoom();
+    for (int32_t obj : EventListeners(EV_OTHER, number)) {
+        const int32_t count = room.ObjectInstanceCount(obj);
+        for (int32_t k = 0; k < count; ++k) {
+            CInstance* inst = room.ObjectInstanceAt(obj, k);
+            if (inst && !inst->destroyed && test(*inst)) PerformEvent(inst, inst, EV_OTHER, number);
+        }
+    }
+}
+
+void OutsideEvents() {
+    const CRoom& r = RunningRoom().room;
+    const double w = r.width, h = r.height;
+    DispatchWhere(EV_OUTSIDE, [&](const CInstance& i) { return IsOutside(i, 0, 0, w, h); });
+    DispatchWhere(EV_BOUNDARY, [&](const CInstance& i) { return CrossesBoundary(i, 0, 0, w, h); });
+    if (!r.enableViews) return;
+    for (int32_t v = 0; v < kRoomViewCount; ++v) {
+        const CView& view = RunningRoom().room.views[size_t(v)];
+        if (!view.visible) continue;
+        const double l = view.xview, t = view.yview, rr = l + view.wview, b = t + view.hview;
+        DispatchWhere(EV_OUTSIDE_VIEW0 + v, [&](const CInstance& i) { return IsOutside(i, l, t, rr, b); });
+        DispatchWhere(EV_BOUNDARY_VIEW0 + v, [&](const CInstance& i) { return CrossesBoundary(i, l, t, rr, b); });
+    }
+}
+
+void ScrollBackgrounds() {
+    for (CBack& b : RunningRoom().room.backgrounds) {
+        b.x += b.hspeed;
+        b.y += b.vspeed;
+    }
+}
+
+void Animate() {
+    ForEachActive([](CInstance& i) {
+        if (i.AdvanceAnimation()) PerformEvent(&i, &i, EV_OTHER, EV_ANIMATION_END);
+    });
+}
+
+// The phases of a step up to the end-step events; false when a request cut it short.
+bool EventPhases() {
+    SpecialKeys();
+    RememberPositions();
+    CheckTriggers(1);
+    if (RequestPending()) return false;
+    RunTimeLines();
+    if (RequestPending()) return false;
+    Alarms();
+    if (RequestPending()) return false;
+    // Keyboard, key press and key release events: filled by input handling.
+    // Joystick events: filled by input handling.
+    // Mouse events: filled by input handling.
+    CheckTriggers(0);
+    if (RequestPending()) return false;
+    Motion();
+    OutsideEvents();
+    if (RequestPending()) return false;
+    // Collision events: filled by the collision tests.
+    CheckTriggers(2);
+    return !RequestPending();
+}
+
+bool StepLimitReached() {
+    const int64_t limit = Session().stepLimit;
+    return limit >= 0 && World().stepsRun >= limit;
+}
+
+// The frame timer of the loop: waits so that steps come room_speed times per
+// second, and counts the steps of each second into fps.
+class CFrameTimer {
+public:
+    void Start() {
+        m_next = m_second = ClockMicroseconds();
+        m_frames = 0;
+        World().fps = 0;
+    }
+    void Wait() {
+        const int64_t now = ClockMicroseconds();
+        if (now < m_next) m_next = now;
+        CRoom& room = RunningRoom().room;
+        if (room.speed <= 0) room.speed = 1;
+        int64_t wait = std::clamp<int64_t>(1000000 / room.speed - (now - m_next), 0, 1000000);
+        if (Session().headless && !Session().realtime) wait = 0;
+        if (wait > 0) SleepMicroseconds(wait);
+        m_next = now + wait;
+        if (m_next < m_second) m_second = m_next;
+        if (m_next / 1000000 > m_second / 1000000) {
+            World().fps = m_frames;
+            m_frames = 0;
+            m_second = m_next;
+        }
+        ++m_frames;
+    }
+
+private:
+    int64_t m_next = 0;
+    int64_t m_second = 0;
+    int32_t m_frames = 0;
+};
+
+void Present() {
+    if (RequestPending() || !World().automaticDraw) return;
+    RoomPainter().EndAndPresent();
+    RoomPainter().BeginScene();
+}
+
+// One iteration of the loop; false when the game ended.
+bool Iterate(CFrameTimer& timer) {
+    Step();
+    ++World().stepsRun;
+    if (StepLimitReached() && World().roomRequest == REQUEST_NONE) World().roomRequest = REQUEST_END;
+    timer.Wait();
+    Present();
+    if (!HandleRoomRequest()) return false;
+    ProcessMessages();
+    return true;
+}
+
+void MainLoop() {
+    RWorldState& w = World();
+    if (StepLimitReached() && w.roomRequest == REQUEST_NONE) w.roomRequest = REQUEST_END;
+    if (!HandleRoomRequest()) return;
+    CFrameTimer timer;
+    timer.Start();
+    ProcessMessages();
+    bool failedBefore = false;
+    while (w.gameRunning && !w.gamePaused) {
+        try {
+            if (!Iterate(timer)) break;
+            failedBefore = false;
+        } catch (const std::exception& e) {
+            // A fault that escapes a step is shown; when the next iteration
+            // fails as well the game ends instead of failing forever.
+            ShowError(std::string("Unexpected error while running the game: ") + e.what(), false);
+            if (failedBefore) {
+                w.gameRunning = false;
+                break;
+            }
+            failedBefore = true;
+        }
+    }
+}
+
+}  // namespace
+
+void Step() {
+    RWorldState& w = World();
+    if (!w.running) return;
+    if (!EventPhases()) return;
+    // Particle systems that update themselves: filled by the particle subsystem.
+    w.running->RemoveDestroyed();
+    if (w.automaticDraw) RedrawScreen();
+    ScrollBackgrounds();
+    Animate();
+    ++w.stepCounter;
+}
+
+bool HandleRoomRequest() {
+    RWorldState& w = World();
+    if (GameEndRequested() && w.roomRequest == REQUEST_NONE) w.roomRequest = REQUEST_ABORT;
+    const int32_t r = w.roomRequest;
+    if (r == REQUEST_NONE) return true;
+    if (r == REQUEST_END || r == REQUEST_ABORT) {
+        w.gameRunning = false;
+        return false;
+    }
+    if (r == REQUEST_RESTART) {
+        GameEnd();
+        GameStart();
+    } else if (r == REQUEST_LOAD) {
+        w.roomRequest = REQUEST_NONE;
+        ClearInput();
+        LoadGame(w.loadFileName);
+    } else if (r >= 0) {
+        RoomEnd(false);
+        RoomStart(r, false);
+    } else {
+        w.roomRequest = REQUEST_NONE;  // no such request: dropped
+    }
+    return true;
+}
+
+void PlayGame() {
+    RWorldState& w = World();
+    if (!w.gameRunning) {
+        w.gameRunning = true;
+        GameStart();
+    }
+    w.gameRunning = true;
+    w.gamePaused = false;
+    MainLoop();
+    if (!w.gameRunning) GameEnd();
+}
+
+void PauseGame() { World().gamePaused = true; }
+
+void StopGame() {
+    RWorldState& w = World();
+    if (w.gamePaused) GameEnd();
+    w.gameRunning = false;
+    w.gamePaused = false;
+}
+
+void DebugStep() {
+    RWorldState& w = World();
+    if (!w.gameRunning || !w.gamePaused) return;
+    ProcessMessages();
+    Step();
+    Present();
+    HandleRoomRequest();
+    ProcessMessages();
+}
+
+}  // namespace qr

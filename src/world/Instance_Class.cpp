@@ -1,0 +1,197 @@
+#include "world/Instance_Class.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/Game_Data.h"
+#include "support/Support_Real.h"
+
+namespace qr {
+
+namespace {
+
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+
+const CSprite* SpriteOf(int32_t index) { return Game().sprites.Get(index); }
+
+double Round(double v) { return std::nearbyint(v); }
+
+double WrapDegrees(double v) { return v - std::floor(v / 360.0) * 360.0; }
+
+}  // namespace
+
+double SnapWhole(double v) {
+    const double r = Round(v);
+    return std::fabs(v - r) < 0.0001 ? r : v;
+}
+
+void CInstance::Create(int32_t newId, double px, double py, int32_t objectIndex) {
+    *this = CInstance();  // every default, empty locals
+    SetObject(objectIndex);
+    id = newId;
+    x = xstart = xprevious = px;
+    y = ystart = yprevious = py;
+    alarm.fill(-1);
+    ComputeBoundingBox();
+}
+
+void CInstance::SetObject(int32_t objectIndex) {
+    object_index = objectIndex;
+    object = Game().objects.Get(objectIndex);
+    if (!object) return;
+    SetSprite(object->sprite);
+    mask_index = object->mask;
+    depth = object->depth;
+    solid = object->solid;
+    visible = object->visible;
+    persistent = object->persistent;
+    ComputeBoundingBox();
+}
+
+void CInstance::SetSprite(int32_t sprite) {
+    sprite_index = sprite;
+    if (std::floor(image_index) >= ImageCount()) image_index = 0;
+    ComputeBoundingBox();
+}
+
+void CInstance::SetMask(int32_t sprite) {
+    mask_index = sprite;
+    ComputeBoundingBox();
+}
+
+int32_t CInstance::ImageCount() const {
+    const CSprite* s = SpriteOf(sprite_index);
+    return s ? s->ImageCount() : 0;
+}
+
+void CInstance::SetPosition(double px, double py) {
+    if (px == x && py == y) return;
+    x = px;
+    y = py;
+    ComputeBoundingBox();
+}
+
+void CInstance::SetImageXScale(double v) {
+    if (v == image_xscale) return;
+    image_xscale = v;
+    ComputeBoundingBox();
+}
+
+void CInstance::SetImageYScale(double v) {
+    if (v == image_yscale) return;
+    image_yscale = v;
+    ComputeBoundingBox();
+}
+
+void CInstance::SetImageAngle(double v) {
+    if (v == image_angle) return;
+    image_angle = v;
+    ComputeBoundingBox();
+}
+
+void CInstance::SetDirection(double v) {
+    if (v == direction) return;
+    direction = WrapDegrees(v);
+    UpdateComponents();
+}
+
+void CInstance::SetSpeed(double v) {
+    if (v == speed) return;
+    speed = v;
+    UpdateComponents();
+}
+
+void CInstance::SetHSpeed(double v) {
+    if (v == hspeed) return;
+    hspeed = v;
+    UpdatePolar();
+}
+
+void CInstance::SetVSpeed(double v) {
+    if (v == vspeed) return;
+    vspeed = v;
+    UpdatePolar();
+}
+
+void CInstance::AddMotion(double dir, double amount) {
+    hspeed += std::cos(dir * kDegToRad) * amount;
+    vspeed -= std::sin(dir * kDegToRad) * amount;
+    UpdatePolar();
+}
+
+void CInstance::UpdateComponents() {
+    hspeed = SnapWhole(std::cos(direction * kDegToRad) * speed);
+    vspeed = SnapWhole(-std::sin(direction * kDegToRad) * speed);
+}
+
+void CInstance::UpdatePolar() {
+    if (hspeed == 0) {
+        direction = vspeed > 0 ? 270 : vspeed < 0 ? 90 : 0;
+    } else {
+        const double t = std::atan2(vspeed, hspeed) * 180.0 / 3.14159265358979323846;
+        direction = t > 0 ? 360 - t : -t;
+    }
+    direction = WrapDegrees(SnapWhole(direction));
+    speed = SnapWhole(std::sqrt(hspeed * hspeed + vspeed * vspeed));
+}
+
+void CInstance::ApplyFrictionAndGravity() {
+    if (friction != 0) {
+        const double s = speed > 0 ? speed - friction : speed + friction;
+        if ((speed > 0 && s < 0) || (speed < 0 && s > 0)) SetSpeed(0);
+        else if (speed != 0) SetSpeed(s);
+    }
+    if (gravity != 0) AddMotion(gravity_direction, gravity);
+}
+
+void CInstance::ComputeBoundingBox() {
+    const CSprite* s = SpriteOf(CollisionSprite());
+    if (!s) {
+        bbox_left = bbox_top = bbox_right = bbox_bottom = kNoBound;
+        return;
+    }
+    const double sl = s->bboxLeft, st = s->bboxTop, sr = s->bboxRight, sb = s->bboxBottom;
+    const double ox = s->xorig, oy = s->yorig;
+    if (image_angle == 0) {
+        bbox_left = RealToInt32((sl - ox) * image_xscale + x);
+        bbox_right = RealToInt32((sr - ox + 1) * image_xscale + x - 1);
+        if (bbox_right < bbox_left) std::swap(bbox_left, bbox_right);
+        bbox_top = RealToInt32((st - oy) * image_yscale + y);
+        bbox_bottom = RealToInt32((sb - oy + 1) * image_yscale + y - 1);
+        if (bbox_bottom < bbox_top) std::swap(bbox_top, bbox_bottom);
+        return;
+    }
+    const double x1 = (std::min(sl, sr) - ox) * image_xscale;
+    const double x2 = (std::max(sl, sr) - ox + 1) * image_xscale - 1;
+    const double y1 = (std::min(st, sb) - oy) * image_yscale;
+    const double y2 = (std::max(st, sb) - oy + 1) * image_yscale - 1;
+    const double c = std::cos(image_angle * kDegToRad), n = std::sin(image_angle * kDegToRad);
+    bbox_left = RealToInt32(std::min(c * x1, c * x2) + x + std::min(n * y1, n * y2));
+    bbox_right = RealToInt32(std::max(c * x1, c * x2) + x + std::max(n * y1, n * y2));
+    bbox_top = RealToInt32(std::min(c * y1, c * y2) + y - std::max(n * x1, n * x2));
+    bbox_bottom = RealToInt32(std::max(c * y1, c * y2) + y - std::min(n * x1, n * x2));
+}
+
+bool CInstance::AdvanceAnimation() {
+    image_index += image_speed;
+    const int32_t count = ImageCount();
+    if (std::floor(image_index) < count) return false;
+    image_index -= count;
+    return true;
+}
+
+bool CInstance::CountDownAlarm(int n) {
+    int32_t& a = alarm[size_t(n)];
+    if (a >= 0) --a;
+    return a == 0;
+}
+
+void CInstance::SetPathPosition(double v) { path_position = std::clamp(v, 0.0, 1.0); }
+
+void CInstance::SetPathPositionPrevious(double v) { path_positionprevious = std::clamp(v, 0.0, 1.0); }
+
+void CInstance::Assign(const CInstance& source) {
+    if (this != &source) *this = source;
+}
+
+}  // namespace qr

@@ -1,0 +1,115 @@
+// CInstance: one live copy of an object in the running room, with its motion,
+// image, bounding box, alarms and path and time line bookkeeping.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "lang/Variable_Class.h"
+
+namespace qr {
+
+class CObject;
+
+constexpr int32_t kAlarmCount = 12;
+/// Bounds of an instance that has no collision sprite.
+constexpr int32_t kNoBound = -100000;
+
+/// Snaps `v` to the nearest integer when it lies within 0.0001 of it.
+double SnapWhole(double v);
+
+class CInstance {
+public:
+    int32_t id = 0;
+    int32_t sprite_index = -1;
+    double image_index = 0;
+    double image_speed = 1;
+    double image_xscale = 1;
+    double image_yscale = 1;
+    double image_angle = 0;
+    double image_alpha = 1;
+    int32_t image_blend = 0xFFFFFF;
+    int32_t mask_index = -1;
+    double depth = 0;
+    double x = 0, y = 0;
+    double xstart = 0, ystart = 0;
+    double xprevious = 0, yprevious = 0;
+    double direction = 0;
+    double speed = 0;
+    double friction = 0;
+    double gravity_direction = 270;
+    double gravity = 0;
+    double hspeed = 0, vspeed = 0;
+    int32_t bbox_left = kNoBound, bbox_top = kNoBound, bbox_right = kNoBound, bbox_bottom = kNoBound;
+    bool visible = false;
+    bool solid = false;
+    bool persistent = false;
+    int32_t object_index = -1;
+    /// Cached object of `object_index`; null when it does not exist.
+    const CObject* object = nullptr;
+    std::array<int32_t, kAlarmCount> alarm{};
+    CVariableList locals;
+    bool destroyed = false;
+    bool deactivated = false;
+    int32_t path_index = -1;
+    double path_position = 0;
+    double path_positionprevious = 0;
+    double path_speed = 0;
+    double path_scale = 1;
+    double path_orientation = 0;
+    int32_t path_endaction = 0;
+    double path_origin_x = 0, path_origin_y = 0;
+    int32_t timeline_index = -1;
+    double timeline_position = 0;
+    double timeline_speed = 1;
+    bool timeline_running = false;
+    bool timeline_loop = false;
+    std::string creation_code;
+
+    /// Every field to its creation default for an instance of `objectIndex` at
+    /// (x, y). A missing object leaves no sprite and no mask (-1), depth 0 and
+    /// every flag false.
+    void Create(int32_t newId, double px, double py, int32_t objectIndex);
+    /// Binds the object and takes its sprite, mask, depth and flags when it exists.
+    void SetObject(int32_t objectIndex);
+    void SetSprite(int32_t sprite);
+    void SetMask(int32_t sprite);
+    /// Image count of `sprite_index`, 0 without a sprite (`image_number`).
+    int32_t ImageCount() const;
+    /// The sprite collisions use: the mask when set, otherwise the own sprite; -1 for none.
+    int32_t CollisionSprite() const { return mask_index >= 0 ? mask_index : sprite_index; }
+
+    void SetPosition(double px, double py);
+    void SetImageXScale(double v);
+    void SetImageYScale(double v);
+    void SetImageAngle(double v);
+    void SetDirection(double v);
+    void SetSpeed(double v);
+    void SetHSpeed(double v);
+    void SetVSpeed(double v);
+    void AddMotion(double dir, double amount);
+    void ApplyFrictionAndGravity();
+    void ComputeBoundingBox();
+
+    /// Advances the image; true when the animation-end event is due.
+    bool AdvanceAnimation();
+    /// Counts alarm `n` down; true when it has just reached 0 (the alarm event is due).
+    bool CountDownAlarm(int n);
+    int32_t GetAlarm(int n) const { return n >= 0 && n < kAlarmCount ? alarm[size_t(n)] : -1; }
+    void SetAlarm(int n, int32_t v) {
+        if (n >= 0 && n < kAlarmCount) alarm[size_t(n)] = v;
+    }
+
+    void SetPathPosition(double v);
+    void SetPathPositionPrevious(double v);
+
+    /// Copies every field of `source`, its id and variables included.
+    void Assign(const CInstance& source);
+
+private:
+    void UpdateComponents();
+    void UpdatePolar();
+};
+
+}  // namespace qr

@@ -1,0 +1,49 @@
+// Drawing the running room: views following their objects, and for each view
+// the background colour, backgrounds, the depth-ordered tiles and instances
+// (draw events run here) and the foregrounds. The drawing itself goes through
+// IRoomPainter, which the graphics layer implements.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qr {
+
+struct CBack;
+struct RTile;
+
+/// The drawing routines the room needs. The default painter draws nothing.
+class IRoomPainter {
+public:
+    virtual ~IRoomPainter() = default;
+    /// Clears the whole render area with the window colour.
+    virtual void ClearWindow() {}
+    virtual void SetViewport(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/) {}
+    virtual void SetView(double /*x*/, double /*y*/, double /*w*/, double /*h*/, double /*angle*/) {}
+    /// Clears the current viewport with a colour.
+    virtual void ClearColor(int32_t /*color*/) {}
+    /// A background layer over the room area (left, top, width, height).
+    virtual void DrawBackground(const CBack& /*layer*/, double /*left*/, double /*top*/, double /*width*/,
+                                double /*height*/) {}
+    virtual void DrawTile(const RTile& /*tile*/) {}
+    /// An instance's sprite with its image settings.
+    virtual void DrawSprite(int32_t /*sprite*/, int32_t /*image*/, double /*x*/, double /*y*/,
+                            double /*xscale*/, double /*yscale*/, double /*angle*/, int32_t /*blend*/,
+                            double /*alpha*/) {}
+    /// Finishes the frame drawn during the step and shows it.
+    virtual void EndAndPresent() {}
+    virtual void BeginScene() {}
+    /// Writes the current screen image to a game path; false when there is none.
+    virtual bool SaveScreen(const std::string& /*fileName*/) { return false; }
+};
+
+/// Installs the painter (null restores the one that draws nothing).
+void SetRoomPainter(IRoomPainter* painter);
+IRoomPainter& RoomPainter();
+
+/// Draws the whole frame of the running room.
+void RedrawScreen();
+/// Moves the views after the instances they follow.
+void FollowViews();
+
+}  // namespace qr

@@ -1,0 +1,74 @@
+// The room state: the run-time copy of a room with the instances living in it,
+// kept in the active list, the inactive list, and per object the exact and
+// family lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "data/Room_Class.h"
+#include "world/Instance_Class.h"
+
+namespace qr {
+
+class CRoomState {
+public:
+    /// The room's fields (size, speed, caption, layers, views, tiles); its
+    /// `instances` list stays empty: live instances are kept below.
+    CRoom room;
+
+    /// A copy of room resource `index` with its placed instances made live, in order.
+    static std::unique_ptr<CRoomState> FromResource(int32_t index);
+
+    /// Appends a new instance of `object` at (x, y) with the next instance id.
+    /// Runs no event.
+    CInstance* AddInstance(int32_t object, double x, double y);
+    /// Appends an instance made elsewhere (room data, saved games).
+    CInstance* Adopt(std::unique_ptr<CInstance> inst);
+
+    int32_t InstanceCount() const { return int32_t(m_active.size()); }
+    CInstance* InstanceAt(int32_t i) const {
+        return i >= 0 && i < InstanceCount() ? m_active[size_t(i)].get() : nullptr;
+    }
+    int32_t ObjectInstanceCount(int32_t obj) const { return ListSize(m_exact, obj); }
+    CInstance* ObjectInstanceAt(int32_t obj, int32_t k) const { return ListAt(m_exact, obj, k); }
+    int32_t FamilyInstanceCount(int32_t obj) const { return ListSize(m_family, obj); }
+    CInstance* FamilyInstanceAt(int32_t obj, int32_t k) const { return ListAt(m_family, obj, k); }
+    /// The active instance with this id (the newest when several share it), or null.
+    CInstance* FindById(int32_t id) const;
+
+    int32_t InactiveCount() const { return int32_t(m_inactive.size()); }
+    CInstance* InactiveAt(int32_t i) const { return m_inactive[size_t(i)].get(); }
+    /// Appends an inactive instance (saved games).
+    void AdoptInactive(std::unique_ptr<CInstance> inst);
+
+    /// Frees every destroyed instance, keeping the order of the others.
+    void RemoveDestroyed();
+    /// Moves instances between the lists by their `deactivated` flags.
+    void ApplyActivation();
+    /// Stable sort of the active list by decreasing depth.
+    void SortByDepth();
+    /// Stable sort of the tiles by decreasing depth.
+    void SortTiles();
+
+private:
+    using TLists = std::vector<std::vector<CInstance*>>;
+    static int32_t ListSize(const TLists& l, int32_t obj) {
+        return obj >= 0 && obj < int32_t(l.size()) ? int32_t(l[size_t(obj)].size()) : 0;
+    }
+    static CInstance* ListAt(const TLists& l, int32_t obj, int32_t k) {
+        return k >= 0 && k < ListSize(l, obj) ? l[size_t(obj)][size_t(k)] : nullptr;
+    }
+    void Index(CInstance* inst);
+    void Rebuild();
+
+    std::vector<std::unique_ptr<CInstance>> m_active;
+    std::vector<std::unique_ptr<CInstance>> m_inactive;
+    TLists m_exact;
+    TLists m_family;
+    std::unordered_map<int32_t, CInstance*> m_byId;
+};
+
+}  // namespace qr

@@ -1,0 +1,77 @@
+// The globals of the running game: the room request, the running room and the
+// room states, the game variables the loop and the rooms keep, and the input
+// state the step reads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "world/Room_Run.h"
+
+namespace qr {
+
+/// Values of the room request; any value from 0 up asks for that room.
+enum ERoomRequest : int32_t {
+    REQUEST_NONE = -1,
+    REQUEST_END = -100,
+    REQUEST_RESTART = -200,
+    REQUEST_LOAD = -300,
+    REQUEST_ABORT = -400,
+};
+
+struct RWorldState {
+    int32_t roomRequest = REQUEST_NONE;
+    std::string loadFileName;
+    bool gameRunning = false;
+    bool gamePaused = false;
+    bool automaticDraw = true;
+    int32_t stepCounter = 0;
+    int32_t fps = 0;
+    /// Steps run since the program started (what --steps counts).
+    int64_t stepsRun = 0;
+    /// Index of the running room and its state (null before the first room).
+    int32_t room = -1;
+    CRoomState* running = nullptr;
+    std::vector<std::unique_ptr<CRoomState>> roomStates;
+    std::vector<std::unique_ptr<CInstance>> carried;
+    int32_t transitionKind = 0;
+    int32_t transitionSteps = 80;
+    int32_t score = 0;
+    int32_t lives = -1;
+    double health = 100;
+    int32_t cursorSprite = -1;
+    int32_t viewCurrent = 0;
+    /// What the window caption shows besides the room caption.
+    bool showScore = true;
+    bool showLives = false;
+    bool showHealth = false;
+    std::string captionScore = "Score: ";
+    std::string captionLives = "Lives: ";
+    std::string captionHealth = "Health: ";
+};
+
+RWorldState& World();
+/// The running room; an empty room state while none runs.
+CRoomState& RunningRoom();
+/// A room change, restart, load or end is pending (a fatal error counts too):
+/// running events and action lists stop and the step's phases are skipped.
+bool RequestPending();
+
+/// Keyboard and mouse state as the input handlers leave it.
+struct RInputState {
+    int32_t keyboardKey = 0;
+    int32_t keyboardLastKey = 0;
+    std::string keyboardLastChar;
+    std::string keyboardString;
+    double mouseX = 0;
+    double mouseY = 0;
+    int32_t mouseButton = 0;
+    int32_t mouseLastButton = 0;
+};
+RInputState& Input();
+/// Clears the key and button states and the last key (io_clear).
+void ClearInput();
+
+}  // namespace qr
