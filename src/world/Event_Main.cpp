@@ -217,15 +217,19 @@ void PerformEventForAll(int32_t type, int32_t number) {
     }
 }
 
-void DispatchToListeners(int32_t type, int32_t number) {
+void ForEachListenerInstance(int32_t type, int32_t number, const std::function<void(CInstance&)>& fn) {
     CRoomState& room = RunningRoom();
     for (int32_t obj : EventListeners(type, number)) {
         const int32_t count = room.ObjectInstanceCount(obj);
         for (int32_t k = 0; k < count; ++k) {
             CInstance* inst = room.ObjectInstanceAt(obj, k);
-            if (inst && !inst->destroyed) PerformEvent(inst, inst, type, number);
+            if (inst && !inst->destroyed) fn(*inst);
         }
     }
+}
+
+void DispatchToListeners(int32_t type, int32_t number) {
+    ForEachListenerInstance(type, number, [=](CInstance& i) { PerformEvent(&i, &i, type, number); });
 }
 
 void BuildEventListeners() {
@@ -260,21 +264,15 @@ const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() { return g_pair
 namespace {
 
 void CheckTrigger(int32_t t, const CCode& condition, const std::string& name) {
-    CRoomState& room = RunningRoom();
-    for (int32_t obj : EventListeners(EV_TRIGGER, t)) {
-        const int32_t count = room.ObjectInstanceCount(obj);
-        for (int32_t k = 0; k < count; ++k) {
-            CInstance* inst = room.ObjectInstanceAt(obj, k);
-            if (!inst || inst->destroyed) continue;
-            RValue result;
-            if (!ExecuteCode(inst, inst, condition, result)) {
-                ShowError("ERROR in trigger " + name + "\r\n" + CodeErrorMessage(), false);
-                ClearCodeError();
-                continue;
-            }
-            if (result.IsReal() && result.Real() >= 0.5) PerformEvent(inst, inst, EV_TRIGGER, t);
+    ForEachListenerInstance(EV_TRIGGER, t, [&](CInstance& inst) {
+        RValue result;
+        if (!ExecuteCode(&inst, &inst, condition, result)) {
+            ShowError("ERROR in trigger " + name + "\r\n" + CodeErrorMessage(), false);
+            ClearCodeError();
+            return;
         }
-    }
+        if (result.IsReal() && result.Real() >= 0.5) PerformEvent(&inst, &inst, EV_TRIGGER, t);
+    });
 }
 
 }  // namespace

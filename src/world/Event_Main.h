@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ void PerformEventForObject(CInstance* self, CInstance* other, int32_t object, in
 void PerformEventForAll(int32_t type, int32_t number);
 /// The instances of every listener object, object by object.
 void DispatchToListeners(int32_t type, int32_t number);
+/// Calls `fn` for each non-destroyed instance of exactly each listener object
+/// of (type, number), in listener order (each object's count read once).
+void ForEachListenerInstance(int32_t type, int32_t number, const std::function<void(CInstance&)>& fn);
 
 /// Builds the listener lists and the collision pairs from the objects' events.
 void BuildEventListeners();

@@ -83,15 +83,10 @@ void RememberPositions() {
 }
 
 void Alarms() {
-    CRoomState& room = RunningRoom();
     for (int n = 0; n < kAlarmCount; ++n)
-        for (int32_t obj : EventListeners(EV_ALARM, n)) {
-            const int32_t count = room.ObjectInstanceCount(obj);
-            for (int32_t k = 0; k < count; ++k) {
-                CInstance* inst = room.ObjectInstanceAt(obj, k);
-                if (inst && !inst->destroyed && inst->CountDownAlarm(n)) PerformEvent(inst, inst, EV_ALARM, n);
-            }
-        }
+        ForEachListenerInstance(EV_ALARM, n, [n](CInstance& i) {
+            if (i.CountDownAlarm(n)) PerformEvent(&i, &i, EV_ALARM, n);
+        });
 }
 
 void Motion() {
@@ -123,14 +118,9 @@ bool CrossesBoundary(const CInstance& i, double l, double t, double r, double b)
 
 template <class Test>
 void DispatchWhere(int32_t number, Test test) {
-    CRoomState& room = RunningRoom();
-    for (int32_t obj : EventListeners(EV_OTHER, number)) {
-        const int32_t count = room.ObjectInstanceCount(obj);
-        for (int32_t k = 0; k < count; ++k) {
-            CInstance* inst = room.ObjectInstanceAt(obj, k);
-            if (inst && !inst->destroyed && test(*inst)) PerformEvent(inst, inst, EV_OTHER, number);
-        }
-    }
+    ForEachListenerInstance(EV_OTHER, number, [&](CInstance& i) {
+        if (test(i)) PerformEvent(&i, &i, EV_OTHER, number);
+    });
 }
 
 void OutsideEvents() {
