@@ -54,7 +54,7 @@ bool IsComparison(int32_t op) { return op == TK_ASSIGN || (op >= TK_LT && op <= 
 
 std::string Repeat(std::string_view s, int32_t n) {
     std::string out;
-    if (n <= 0) return out;
+    if (n <= 0 || s.empty()) return out;  // an empty text repeats in no time
     out.reserve(s.size() * size_t(n));
     for (int32_t i = 0; i < n; ++i) out += s;
     return out;

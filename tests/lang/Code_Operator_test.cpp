@@ -90,6 +90,7 @@ TEST(Operators, BinaryFoldedAndAtRunTime) {
         {"'a'", ">>", "1", "Wrong type of arguments for >>."},
         {"2147483647", "*", "'ab'", "String too long."},  // was an attempt at 4 GB
         {"4294967298", "*", "'ab'", "abab"},              // low 32 bits of the count
+        {"2147483647", "*", "''", ""},                    // was two billion appends
     };
     for (const RRow& r : rows) {
         EXPECT_EQ(Folded(r), r.expected) << r.left << r.op << r.right;
