@@ -332,6 +332,13 @@ void clear_all_ports() {
 
 int32_t port_count() { return W().portCount; }
 
+int32_t first_active_port() {
+    for (int32_t i = 0; i < kPortCount; ++i) {
+        if (W().ports[i].active) return i;
+    }
+    return -1;
+}
+
 RPoint region_to_room(int32_t i, double rx, double ry) {
     if (!Usable(i) || W().ports[i].wport == 0 || W().ports[i].hport == 0) {
         return {Round(rx), Round(ry)};

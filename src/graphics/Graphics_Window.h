@@ -103,6 +103,8 @@ void register_port(int32_t i, double xport, double yport, double wport, double h
 void clear_port(int32_t i);
 void clear_all_ports();
 int32_t port_count();
+/// The lowest-numbered active entry, -1 when none is.
+int32_t first_active_port();
 /// Region point to room point through entry i (unchanged when unusable).
 RPoint region_to_room(int32_t i, double rx, double ry);
 /// Room point to region point through entry i (rounded when unusable).

@@ -1,0 +1,171 @@
+// The graphics family: drawing state, shapes, user primitives, textures,
+// sprites and backgrounds.
+#include <cmath>
+
+#include "data/Game_Data.h"
+#include "graphics/Function_Args.h"
+#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Draw.h"
+#include "lang/Code_Error.h"
+
+namespace qr::fn {
+
+#define QR_HANDLER(name) \
+    void name(CInstance* self, CInstance* other, int argc, RValue* a, RValue& result)
+
+namespace {
+
+const CSprite* SpriteArg(const RValue* a, const char* message) {
+    const CSprite* spr = Game().sprites.Get(I(a, 0));
+    if (!spr) ReportRuntimeError(message, false);
+    return spr;
+}
+
+const CBackground* BackgroundArg(const RValue* a, const char* message) {
+    const CBackground* back = Game().backgrounds.Get(I(a, 0));
+    if (!back) ReportRuntimeError(message, false);
+    return back;
+}
+
+constexpr const char* kNoSprite = "Trying to draw non-existing sprite.";
+constexpr const char* kNoBackground = "Trying to draw non-existing background.";
+
+// A sub-image below 0 is the calling instance's current one.
+int32_t SubImage(CInstance* self, const RValue* a) {
+    int32_t k = I(a, 1);
+    if (k >= 0) return k;
+    return int32_t(RealFloor64(BuiltinReal(self, "image_index")));
+}
+
+double RoomWidth() { return BuiltinReal(nullptr, "room_width"); }
+double RoomHeight() { return BuiltinReal(nullptr, "room_height"); }
+
+}  // namespace
+
+QR_HANDLER(draw_set_color) { qr::draw_set_color(I(a, 0)); }
+QR_HANDLER(draw_set_alpha) { qr::draw_set_alpha(R(a, 0)); }
+QR_HANDLER(draw_get_color) { Ret(result, qr::draw_get_color()); }
+QR_HANDLER(draw_get_alpha) { Ret(result, qr::draw_get_alpha()); }
+QR_HANDLER(draw_set_blend_mode) { qr::draw_set_blend_mode(I(a, 0)); }
+QR_HANDLER(draw_set_blend_mode_ext) { qr::draw_set_blend_mode_ext(I(a, 0), I(a, 1)); }
+QR_HANDLER(draw_clear) { qr::draw_clear(I(a, 0)); }
+QR_HANDLER(draw_clear_alpha) { qr::draw_clear_alpha(I(a, 0), R(a, 1)); }
+QR_HANDLER(draw_set_circle_precision) { qr::draw_set_circle_precision(I(a, 0)); }
+
+QR_HANDLER(draw_point) { qr::draw_point(R(a, 0), R(a, 1)); }
+QR_HANDLER(draw_line) { qr::draw_line(R(a, 0), R(a, 1), R(a, 2), R(a, 3)); }
+QR_HANDLER(draw_line_width) { qr::draw_line_width(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4)); }
+QR_HANDLER(draw_rectangle) { qr::draw_rectangle(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4)); }
+QR_HANDLER(draw_roundrect) { qr::draw_roundrect(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4)); }
+QR_HANDLER(draw_triangle) {
+    qr::draw_triangle(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), B(a, 6));
+}
+QR_HANDLER(draw_circle) { qr::draw_circle(R(a, 0), R(a, 1), R(a, 2), B(a, 3)); }
+QR_HANDLER(draw_ellipse) { qr::draw_ellipse(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4)); }
+QR_HANDLER(draw_arrow) { qr::draw_arrow(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4)); }
+QR_HANDLER(draw_button) { qr::draw_button(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4)); }
+QR_HANDLER(draw_healthbar) {
+    qr::draw_healthbar(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5), I(a, 6), I(a, 7),
+                       I(a, 8), B(a, 9), B(a, 10));
+}
+QR_HANDLER(draw_point_color) { qr::draw_point_color(R(a, 0), R(a, 1), I(a, 2)); }
+QR_HANDLER(draw_line_color) {
+    qr::draw_line_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5));
+}
+QR_HANDLER(draw_line_width_color) {
+    qr::draw_line_width_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5), I(a, 6));
+}
+QR_HANDLER(draw_rectangle_color) {
+    qr::draw_rectangle_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), I(a, 6),
+                             I(a, 7), B(a, 8));
+}
+QR_HANDLER(draw_roundrect_color) {
+    qr::draw_roundrect_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), B(a, 6));
+}
+QR_HANDLER(draw_triangle_color) {
+    qr::draw_triangle_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a, 6), I(a, 7),
+                            I(a, 8), B(a, 9));
+}
+QR_HANDLER(draw_circle_color) {
+    qr::draw_circle_color(R(a, 0), R(a, 1), R(a, 2), I(a, 3), I(a, 4), B(a, 5));
+}
+QR_HANDLER(draw_ellipse_color) {
+    qr::draw_ellipse_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), B(a, 6));
+}
+
+QR_HANDLER(draw_primitive_begin) { qr::draw_primitive_begin(I(a, 0)); }
+QR_HANDLER(draw_primitive_begin_texture) { qr::draw_primitive_begin_texture(I(a, 0), I(a, 1)); }
+QR_HANDLER(draw_primitive_end) { qr::draw_primitive_end(); }
+QR_HANDLER(draw_vertex) { qr::draw_vertex(R(a, 0), R(a, 1)); }
+QR_HANDLER(draw_vertex_color) { qr::draw_vertex_color(R(a, 0), R(a, 1), I(a, 2), R(a, 3)); }
+QR_HANDLER(draw_vertex_texture) { qr::draw_vertex_texture(R(a, 0), R(a, 1), R(a, 2), R(a, 3)); }
+QR_HANDLER(draw_vertex_texture_color) {
+    qr::draw_vertex_texture_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), R(a, 5));
+}
+
+QR_HANDLER(sprite_get_texture) {
+    if (const CSprite* spr = SpriteArg(a, "Trying to get texture from non-existing sprite.")) {
+        Ret(result, sprite_texture(*spr, SubImage(self, a)));
+    }
+}
+QR_HANDLER(background_get_texture) {
+    if (const CBackground* b = BackgroundArg(a, "Trying to get texture from non-existing background.")) {
+        Ret(result, b->textureId);
+    }
+}
+QR_HANDLER(texture_exists) { Ret(result, qr::texture_exists(I(a, 0))); }
+QR_HANDLER(texture_set_interpolation) { set_interpolation(B(a, 0)); }
+QR_HANDLER(texture_set_blending) { set_texture_blending(B(a, 0)); }
+QR_HANDLER(texture_set_repeat) { set_texture_repeat(B(a, 0)); }
+QR_HANDLER(texture_get_width) { Ret(result, texture_width_fraction(I(a, 0))); }
+QR_HANDLER(texture_get_height) { Ret(result, texture_height_fraction(I(a, 0))); }
+QR_HANDLER(texture_preload) { qr::texture_preload(I(a, 0)); }
+QR_HANDLER(texture_set_priority) { qr::texture_set_priority(I(a, 0), I(a, 1)); }
+
+// Sprites: (spr, subimg, ...), the arguments after the sub-image from index 2.
+#define QR_SPRITE_HANDLER(name, ...)                              \
+    QR_HANDLER(name) {                                            \
+        const CSprite* spr = SpriteArg(a, kNoSprite);             \
+        if (!spr) return;                                         \
+        int32_t sub = SubImage(self, a);                          \
+        qr::name(*spr, sub, __VA_ARGS__);                         \
+    }
+
+QR_SPRITE_HANDLER(draw_sprite, R(a, 2), R(a, 3))
+QR_SPRITE_HANDLER(draw_sprite_ext, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), I(a, 7), R(a, 8))
+QR_SPRITE_HANDLER(draw_sprite_stretched, R(a, 2), R(a, 3), R(a, 4), R(a, 5))
+QR_SPRITE_HANDLER(draw_sprite_stretched_ext, R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a, 6), R(a, 7))
+QR_SPRITE_HANDLER(draw_sprite_part, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7))
+QR_SPRITE_HANDLER(draw_sprite_part_ext, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7),
+                  R(a, 8), R(a, 9), I(a, 10), R(a, 11))
+QR_SPRITE_HANDLER(draw_sprite_general, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7),
+                  R(a, 8), R(a, 9), R(a, 10), I(a, 11), I(a, 12), I(a, 13), I(a, 14), R(a, 15))
+QR_SPRITE_HANDLER(draw_sprite_tiled, R(a, 2), R(a, 3), RoomWidth(), RoomHeight())
+QR_SPRITE_HANDLER(draw_sprite_tiled_ext, R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a, 6), R(a, 7),
+                  RoomWidth(), RoomHeight())
+
+// Backgrounds: (back, ...), the arguments after the background from index 1.
+#define QR_BACKGROUND_HANDLER(name, ...)                          \
+    QR_HANDLER(name) {                                            \
+        const CBackground* back = BackgroundArg(a, kNoBackground); \
+        if (back) qr::name(*back, __VA_ARGS__);                   \
+    }
+
+QR_BACKGROUND_HANDLER(draw_background, R(a, 1), R(a, 2))
+QR_BACKGROUND_HANDLER(draw_background_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a, 6),
+                      R(a, 7))
+QR_BACKGROUND_HANDLER(draw_background_stretched, R(a, 1), R(a, 2), R(a, 3), R(a, 4))
+QR_BACKGROUND_HANDLER(draw_background_stretched_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5),
+                      R(a, 6))
+QR_BACKGROUND_HANDLER(draw_background_part, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6))
+QR_BACKGROUND_HANDLER(draw_background_part_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5),
+                      R(a, 6), R(a, 7), R(a, 8), I(a, 9), R(a, 10))
+QR_BACKGROUND_HANDLER(draw_background_general, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5),
+                      R(a, 6), R(a, 7), R(a, 8), R(a, 9), I(a, 10), I(a, 11), I(a, 12), I(a, 13),
+                      R(a, 14))
+QR_BACKGROUND_HANDLER(draw_background_tiled, R(a, 1), R(a, 2), RoomWidth(), RoomHeight())
+QR_BACKGROUND_HANDLER(draw_background_tiled_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5),
+                      R(a, 6), RoomWidth(), RoomHeight())
+
+}  // namespace qr::fn
