@@ -52,6 +52,9 @@ void ExecuteText(const std::string& text, const char* heading, CInstance* self,
     stack.Unreserve();
 }
 
+std::string SamePath(std::string_view path) { return std::string(path); }
+TPathMapper g_mapPath = &SamePath;
+
 std::string ReadTextFile(std::ifstream& f) {
     std::string text, line;
     while (std::getline(f, line)) {
@@ -63,6 +66,8 @@ std::string ReadTextFile(std::ifstream& f) {
 }
 
 }  // namespace
+
+void SetPathMapper(TPathMapper mapper) { g_mapPath = mapper ? mapper : &SamePath; }
 
 bool ScriptExists(int32_t index) { return Game().scripts.Exists(index); }
 
@@ -156,7 +161,7 @@ void Function_ExecuteString(CInstance* self, CInstance* other, int argc, RValue*
 void Function_ExecuteFile(CInstance* self, CInstance* other, int argc, RValue* args,
                           RValue& result) {
     if (argc == 0) return;
-    std::ifstream f(args[0].String(), std::ios::binary);
+    std::ifstream f(g_mapPath(args[0].Str()), std::ios::binary);
     if (!f) {
         ReportRuntimeError("Trying to execute non-existing file.", false);
         return;
