@@ -1,0 +1,111 @@
+// The graphics family's handlers: their error messages and results.
+#include <vector>
+
+#include "data/Game_Data.h"
+#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Fixture.h"
+#include "lang/Code_Error.h"
+#include "support/Support_Real.h"
+
+namespace qr {
+namespace {
+
+EErrorChoice Ignore(std::string_view, bool) { return EErrorChoice::Ignore; }
+
+struct RCall {
+    TFunctionHandler handler;
+    std::vector<RValue> args;
+    const char* message;  // "" for none
+};
+
+// The message a call reported, without the heading.
+std::string MessageOf(TFunctionHandler handler, std::vector<RValue> args, RValue& result) {
+    SetErrorWindowHandler(Ignore);
+    ResetErrorState();
+    SetLastErrorText("");
+    args.resize(kMaxArguments);
+    handler(nullptr, nullptr, int(args.size()), args.data(), result);
+    std::string_view text = LastErrorText();
+    size_t heading = text.find("\r\n\r\n");
+    return std::string(heading == std::string_view::npos ? text : text.substr(heading + 4));
+}
+
+class FunctionGraphics : public GraphicsTest {};
+
+TEST_F(FunctionGraphics, ErrorMessages) {
+    StartDevice(16, 16);
+    Game().sprites = {};
+    Game().backgrounds = {};
+    const RCall calls[] = {
+        {fn::draw_sprite, {5.0, 0.0, 1.0, 1.0}, "Trying to draw non-existing sprite."},
+        {fn::draw_sprite_ext, {-1.0}, "Trying to draw non-existing sprite."},
+        {fn::draw_background, {0.0, 1.0, 1.0}, "Trying to draw non-existing background."},
+        {fn::draw_background_tiled_ext, {3.0}, "Trying to draw non-existing background."},
+        {fn::sprite_get_texture, {2.0, 0.0}, "Trying to get texture from non-existing sprite."},
+        {fn::background_get_texture, {2.0}, "Trying to get texture from non-existing background."},
+        {fn::draw_surface, {0.0, 1.0, 1.0}, "Trying to use non-existing surface."},
+        {fn::surface_getpixel, {4.0, 0.0, 0.0}, "Trying to use non-existing surface."},
+        {fn::surface_copy, {0.0, 0.0, 0.0, 1.0}, "Trying to use non-existing surface."},
+        {fn::surface_save, {9.0, RValue("a.png")}, "Trying to use non-existing surface."},
+        {fn::screen_save, {RValue("")}, "Trying to save screen to empty image file name."},
+        {fn::surface_free, {3.0}, ""},
+        {fn::surface_set_target, {3.0}, ""},
+        {fn::surface_get_width, {3.0}, ""},
+    };
+    for (const RCall& c : calls) {
+        RValue result;
+        EXPECT_EQ(MessageOf(c.handler, c.args, result), c.message) << c.message;
+    }
+    RValue result;
+    EXPECT_EQ(MessageOf(fn::surface_create, {4.0, 4.0}, result), "");
+    RValue id = result;
+    EXPECT_EQ(MessageOf(fn::surface_save, {id, RValue("")}, result),
+              "Trying to save surface to empty image file name.");
+    MessageOf(fn::surface_get_width, {7.0}, result);
+    EXPECT_EQ(result.Real(), -1);
+    MessageOf(fn::surface_reset_target, {}, result);
+    EXPECT_EQ(result.Real(), 0);
+    SetErrorWindowHandler(nullptr);
+}
+
+TEST_F(FunctionGraphics, DrawStretchedWithZeroWidthDrawsNothing) {
+    StartDevice(16, 16);
+    RValue result;
+    MessageOf(fn::surface_create, {4.0, 4.0}, result);
+    RValue s = result;
+    ASSERT_TRUE(surface_set_target(RealToInt32(s.Real())));
+    clear(0xFFFFFF);
+    surface_reset_target();
+    MessageOf(fn::draw_surface_stretched, {s, 0.0, 0.0, 0.0, 8.0}, result);
+    EXPECT_EQ(ColourAt(Frame(), 0, 0), 0);
+    MessageOf(fn::draw_surface_stretched, {s, 0.0, 0.0, 8.0, 8.0}, result);
+    EXPECT_EQ(ColourAt(Frame(), 7, 7), 0xFFFFFF);
+    EXPECT_EQ(ColourAt(Frame(), 8, 8), 0);
+    MessageOf(fn::draw_getpixel, {3.0, 3.0}, result);
+    EXPECT_EQ(result.Real(), 0xFFFFFF);
+}
+
+TEST_F(FunctionGraphics, ScreenSavesPngByAnyCaseAndBitmapOtherwise) {
+    StartDevice(8, 8);
+    clear(0x0000FF);
+    std::string dir = ::testing::TempDir();
+    RValue result;
+    MessageOf(fn::screen_save, {RValue(dir + "shot.PNG")}, result);
+    MessageOf(fn::screen_save, {RValue(dir + "shot.bmp")}, result);
+    auto head = [](const std::string& path) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        char b[4] = {};
+        if (f) {
+            size_t n = std::fread(b, 1, 4, f);
+            (void)n;
+            std::fclose(f);
+        }
+        return std::string(b, 4);
+    };
+    EXPECT_EQ(head(dir + "shot.PNG"), "\x89PNG");
+    EXPECT_EQ(head(dir + "shot.bmp").substr(0, 2), "BM");
+}
+
+}  // namespace
+}  // namespace qr
