@@ -1,0 +1,138 @@
+// Fonts and text: line breaks, wrapping and measuring on a font of fixed
+// advances, and reference frames of aligned, wrapped, turned and shaded text
+// in DejaVu Sans (installed by the setup script).
+#include "data/Font_Class.h"
+#include "data/Game_Data.h"
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Fixture.h"
+#include "graphics/Graphics_Font.h"
+#include "platform/Platform_Font.h"
+
+namespace qr {
+namespace {
+
+// Characters 32..126, each 6 wide and 10 high; 'W' is 10 wide.
+CFont FixedFont() {
+    CFont f;
+    f.first = 32;
+    f.last = 126;
+    for (int32_t c = 32; c <= 126; ++c) f.glyphs[size_t(c)] = {0, 0, 6, 10, 6, 0};
+    f.glyphs['W'].shift = 10;
+    return f;
+}
+
+TEST(GraphicsFont, LineBreaks) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } rows[] = {
+        {"a#b", "a\rb"},        {"a\\#b", "a#b"},      {"a\r\nb", "a\rb"},
+        {"a\nb", "a\rb"},       {"a\n\nb", "a\r\rb"},  {"#", "\r"},
+        {"\\\\#", "\\#"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(text_line_breaks(r.text), r.expected) << r.text;
+}
+
+TEST(GraphicsFont, SplitsAtBreaksAndWrapsBetweenWords) {
+    CFont f = FixedFont();
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* text;
+        int32_t width;
+        Lines expected;
+    } rows[] = {
+        {"aa bb cc", -1, {"aa bb cc"}},
+        {"aa bb cc", 36, {"aa bb ", "cc"}},  // the first two words with their space fit exactly
+        {"aa bb cc", 35, {"aa ", "bb cc"}},
+        {"verylongword x", 12, {"verylongword ", "x"}},  // a word is never split
+        {"up-down", 20, {"up-", "down"}},
+        {"a\rb\r", -1, {"a", "b"}},  // a final break adds no line
+        {"a\r\rb", 10, {"a", "", "b"}},
+        {"", -1, {}},
+    };
+    for (const auto& r : rows) EXPECT_EQ(split_lines(f, r.text, r.width), r.expected) << r.text;
+}
+
+TEST(GraphicsFont, AdvancesOutsideTheRange) {
+    CFont f = FixedFont();
+    f.glyphs[32].shift = 4;
+    EXPECT_EQ(char_advance(f, 200), 4);  // the space
+    f.first = 40;
+    f.glyphs[40].shift = 7;
+    EXPECT_EQ(char_advance(f, 200), 7);  // no space in the font: the first character
+    EXPECT_EQ(string_line_width(FixedFont(), "aW"), 16);
+    EXPECT_EQ(font_height(FixedFont()), 10);
+}
+
+class TextTest : public GraphicsTest {
+protected:
+    void UseFont(const char* name, int32_t size) {
+        auto font = std::make_unique<CFont>();
+        font->fontName = name;
+        font->size = size;
+        font->first = 32;
+        font->last = 127;
+        font_build_from_system(*font);
+        font_make_texture(*font);
+        Game().fonts = {};
+        Game().fonts.items.push_back(std::move(font));
+        Game().fonts.names.push_back("test");
+        draw_set_font(0);
+    }
+    void TearDown() override {
+        draw_set_font(-1);
+        draw_set_halign(0);
+        draw_set_valign(0);
+        Game().fonts = {};
+        GraphicsTest::TearDown();
+    }
+};
+
+TEST_F(TextTest, Measures) {
+    StartDevice(16, 16);
+    UseFont("DejaVu Sans", 10);
+    const CFont& f = current_font();
+    EXPECT_EQ(string_width_ext("", -1, -1), 1);
+    EXPECT_EQ(string_height_ext("", -1, -1), 1);
+    EXPECT_EQ(string_height_ext("abc", -1, -1), font_height(f));
+    EXPECT_EQ(string_height_ext("a#b#c", 20, -1), font_height(f) + 40);
+    EXPECT_EQ(string_width_ext("ab#abcd", -1, -1), string_line_width(f, "abcd"));
+    EXPECT_GT(font_height(f), 10);
+    draw_set_font(5);  // no such font: the default one
+    EXPECT_EQ(draw_get_font(), -1);
+}
+
+TEST_F(TextTest, AnUnmatchedNameFallsBackToADefaultFace) {
+    std::unique_ptr<FontFace> face = OpenFontFace("No Such Face At All", 12, false, false);
+    ASSERT_TRUE(face);
+    EXPECT_STREQ(face->BackendName(), "freetype");
+    EXPECT_GT(face->Height(), 10);
+    EXPECT_GT(face->Widths('W').b, 0);
+}
+
+TEST_F(TextTest, FramesMatchTheirReferences) {
+    StartDevice(96, 96);
+    UseFont("DejaVu Sans", 8);
+    draw_set_color(0xFFFFFF);
+    draw_set_color(0x404040);
+    draw_line(48, 0, 48, 96);
+    draw_line(0, 48, 96, 48);
+    draw_set_color(0xFFFFFF);
+    for (int32_t h = 0; h < 3; ++h) {
+        draw_set_halign(h);
+        draw_set_valign(h);
+        draw_text_ext(48, 48, "Ag#b", -1, -1);
+    }
+    draw_set_halign(0);
+    draw_set_valign(0);
+    ExpectGolden("text_alignment", 8, 8);
+    clear(0);
+    draw_text_ext(2, 2, "one two three four", 12, 60);
+    draw_text_ext_color(2, 60, "Shade#x\\#y", -1, -1, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 1);
+    draw_text_ext_transformed(80, 90, "Up", -1, -1, 2, 1, 90);
+    ExpectGolden("text_wrap_shade_turn", 8, 8);
+}
+
+}  // namespace
+}  // namespace qr
