@@ -1,0 +1,119 @@
+// Transitions: the built-in kinds drawn over two pictures at their halfway
+// frame, defined kinds calling their function, and the run without a capture.
+#include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Fixture.h"
+#include "graphics/Graphics_Transition.h"
+#include "lang/Code_Error.h"
+#include "lang/Code_Function.h"
+
+namespace qr {
+namespace {
+
+class TransitionTest : public GraphicsTest {
+protected:
+    // A: red with a white diagonal; B: blue with a yellow disc.
+    void MakePictures() {
+        a = surface_create(32, 32);
+        b = surface_create(32, 32);
+        surface_set_target(a);
+        clear(0x0000FF);
+        draw_set_color(0xFFFFFF);
+        draw_line_width(0, 0, 32, 32, 3);
+        surface_set_target(b);
+        clear(0xFF0000);
+        draw_set_color(0x00FFFF);
+        draw_circle(16, 16, 9, false);
+        surface_reset_target();
+    }
+    int32_t a = -1, b = -1;
+};
+
+TEST_F(TransitionTest, BuiltInKindsAtTheirHalfwayFrame) {
+    const int32_t kinds[] = {1, 4, 5, 7, 10, 13, 15, 18, 19, 20};
+    StartDevice(32 * int32_t(std::size(kinds)), 32);
+    MakePictures();
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        set_viewport(double(i) * 32, 0, 32, 32);
+        set_view(0, 0, 32, 32, 0);
+        transition_draw_frame(kinds[i], a, b, 32, 32, 0.5, 8);
+    }
+    ExpectGolden("transitions", 8, 8);
+}
+
+TEST_F(TransitionTest, FadeThroughBlackIsBlackHalfway) {
+    StartDevice(32, 32);
+    MakePictures();
+    transition_draw_frame(21, a, b, 32, 32, 0.5, 80);
+    EXPECT_EQ(ColourAt(Frame(), 3, 20), 0);
+    transition_draw_frame(21, a, b, 32, 32, 1, 80);
+    EXPECT_EQ(ColourAt(Frame(), 3, 20), 0xFF0000);
+}
+
+RValue g_args[5];
+
+void RecordArguments(CInstance*, CInstance*, int argc, RValue* args, RValue&) {
+    for (int i = 0; i < 5 && i < argc; ++i) g_args[i] = args[i];
+}
+
+EErrorChoice Ignore(std::string_view, bool) { return EErrorChoice::Ignore; }
+
+TEST_F(TransitionTest, DefinedKindsCallTheirFunction) {
+    StartDevice(32, 32);
+    MakePictures();
+    EXPECT_TRUE(transition_exists(21));
+    EXPECT_FALSE(transition_exists(0));
+    EXPECT_FALSE(transition_exists(22));
+    const RFunctionRow row[] = {{"test_transition", RecordArguments, 5}};
+    RegisterFunctions(row);
+    int32_t index = FunctionCount() - 1;
+    transition_define(30, index, "test_transition");
+    transition_define(1000000, index, "too far");
+    EXPECT_TRUE(transition_exists(30));
+    EXPECT_FALSE(transition_exists(1000000));
+    transition_draw_frame(30, a, b, 32, 32, 0.25, 80);
+    EXPECT_EQ(g_args[0].Real(), a);
+    EXPECT_EQ(g_args[1].Real(), b);
+    EXPECT_EQ(g_args[2].Real(), 32);
+    EXPECT_EQ(g_args[4].Real(), 0.25);
+
+    SetErrorWindowHandler(Ignore);
+    ResetErrorState();
+    SetLastErrorText("");
+    transition_define(31, kScriptIndexBase + 77, "missing_script");  // no such script
+    transition_draw_frame(31, a, b, 32, 32, 0.5, 80);
+    EXPECT_EQ(std::string(LastErrorText()).find("ERROR in transition function missing_script\r\n"),
+              0u);
+    SetLastErrorText("");
+    transition_draw_frame(40, a, b, 32, 32, 0.5, 80);
+    EXPECT_NE(std::string(LastErrorText()).find("Transition Function does not exist."),
+              std::string::npos);
+    SetErrorWindowHandler(nullptr);
+    transition_clear_defined();
+}
+
+TEST_F(TransitionTest, CaptureAndRunFreeTheirSurfaces) {
+    StartDevice(32, 32);
+    transition_capture(0, [] {});  // no animation, no surfaces
+    EXPECT_EQ(surface_target(), -1);
+    EXPECT_EQ(surface_create(1, 1), 0);  // the first id is still free
+    surface_free(0);
+    int32_t frames = 0;
+    transition_capture(20, [&] {
+        ++frames;
+        clear(0x0000FF);
+    });
+    ASSERT_GE(surface_target(), 0);  // the new room's first frame goes into a surface
+    clear(0x00FF00);
+    transition_run(4);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(surface_target(), -1);
+    EXPECT_FALSE(surface_exists(0));
+    EXPECT_FALSE(surface_exists(1));
+    std::optional<TBitmap32> shown = last_presented_frame();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(ColourAt(*shown, 5, 5), 0x00FF00);  // the last frame is the new picture
+}
+
+}  // namespace
+}  // namespace qr
