@@ -48,6 +48,15 @@ bool TooDeep(int32_t units) { return g_depthUsed + units > g_depthLimit; }
 
 inline bool Truth(double v) { return v >= 0.5; }
 
+// RealToInt64 for index values: whole numbers in range skip the rounding call.
+inline int64_t IndexOf(double v) {
+    if (v >= 0 && v < kArrayRowSize) {
+        int64_t t = int64_t(v);
+        if (double(t) == v) return t;
+    }
+    return RealToInt64(v);
+}
+
 class CExec {
 public:
     CExec(CInstance* self, CInstance* other, const CCode& code, RValue* holder)
@@ -190,6 +199,7 @@ private:
     }
 
     EResult For(const XNode* n) {
+        if (n->a) return CountedFor(n);
         EResult r = RunScratch(n->c[0]);
         if (r != EResult::Normal) return r;
         for (;;) {
@@ -201,6 +211,37 @@ private:
             if (r != EResult::Normal && r != EResult::Continue) return r;
             r = RunScratch(n->c[2]);
             if (r != EResult::Normal) return r;
+        }
+    }
+
+    // The For above for a counted header: the test and the step run inline while
+    // the counter and the limit are reals; otherwise the header statements run.
+    EResult CountedFor(const XNode* n) {
+        EResult r = RunScratch(n->c[0]);
+        if (r != EResult::Normal) return r;
+        const XNode* cond = n->c[1];
+        const double step = n->k.Real();
+        RValue& counter = m_locals[size_t(n->b)].var.value;
+        for (;;) {
+            if (!Step(n)) return EResult::Error;
+            double i, limit, test = 0;
+            int c;
+            if (counter.IsReal() && Operand(cond->c[1], limit)) {
+                i = counter.Real();
+                NumBinary(NOp(int(NOp::Add) + (int(cond->op) - int(XOp::Add))), i, limit, test);
+                c = test != 0;
+            } else {
+                c = Condition(cond, "Expression expected");
+            }
+            if (c <= 0) return c < 0 ? EResult::Error : EResult::Normal;
+            r = Run(n->c[3]);
+            if (r == EResult::Break) return EResult::Normal;
+            if (r != EResult::Normal && r != EResult::Continue) return r;
+            if (counter.IsReal()) {
+                counter.SetReal(counter.Real() + step);
+            } else if ((r = RunScratch(n->c[2])) != EResult::Normal) {
+                return r;
+            }
         }
     }
 
@@ -315,7 +356,7 @@ private:
     bool Index(const XNode* n, int64_t& out) {
         double d;
         if (n->pure && Operand(n, d)) {
-            int64_t i = RealToInt64(d);
+            int64_t i = IndexOf(d);
             if (i >= 0 && i < kArrayRowSize) {
                 out = i;
                 return true;
@@ -625,6 +666,7 @@ private:
 
     inline bool Fetch(const NOperand& o, const double* r, double& d) const {
         if (o.mode == NM_LOCAL) return LocalReal(o.x, d);
+        if (o.mode == NM_ARG) return NumValue(Arguments().Get(o.x), d);
         d = o.mode == NM_REG ? r[o.x] : o.k;  // an absent operand reads its k, 0
         return true;
     }
@@ -649,9 +691,6 @@ private:
                 case NOp::Not: d = a < 0.5 ? 1 : 0; break;
                 case NOp::Negate: d = -a; break;
                 case NOp::BitNot: d = double(~RealToInt64(a)); break;
-                case NOp::LoadArg:
-                    if (!NumValue(Arguments().Get(p->a), d)) goto abandon;
-                    break;
                 case NOp::LoadPlain:
                     if (!PlainReal(p->a, d)) goto abandon;
                     break;
@@ -677,7 +716,7 @@ private:
     // Flat, Store and StoreElem. `value` is the stored real (or the index for Flat).
     bool Store(const NInstr* p, double value, double flat, double* r, double& last) {
         if (p->op == NOp::Flat) {
-            int64_t i = RealToInt64(value), j = RealToInt64(flat);
+            int64_t i = IndexOf(value), j = IndexOf(flat);
             if (i < 0 || i >= kArrayRowSize || j < 0 || j >= kArrayRowSize) return false;
             r[p->dst] = double(p->r.mode == NM_NONE ? i : i * kArrayRowSize + j);
             return true;
@@ -716,7 +755,7 @@ private:
 
     bool ElementReal(const NInstr* p, double i, double j, double& d) const {
         const RLocalSlot& slot = m_locals[size_t(p->a)];
-        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
+        int64_t ii = IndexOf(i), jj = IndexOf(j);
         if (!slot.set || ii < 0 || ii >= kArrayRowSize || jj < 0 || jj >= kArrayRowSize)
             return false;
         const RValue* e = slot.var.Element(p->r.mode == NM_NONE ? ii : ii * kArrayRowSize + jj);

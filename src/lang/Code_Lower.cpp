@@ -107,9 +107,34 @@ public:
                 break;
             default:
                 Children(t, n, depth, true);
+                if (n->op == XOp::For) MarkCounted(n);
                 break;
         }
         return n;
+    }
+
+    // `for (...; i < limit; i += k)` over a plain local with a leaf limit and a
+    // constant step: the executor steps and tests it without running the header
+    // statements (a = 1, b = the slot, k = the signed step).
+    static void MarkCounted(XNode* n) {
+        const XNode* cond = n->c[1];
+        const XNode* step = n->c[2];
+        bool compare = cond->op == XOp::Lt || cond->op == XOp::Le || cond->op == XOp::Gt ||
+                       cond->op == XOp::Ge || cond->op == XOp::Ne;
+        if (!compare || !IsPlainLocal(cond->c[0]) || !IsLeaf(cond->c[1])) return;
+        if (step->op != XOp::Assign || !IsPlainLocal(step->c[0]) ||
+            step->c[0]->b != cond->c[0]->b || step->c[1]->op != XOp::Const ||
+            step->c[1]->k.IsString())
+            return;
+        if (step->b != TK_ADD_ASSIGN && step->b != TK_SUB_ASSIGN) return;
+        double k = step->c[1]->k.Real();
+        n->a = 1;
+        n->b = cond->c[0]->b;
+        n->k = RValue(step->b == TK_ADD_ASSIGN ? k : -k);
+    }
+    static bool IsPlainLocal(const XNode* n) { return n->op == XOp::Local && n->indices == 0; }
+    static bool IsLeaf(const XNode* n) {
+        return IsPlainLocal(n) || n->op == XOp::Arg || (n->op == XOp::Const && n->k.IsReal());
     }
 
     const XNode* Expression(const RToken& t, int depth) {
@@ -264,13 +289,13 @@ public:
 
     void Walk(const XNode* n, bool insidePure) {
         if (!n) return;
-        if (n->op < XOp::Const) Group(const_cast<XNode*>(n));
         bool pure = n->pure && n->op >= XOp::Const;
         if (pure && !insidePure) Compile(const_cast<XNode*>(n));
         // Indices get their own runs too: assignment targets compute them alone.
         bool variable = n->op == XOp::Local || n->op == XOp::Var;
         for (const XNode* c : n->c) Walk(c, pure && !variable);
         for (const XNode* c : n->list) Walk(c, pure);
+        if (n->op < XOp::Const) Group(const_cast<XNode*>(n));  // children first
     }
 
 private:
@@ -292,6 +317,8 @@ private:
         for (const XNode*& c : n->c) {
             XNode* g = nullptr;
             if (c && c->op < XOp::Const && Append(g, c)) c = g;
+            // A block of one statement is that statement.
+            while (c && c->op == XOp::Block && c->list.size() == 1) c = c->list[0];
         }
     }
 
@@ -382,9 +409,9 @@ private:
             return {NM_CONST, 0, n->k.Real()};
         }
         if (n->op == XOp::Local && n->indices == 0) return {NM_LOCAL, n->b, 0};
+        if (n->op == XOp::Arg) return {NM_ARG, n->b, 0};
         if (!m_ok) return Reg(dst);
         switch (n->op) {
-            case XOp::Arg: Emit(NOp::LoadArg, dst, {}, {}, n->b); break;
             case XOp::Plain: Emit(NOp::LoadPlain, dst, {}, {}, n->a); break;
             case XOp::Local: {
                 NOperand i = Operand(n->c[1], dst);

@@ -34,24 +34,23 @@ constexpr int32_t kDynamicOwner = INT32_MIN;
 
 /// The numeric form of a pure expression: a straight run of three-address
 /// instructions over a file of real registers. Operands are a register, a
-/// plain local slot or a constant. Any string, missing variable, bad index or
+/// plain local slot, an argument or a constant. Any string, missing variable, bad index or
 /// zero divisor abandons the run and the caller evaluates the tree instead.
 enum class NOp : uint8_t {
     Move, Not, Negate, BitNot,
     Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, BitOr, BitAnd, BitXor, Shl, Shr,
     Eq, Ne, Lt, Le, Gt, Ge,
-    LoadArg,    // a = argument number
     LoadPlain,  // a = user id (global store when declared, else self)
     LoadElem,   // a = local slot; operands l, r: the indices (r absent for one)
     Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store
 };
-enum NMode : uint8_t { NM_NONE, NM_REG, NM_LOCAL, NM_CONST };
+enum NMode : uint8_t { NM_NONE, NM_REG, NM_LOCAL, NM_CONST, NM_ARG };
 
 struct NOperand {
     NMode mode = NM_NONE;
-    int32_t x = 0;  // register or slot
+    int32_t x = 0;  // register, slot or argument number
     double k = 0;   // constant
 };
 

@@ -4,9 +4,7 @@
 
 namespace qr {
 
-RValue& RVariable::ElementForWrite(int64_t flat) {
-    if (flat == 0) return value;
-    size_t r = size_t(flat / kArrayRowSize), c = size_t(flat % kArrayRowSize);
+RValue& RVariable::GrowTo(size_t r, size_t c) {
     if (rows.size() <= r) rows.resize(r + 1);
     std::vector<RValue>& row = rows[r];
     if (row.size() <= c) row.resize(c + 1);

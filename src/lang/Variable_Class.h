@@ -30,7 +30,14 @@ struct RVariable {
         return &rows[r][c];
     }
     /// The element at a flat index, growing its row as needed (new elements real 0).
-    RValue& ElementForWrite(int64_t flat);
+    RValue& ElementForWrite(int64_t flat) {
+        if (flat == 0) return value;
+        size_t r = size_t(flat / kArrayRowSize), c = size_t(flat % kArrayRowSize);
+        if (r < rows.size() && c < rows[r].size()) return rows[r][c];
+        return GrowTo(r, c);
+    }
+    /// ElementForWrite's slow path: grows row `row` to hold `column`.
+    RValue& GrowTo(size_t row, size_t column);
 };
 
 class CVariableList {

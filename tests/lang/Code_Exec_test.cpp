@@ -91,6 +91,15 @@ TEST(Exec, NumericRunsLeaveExactlyLikeTheWalk) {
         {"var a, b; a[3] = 1; b = a; __out(a, b, a[3])", "0 0 1\n"},
         {"var a; a[2] = 'x'; __out(a + 1)", "1\n"},
         {"local.q[1] = 2; __out(local.q + 1)", "1\n"},
+        // counted loops: the counter and the limit may change in the body
+        {"var i, n; n = 3; for (i = 0; i < n; i += 1) { if (i == 1) n = 5; __out(i) }", "0\n1\n2\n3\n4\n"},
+        {"var i; for (i = 5; i > 0; i -= 2) { if (i == 3) continue; __out(i) } __out(i)", "5\n1\n-1\n"},
+        {"var i; for (i = 0; i < 3; i += 1) { __out(i); i = 'x' }", "0\nerror 27: Wrong type of arguments to +."},
+        {"var i; for (i = 0; i < 3; i += 1) { __out(i); i = 'x' + i }", "0\nerror 57: Wrong type of arguments to +."},
+        {"var i, j; for (j = 0; i < 3; i += 1) {}", "error 23: Unknown variable i"},
+        {"var i, n; n = 'a'; for (i = 0; i < n; i += 1) {}", "error 36: Cannot compare arguments."},
+        {"var i; for (i = 0; i != 1; i += 0.5) __out(i)", "0\n0.5\n"},
+        {"var i; for (i = 0; i < 2; i += 1) for (i = i; i < 2; i += 1) __out(i)", "0\n1\n"},
     });
 }
 
