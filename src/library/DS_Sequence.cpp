@@ -1,7 +1,6 @@
 #include "library/DS_Sequence.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "support/Support_Random.h"
 
@@ -78,19 +77,20 @@ void DSStableSort(std::vector<RValue>& values) {
     MergeSort(values, [](const RValue& a, const RValue& b) { return DSCompare(a, b) < 0; });
 }
 
-void DSStableSortPairs(std::vector<RValue>& keys, std::vector<RValue>& values) {
-    std::vector<uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    MergeSort(order, [&](uint32_t a, uint32_t b) { return DSCompare(keys[a], keys[b]) < 0; });
-    std::vector<RValue> k2, v2;
-    k2.reserve(keys.size());
-    v2.reserve(keys.size());
-    for (uint32_t i : order) {
-        k2.push_back(std::move(keys[i]));
-        v2.push_back(std::move(values[i]));
-    }
-    keys = std::move(k2);
-    values = std::move(v2);
+std::vector<uint32_t> DSStableOrder(const std::vector<RValue>& keys) {
+    // Sorting copies of the keys beside their positions reads memory in order.
+    struct Entry {
+        RValue key;
+        uint32_t at;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) entries.push_back({keys[i], uint32_t(i)});
+    MergeSort(entries, [](const Entry& a, const Entry& b) { return DSCompare(a.key, b.key) < 0; });
+    std::vector<uint32_t> order;
+    order.reserve(keys.size());
+    for (const Entry& e : entries) order.push_back(e.at);
+    return order;
 }
 
 // ---------------------------------------------------------------- stack

@@ -102,7 +102,7 @@ private:
 void DSStableSort(std::vector<RValue>& values);
 /// size × 8 swaps of two positions drawn from the game's random generator.
 void DSShuffle(std::vector<RValue>& values);
-/// Sorts `keys` stably and moves `values` along with them.
-void DSStableSortPairs(std::vector<RValue>& keys, std::vector<RValue>& values);
+/// The positions of `keys` in stable ascending order (equal keys keep theirs).
+std::vector<uint32_t> DSStableOrder(const std::vector<RValue>& keys);
 
 }  // namespace qr

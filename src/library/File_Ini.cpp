@@ -1,6 +1,5 @@
 #include "library/File_Ini.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -102,7 +101,9 @@ void CIniFile::Write(std::string_view section, std::string_view key, std::string
     std::string line = std::string(Trim(key)) + "=" + std::string(value);
     const Range r = FindSection(section);
     if (r.heading == kNone) {
-        m_lines.push_back("[" + std::string(Trim(section)) + "]");
+        std::string heading = "[";
+        heading.append(Trim(section)).push_back(']');
+        m_lines.push_back(std::move(heading));
         m_lines.push_back(std::move(line));
         return;
     }
@@ -162,14 +163,17 @@ double ParseIniReal(std::string_view text) {
 std::string IniRealToString(double x) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15G", x);
-    std::string s = buf;
+    const std::string_view s = buf;
     const size_t e = s.find('E');
-    if (e == kNone) return s;
-    std::string exp = s.substr(e + 1);
-    const bool minus = !exp.empty() && exp[0] == '-';
-    if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.erase(0, 1);
-    exp.erase(0, std::min(exp.find_first_not_of('0'), exp.size() - 1));
-    return s.substr(0, e) + (minus ? "E-" : "E") + exp;
+    if (e == std::string_view::npos) return std::string(s);
+    // "1E+20" becomes "1E20" and "1.5E-07" becomes "1.5E-7".
+    std::string out(s.substr(0, e + 1));
+    size_t digits = e + 1;
+    if (s[digits] == '-') out.push_back('-');
+    if (s[digits] == '+' || s[digits] == '-') ++digits;
+    while (digits + 1 < s.size() && s[digits] == '0') ++digits;
+    out.append(s.substr(digits));
+    return out;
 }
 
 }  // namespace qr

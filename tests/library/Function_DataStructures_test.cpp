@@ -226,30 +226,68 @@ TEST_F(DataStructures, MapOrderDuplicatesAndNeighbours) {
 
 // Thousands of random adds and deletes across many chunks, against a reference.
 TEST_F(DataStructures, MapAgreesWithAReferenceAcrossChunks) {
-    const RValue m = Call("ds_map_create");
-    std::multimap<int, int> ref;
-    CRandom rng(11);
-    for (int i = 0; i < 6000; ++i) {
-        const int key = int(rng.Below(700));
-        if (rng.Below(3) == 0) {
-            Call("ds_map_delete", {m, double(key)});
-            if (auto it = ref.find(key); it != ref.end()) ref.erase(it);
-        } else {
-            Call("ds_map_add", {m, double(key), double(i)});
-            ref.emplace(key, i);
+    for (const bool strings : {false, true}) {
+        // String keys "s100".."s799" sort as their numbers do.
+        auto key = [&](int k) { return strings ? S(("s" + std::to_string(100 + k)).c_str()) : RValue(double(k)); };
+        const RValue m = Call("ds_map_create");
+        std::multimap<int, int> ref;
+        CRandom rng(11);
+        for (int i = 0; i < 6000; ++i) {
+            const int k = int(rng.Below(700));
+            const uint32_t op = rng.Below(4);
+            if (op == 0) {
+                Call("ds_map_delete", {m, key(k)});
+                if (auto it = ref.find(k); it != ref.end()) ref.erase(it);
+            } else if (op == 1) {  // lookups between the additions
+                auto it = ref.find(k);
+                ASSERT_EQ(Call("ds_map_find_value", {m, key(k)}).Real(), it == ref.end() ? 0 : it->second);
+            } else {
+                Call("ds_map_add", {m, key(k), double(i)});
+                ref.emplace(k, i);
+            }
         }
+        ASSERT_EQ(Call("ds_map_size", {m}).Real(), double(ref.size()));
+        for (int k = 0; k < 700; ++k) {
+            auto it = ref.find(k);
+            ASSERT_EQ(Call("ds_map_find_value", {m, key(k)}).Real(), it == ref.end() ? 0 : it->second);
+            auto next = ref.upper_bound(k);
+            ASSERT_EQ(Show(Call("ds_map_find_next", {m, key(k)})), Show(next == ref.end() ? RValue() : key(next->first)));
+        }
+        // The written string lists the pairs in order; reading it back gives the same map.
+        const RValue copy = Call("ds_map_create");
+        Call("ds_map_read", {copy, Call("ds_map_write", {m})});
+        EXPECT_EQ(Call("ds_map_write", {copy}).String(), Call("ds_map_write", {m}).String());
     }
-    ASSERT_EQ(Call("ds_map_size", {m}).Real(), double(ref.size()));
-    for (int key = 0; key < 700; ++key) {
-        auto it = ref.find(key);
-        ASSERT_EQ(Call("ds_map_find_value", {m, double(key)}).Real(), it == ref.end() ? 0 : it->second);
-        auto next = ref.upper_bound(key);
-        ASSERT_EQ(Call("ds_map_find_next", {m, double(key)}).Real(), next == ref.end() ? 0 : next->first);
+}
+
+TEST_F(DataStructures, MapLookupsWithDuplicatesAndCloseKeys) {
+    const RValue m = Call("ds_map_create");
+    for (int i = 0; i < 3; ++i) Call("ds_map_add", {m, S("k"), double(i)});
+    Call("ds_map_add", {m, S("j"), 9.0});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Call("ds_map_find_value", {m, S("k")}).Real(), i);
+        Call("ds_map_delete", {m, S("k")});
     }
-    // The written string lists the pairs in order; reading it back gives the same map.
-    const RValue copy = Call("ds_map_create");
-    Call("ds_map_read", {copy, Call("ds_map_write", {m})});
-    EXPECT_EQ(Call("ds_map_write", {copy}).String(), Call("ds_map_write", {m}).String());
+    EXPECT_EQ(Call("ds_map_exists", {m, S("k")}).Real(), 0);
+    EXPECT_EQ(Call("ds_map_find_value", {m, S("j")}).Real(), 9);
+
+    const RValue r = Call("ds_map_create");
+    Call("ds_map_add", {r, 10.0, S("ten")});
+    Call("ds_map_add", {r, 20.0, S("twenty")});
+    EXPECT_EQ(Call("ds_map_find_value", {r, 20.0}).String(), "twenty");
+    Call("ds_map_add", {r, 20.0 - 5e-9, S("close")});  // equal to 20 and added later
+    EXPECT_EQ(Call("ds_map_find_value", {r, 20.0 - 5e-9}).String(), "twenty");
+    Call("ds_map_replace", {r, 20.0 - 5e-9, S("new")});
+    EXPECT_EQ(Call("ds_map_find_value", {r, 20.0}).String(), "new");
+    Call("ds_map_delete", {r, 20.0});
+    EXPECT_EQ(Call("ds_map_find_value", {r, 20.0}).String(), "close");
+    Call("ds_set_precision", {20.0});  // now 10 and 20 are equal too
+    EXPECT_EQ(Call("ds_map_find_value", {r, 20.0}).String(), "ten");
+    Call("ds_set_precision", {1e-8});
+    EXPECT_EQ(Call("ds_map_find_value", {r, 10.0}).String(), "ten");
+    EXPECT_EQ(Call("ds_map_find_value", {r, -0.0}).Real(), 0);
+    Call("ds_map_add", {r, 0.0, S("zero")});
+    EXPECT_EQ(Call("ds_map_find_value", {r, -0.0}).String(), "zero");
 }
 
 TEST_F(DataStructures, PriorityQueue) {
