@@ -633,7 +633,7 @@ private:
     // Eval, taking the numeric path first for pure expressions.
     bool EvalInto(const XNode* n, RValue& out) {
         double d;
-        if (n->pure && Num(n, d)) {
+        if (n->pure && Operand(n, d)) {
             out.SetReal(d);
             return true;
         }
@@ -647,14 +647,31 @@ private:
         return n->numCount && RunNum(&m_x.num[n->numStart], n->numCount, d);
     }
 
-    // Num with the two commonest leaves taken without running a program.
+    // Num with the two commonest leaves, and runs of one instruction, taken
+    // without entering RunNum.
     inline bool Operand(const XNode* n, double& d) {
         if (n->op == XOp::Local && n->indices == 0) return LocalReal(n->b, d);
         if (n->op == XOp::Const && n->k.IsReal()) {
             d = n->k.Real();
             return true;
         }
+        if (n->numCount == 1) return Single(m_x.num[n->numStart], d);
         return Num(n, d);
+    }
+
+    // A run of one instruction: its operands are leaves, never registers.
+    bool Single(const NInstr& p, double& d) {
+        double a, b;
+        if (!Fetch(p.l, nullptr, a) || !Fetch(p.r, nullptr, b)) return false;
+        switch (p.op) {
+            case NOp::Move: d = a; return true;
+            case NOp::Not: d = a < 0.5 ? 1 : 0; return true;
+            case NOp::Negate: d = -a; return true;
+            case NOp::BitNot: d = double(~RealToInt64(a)); return true;
+            case NOp::LoadPlain: return PlainReal(p.a, d);
+            case NOp::LoadElem: return ElementReal(&p, a, b, d);
+            default: return p.op <= NOp::Ge && NumBinary(p.op, a, b, d);
+        }
     }
 
     // An unset local holds the marker string, so one kind test covers both.
