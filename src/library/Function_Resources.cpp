@@ -1,5 +1,6 @@
 // The Resources family of built-in functions: its registration table.
 #include "library/Function_Families.h"
+#include "world/Function_World.h"
 
 namespace qr {
 
@@ -12,10 +13,10 @@ constexpr TFunctionHandler kBackgroundName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kSoundName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kFontName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kScriptName = FunctionNotYetAvailable;
-constexpr TFunctionHandler kPathName = FunctionNotYetAvailable;
-constexpr TFunctionHandler kTimelineName = FunctionNotYetAvailable;
-constexpr TFunctionHandler kObjectName = FunctionNotYetAvailable;
-constexpr TFunctionHandler kRoomName = FunctionNotYetAvailable;
+constexpr TFunctionHandler kPathName = Function_PathName;
+constexpr TFunctionHandler kTimelineName = Function_TimelineName;
+constexpr TFunctionHandler kObjectName = Function_ObjectName;
+constexpr TFunctionHandler kRoomName = Function_RoomName;
 
 constexpr RFunctionRow kRows[] = {
     {"sprite_name", kSpriteName, 1},
@@ -95,7 +96,7 @@ constexpr RFunctionRow kRows[] = {
     {"script_get_text", kLater, 1},
     {"script_execute", Function_ScriptExecute, kAnyArguments},
     {"path_name", kPathName, 1},
-    {"path_exists", kLater, 1},
+    {"path_exists", Function_PathExists, 1},
     {"path_get_name", kPathName, 1},
     {"path_get_length", kLater, 1},
     {"path_get_kind", kLater, 1},
@@ -128,7 +129,7 @@ constexpr RFunctionRow kRows[] = {
     {"path_scale", kLater, 3},
     {"path_shift", kLater, 3},
     {"timeline_name", kTimelineName, 1},
-    {"timeline_exists", kLater, 1},
+    {"timeline_exists", Function_TimelineExists, 1},
     {"timeline_get_name", kTimelineName, 1},
     {"timeline_add", kLater, 0},
     {"timeline_delete", kLater, 1},
@@ -136,7 +137,7 @@ constexpr RFunctionRow kRows[] = {
     {"timeline_moment_clear", kLater, 2},
     {"timeline_moment_add", kLater, 3},
     {"object_name", kObjectName, 1},
-    {"object_exists", kLater, 1},
+    {"object_exists", Function_ObjectExists, 1},
     {"object_get_name", kObjectName, 1},
     {"object_get_sprite", kLater, 1},
     {"object_get_solid", kLater, 1},
@@ -158,7 +159,7 @@ constexpr RFunctionRow kRows[] = {
     {"object_event_clear", kLater, 3},
     {"object_event_add", kLater, 4},
     {"room_name", kRoomName, 1},
-    {"room_exists", kLater, 1},
+    {"room_exists", Function_RoomExists, 1},
     {"room_get_name", kRoomName, 1},
     {"room_set_width", kLater, 2},
     {"room_set_height", kLater, 2},

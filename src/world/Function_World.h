@@ -22,6 +22,18 @@ QR_WORLD_HANDLER(Function_GameSave);
 QR_WORLD_HANDLER(Function_InstanceCreate);
 QR_WORLD_HANDLER(Function_InstanceDestroy);
 
+QR_WORLD_HANDLER(Function_PathStart);
+QR_WORLD_HANDLER(Function_PathEnd);
+
+QR_WORLD_HANDLER(Function_ObjectName);
+QR_WORLD_HANDLER(Function_ObjectExists);
+QR_WORLD_HANDLER(Function_RoomName);
+QR_WORLD_HANDLER(Function_RoomExists);
+QR_WORLD_HANDLER(Function_TimelineName);
+QR_WORLD_HANDLER(Function_TimelineExists);
+QR_WORLD_HANDLER(Function_PathName);
+QR_WORLD_HANDLER(Function_PathExists);
+
 QR_WORLD_HANDLER(Function_EventInherited);
 QR_WORLD_HANDLER(Function_EventPerform);
 QR_WORLD_HANDLER(Function_EventUser);

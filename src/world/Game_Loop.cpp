@@ -222,7 +222,8 @@ void Present() {
 bool Iterate(CFrameTimer& timer) {
     Step();
     ++World().stepsRun;
-    if (StepLimitReached() && World().roomRequest == REQUEST_NONE) World().roomRequest = REQUEST_END;
+    // The step limit ends the game whatever else the step asked for.
+    if (StepLimitReached()) World().roomRequest = REQUEST_END;
     timer.Wait();
     Present();
     if (!HandleRoomRequest()) return false;
@@ -232,7 +233,7 @@ bool Iterate(CFrameTimer& timer) {
 
 void MainLoop() {
     RWorldState& w = World();
-    if (StepLimitReached() && w.roomRequest == REQUEST_NONE) w.roomRequest = REQUEST_END;
+    if (StepLimitReached()) w.roomRequest = REQUEST_END;
     if (!HandleRoomRequest()) return;
     CFrameTimer timer;
     timer.Start();
