@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/Game_Data.h"
+#include "data/Trigger_Class.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Exec.h"
 #include "lang/Code_Instance.h"
@@ -17,7 +18,6 @@ struct RConstantTable {
     std::vector<std::string> names;
     std::vector<RValue> values;
     std::unordered_map<std::string, int> newest;  // name -> latest entry
-    std::vector<std::string> triggerNames;
 };
 
 RConstantTable& Table() {
@@ -179,25 +179,18 @@ int ConstantCount() { return int(Table().names.size()); }
 std::string_view ConstantName(int i) { return Table().names[size_t(i)]; }
 const RValue& ConstantValue(int i) { return Table().values[size_t(i)]; }
 
-void ClearConstants() {
-    std::vector<std::string> triggers = std::move(Table().triggerNames);
-    Table() = RConstantTable();
-    Table().triggerNames = std::move(triggers);
-}
-
-void SetTriggerConstantNames(std::span<const std::string> names) {
-    Table().triggerNames.assign(names.begin(), names.end());
-}
+void ClearConstants() { Table() = RConstantTable(); }
 
 bool FindConstant(std::string_view name, RValue& value) {
     std::string key(name);
     if (FindResource(key, value)) return true;
-    const RConstantTable& t = Table();
-    for (size_t i = 0; i < t.triggerNames.size(); ++i)
-        if (!t.triggerNames[i].empty() && t.triggerNames[i] == key) {
+    const auto& triggers = Game().triggers;
+    for (size_t i = 0; i < triggers.size(); ++i)
+        if (triggers[i] && triggers[i]->constantName == key) {
             value.SetReal(double(i));
             return true;
         }
+    const RConstantTable& t = Table();
     auto it = t.newest.find(key);
     if (it == t.newest.end()) return false;
     value = t.values[size_t(it->second)];

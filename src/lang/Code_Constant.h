@@ -1,6 +1,6 @@
 // The constant table (built-in constants, then the game's) and the lookup that
-// turns a QSL name into a constant value: resource names first, then trigger
-// constant names, then the table from the newest entry back.
+// turns a QSL name into a constant value: resource names first, then the
+// constant names of the game's triggers, then the table from the newest entry back.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,6 @@ void ClearConstants();
 /// The value a name stands for in QSL code; false when it names no constant.
 bool FindConstant(std::string_view name, RValue& value);
 
-/// Trigger constant names, by trigger index (an empty name never matches).
-void SetTriggerConstantNames(std::span<const std::string> names);
 
 struct RUserConstantText {
     std::string name;

@@ -70,7 +70,7 @@ public:
         if (m_x.root->op != XOp::Block) return Fail(0, "This is not a program.");
         return Run(m_x.root);
     }
-    bool EvalRoot(RValue& out) { return Eval(m_x.root, out); }
+    bool EvalRoot(RValue& out) { return EvalInto(m_x.root, out); }
 
 private:
     EResult Fail(int32_t pos, std::string_view message) {

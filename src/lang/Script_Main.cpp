@@ -126,9 +126,6 @@ bool CompileScripts(std::span<const std::string> sources) {
 void ClearScripts() { Scripts().clear(); }
 
 bool CompileTriggers(std::span<const RTriggerSource> triggers) {
-    std::vector<std::string> names;
-    for (const RTriggerSource& t : triggers) names.push_back(t.present ? t.constantName : "");
-    SetTriggerConstantNames(names);
     auto& codes = Triggers();
     codes.clear();
     codes.resize(triggers.size());

@@ -52,8 +52,8 @@ struct RTriggerSource {
 };
 /// Compiles each present trigger's condition as a program; the first failure
 /// shows "COMPILATION ERROR in condition of trigger NAME" + CR + the message as
-/// a fatal error and returns false. Also publishes the trigger constant names.
-/// Step "Preparing triggers".
+/// a fatal error and returns false. Step "Preparing triggers". (Trigger
+/// constant names resolve from the game's triggers, before and after this step.)
 bool CompileTriggers(std::span<const RTriggerSource> triggers);
 /// The compiled condition of trigger `index`, or null.
 const CCode* TriggerCondition(int32_t index);

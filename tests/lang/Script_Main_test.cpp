@@ -6,6 +6,7 @@
 
 #include "data/Game_Data.h"
 #include "data/Script_Class.h"
+#include "data/Trigger_Class.h"
 #include "lang/Code_Constant.h"
 #include "lang/Code_Error.h"
 #include "lang/Lang_Fixture.h"
@@ -113,11 +114,16 @@ TEST(Constants, BuiltinTableAndLookupOrder) {
     Game().scripts.Clear();
     Game().objects.Clear();
 
+    Game().triggers.resize(3);
+    Game().triggers[2] = std::make_unique<CTrigger>();
+    Game().triggers[2]->constantName = "tr_const";
+    AddConstant("tr_const", RValue(7.0));  // a trigger's name hides a constant
+    ASSERT_TRUE(FindConstant("tr_const", v));
+    EXPECT_EQ(v.Real(), 2.0);
+    Game().triggers.clear();
     std::vector<RTriggerSource> triggers(2);
     triggers[1] = {true, "trig", "return 1", "tr_const"};
     ASSERT_TRUE(CompileTriggers(triggers));
-    ASSERT_TRUE(FindConstant("tr_const", v));
-    EXPECT_EQ(v.Real(), 1.0);
     EXPECT_NE(TriggerCondition(1), nullptr);
     triggers[0] = {true, "broken", "x = ", ""};
     EXPECT_FALSE(CompileTriggers(triggers));
