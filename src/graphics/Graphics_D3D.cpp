@@ -16,32 +16,6 @@ namespace qr {
 
 namespace {
 
-struct RDevice {
-    std::unique_ptr<Gpu> gpu = MakeRecordingGpu();
-    bool exists = false;
-    int32_t renderW = 640, renderH = 480;
-    bool vsync = false;
-    bool mode3d = false;
-    bool perspective = true;
-    bool zTest = true;
-    double currentZ = 0;
-    bool interpolation = true;
-    bool textureBlending = true;
-    bool textureRepeat = false;
-    bool wrapNow = false;  // addressing in force: quads clamp
-    int32_t blendSrc = 5, blendDst = 6;
-    bool culling = false, lighting = false, gouraud = true, fog = false;
-    int32_t fogColour = 0;
-    double fogStart = 0, fogEnd = 0;
-    bool statesDirty = true;
-    std::vector<RTexture> textures;
-};
-
-RDevice& D() {
-    static RDevice d;
-    return d;
-}
-
 // Row-vector matrices built as the device's helper library builds them.
 struct RMatrix {
     float m[16];
@@ -80,10 +54,7 @@ int32_t PowerOfTwo(int32_t n) {
     return p;
 }
 
-RTexture* Record(int32_t id) {
-    auto& t = D().textures;
-    return id >= 0 && size_t(id) < t.size() && t[size_t(id)].inUse ? &t[size_t(id)] : nullptr;
-}
+RTexture* Record(int32_t id) { return const_cast<RTexture*>(TextureRecord(id)); }
 
 void FreeResourceTexture(int32_t& id) {
     texture_free(id);
@@ -92,8 +63,6 @@ void FreeResourceTexture(int32_t& id) {
 
 }  // namespace
 
-Gpu& TheGpu() { return *D().gpu; }
-
 std::unique_ptr<Gpu> SwapGpu(std::unique_ptr<Gpu> gpu) {
     std::swap(D().gpu, gpu);
     D().exists = true;
@@ -101,9 +70,8 @@ std::unique_ptr<Gpu> SwapGpu(std::unique_ptr<Gpu> gpu) {
     return gpu;
 }
 
-void ApplyStates() {
+void SendStates() {
     RDevice& d = D();
-    if (!d.statesDirty) return;
     GpuStates s;
     s.blendSrc = d.blendSrc;
     s.blendDst = d.blendDst;
@@ -122,14 +90,6 @@ void ApplyStates() {
     d.statesDirty = false;
 }
 
-void ClampAddressing() {
-    RDevice& d = D();
-    if (d.wrapNow) {
-        d.wrapNow = false;
-        d.statesDirty = true;
-    }
-}
-
 bool create_device(int32_t w, int32_t h, bool vsync) {
     RDevice& d = D();
     d.vsync = vsync;
@@ -143,7 +103,8 @@ bool create_device(int32_t w, int32_t h, bool vsync) {
     }
     std::string error;
     d.gpu = MakeGpu(TheGameWindow(), error);
-    if (!d.gpu->ResetBackBuffer(display_width(), display_height(), d.mode3d)) {
+    // The back buffer is the render area: nothing outside it is ever shown.
+    if (!d.gpu->ResetBackBuffer(d.renderW, d.renderH, d.mode3d)) {
         ShowPlainMessage(
             "Failed to initialize drawing surfaces. Please check that your graphics card meets the "
             "minimum requirements and that your drivers are up-to-date. If your graphics card has "
@@ -165,7 +126,7 @@ bool reset_device() {
     RDevice& d = D();
     if (!d.exists) return false;
     surface_free_all();
-    if (!d.gpu->ResetBackBuffer(display_width(), display_height(), d.mode3d)) return false;
+    if (!d.gpu->ResetBackBuffer(d.renderW, d.renderH, d.mode3d)) return false;
     d.statesDirty = true;
     ApplyStates();
     d.gpu->Clear(0xFF000000u, true, d.mode3d);
@@ -188,6 +149,7 @@ void set_render_area(int32_t w, int32_t h) {
     if (w == d.renderW && h == d.renderH) return;
     d.renderW = w;
     d.renderH = h;
+    if (d.exists) d.gpu->ResetBackBuffer(w, h, d.mode3d);
     set_viewport(0, 0, w, h);
     set_view(0, 0, w, h, 0);
 }
@@ -368,7 +330,6 @@ int32_t texture_image_height(int32_t id) { return Record(id) ? Record(id)->image
 int32_t texture_full_width(int32_t id) { return Record(id) ? Record(id)->texW : 0; }
 int32_t texture_full_height(int32_t id) { return Record(id) ? Record(id)->texH : 0; }
 
-const RTexture* TextureRecord(int32_t id) { return Record(id); }
 
 void make_resource_textures() {
     RGameData& g = Game();

@@ -4,19 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/Platform_Gpu.h"
 #include "platform/Platform_Window.h"
 
 namespace qr {
-
-/// The device in use: the recording device before create_device and after
-/// release_device, so drawing never has to test for one.
-Gpu& TheGpu();
-/// Installs a device made elsewhere (tests); returns the one it replaced.
-std::unique_ptr<Gpu> SwapGpu(std::unique_ptr<Gpu> gpu);
-/// The platform's game window; null before init_window.
-GameWindow* TheGameWindow();
 
 /// One entry of the texture table.
 struct RTexture {
@@ -25,13 +19,58 @@ struct RTexture {
     int32_t texW = 0, texH = 0;      ///< the texture as made (powers of two)
     bool inUse = false;
 };
-/// The texture of an id; null for an invalid id.
-const RTexture* TextureRecord(int32_t id);
 
+/// The device state. One object, reached directly: every quad reads it.
+struct RDevice {
+    std::unique_ptr<Gpu> gpu = MakeRecordingGpu();
+    bool exists = false;
+    int32_t renderW = 640, renderH = 480;
+    bool vsync = false;
+    bool mode3d = false;
+    bool perspective = true;
+    bool zTest = true;
+    double currentZ = 0;
+    bool interpolation = true;
+    bool textureBlending = true;
+    bool textureRepeat = false;
+    bool wrapNow = false;  ///< addressing in force: quads clamp
+    int32_t blendSrc = 5, blendDst = 6;
+    bool culling = false, lighting = false, gouraud = true, fog = false;
+    int32_t fogColour = 0;
+    double fogStart = 0, fogEnd = 0;
+    bool statesDirty = true;
+    std::vector<RTexture> textures;
+};
+
+inline RDevice g_device;
+inline RDevice& D() { return g_device; }
+
+/// The device in use: the recording device before create_device and after
+/// release_device, so drawing never has to test for one.
+inline Gpu& TheGpu() { return *g_device.gpu; }
+/// Installs a device made elsewhere (tests); returns the one it replaced.
+std::unique_ptr<Gpu> SwapGpu(std::unique_ptr<Gpu> gpu);
+/// The platform's game window; null before init_window.
+GameWindow* TheGameWindow();
+
+/// The texture of an id; null for an invalid id.
+inline const RTexture* TextureRecord(int32_t id) {
+    const auto& t = g_device.textures;
+    return uint32_t(id) < t.size() && t[size_t(id)].inUse ? &t[size_t(id)] : nullptr;
+}
+
+void SendStates();
 /// Sends the render states to the device when they changed since the last call.
-void ApplyStates();
+inline void ApplyStates() {
+    if (g_device.statesDirty) SendStates();
+}
 /// Quads always clamp their texture coordinates (texture_set_repeat wraps again).
-void ClampAddressing();
+inline void ClampAddressing() {
+    if (g_device.wrapNow) {
+        g_device.wrapNow = false;
+        g_device.statesDirty = true;
+    }
+}
 
 /// ARGB of a window colour and an alpha from 0 to 1.
 inline uint32_t ArgbOf(int32_t colour, double alpha) {

@@ -36,7 +36,7 @@ void Emit(const RTexture& t, const RQuad& q, double u1, double v1, double u2, do
     ApplyStates();
     Gpu& gpu = TheGpu();
     gpu.SetTexture(t.texture);
-    auto z = float(current_z());
+    auto z = float(D().currentZ);
     const float u[4] = {float(u1), float(u2), float(u2), float(u1)};
     const float v[4] = {float(v1), float(v1), float(v2), float(v2)};
     GpuVertex vs[4];

@@ -103,12 +103,14 @@ public:
                           GpuTexture dst, int32_t dx, int32_t dy) = 0;
 
     /// Shows the back buffer's (0, 0, srcW, srcH) in the window's client area
-    /// at (dx, dy, dw, dh), the rest of the client area in `windowArgb`. It also
-    /// keeps that picture for ReadPresented.
+    /// at (dx, dy, dw, dh), the rest of the client area in `windowArgb`.
     virtual void Present(int32_t srcW, int32_t srcH, int32_t dx, int32_t dy, int32_t dw,
                          int32_t dh, uint32_t windowArgb) = 0;
     /// The last presented picture, srcW x srcH BGRA; false before any present.
+    /// Read from the back buffer, which holds it until drawing goes on; when
+    /// KeepPresented is on, a copy is made before that (one copy a frame).
     virtual bool ReadPresented(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) = 0;
+    virtual void KeepPresented(bool on) = 0;
     /// Sends gathered primitives on (before timing or reading elsewhere).
     virtual void Flush() = 0;
 };

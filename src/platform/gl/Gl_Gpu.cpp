@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -39,15 +41,15 @@ constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uWorldView;
-uniform mat4 uProjection;
+uniform mat4 uTransform;  // world x view x projection x fix-up
+uniform vec4 uEyeZ;       // the column of world x view that gives the eye's z
 SHADE out vec4 vColour;
 out vec2 vUv;
 out float vEyeZ;
 void main() {
-    vec4 eye = uWorldView * vec4(aPos, 1.0);
-    vEyeZ = eye.z;
-    gl_Position = uProjection * eye;
+    vec4 p = vec4(aPos, 1.0);
+    vEyeZ = dot(uEyeZ, p);
+    gl_Position = uTransform * p;
     vColour = aColour;
     vUv = aUv;
 }
@@ -122,7 +124,7 @@ struct Texture {
 
 struct Program {
     GLuint id = 0;
-    GLint worldView = -1, projection = -1, textured = -1, modulate = -1, alphaTest = -1;
+    GLint transform = -1, eyeZ = -1, textured = -1, modulate = -1, alphaTest = -1;
     GLint fog = -1, fogColour = -1, fogRange = -1, texture = -1;
 };
 
@@ -131,7 +133,10 @@ constexpr size_t kBatchVertices = size_t(1) << 18;
 class GlGpu final : public Gpu {
 public:
     GlGpu(SDL_Window* window, SDL_GLContext context, const GlFunctions& gl)
-        : m_window(window), m_context(context), m_gl(gl) {}
+        : m_window(window), m_context(context), m_gl(gl) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        m_offscreen = driver && std::string_view(driver) == "offscreen";
+    }
 
     ~GlGpu() override {
         MakeCurrent();
@@ -156,7 +161,6 @@ public:
         m_gl.BindVertexArray(m_vao);
         m_gl.GenBuffers(1, &m_vbo);
         m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        m_gl.BufferData(GL_ARRAY_BUFFER, kBatchVertices * sizeof(GpuVertex), nullptr, GL_STREAM_DRAW);
         auto stride = GLsizei(sizeof(GpuVertex));
         m_gl.EnableVertexAttribArray(0);
         m_gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -174,7 +178,7 @@ public:
         m_gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
         m_gl.FrontFace(GL_CCW);
         m_gl.CullFace(GL_BACK);
-        m_batch.reserve(kBatchVertices);
+        m_batch.reset(new GpuVertex[kBatchVertices]);
         std::memcpy(m_world, kIdentity, sizeof m_world);
         std::memcpy(m_view, kIdentity, sizeof m_view);
         std::memcpy(m_projection, kIdentity, sizeof m_projection);
@@ -332,6 +336,13 @@ public:
             mask |= GL_DEPTH_BUFFER_BIT;
         }
         if (!mask) return;
+        MarkDrawn();
+        const Target* t = TargetOf(m_currentTarget);
+        bool whole = t && m_vx <= 0 && m_vy <= 0 && m_vx + m_vw >= t->w && m_vy + m_vh >= t->h;
+        if (whole) {  // a clear of the whole target can skip the pixels' work
+            m_gl.Clear(mask);
+            return;
+        }
         m_gl.Enable(GL_SCISSOR_TEST);
         m_gl.Scissor(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
         m_gl.Clear(mask);
@@ -368,15 +379,10 @@ public:
         Flush();
         srcW = std::clamp(srcW, 1, std::max(m_back.w, 1));
         srcH = std::clamp(srcH, 1, std::max(m_back.h, 1));
-        if (m_front.w != m_back.w || m_front.h != m_back.h) {
-            DeleteTarget(m_front, m_frontColour, 0);
-            MakeTarget(m_front, m_frontColour, m_back.w, m_back.h, GL_RGB8, nullptr);
-        }
-        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_back.fbo);
-        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_front.fbo);
-        m_gl.BlitFramebuffer(0, 0, srcW, srcH, 0, 0, srcW, srcH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m_drawnSincePresent = false;
         m_presentedW = srcW;
         m_presentedH = srcH;
+        if (m_offscreen) return;  // no one can see the window: the frame stays in the back buffer
         int winW = 0, winH = 0;
         SDL_GL_GetDrawableSize(m_window, &winW, &winH);
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -385,7 +391,7 @@ public:
                         float((windowArgb >> 8) & 0xFF) / 255.0f, float(windowArgb & 0xFF) / 255.0f,
                         1.0f);
         m_gl.Clear(GL_COLOR_BUFFER_BIT);
-        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_front.fbo);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_back.fbo);
         GLenum filter = (dw == srcW && dh == srcH) ? GL_NEAREST : GL_LINEAR;
         // Rows of the picture run from the top; the window's from the bottom.
         m_gl.BlitFramebuffer(0, 0, srcW, srcH, dx, winH - dy, dx + dw, winH - dy - dh,
@@ -396,19 +402,24 @@ public:
     }
 
     bool ReadPresented(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) override {
-        if (!m_front.fbo || m_presentedW < 1) return false;
+        if (m_presentedW < 1) return false;
         MakeCurrent();
+        Flush();
         w = m_presentedW;
         h = m_presentedH;
         bgra.resize(size_t(w) * size_t(h) * 4);
-        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_front.fbo);
+        // The frame last shown: its copy when the back buffer was drawn on since.
+        bool copy = m_drawnSincePresent && m_front.fbo;
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, copy ? m_front.fbo : m_back.fbo);
         m_gl.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
         RebindTarget();
         return true;
     }
 
+    void KeepPresented(bool on) override { m_keepPresented = on; }
+
     void Flush() override {
-        if (m_batch.empty()) return;
+        if (m_count == 0) return;
         MakeCurrent();
         Program& p = m_programs[m_states.gouraud ? 0 : 1];
         if (m_dirtyTransforms) UploadTransforms();
@@ -420,12 +431,10 @@ public:
         }
         m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
         // A fresh store each time: the driver need not wait for the last draw.
-        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(kBatchVertices * sizeof(GpuVertex)), nullptr,
+        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_count * sizeof(GpuVertex)), m_batch.get(),
                         GL_STREAM_DRAW);
-        m_gl.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_batch.size() * sizeof(GpuVertex)),
-                           m_batch.data());
-        m_gl.DrawArrays(kClassModes[m_class], 0, GLsizei(m_batch.size()));
-        m_batch.clear();
+        m_gl.DrawArrays(kClassModes[m_class], 0, GLsizei(m_count));
+        m_count = 0;
     }
 
 private:
@@ -434,14 +443,32 @@ private:
         if (SDL_GL_GetCurrentContext() != m_context) SDL_GL_MakeCurrent(m_window, m_context);
     }
 
+    // The first drawing into the back buffer after a present keeps the shown
+    // frame first, when asked to.
+    void MarkDrawn() {
+        if (m_drawnSincePresent || m_currentTarget != 0) return;
+        m_drawnSincePresent = true;
+        if (!m_keepPresented || m_presentedW < 1) return;
+        if (m_front.w != m_back.w || m_front.h != m_back.h) {
+            DeleteTarget(m_front, m_frontColour, 0);
+            MakeTarget(m_front, m_frontColour, m_back.w, m_back.h, GL_RGB8, nullptr);
+        }
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_back.fbo);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_front.fbo);
+        m_gl.BlitFramebuffer(0, 0, m_presentedW, m_presentedH, 0, 0, m_presentedW, m_presentedH,
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        RebindTarget();
+    }
+
     GpuVertex* Put(EPrimClass cls, size_t n) {
-        if (cls != m_class || m_batch.size() + n > kBatchVertices) {
+        if (m_count == 0) MarkDrawn();
+        if (cls != m_class || m_count + n > kBatchVertices) {
             Flush();
             m_class = cls;
         }
-        size_t at = m_batch.size();
-        m_batch.resize(at + n);
-        return m_batch.data() + at;
+        GpuVertex* at = m_batch.get() + m_count;
+        m_count += n;
+        return at;
     }
     void PutCopy(EPrimClass cls, std::initializer_list<GpuVertex> vs) {
         GpuVertex* out = Put(cls, vs.size());
@@ -540,8 +567,8 @@ private:
             error = std::string("shader link: ") + log;
             return false;
         }
-        p.worldView = m_gl.GetUniformLocation(p.id, "uWorldView");
-        p.projection = m_gl.GetUniformLocation(p.id, "uProjection");
+        p.transform = m_gl.GetUniformLocation(p.id, "uTransform");
+        p.eyeZ = m_gl.GetUniformLocation(p.id, "uEyeZ");
         p.textured = m_gl.GetUniformLocation(p.id, "uTextured");
         p.modulate = m_gl.GetUniformLocation(p.id, "uModulate");
         p.alphaTest = m_gl.GetUniformLocation(p.id, "uAlphaTest");
@@ -607,12 +634,13 @@ private:
         float fix[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
         fix[12] = m_vw > 0 ? 1.0f / float(m_vw) : 0;
         fix[13] = m_vh > 0 ? 1.0f / float(m_vh) : 0;
-        float projection[16];
+        float projection[16], transform[16];
         Multiply(m_projection, fix, projection);
+        Multiply(worldView, projection, transform);
         Program& p = m_programs[m_states.gouraud ? 0 : 1];
         // Row-vector matrices read column-major are their transposes: M * v in GLSL.
-        m_gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, worldView);
-        m_gl.UniformMatrix4fv(p.projection, 1, GL_FALSE, projection);
+        m_gl.UniformMatrix4fv(p.transform, 1, GL_FALSE, transform);
+        m_gl.Uniform4f(p.eyeZ, worldView[2], worldView[6], worldView[10], worldView[14]);
         m_dirtyTransforms = false;
     }
 
@@ -622,7 +650,8 @@ private:
     int32_t m_maxTexture = 0;
     std::array<Program, 2> m_programs{};  // smooth, flat
     GLuint m_vao = 0, m_vbo = 0, m_sampler = 0;
-    std::vector<GpuVertex> m_batch;
+    std::unique_ptr<GpuVertex[]> m_batch;
+    size_t m_count = 0;
     EPrimClass m_class = CLASS_TRIANGLES;
     std::unordered_map<GpuTexture, Texture> m_textures;
     GpuTexture m_nextHandle = 0;
@@ -632,6 +661,9 @@ private:
     Target m_back, m_front;
     GLuint m_backColour = 0, m_backDepth = 0, m_frontColour = 0;
     int32_t m_presentedW = 0, m_presentedH = 0;
+    bool m_drawnSincePresent = false;
+    bool m_keepPresented = false;
+    bool m_offscreen = false;  // SDL's offscreen driver: windows are never seen
     int32_t m_vx = 0, m_vy = 0, m_vw = 0, m_vh = 0;
     float m_world[16], m_view[16], m_projection[16];
     bool m_dirtyTransforms = true;

@@ -71,6 +71,7 @@ public:
         Blank(bgra.data(), size_t(w) * size_t(h));
         return true;
     }
+    void KeepPresented(bool) override {}
     void Flush() override {}
 
     std::vector<std::string> log;
