@@ -1,0 +1,78 @@
+#include <stdexcept>
+
+#include "data/Game_Session.h"
+#include "world/Action_Main.h"
+#include "world/Event_Main.h"
+#include "world/Game_Loop.h"
+#include "world/Room_Draw.h"
+#include "world/World_Fixture.h"
+#include "world/World_State.h"
+
+namespace qr::test {
+namespace {
+
+using LoopTest = WorldTest;
+
+// A painter whose frames always fail.
+class CFailingPainter final : public IRoomPainter {
+public:
+    void EndAndPresent() override {
+        ++presented;
+        throw std::runtime_error("no frame");
+    }
+    int presented = 0;
+};
+
+TEST_F(LoopTest, AFaultThatRepeatsIsReportedAndEndsTheGame) {
+    const int32_t o = AddObject("obj");
+    AddCode(o, EV_STEP, 0, "log('step')");
+    AddRoom("rm", {{0, 0, o, 100001, ""}});
+    ASSERT_TRUE(PrepareObjectActions());
+    CFailingPainter painter;
+    SetRoomPainter(&painter);
+    Session().stepLimit = 50;
+    Session().headless = true;
+    PlayGame();
+    SetRoomPainter(nullptr);
+    Session().stepLimit = -1;
+    EXPECT_EQ(painter.presented, 2);
+    EXPECT_EQ(Log().size(), 2u);
+    ASSERT_EQ(Errors().size(), 2u);
+    EXPECT_EQ(Errors()[0], "Unexpected error while running the game: no frame");
+    EXPECT_FALSE(World().gameRunning);
+}
+
+TEST_F(LoopTest, StepLimitRunsExactlyThatManySteps) {
+    const int32_t o = AddObject("obj");
+    AddCode(o, EV_STEP, 0, "log('step')");
+    AddCode(o, EV_CREATE, 0, "log('create')");
+    AddRoom("rm", {{0, 0, o, 100001, ""}});
+    ASSERT_TRUE(PrepareObjectActions());
+    Session().headless = true;
+    for (int64_t limit : {0, 1, 4}) {
+        Log().clear();
+        World() = RWorldState();
+        Session().stepLimit = limit;
+        PlayGame();
+        EXPECT_EQ(Log().size(), size_t(limit + 1)) << limit;
+    }
+    Session().stepLimit = -1;
+}
+
+TEST_F(LoopTest, ARoomRequestSkipsTheRestOfTheStep) {
+    const int32_t o = AddObject("obj");
+    AddCode(o, EV_STEP, 1, "log('begin'); room_goto(1)");
+    AddCode(o, EV_STEP, 0, "log('step')");
+    AddCode(o, EV_OTHER, EV_ROOM_END, "log('room end'); room_goto(0)");
+    AddRoom("rm_a", {{0, 0, o, 100001, ""}});
+    AddRoom("rm_b");
+    Start();
+    Step();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"begin"}));
+    EXPECT_TRUE(HandleRoomRequest());
+    EXPECT_EQ(World().room, 1);  // the request made in the room end event was dropped
+    EXPECT_EQ(Log().back(), "room end");
+}
+
+}  // namespace
+}  // namespace qr::test
