@@ -12,8 +12,10 @@ namespace qr {
 
 namespace {
 
-// Sizes beyond this many cells per side are refused before any multiplication.
+// Grids beyond these sizes are refused before anything is allocated: 2^28 cells
+// already take 4 GiB, and a larger request would rather end the process than fail.
 constexpr int64_t kMaxSide = int64_t(1) << 31;
+constexpr int64_t kMaxCells = int64_t(1) << 28;
 
 void ApplyCell(EGridOp op, RValue& cell, const RValue& v) {
     switch (op) {
@@ -58,7 +60,7 @@ bool CDS_Grid::Resize(int64_t w, int64_t h) {
     w = std::max<int64_t>(w, 0);
     h = std::max<int64_t>(h, 0);
     if (w == m_w && h == m_h) return true;
-    if (w > kMaxSide || h > kMaxSide) return false;
+    if (w > kMaxSide || h > kMaxSide || w * h > kMaxCells) return false;
     std::vector<RValue> cells;
     try {
         cells.resize(size_t(w * h));

@@ -29,7 +29,8 @@ public:
     int64_t Width() const { return m_w; }
     int64_t Height() const { return m_h; }
     /// Keeps the overlapping cells; new cells are real 0. Negative sizes count
-    /// as 0. False, with the grid unchanged, when the cells cannot be allocated.
+    /// as 0. False, with the grid unchanged, beyond 2^28 cells or when the cells
+    /// cannot be allocated.
     bool Resize(int64_t w, int64_t h);
     void Clear(const RValue& v);
     bool Inside(int64_t x, int64_t y) const { return x >= 0 && y >= 0 && x < m_w && y < m_h; }

@@ -338,6 +338,17 @@ TEST_F(DataStructures, GridCells) {
     EXPECT_EQ(Call("ds_grid_get", {g, 2.0, 0.0}).Real(), 4);
     EXPECT_EQ(Call("ds_grid_get", {g, 3.0, 0.0}).Real(), 0);
     EXPECT_EQ(Call("ds_grid_get", {g, 2.0, 1.0}).Real(), 0);
+
+    // Negative sizes count as 0; a size that cannot be held is refused whole.
+    const RValue empty = Call("ds_grid_create", {-3.0, 2.0});
+    EXPECT_EQ(Call("ds_grid_width", {empty}).Real(), 0);
+    EXPECT_EQ(Call("ds_grid_get_sum", {empty, 0.0, 0.0, 5.0, 5.0}).Real(), 0);
+    RValue out;
+    EXPECT_EQ(ErrorOf("ds_grid_create", {1e12, 1e12}, &out), "Not enough memory for a grid of that size.");
+    EXPECT_EQ(out.Real(), -1);
+    EXPECT_EQ(ErrorOf("ds_grid_resize", {g, 1e12, 1.0}), "Not enough memory for a grid of that size.");
+    EXPECT_EQ(ErrorOf("ds_grid_resize", {g, 20000.0, 20000.0}), "Not enough memory for a grid of that size.");
+    EXPECT_EQ(Call("ds_grid_width", {g}).Real(), 4);
 }
 
 // A 4 × 3 grid holding x * 10 + y.
