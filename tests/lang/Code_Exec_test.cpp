@@ -183,6 +183,37 @@ TEST(Exec, InstancesOwnersAndWith) {
     (void)me;
 }
 
+TEST(Exec, EntryPoints) {
+    test::CTestWorld& w = test::ResetLanguage();
+    CInstance* self = w.Add(0);
+    RValue result;
+    CCode raw("x = 1", false);
+    EXPECT_FALSE(ExecuteCode(self, self, raw, result));
+    EXPECT_EQ(CodeErrorMessage(), "Error in code at line 1:\r   x = 1\r  ^\rat position 1: "
+                                  "Internal Error: Executing non-compiled code.");
+    CCode code("x = y", false);
+    ASSERT_TRUE(code.Compile());
+    EXPECT_FALSE(ExecuteCode(nullptr, self, code, result));
+    EXPECT_EQ(test::Brief(CodeErrorMessage()), "1: Internal Error: Executing code for nil instance.");
+    EXPECT_FALSE(ExecuteCodeOrError(self, self, code, result));
+    EXPECT_EQ(result.Str(), "ERROR");
+    EXPECT_TRUE(CodeErrorFlag());
+    EXPECT_FALSE(ExecuteCodeReporting(self, self, code, result));
+    EXPECT_FALSE(CodeErrorFlag());
+    EXPECT_EQ(test::Output(), "shown: ERROR in\r\naction number 1\r\nof <Unknown Event>\r\nfor "
+                              "object <undefined>:\r\n\r\nError in code at line 1:\r   x = y\r      "
+                              "^\rat position 5: Unknown variable y\n");
+    CCode constant("c_red", true);
+    ASSERT_TRUE(constant.Compile());
+    EXPECT_TRUE(ExecuteCode(nullptr, nullptr, constant, result));  // constants need no instance
+    EXPECT_EQ(result.Real(), 255.0);
+
+    test::Output().clear();
+    SetStepBudget(10);
+    EXPECT_EQ(test::RunProgram("while (1) {}"), "error 1: Execution step limit reached.");
+    SetStepBudget(-1);
+}
+
 TEST(Exec, RunawayRecursionEndsInAnError) {
     test::ResetLanguage();
     ASSERT_TRUE(test::DefineScripts({{"scr_down", "return scr_down(argument0 + 1)"},
