@@ -253,6 +253,7 @@ void Commit(RLoaded& l) {
     w.automaticDraw = l.automaticDraw;
     w.roomStates = std::move(l.states);
     w.running = w.roomStates[size_t(w.room)].get();
+    RoomPainter().AdaptToRoom(w.running->room);
     Game().lastInstanceId = l.lastInstanceId;
     Game().lastTileId = l.lastTileId;
 }

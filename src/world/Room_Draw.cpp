@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "data/Game_Data.h"
 #include "support/Support_Real.h"
@@ -73,6 +74,8 @@ void DrawViewArea(CRoomState& state, double l, double t, double r, double b) {
     DrawLayers(room, false, l, t, r, b);
     DrawDepthOrdered(state, l, t, r, b);
     DrawLayers(room, true, l, t, r, b);
+    const int32_t cursor = World().cursorSprite;
+    if (Game().sprites.Exists(cursor)) g_painter->DrawCursor(cursor, World().stepCounter);
 }
 
 void DrawView(CRoomState& state, const CView& v) {
@@ -126,8 +129,8 @@ IRoomPainter& RoomPainter() { return *g_painter; }
 void FollowViews() {
     CRoomState& state = RunningRoom();
     CRoom& room = state.room;
-    if (!room.enableViews) return;
     for (CView& v : room.views) {
+        if (!room.enableViews) break;
         if (!v.visible) continue;
         CInstance* inst = FollowedInstance(state, v.object);
         if (!inst) continue;
@@ -135,6 +138,16 @@ void FollowViews() {
         v.xview = FollowAxis(v.xview, v.wview, v.hborder, v.hspeed, ix, room.width);
         v.yview = FollowAxis(v.yview, v.hview, v.vborder, v.vspeed, iy, room.height);
     }
+    g_painter->SetPorts(room);
+}
+
+std::string CaptionText() {
+    const RWorldState& w = World();
+    std::string caption = RunningRoom().room.caption;
+    if (w.showScore && (w.score > 0 || w.showScoreWritten)) caption += " " + w.captionScore + std::to_string(w.score);
+    if (w.showLives) caption += " " + w.captionLives + std::to_string(w.lives);
+    if (w.showHealth) caption += " " + w.captionHealth + std::to_string(RealToInt64(w.health));
+    return caption;
 }
 
 void RedrawScreen() {
@@ -157,6 +170,7 @@ void RedrawScreen() {
         g_painter->SetView(0, 0, room.width, room.height, 0);
         DrawViewArea(state, 0, 0, room.width, room.height);
     }
+    g_painter->SetCaption(CaptionText());
     w.viewCurrent = 0;
 }
 

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qr {
 
+class CRoom;
 struct CBack;
 struct RTile;
 
@@ -35,6 +37,18 @@ public:
     virtual void BeginScene() {}
     /// Writes the current screen image to a game path; false when there is none.
     virtual bool SaveScreen(const std::string& /*fileName*/) { return false; }
+    /// Fits the window region to a room that starts or was loaded.
+    virtual void AdaptToRoom(const CRoom& /*room*/) {}
+    /// Rewrites the view-port table from the room's views (cleared when views are off).
+    virtual void SetPorts(const CRoom& /*room*/) {}
+    virtual void SetCaption(const std::string& /*caption*/) {}
+    /// The custom cursor sprite at the mouse, drawn last in each view.
+    virtual void DrawCursor(int32_t /*sprite*/, int32_t /*image*/) {}
+    /// Captures the old room's last frame (drawn by `redraw`) for transition `kind`.
+    virtual void CaptureTransition(int32_t /*kind*/, const std::function<void()>& /*redraw*/) {}
+    /// Shows the captured transition over `steps` steps, or presents the frame
+    /// as usual when none was captured.
+    virtual void RunTransition(int32_t /*steps*/) { EndAndPresent(); }
 };
 
 /// Installs the painter (null restores the one that draws nothing).
@@ -43,7 +57,9 @@ IRoomPainter& RoomPainter();
 
 /// Draws the whole frame of the running room.
 void RedrawScreen();
-/// Moves the views after the instances they follow.
+/// Moves the views after the instances they follow and rewrites the view ports.
 void FollowViews();
+/// The window caption: the room caption with score, lives and health as shown.
+std::string CaptionText();
 
 }  // namespace qr

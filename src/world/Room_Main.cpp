@@ -116,6 +116,7 @@ void RoomStart(int32_t n, bool first) {
     if (fresh) slot = CRoomState::FromResource(n);
     w.running = slot.get();
     CRoomState& room = *w.running;
+    RoomPainter().AdaptToRoom(room.room);
     const int32_t placed = room.InstanceCount();
     PlaceCarried(room);
     const std::string& name = Game().rooms.Name(n);
@@ -130,6 +131,7 @@ void RoomStart(int32_t n, bool first) {
     PerformEventForAll(EV_OTHER, EV_ROOM_START);
     if (!RequestPending() && w.automaticDraw) {
         RedrawScreen();
+        RoomPainter().RunTransition(w.transitionSteps);
         RoomPainter().BeginScene();
         w.transitionKind = 0;
     }
@@ -139,6 +141,13 @@ void RoomEnd(bool gameEnd) {
     RWorldState& w = World();
     if (!w.running) return;
     CRoomState& room = *w.running;
+    RoomPainter().CaptureTransition(w.transitionKind, [&w] {
+        // The last frame of the old room is drawn with its draw events although a change is pending.
+        const int32_t pending = w.roomRequest;
+        w.roomRequest = REQUEST_NONE;
+        RedrawScreen();
+        w.roomRequest = pending;
+    });
     room.RemoveDestroyed();
     const int32_t request = w.roomRequest;
     w.roomRequest = REQUEST_NONE;

@@ -162,6 +162,12 @@ bool SetWorldText(CInstance*, int64_t, const RValue& v) {
     return true;
 }
 
+bool SetShowScore(CInstance*, int64_t, const RValue& v) {
+    World().showScore = AsBool(v);
+    World().showScoreWritten = true;
+    return true;
+}
+
 bool SetRoom(CInstance*, int64_t, const RValue& v) {
     GoToRoom(RealToInt32(v.Real()), World().transitionKind);
     return true;
@@ -365,7 +371,7 @@ const RVarRow kGameVariables[] = {
     {"keyboard_lastchar", GetInput<&RInputState::keyboardLastChar>, SetInput<&RInputState::keyboardLastChar>},
     {"keyboard_string", GetInput<&RInputState::keyboardString>, SetInput<&RInputState::keyboardString>},
     {"cursor_sprite", GetWorldInt<&RWorldState::cursorSprite>, SetWorldInt<&RWorldState::cursorSprite>},
-    {"show_score", GetWorldBool<&RWorldState::showScore>, SetWorldBool<&RWorldState::showScore>},
+    {"show_score", GetWorldBool<&RWorldState::showScore>, SetShowScore},
     {"show_lives", GetWorldBool<&RWorldState::showLives>, SetWorldBool<&RWorldState::showLives>},
     {"show_health", GetWorldBool<&RWorldState::showHealth>, SetWorldBool<&RWorldState::showHealth>},
     {"caption_score", GetWorldText<&RWorldState::captionScore>, SetWorldText<&RWorldState::captionScore>},

@@ -45,6 +45,8 @@ struct RWorldState {
     int32_t viewCurrent = 0;
     /// What the window caption shows besides the room caption.
     bool showScore = true;
+    /// The game has written show_score: the score shows even while it is 0.
+    bool showScoreWritten = false;
     bool showLives = false;
     bool showHealth = false;
     std::string captionScore = "Score: ";

@@ -13,9 +13,10 @@ namespace {
 
 using LoopTest = WorldTest;
 
-// A painter whose frames always fail.
+// A painter whose frames always fail once the loop runs.
 class CFailingPainter final : public IRoomPainter {
 public:
+    void RunTransition(int32_t) override {}
     void EndAndPresent() override {
         ++presented;
         throw std::runtime_error("no frame");

@@ -6,6 +6,7 @@
 #include "lang/Code_Main.h"
 #include "library/Function_Catalogue.h"
 #include "world/Action_Main.h"
+#include "world/Room_Draw.h"
 #include "world/Room_Main.h"
 #include "world/Variable_World.h"
 #include "world/World_Instances.h"
@@ -61,6 +62,7 @@ void WorldTest::SetUp() {
 }
 
 void WorldTest::TearDown() {
+    SetRoomPainter(nullptr);
     World() = RWorldState();
     SetErrorWindowHandler(nullptr);
     ResetErrorState();
