@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/Game_Data.h"
+#include "graphics/Function_Graphics.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
 #include "platform/Platform_Clock.h"
@@ -213,7 +214,7 @@ private:
 };
 
 void Present() {
-    if (RequestPending() || !World().automaticDraw) return;
+    if (RequestPending() || !AutomaticDraw()) return;
     RoomPainter().EndAndPresent();
     RoomPainter().BeginScene();
 }
@@ -264,7 +265,7 @@ void Step() {
     if (!EventPhases()) return;
     // Particle systems that update themselves: filled by the particle subsystem.
     w.running->RemoveDestroyed();
-    if (w.automaticDraw) RedrawScreen();
+    if (AutomaticDraw()) RedrawScreen();
     ScrollBackgrounds();
     Animate();
     ++w.stepCounter;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "data/Game_Data.h"
+#include "graphics/Function_Graphics.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
 #include "lang/Variable_Main.h"
@@ -250,7 +251,7 @@ void Commit(RLoaded& l) {
     w.health = l.health;
     w.cursorSprite = l.cursor;
     w.stepCounter = l.steps;
-    w.automaticDraw = l.automaticDraw;
+    SetAutomaticDraw(l.automaticDraw);
     w.roomStates = std::move(l.states);
     w.running = w.roomStates[size_t(w.room)].get();
     RoomPainter().AdaptToRoom(w.running->room);
@@ -275,7 +276,7 @@ void SaveGame(const std::string& fileName) {
     s.WriteReal(w.health);
     s.WriteInt(w.cursorSprite);
     s.WriteInt(w.stepCounter);
-    s.WriteBool(w.automaticDraw);
+    s.WriteBool(AutomaticDraw());
     SaveGlobals(s);
     s.WriteInt(int32_t(w.roomStates.size()));
     for (const auto& state : w.roomStates) {

@@ -1,6 +1,7 @@
 #include "world/Room_Main.h"
 
 #include "data/Game_Data.h"
+#include "graphics/Function_Graphics.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Exec.h"
 #include "lang/Code_Main.h"
@@ -129,7 +130,7 @@ void RoomStart(int32_t n, bool first) {
         FreeTemporaryInstance(temp);
     }
     PerformEventForAll(EV_OTHER, EV_ROOM_START);
-    if (!RequestPending() && w.automaticDraw) {
+    if (!RequestPending() && AutomaticDraw()) {
         RedrawScreen();
         RoomPainter().RunTransition(w.transitionSteps);
         RoomPainter().BeginScene();

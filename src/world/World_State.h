@@ -26,7 +26,7 @@ struct RWorldState {
     std::string loadFileName;
     bool gameRunning = false;
     bool gamePaused = false;
-    bool automaticDraw = true;
+    // automatic_draw is kept by the graphics family (AutomaticDraw, set_automatic_draw).
     int32_t stepCounter = 0;
     int32_t fps = 0;
     /// Steps run since the program started (what --steps counts).
