@@ -106,7 +106,7 @@ public:
                 n->c[0] = Expression(t.children[0], depth + 1);
                 break;
             default:
-                Children(t, n, depth, true);
+                Children(t, n, depth);
                 if (n->op == XOp::For) MarkCounted(n);
                 break;
         }
@@ -194,7 +194,7 @@ private:
     void Track(int depth) { m_out.depth = std::max(m_out.depth, depth); }
 
     // Statements with fixed children: expressions first where the kind has them.
-    void Children(const RToken& t, XNode* n, int depth, bool) {
+    void Children(const RToken& t, XNode* n, int depth) {
         for (size_t i = 0; i < t.children.size() && i < 4; ++i) {
             bool isExpression = IsExpressionChild(t.kind, i);
             n->c[i] = isExpression ? Expression(t.children[i], depth + 1)
