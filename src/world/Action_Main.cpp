@@ -179,6 +179,8 @@ void ExecuteAction(CInstance* self, CInstance* other, const RPreparedAction& p) 
 }
 
 bool EvaluateQuestion(CInstance* self, CInstance* other, const RPreparedAction& p) {
+    // A function that was not found answers false, whatever the NOT flag says.
+    if (p.execution == EXECUTION_FUNCTION && p.function < 0) return false;
     RValue result;
     if (!Execute(self, other, p, result)) return false;
     const bool yes = result.Real() >= 0.5;
