@@ -60,24 +60,23 @@ SHADE in vec4 vColour;
 in vec2 vUv;
 in float vEyeZ;
 uniform sampler2D uTexture;
-uniform int uTextured;
-uniform int uModulate;
-uniform int uAlphaTest;
-uniform int uFog;
 uniform vec4 uFogColour;
 uniform vec2 uFogRange;
 out vec4 oColour;
 void main() {
     vec4 c = vColour;
-    if (uTextured != 0) {
-        vec4 t = texture(uTexture, vUv);
-        c = uModulate != 0 ? t * vColour : t;
-    }
-    if (uAlphaTest != 0 && c.a <= 0.0) discard;
-    if (uFog != 0) {
-        float f = clamp((uFogRange.y - vEyeZ) / max(uFogRange.y - uFogRange.x, 1e-6), 0.0, 1.0);
-        c.rgb = mix(uFogColour.rgb, c.rgb, f);
-    }
+#if TEXTURED && MODULATE
+    c = texture(uTexture, vUv) * vColour;
+#elif TEXTURED
+    c = texture(uTexture, vUv);
+#endif
+#if ALPHA_TEST
+    if (c.a <= 0.0) discard;
+#endif
+#if FOG
+    float f = clamp((uFogRange.y - vEyeZ) / max(uFogRange.y - uFogRange.x, 1e-6), 0.0, 1.0);
+    c.rgb = mix(uFogColour.rgb, c.rgb, f);
+#endif
     oColour = c;
 }
 )";
@@ -122,13 +121,24 @@ struct Texture {
     Target target;  // fbo 0 unless it is a render target
 };
 
-struct Program {
-    GLuint id = 0;
-    GLint transform = -1, eyeZ = -1, textured = -1, modulate = -1, alphaTest = -1;
-    GLint fog = -1, fogColour = -1, fogRange = -1, texture = -1;
+// One program per combination of the fixed pipeline's switches, so that each
+// draw runs only the work its states ask for.
+enum EProgramBits : uint32_t {
+    PROGRAM_FLAT = 1,
+    PROGRAM_TEXTURED = 2,
+    PROGRAM_MODULATE = 4,
+    PROGRAM_ALPHA_TEST = 8,
+    PROGRAM_FOG = 16,
+    PROGRAM_COUNT = 32,
 };
 
-constexpr size_t kBatchVertices = size_t(1) << 18;
+struct Program {
+    GLuint id = 0;
+    GLint transform = -1, eyeZ = -1, fogColour = -1, fogRange = -1, texture = -1;
+    uint32_t uniforms = 0;  // the generation of the uniforms it holds
+};
+
+constexpr size_t kBatchVertices = size_t(1) << 19;
 
 class GlGpu final : public Gpu {
 public:
@@ -143,7 +153,9 @@ public:
         for (auto& [handle, t] : m_textures) DeleteTexture(t);
         DeleteTarget(m_back, m_backColour, m_backDepth);
         DeleteTarget(m_front, m_frontColour, 0);
-        for (Program& p : m_programs) m_gl.DeleteProgram(p.id);
+        for (Program& p : m_programs) {
+            if (p.id) m_gl.DeleteProgram(p.id);
+        }
         m_gl.DeleteBuffers(1, &m_vbo);
         m_gl.DeleteVertexArrays(1, &m_vao);
         m_gl.DeleteSamplers(1, &m_sampler);
@@ -154,9 +166,7 @@ public:
         GLint maxSize = 0;
         m_gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
         m_maxTexture = maxSize;
-        if (!MakeProgram(m_programs[0], "", error) || !MakeProgram(m_programs[1], "flat", error)) {
-            return false;
-        }
+        if (!MakeProgram(PROGRAM_TEXTURED | PROGRAM_MODULATE, error)) return false;
         m_gl.GenVertexArrays(1, &m_vao);
         m_gl.BindVertexArray(m_vao);
         m_gl.GenBuffers(1, &m_vbo);
@@ -421,10 +431,9 @@ public:
     void Flush() override {
         if (m_count == 0) return;
         MakeCurrent();
-        Program& p = m_programs[m_states.gouraud ? 0 : 1];
-        if (m_dirtyTransforms) UploadTransforms();
+        if (m_dirtyTransforms) ComputeTransforms();
         const Texture* t = Find(m_texture);
-        m_gl.Uniform1i(p.textured, t ? 1 : 0);
+        UseProgram(ProgramKey(t != nullptr));
         if (t && m_boundTexture != t->name) {
             m_gl.BindTexture(GL_TEXTURE_2D, t->name);
             m_boundTexture = t->name;
@@ -548,11 +557,18 @@ private:
         if (t.name == m_boundTexture) m_boundTexture = 0;
     }
 
-    bool MakeProgram(Program& p, const char* shade, std::string& error) {
-        std::string head = std::string("#version 330 core\n#define SHADE ") + shade + "\n";
+    bool MakeProgram(uint32_t key, std::string& error) {
+        auto flag = [key](const char* name, uint32_t bit) {
+            return std::string("#define ") + name + ((key & bit) ? " 1\n" : " 0\n");
+        };
+        std::string head = "#version 330 core\n" + flag("FLAT", PROGRAM_FLAT) +
+                           flag("TEXTURED", PROGRAM_TEXTURED) + flag("MODULATE", PROGRAM_MODULATE) +
+                           flag("ALPHA_TEST", PROGRAM_ALPHA_TEST) + flag("FOG", PROGRAM_FOG) +
+                           "#if FLAT\n#define SHADE flat\n#else\n#define SHADE\n#endif\n";
         GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader, error);
         GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentShader, error);
         if (!vs || !fs) return false;
+        Program& p = m_programs[key];
         p.id = m_gl.CreateProgram();
         m_gl.AttachShader(p.id, vs);
         m_gl.AttachShader(p.id, fs);
@@ -565,18 +581,46 @@ private:
             char log[512] = {};
             m_gl.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
             error = std::string("shader link: ") + log;
+            m_gl.DeleteProgram(p.id);
+            p.id = 0;
             return false;
         }
         p.transform = m_gl.GetUniformLocation(p.id, "uTransform");
         p.eyeZ = m_gl.GetUniformLocation(p.id, "uEyeZ");
-        p.textured = m_gl.GetUniformLocation(p.id, "uTextured");
-        p.modulate = m_gl.GetUniformLocation(p.id, "uModulate");
-        p.alphaTest = m_gl.GetUniformLocation(p.id, "uAlphaTest");
-        p.fog = m_gl.GetUniformLocation(p.id, "uFog");
         p.fogColour = m_gl.GetUniformLocation(p.id, "uFogColour");
         p.fogRange = m_gl.GetUniformLocation(p.id, "uFogRange");
         p.texture = m_gl.GetUniformLocation(p.id, "uTexture");
+        p.uniforms = 0;
         return true;
+    }
+
+    uint32_t ProgramKey(bool textured) const {
+        const GpuStates& s = m_states;
+        return (s.gouraud ? 0u : PROGRAM_FLAT) | (textured ? PROGRAM_TEXTURED : 0u) |
+               (s.modulate ? PROGRAM_MODULATE : 0u) | (s.depthTest ? PROGRAM_ALPHA_TEST : 0u) |
+               (s.fog ? PROGRAM_FOG : 0u);
+    }
+
+    // Makes the program of `key` current with the uniforms of now.
+    void UseProgram(uint32_t key) {
+        Program* p = &m_programs[key];
+        std::string error;
+        if (!p->id && !MakeProgram(key, error)) p = &m_programs[PROGRAM_TEXTURED | PROGRAM_MODULATE];
+        if (p->id != m_usedProgram) {
+            m_gl.UseProgram(p->id);
+            m_usedProgram = p->id;
+        }
+        if (p->uniforms == m_uniformGeneration) return;
+        const GpuStates& s = m_states;
+        // Row-vector matrices read column-major are their transposes: M * v in GLSL.
+        m_gl.UniformMatrix4fv(p->transform, 1, GL_FALSE, m_transform);
+        m_gl.Uniform4f(p->eyeZ, m_eyeZ[0], m_eyeZ[1], m_eyeZ[2], m_eyeZ[3]);
+        m_gl.Uniform4f(p->fogColour, float((s.fogColour >> 16) & 0xFF) / 255.0f,
+                       float((s.fogColour >> 8) & 0xFF) / 255.0f, float(s.fogColour & 0xFF) / 255.0f,
+                       1.0f);
+        m_gl.Uniform2f(p->fogRange, s.fogStart, s.fogEnd);
+        m_gl.Uniform1i(p->texture, 0);
+        p->uniforms = m_uniformGeneration;
     }
 
     GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
@@ -613,20 +657,10 @@ private:
         }
         if (s.culling) m_gl.Enable(GL_CULL_FACE);
         else m_gl.Disable(GL_CULL_FACE);
-        Program& p = m_programs[s.gouraud ? 0 : 1];
-        m_gl.UseProgram(p.id);
-        m_gl.Uniform1i(p.texture, 0);
-        m_gl.Uniform1i(p.modulate, s.modulate ? 1 : 0);
-        m_gl.Uniform1i(p.alphaTest, s.depthTest ? 1 : 0);
-        m_gl.Uniform1i(p.fog, s.fog ? 1 : 0);
-        m_gl.Uniform4f(p.fogColour, float((s.fogColour >> 16) & 0xFF) / 255.0f,
-                       float((s.fogColour >> 8) & 0xFF) / 255.0f, float(s.fogColour & 0xFF) / 255.0f,
-                       1.0f);
-        m_gl.Uniform2f(p.fogRange, s.fogStart, s.fogEnd);
-        m_dirtyTransforms = true;  // the program may have changed
+        ++m_uniformGeneration;  // the fog's uniforms may have changed
     }
 
-    void UploadTransforms() {
+    void ComputeTransforms() {
         float worldView[16];
         Multiply(m_world, m_view, worldView);
         // Flip y, z from 0..1 to -1..1, and half a pixel so that pixel centres
@@ -634,13 +668,12 @@ private:
         float fix[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
         fix[12] = m_vw > 0 ? 1.0f / float(m_vw) : 0;
         fix[13] = m_vh > 0 ? 1.0f / float(m_vh) : 0;
-        float projection[16], transform[16];
+        float projection[16];
         Multiply(m_projection, fix, projection);
-        Multiply(worldView, projection, transform);
-        Program& p = m_programs[m_states.gouraud ? 0 : 1];
-        // Row-vector matrices read column-major are their transposes: M * v in GLSL.
-        m_gl.UniformMatrix4fv(p.transform, 1, GL_FALSE, transform);
-        m_gl.Uniform4f(p.eyeZ, worldView[2], worldView[6], worldView[10], worldView[14]);
+        Multiply(worldView, projection, m_transform);
+        const float eyeZ[4] = {worldView[2], worldView[6], worldView[10], worldView[14]};
+        std::memcpy(m_eyeZ, eyeZ, sizeof m_eyeZ);
+        ++m_uniformGeneration;
         m_dirtyTransforms = false;
     }
 
@@ -648,7 +681,11 @@ private:
     SDL_GLContext m_context;
     GlFunctions m_gl;
     int32_t m_maxTexture = 0;
-    std::array<Program, 2> m_programs{};  // smooth, flat
+    std::array<Program, PROGRAM_COUNT> m_programs{};  // by EProgramBits; made when first used
+    GLuint m_usedProgram = 0;
+    uint32_t m_uniformGeneration = 1;
+    float m_transform[16] = {};
+    float m_eyeZ[4] = {};
     GLuint m_vao = 0, m_vbo = 0, m_sampler = 0;
     std::unique_ptr<GpuVertex[]> m_batch;
     size_t m_count = 0;
