@@ -80,7 +80,7 @@ TEST_F(Process, LoadFailuresShowTheirMessageAndExitWithOne) {
     };
     for (const auto& [file, message] : rows) {
         SCOPED_TRACE(file);
-        RProcessResult r = RunRunner("'" + file + "'");
+        RProcessResult r = RunRunner("--steps 2 '" + file + "'");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.output, message);
     }
@@ -105,7 +105,7 @@ TEST_F(Process, DebugGameLoadsThroughEverySectionAndPreparation) {
     fs::create_directories(dir / "tmpbase");
     std::ofstream(dir / "tempdir.txt") << (dir / "tmpbase").string() << "\n";
 
-    RProcessResult r = RunRunner("'" + file + "'");
+    RProcessResult r = RunRunner("--steps 2 '" + file + "'");
     EXPECT_EQ(r.status, 0);
     const std::string expected =
         "loading: 0 Loading\n"
