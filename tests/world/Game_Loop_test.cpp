@@ -77,3 +77,37 @@ TEST_F(LoopTest, ARoomRequestSkipsTheRestOfTheStep) {
 
 }  // namespace
 }  // namespace qr::test
+
+namespace qr::test {
+namespace {
+
+TEST_F(LoopTest, RestartResetsScoreAndLivesButKeepsHealth) {
+    const int32_t o = AddObject("obj");
+    AddCode(o, EV_CREATE, 0, "log('create')");
+    AddRoom("rm", {{0, 0, o, 100001, ""}});
+    Start();
+    Run("score = 5; lives = 3; health = 50; game_restart()");
+    EXPECT_TRUE(HandleRoomRequest());
+    EXPECT_EQ(World().score, 0);
+    EXPECT_EQ(World().lives, -1);
+    EXPECT_EQ(World().health, 50);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"create", "create"}));
+    EXPECT_EQ(World().roomRequest, REQUEST_NONE);
+}
+
+TEST_F(LoopTest, WithoutAutomaticDrawTheStepRunsNoDrawEvents) {
+    const int32_t o = AddObject("obj");
+    AddCode(o, EV_DRAW, 0, "log('draw')");
+    AddRoom("rm", {{0, 0, o, 100001, ""}});
+    Start();
+    Log().clear();
+    Run("set_automatic_draw(0)");
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    Step();
+    Run("set_automatic_draw(1)");
+    Step();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"draw"}));
+}
+
+}  // namespace
+}  // namespace qr::test
