@@ -22,6 +22,9 @@ namespace qr {
 
 namespace {
 
+constexpr int32_t kCursorDefault = 0;  // cr_default
+constexpr int32_t kCursorNone = -1;    // cr_none
+
 // The painter the game plays with: the device painter the graphics wiring
 // installed, plus the window's part of a frame.
 class CWindowPainter final : public IRoomPainter {
@@ -66,6 +69,7 @@ public:
         }
     }
     void SetCaption(const std::string& caption) override { set_caption(caption); }
+    void ShowCursor(bool visible) override { set_cursor(visible ? kCursorDefault : kCursorNone); }
     void DrawCursor(int32_t sprite, int32_t image) override {
         const CSprite* s = Game().sprites.Get(sprite);
         const RPoint at = mouse_in_views();

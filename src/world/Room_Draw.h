@@ -42,6 +42,8 @@ public:
     /// Rewrites the view-port table from the room's views (cleared when views are off).
     virtual void SetPorts(const CRoom& /*room*/) {}
     virtual void SetCaption(const std::string& /*caption*/) {}
+    /// The mouse cursor over the game window: the default one, or none.
+    virtual void ShowCursor(bool /*visible*/) {}
     /// The custom cursor sprite at the mouse, drawn last in each view.
     virtual void DrawCursor(int32_t /*sprite*/, int32_t /*image*/) {}
     /// Captures the old room's last frame (drawn by `redraw`) for transition `kind`.

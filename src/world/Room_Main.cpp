@@ -91,6 +91,7 @@ void GameStart() {
     w.transitionKind = 0;
     RandomizeFromClock();
     RunLibraryInitCode();
+    RoomPainter().ShowCursor(Game().settings.ShowCursor);
     w.roomStates.clear();
     w.roomStates.resize(size_t(Game().rooms.Count()));
     w.running = nullptr;
@@ -103,6 +104,7 @@ void GameEnd() {
     RoomEnd(true);
     w.running = nullptr;
     w.roomStates.clear();
+    RoomPainter().ShowCursor(true);
 }
 
 void RoomStart(int32_t n, bool first) {
