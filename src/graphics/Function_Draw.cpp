@@ -1,6 +1,7 @@
 // The graphics family: drawing state, shapes, user primitives, textures,
 // sprites and backgrounds.
 #include <cmath>
+#include <vector>
 
 #include "data/Game_Data.h"
 #include "graphics/Function_Args.h"
@@ -94,6 +95,35 @@ QR_HANDLER(draw_ellipse_color) {
     qr::draw_ellipse_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), B(a, 6));
 }
 
+namespace {
+
+TPathSampler& Sampler() {
+    static TPathSampler sampler = nullptr;
+    return sampler;
+}
+
+}  // namespace
+
+QR_HANDLER(draw_path) {
+    const CPath* path = Game().paths.Get(I(a, 0));
+    if (!path) {
+        ReportRuntimeError("Trying to drawn non-existing path.", false);
+        return;
+    }
+    int64_t n = RealToInt64(path->length / 4);
+    if (n <= 0 || !Sampler()) return;
+    std::vector<double> xy(size_t(n + 1) * 2);
+    double x0 = 0, y0 = 0;
+    Sampler()(*path, 0, x0, y0);
+    double dx = B(a, 3) ? 0 : R(a, 1) - x0, dy = B(a, 3) ? 0 : R(a, 2) - y0;
+    for (int64_t i = 0; i <= n; ++i) {
+        Sampler()(*path, double(i) / double(n), xy[size_t(i) * 2], xy[size_t(i) * 2 + 1]);
+        xy[size_t(i) * 2] += dx;
+        xy[size_t(i) * 2 + 1] += dy;
+    }
+    draw_polyline(xy.data(), int32_t(n + 1));
+}
+
 QR_HANDLER(draw_primitive_begin) { qr::draw_primitive_begin(I(a, 0)); }
 QR_HANDLER(draw_primitive_begin_texture) { qr::draw_primitive_begin_texture(I(a, 0), I(a, 1)); }
 QR_HANDLER(draw_primitive_end) { qr::draw_primitive_end(); }
@@ -169,3 +199,9 @@ QR_BACKGROUND_HANDLER(draw_background_tiled_ext, R(a, 1), R(a, 2), R(a, 3), R(a,
                       R(a, 6), RoomWidth(), RoomHeight())
 
 }  // namespace qr::fn
+
+namespace qr {
+
+void SetPathSampler(TPathSampler sampler) { fn::Sampler() = sampler; }
+
+}  // namespace qr

@@ -12,6 +12,12 @@ namespace qr {
 using TRoomRedraw = void (*)();
 void SetRoomRedraw(TRoomRedraw redraw);
 void RedrawRoom();
+/// The position at t (0..1) along a path's computed shape (the world's, wired
+/// by the runner); draw_path reads it. Null: draw_path draws nothing.
+class CPath;
+using TPathSampler = void (*)(const CPath& path, double t, double& x, double& y);
+void SetPathSampler(TPathSampler sampler);
+
 /// set_automatic_draw: the main loop draws each step while this is on.
 bool AutomaticDraw();
 void SetAutomaticDraw(bool on);

@@ -115,7 +115,7 @@ constexpr RFunctionRow kRows[] = {
     {"draw_arrow", fn::draw_arrow, 5},
     {"draw_button", fn::draw_button, 5},
     {"draw_healthbar", fn::draw_healthbar, 11},
-    {"draw_path", kLater, 4},
+    {"draw_path", fn::draw_path, 4},
     {"draw_point_color", fn::draw_point_color, 3},
     {"draw_line_color", fn::draw_line_color, 6},
     {"draw_line_width_color", fn::draw_line_width_color, 7},

@@ -16,6 +16,7 @@
 #include "platform/Platform_Image.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Registration.h"
+#include "world/Path_Run.h"
 #include "world/Room_Draw.h"
 
 namespace qr {
@@ -132,6 +133,12 @@ void ReleaseDevice() {
     close_window();
 }
 
+void SamplePath(const CPath& path, double t, double& x, double& y) {
+    RPathSample sample = PathPointAt(path, t);
+    x = sample.x;
+    y = sample.y;
+}
+
 bool SaveLastFrame(const std::string& hostPath) {
     std::optional<TBitmap32> frame = device_exists() ? last_presented_frame() : LastFrame();
     if (!frame) return false;
@@ -147,6 +154,7 @@ void WireGraphics() {
     h.unloadGraphicsLibrary = [] {};  // matrices and textures need no library here
     h.saveLastFrame = SaveLastFrame;
     SetRoomRedraw(RedrawScreen);
+    SetPathSampler(SamplePath);
 }
 
 }  // namespace qr
