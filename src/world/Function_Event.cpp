@@ -1,5 +1,7 @@
 // Performing events on request: event_perform, event_perform_object,
 // event_user and event_inherited.
+#include <cstdint>
+
 #include "data/Game_Data.h"
 #include "lang/Code_Error.h"
 #include "support/Support_Real.h"
@@ -23,7 +25,9 @@ void Function_EventPerformObject(CInstance* self, CInstance* other, int, RValue*
 }
 
 void Function_EventUser(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
-    PerformEvent(self, other, EV_OTHER, IntArg(args[0]) + EV_USER0);
+    // Numbers far outside the user events name no event; the sum must not overflow.
+    const int64_t number = int64_t(IntArg(args[0])) + EV_USER0;
+    if (number <= INT32_MAX) PerformEvent(self, other, EV_OTHER, int32_t(number));
 }
 
 void Function_EventInherited(CInstance* self, CInstance* other, int, RValue*, RValue&) {
