@@ -142,15 +142,38 @@ std::array<std::vector<std::vector<int32_t>>, kEventTypeCount> g_listeners;
 std::vector<std::pair<int32_t, int32_t>> g_pairs;
 int32_t g_nesting = 0;
 
-// Nesting guard for events: a deeper event reports once and does not run.
-bool EnterEvent() {
-    if (g_nesting >= kMaxEventNesting) {
-        ReportRuntimeError("Events are nested too deeply.", false);
-        return false;
+// Nesting guard and current-event bookkeeping of one running event; both are
+// undone even when a fault unwinds through the event.
+class CEventScope {
+public:
+    CEventScope(int32_t owner, int32_t type, int32_t number) : m_saved(ErrorContext()) {
+        if (g_nesting >= kMaxEventNesting) {
+            ReportRuntimeError("Events are nested too deeply.", false);
+            return;
+        }
+        m_entered = true;
+        ++g_nesting;
+        RErrorContext& c = ErrorContext();
+        c.objectIndex = owner;
+        c.eventType = type;
+        c.eventNumber = number;
     }
-    ++g_nesting;
-    return true;
-}
+    ~CEventScope() {
+        if (!m_entered) return;
+        --g_nesting;
+        RErrorContext& c = ErrorContext();
+        c.objectIndex = m_saved.objectIndex;
+        c.eventType = m_saved.eventType;
+        c.eventNumber = m_saved.eventNumber;
+    }
+    CEventScope(const CEventScope&) = delete;
+    CEventScope& operator=(const CEventScope&) = delete;
+    bool Entered() const { return m_entered; }
+
+private:
+    RErrorContext m_saved;
+    bool m_entered = false;
+};
 
 }  // namespace
 
@@ -181,17 +204,8 @@ bool HasEvent(int32_t object, int32_t type, int32_t number) {
 
 void RunEvent(CInstance* self, CInstance* other, const CEvent& event, int32_t owner, int32_t type,
               int32_t number) {
-    if (!EnterEvent()) return;
-    RErrorContext& c = ErrorContext();
-    const int32_t savedObject = c.objectIndex, savedType = c.eventType, savedNumber = c.eventNumber;
-    c.objectIndex = owner;
-    c.eventType = type;
-    c.eventNumber = number;
-    RunActionList(self, other, event);
-    c.objectIndex = savedObject;
-    c.eventType = savedType;
-    c.eventNumber = savedNumber;
-    --g_nesting;
+    const CEventScope scope(owner, type, number);
+    if (scope.Entered()) RunActionList(self, other, event);
 }
 
 void PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t number) {
