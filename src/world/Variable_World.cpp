@@ -295,7 +295,7 @@ template <int Field>
 bool GetDate(CInstance*, int64_t, RValue& out) {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
-    localtime_r(&now, &t);
+    if (const std::tm* local = std::localtime(&now)) t = *local;  // one thread reads the clock
     const int values[] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday + 1, t.tm_hour, t.tm_min, t.tm_sec};
     out = double(values[Field]);
     return true;
