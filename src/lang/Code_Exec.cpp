@@ -669,6 +669,7 @@ private:
             case NOp::Negate: d = -a; return true;
             case NOp::BitNot: d = double(~RealToInt64(a)); return true;
             case NOp::LoadPlain: return PlainReal(p.a, d);
+            case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
             case NOp::LoadElem: return ElementReal(&p, a, b, d);
             default: return p.op <= NOp::Ge && NumBinary(p.op, a, b, d);
         }
@@ -710,6 +711,9 @@ private:
                 case NOp::BitNot: d = double(~RealToInt64(a)); break;
                 case NOp::LoadPlain:
                     if (!PlainReal(p->a, d)) goto abandon;
+                    break;
+                case NOp::LoadBuiltin:
+                    if (!BuiltinReal(p->a, d)) goto abandon;
                     break;
                 case NOp::LoadElem:
                     if (!ElementReal(p, a, b, d)) goto abandon;
@@ -763,6 +767,12 @@ private:
         if (v.IsString()) return false;
         d = v.Real();
         return true;
+    }
+
+    bool BuiltinReal(int32_t id, double& d) {
+        RValue v;
+        BuiltinVarGetter(id)(m_self, 0, v);
+        return NumValue(v, d);
     }
 
     bool PlainReal(int32_t id, double& d) {
@@ -825,6 +835,10 @@ private:
                 if (IsGlobalVar(n->a)) return GetGlobal(n->a, 0, out) || Missing(n, 0, out);
                 return SelfVars().GetVar(n->a, 0, out) || Missing(n, 0, out);
             case XOp::Arg: out = Arguments().Get(n->b); return true;
+            case XOp::Builtin: {
+                int64_t flat = 0;
+                return (n->indices == 0 || Flat(n, flat)) && n->getter(m_self, flat, out);
+            }
             case XOp::Var: return ReadVar(n, out);
             case XOp::CallBuiltin: return CallBuiltin(n, out);
             case XOp::CallScript: return CallScriptNode(n, out);

@@ -261,6 +261,9 @@ private:
             n->b = arg;
         } else if (n->b == kOwnerPlain && n->a >= kFirstUserVariable && n->indices == 0) {
             n->op = XOp::Plain;
+        } else if (n->a >= 0 && n->a < BuiltinVarCount()) {
+            n->op = XOp::Builtin;  // built-in ids are never globalvar-marked
+            n->getter = BuiltinVarGetter(n->a);
         }
     }
 
@@ -413,6 +416,10 @@ private:
         if (!m_ok) return Reg(dst);
         switch (n->op) {
             case XOp::Plain: Emit(NOp::LoadPlain, dst, {}, {}, n->a); break;
+            case XOp::Builtin:
+                if (n->indices) m_ok = false;
+                else Emit(NOp::LoadBuiltin, dst, {}, {}, n->a);
+                break;
             case XOp::Local: {
                 NOperand i = Operand(n->c[1], dst);
                 NOperand j = n->indices == 2 ? Operand(n->c[2], dst + 1) : NOperand{};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lang/Code_Function.h"
+#include "lang/Variable_BuiltIn.h"
 #include "lang/Variable_Class.h"
 #include "lang/Variable_Value.h"
 
@@ -22,6 +23,7 @@ enum class XOp : uint8_t {
     Local,     // a = slot; c[1], c[2] optional indices
     Plain,     // a = user id, owner -6 (the global store when declared, else self)
     Arg,       // a = argument number, read straight from the argument array
+    Builtin,   // a = built-in id, b = owner -6 or -1: self's getter, pre-resolved in `getter`
     Var,       // a = id; b = constant owner, or kDynamicOwner with c[0] the owner
     CallBuiltin, CallScript, CallExtension,
     Not, Negate, Identity, BitNot,
@@ -41,6 +43,7 @@ enum class NOp : uint8_t {
     Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, BitOr, BitAnd, BitXor, Shl, Shr,
     Eq, Ne, Lt, Le, Gt, Ge,
     LoadPlain,  // a = user id (global store when declared, else self)
+    LoadBuiltin,  // a = built-in id read through self's getter (flat index 0)
     LoadElem,   // a = local slot; operands l, r: the indices (r absent for one)
     Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
@@ -75,6 +78,7 @@ struct XNode {
     int32_t b = 0;
     const XNode* c[4] = {};
     TFunctionHandler fn = nullptr;
+    TVarGetter getter = nullptr;
     RValue k;
     std::vector<const XNode*> list;
 };

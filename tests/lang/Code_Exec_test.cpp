@@ -61,6 +61,8 @@ TEST(Exec, StatementsAndControlFlow) {
         {"s = 'a'; s += 'b'; __out(s)", "ab\n"},
         {"x = 6; x |= 1; x &= 3; x ^= 2; x -= 1; x *= 4; x /= 8; __out(x)", "0\n"},
         {"score = 10.5; __out(score); score = 11.5; __out(score)", "10\n12\n"},
+        {"score = 3; var a; a = score * 2 + self.score; score += a; __out(score, score[7], other.score)", "12 12 12\n"},
+        {"error_last = 'e'; x = error_last + 1", "error 36: Wrong type of arguments to +."},
         {"id = 5", "error 1: Cannot assign to the variable"},
         {"global.score = 5; __out(global.score, score)", "5 0\n"},
         {"noone.x = 1", "error 1: Cannot assign to the variable"},
