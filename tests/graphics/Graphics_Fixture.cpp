@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform_Files.h"
@@ -26,6 +27,7 @@ void GraphicsTest::StartDevice(int32_t w, int32_t h) {
     ASSERT_EQ(StartWindow({.headless = true}), "");
     ASSERT_TRUE(init_window());
     ASSERT_TRUE(create_device(w, h, false));
+    ASSERT_STREQ(TheGpu().BackendName(), "opengl");
     set_render_area(w, h);
     set_viewport(0, 0, w, h);
     set_view(0, 0, w, h, 0);
@@ -36,6 +38,18 @@ void GraphicsTest::StartDevice(int32_t w, int32_t h) {
     set_interpolation(false);
     clear(0);
     begin_scene();
+}
+
+void GraphicsTest::SetUp() {
+    static const bool hasOpenGL = [] {
+        bool ok = StartWindow({.headless = true}).empty() && init_window() &&
+                  create_device(8, 8, false) && std::string(TheGpu().BackendName()) == "opengl";
+        release_device();
+        close_window();
+        StopWindow();
+        return ok;
+    }();
+    if (!hasOpenGL) GTEST_SKIP() << "no OpenGL 3.3 core context on the offscreen driver";
 }
 
 void GraphicsTest::TearDown() {

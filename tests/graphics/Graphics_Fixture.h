@@ -19,6 +19,8 @@ protected:
     /// Starts the window layer headless and makes a device with a w x h render
     /// area, cleared to black; skips the test without OpenGL.
     void StartDevice(int32_t w = 64, int32_t h = 64);
+    /// Skips every test of the fixture where no OpenGL context can be made.
+    void SetUp() override;
     void TearDown() override;
 
     /// The render area as drawn so far.
