@@ -101,6 +101,8 @@ bool create_device(int32_t w, int32_t h, bool vsync) {
             "this in your display properties and run again.");
         return false;
     }
+    if (d.exists) release_device();
+    ++d.generation;
     std::string error;
     d.gpu = MakeGpu(TheGameWindow(), error);
     // The back buffer is the render area: nothing outside it is ever shown.
@@ -135,12 +137,14 @@ bool reset_device() {
 
 void release_device() {
     RDevice& d = D();
+    surface_free_all();
     d.gpu = MakeRecordingGpu();
     d.textures.clear();
     d.exists = false;
 }
 
 bool device_exists() { return D().exists; }
+int32_t device_generation() { return D().generation; }
 
 void set_render_area(int32_t w, int32_t h) {
     RDevice& d = D();

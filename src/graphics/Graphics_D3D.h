@@ -26,6 +26,8 @@ bool create_device(int32_t w, int32_t h, bool vsync);
 bool reset_device();
 void release_device();
 bool device_exists();
+/// Counts the devices made; texture ids made on an earlier one are void.
+int32_t device_generation();
 
 void set_render_area(int32_t w, int32_t h);
 int32_t render_width();

@@ -24,6 +24,7 @@ struct RTextState {
     int32_t halign = 0;
     int32_t valign = 0;
     std::unique_ptr<CFont> defaultFont;
+    int32_t defaultFontDevice = 0;  // the device its texture was made on
     std::unordered_map<const CFont*, int32_t> spriteFonts;
 };
 
@@ -274,10 +275,13 @@ const CFont& current_font() {
         f->first = 32;
         f->last = 127;
         font_build_from_system(*f);
-        font_make_texture(*f);
         T().defaultFont = std::move(f);
-    } else if (T().defaultFont->textureId < 0 || !texture_exists(T().defaultFont->textureId)) {
-        font_make_texture(*T().defaultFont);  // a new device since it was made
+        T().defaultFontDevice = -1;
+    }
+    if (T().defaultFontDevice != device_generation()) {  // a new device since it was made
+        T().defaultFont->textureId = -1;
+        font_make_texture(*T().defaultFont);
+        T().defaultFontDevice = device_generation();
     }
     return *T().defaultFont;
 }
