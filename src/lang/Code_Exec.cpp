@@ -137,7 +137,7 @@ private:
 
     // A run of local assignments: one numeric run; from a statement it abandons
     // on, the statements run one by one.
-    [[gnu::noinline]] EResult Group(const XNode* n) {
+    EResult Group(const XNode* n) {
         uint32_t failedAt = n->numCount;
         double last;
         bool stored = false;
@@ -166,7 +166,7 @@ private:
 
     bool Step(const XNode* n) { return --g_steps >= 0 || (FailB(n->pos, kStepLimit), false); }
 
-    [[gnu::noinline]] EResult While(const XNode* n) {
+    EResult While(const XNode* n) {
         for (;;) {
             if (!Step(n)) return EResult::Error;
             int c = Condition(n->c[0], "Boolean expression expected");
@@ -177,7 +177,7 @@ private:
         }
     }
 
-    [[gnu::noinline]] EResult Do(const XNode* n) {
+    EResult Do(const XNode* n) {
         for (;;) {
             if (!Step(n)) return EResult::Error;
             EResult r = Run(n->c[0]);
@@ -198,7 +198,7 @@ private:
         return r;
     }
 
-    [[gnu::noinline]] EResult For(const XNode* n) {
+    EResult For(const XNode* n) {
         if (n->a) return CountedFor(n);
         EResult r = RunScratch(n->c[0]);
         if (r != EResult::Normal) return r;
@@ -216,7 +216,7 @@ private:
 
     // The For above for a counted header: the test and the step run inline while
     // the counter and the limit are reals; otherwise the header statements run.
-    [[gnu::noinline]] EResult CountedFor(const XNode* n) {
+    EResult CountedFor(const XNode* n) {
         EResult r = RunScratch(n->c[0]);
         if (r != EResult::Normal) return r;
         const XNode* cond = n->c[1];
@@ -245,7 +245,7 @@ private:
         }
     }
 
-    [[gnu::noinline]] EResult Repeat(const XNode* n) {
+    EResult Repeat(const XNode* n) {
         RValue tmp;
         const RValue* v = EvalRef(n->c[0], tmp);
         if (!v) return EResult::Error;
@@ -260,7 +260,7 @@ private:
         return EResult::Normal;
     }
 
-    [[gnu::noinline]] EResult Switch(const XNode* n) {
+    EResult Switch(const XNode* n) {
         RValue value;
         if (!Eval(n->c[0], value)) return EResult::Error;
         size_t start = n->list.size();
@@ -295,7 +295,7 @@ private:
 
     // ---- with
 
-    [[gnu::noinline]] EResult With(const XNode* n) {
+    EResult With(const XNode* n) {
         RValue tmp;
         const RValue* v = EvalRef(n->c[0], tmp);
         if (!v) return EResult::Error;
@@ -397,7 +397,7 @@ private:
         return Flat(n, ref.flat);
     }
 
-    [[gnu::noinline]] bool Missing(const XNode* n, int64_t flat, RValue& out) {
+    bool Missing(const XNode* n, int64_t flat, RValue& out) {
         if (GameSettings().UninitializedAsZero) {
             out.SetReal(0);
             return true;
@@ -465,7 +465,7 @@ private:
         return found || Missing(n, r.flat, out);
     }
 
-    [[gnu::noinline]] bool ReadVar(const XNode* n, RValue& out) {
+    bool ReadVar(const XNode* n, RValue& out) {
         RRef r;
         return Reference(n, r) && ReadRef(n, r, out);
     }
@@ -513,7 +513,7 @@ private:
 
     // ---- assignment
 
-    [[gnu::noinline]] EResult Assign(const XNode* n) {
+    EResult Assign(const XNode* n) {
         const XNode* t = n->c[0];
         if (t->op == XOp::Local && t->indices == 0) return AssignLocal(n, m_locals[size_t(t->b)]);
         RRef r;
@@ -942,7 +942,7 @@ private:
                CallScriptWithBlock(n->a, m_self, m_other, out, args.block, int(n->list.size()));
     }
 
-    [[gnu::noinline]] bool CallExtensionNode(const XNode* n, RValue& out) {
+    bool CallExtensionNode(const XNode* n, RValue& out) {
         CReserved args;
         if (!EvalArguments(n, args.block)) return false;
         out.SetReal(0);
