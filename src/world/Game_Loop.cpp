@@ -273,7 +273,7 @@ void Step() {
 
 bool HandleRoomRequest() {
     RWorldState& w = World();
-    if (GameEndRequested() && w.roomRequest == REQUEST_NONE) w.roomRequest = REQUEST_ABORT;
+    RequestPending();  // takes up an abort the error routine asked for
     const int32_t r = w.roomRequest;
     if (r == REQUEST_NONE) return true;
     if (r == REQUEST_END || r == REQUEST_ABORT) {

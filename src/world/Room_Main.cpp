@@ -25,7 +25,16 @@ CRoomState& RunningRoom() {
     return World().running ? *World().running : empty;
 }
 
-bool RequestPending() { return World().roomRequest != REQUEST_NONE || GameEndRequested(); }
+bool RequestPending() {
+    RWorldState& w = World();
+    // A fatal error or an aborted error window becomes the abort request once;
+    // from then on the request alone says it (room end clears it for its events).
+    if (!w.abortTaken && GameEndRequested()) {
+        w.abortTaken = true;
+        w.roomRequest = REQUEST_ABORT;
+    }
+    return w.roomRequest != REQUEST_NONE;
+}
 
 RInputState& Input() {
     static RInputState input;
@@ -109,7 +118,8 @@ void GameEnd() {
 
 void RoomStart(int32_t n, bool first) {
     RWorldState& w = World();
-    w.roomRequest = REQUEST_NONE;
+    // A game aborted by a fatal error stays aborted; any other request is served.
+    if (!RequestPending() || w.roomRequest != REQUEST_ABORT) w.roomRequest = REQUEST_NONE;
     ClearInput();
     if (n < 0) n = 0;
     if (w.roomStates.size() <= size_t(n)) w.roomStates.resize(size_t(n) + 1);

@@ -23,6 +23,8 @@ enum ERoomRequest : int32_t {
 
 struct RWorldState {
     int32_t roomRequest = REQUEST_NONE;
+    /// The error routine's request to end the game has become REQUEST_ABORT.
+    bool abortTaken = false;
     std::string loadFileName;
     bool gameRunning = false;
     bool gamePaused = false;

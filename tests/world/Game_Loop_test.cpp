@@ -111,3 +111,25 @@ TEST_F(LoopTest, WithoutAutomaticDrawTheStepRunsNoDrawEvents) {
 
 }  // namespace
 }  // namespace qr::test
+
+namespace qr::test {
+namespace {
+
+TEST_F(LoopTest, AFatalErrorAtGameStartEndsTheGameBeforeItsFirstStep) {
+    const int32_t o = AddObject("obj");
+    AddCode(o, EV_CREATE, 0, "log('create'); room_goto(99); log('rest of the code')");
+    AddCode(o, EV_STEP, 0, "log('step')");
+    AddCode(o, EV_OTHER, EV_GAME_START, "log('game start')");
+    AddCode(o, EV_OTHER, EV_GAME_END, "log('game end')");
+    AddRoom("rm", {{0, 0, o, 100001, ""}});
+    ASSERT_TRUE(PrepareObjectActions());
+    Session().stepLimit = 5;
+    Session().headless = true;
+    PlayGame();
+    Session().stepLimit = -1;
+    EXPECT_EQ(Log(), (std::vector<std::string>{"create", "rest of the code", "game end"}));
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Unexisting room number: 99"});
+}
+
+}  // namespace
+}  // namespace qr::test
