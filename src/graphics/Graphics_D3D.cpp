@@ -65,6 +65,7 @@ void FreeResourceTexture(int32_t& id) {
 
 std::unique_ptr<Gpu> SwapGpu(std::unique_ptr<Gpu> gpu) {
     std::swap(D().gpu, gpu);
+    D().bound = ~0u;
     D().exists = true;
     D().statesDirty = true;
     return gpu;
@@ -105,6 +106,7 @@ bool create_device(int32_t w, int32_t h, bool vsync) {
     ++d.generation;
     std::string error;
     d.gpu = MakeGpu(TheGameWindow(), error);
+    d.bound = ~0u;
     // The back buffer is the render area: nothing outside it is ever shown.
     if (!d.gpu->ResetBackBuffer(d.renderW, d.renderH, d.mode3d)) {
         ShowPlainMessage(
@@ -112,6 +114,7 @@ bool create_device(int32_t w, int32_t h, bool vsync) {
             "minimum requirements and that your drivers are up-to-date. If your graphics card has "
             "little memory, try switching your computer to a lower resolution.");
         d.gpu = MakeRecordingGpu();
+        d.bound = ~0u;
         return false;
     }
     d.exists = true;
@@ -139,6 +142,7 @@ void release_device() {
     RDevice& d = D();
     surface_free_all();
     d.gpu = MakeRecordingGpu();
+    d.bound = ~0u;
     d.textures.clear();
     d.exists = false;
 }
@@ -315,7 +319,7 @@ bool texture_exists(int32_t id) { return Record(id) != nullptr; }
 
 void texture_set_stage(int32_t id) {
     RTexture* t = Record(id);
-    D().gpu->SetTexture(t ? t->texture : 0);
+    BindTexture(t ? t->texture : 0);
 }
 
 void texture_preload(int32_t) {}  // textures live on the device from their creation

@@ -40,6 +40,7 @@ struct RDevice {
     int32_t fogColour = 0;
     double fogStart = 0, fogEnd = 0;
     bool statesDirty = true;
+    GpuTexture bound = ~0u;  ///< the texture last bound; ~0 when unknown
     std::vector<RTexture> textures;
 };
 
@@ -53,6 +54,13 @@ inline Gpu& TheGpu() { return *g_device.gpu; }
 std::unique_ptr<Gpu> SwapGpu(std::unique_ptr<Gpu> gpu);
 /// The platform's game window; null before init_window.
 GameWindow* TheGameWindow();
+
+/// Binds a device texture (0: none), calling the device only for a change.
+inline void BindTexture(GpuTexture t) {
+    if (t == g_device.bound) return;
+    g_device.bound = t;
+    g_device.gpu->SetTexture(t);
+}
 
 /// The texture of an id; null for an invalid id.
 inline const RTexture* TextureRecord(int32_t id) {

@@ -63,7 +63,7 @@ struct RShape {
     }
     void Draw(EGpuPrimitive kind) {
         ApplyStates();
-        TheGpu().SetTexture(0);
+        BindTexture(0);
         TheGpu().Draw(kind, v.data(), int32_t(v.size()));
     }
 };
@@ -351,7 +351,7 @@ void draw_primitive_end() {
     ApplyStates();
     texture_set_stage(s.primTexture);
     TheGpu().Draw(EGpuPrimitive(s.primKind), s.prim.data(), int32_t(s.prim.size()));
-    TheGpu().SetTexture(0);
+    BindTexture(0);
 }
 
 }  // namespace qr

@@ -34,14 +34,13 @@ void Emit(const RTexture& t, const RQuad& q, double u1, double v1, double u2, do
           const uint32_t colour[4]) {
     ClampAddressing();
     ApplyStates();
-    Gpu& gpu = TheGpu();
-    gpu.SetTexture(t.texture);
+    BindTexture(t.texture);
     auto z = float(D().currentZ);
     const float u[4] = {float(u1), float(u2), float(u2), float(u1)};
     const float v[4] = {float(v1), float(v1), float(v2), float(v2)};
     GpuVertex vs[4];
     for (int i = 0; i < 4; ++i) vs[i] = {float(q.x[i]), float(q.y[i]), z, colour[i], u[i], v[i]};
-    gpu.DrawQuad(vs);
+    TheGpu().DrawQuad(vs);
 }
 
 void EmitOne(const RTexture& t, const RQuad& q, double u1, double v1, double u2, double v2,

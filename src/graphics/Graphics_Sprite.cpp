@@ -16,6 +16,7 @@ constexpr double kRadians = std::numbers::pi / 180.0;
 // The texture of sub-image subimg modulo the count, made non-negative; -1 without images.
 int32_t SubTexture(const CSprite& spr, int32_t subimg) {
     auto count = int32_t(spr.textureIds.size());
+    if (uint32_t(subimg) < uint32_t(count)) return spr.textureIds[size_t(subimg)];
     if (count == 0) return -1;
     int32_t k = subimg % count;
     if (k < 0) k += count;
