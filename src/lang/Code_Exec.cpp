@@ -684,9 +684,13 @@ private:
 
     inline bool Fetch(const NOperand& o, const double* r, double& d) const {
         if (o.mode == NM_LOCAL) return LocalReal(o.x, d);
-        if (o.mode == NM_ARG) return NumValue(Arguments().Get(o.x), d);
-        d = o.mode == NM_REG ? r[o.x] : o.k;  // an absent operand reads its k, 0
-        return true;
+        if (o.mode <= NM_CONST) {
+            d = o.mode == NM_REG ? r[o.x] : o.k;  // an absent operand reads its k, 0
+            return true;
+        }
+        bool ok = o.mode == NM_LOCAL_OFS ? LocalReal(o.x, d) : NumValue(Arguments().Get(o.x), d);
+        if (o.mode != NM_ARG) d += o.k;
+        return ok;
     }
 
     // Runs `count` instructions; `result` is register 0, or for statement runs the

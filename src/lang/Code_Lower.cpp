@@ -414,6 +414,8 @@ private:
         if (n->op == XOp::Local && n->indices == 0) return {NM_LOCAL, n->b, 0};
         if (n->op == XOp::Arg) return {NM_ARG, n->b, 0};
         if (!m_ok) return Reg(dst);
+        NOperand offset;
+        if (OffsetOperand(n, offset)) return offset;
         switch (n->op) {
             case XOp::Plain: Emit(NOp::LoadPlain, dst, {}, {}, n->a); break;
             case XOp::Builtin:
@@ -445,6 +447,21 @@ private:
                 break;
         }
         return Reg(dst);
+    }
+
+    // `local + k`, `k + local`, `local - k` (and the same for arguments) as one
+    // operand: x - k and x + (-k) are the same real.
+    static bool OffsetOperand(const XNode* n, NOperand& out) {
+        if (n->op != XOp::Add && n->op != XOp::Sub) return false;
+        const XNode* var = n->c[0];
+        const XNode* k = n->c[1];
+        if (n->op == XOp::Add && var->op == XOp::Const) std::swap(var, k);
+        if (k->op != XOp::Const || k->k.IsString()) return false;
+        double offset = n->op == XOp::Sub ? -k->k.Real() : k->k.Real();
+        if (var->op == XOp::Local && var->indices == 0) out = {NM_LOCAL_OFS, var->b, offset};
+        else if (var->op == XOp::Arg) out = {NM_ARG_OFS, var->b, offset};
+        else return false;
+        return true;
     }
 
     static NOp UnaryNOp(XOp op) {

@@ -49,7 +49,8 @@ enum class NOp : uint8_t {
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store
 };
-enum NMode : uint8_t { NM_NONE, NM_REG, NM_LOCAL, NM_CONST, NM_ARG };
+/// Operand modes; the _OFS ones add k to the local or argument (`i - 1`, `j + 1`).
+enum NMode : uint8_t { NM_NONE, NM_REG, NM_LOCAL, NM_CONST, NM_ARG, NM_LOCAL_OFS, NM_ARG_OFS };
 
 struct NOperand {
     NMode mode = NM_NONE;

@@ -93,6 +93,8 @@ TEST(Exec, NumericRunsLeaveExactlyLikeTheWalk) {
         {"var a, b; a[3] = 1; b = a; __out(a, b, a[3])", "0 0 1\n"},
         {"var a; a[2] = 'x'; __out(a + 1)", "1\n"},
         {"local.q[1] = 2; __out(local.q + 1)", "1\n"},
+        {"var i, a; i = 2; a[i - 1] = 5; a[1 + i] = 7; __out(a[1] + a[i + 1], 1 + i, i - 0.5)", "12 3 1.5\n"},
+        {"var i, x; i = 'a'; x = i - 1", "error 28: Wrong type of arguments to -."},
         // counted loops: the counter and the limit may change in the body
         {"var i, n; n = 3; for (i = 0; i < n; i += 1) { if (i == 1) n = 5; __out(i) }", "0\n1\n2\n3\n4\n"},
         {"var i; for (i = 5; i > 0; i -= 2) { if (i == 3) continue; __out(i) } __out(i)", "5\n1\n-1\n"},
