@@ -147,15 +147,31 @@ void CallFunction(CInstance* self, CInstance* other, const RPreparedAction& p, R
     }
 }
 
+// The caller's argument0.. and argument_relative while a code action runs with
+// its own; put back when the action ends, however it ends.
+class CArgumentScope {
+public:
+    CArgumentScope(const RArgs& args, bool relative) : m_count(args.argc), m_relative(ArgumentRelative()) {
+        for (int i = 0; i < m_count; ++i) m_saved[size_t(i)] = ArgumentValue(i);
+        SetArgumentRelative(relative);
+        for (int i = 0; i < m_count; ++i) SetArgumentValue(i, args.values[size_t(i)]);
+    }
+    ~CArgumentScope() {
+        for (int i = 0; i < m_count; ++i) SetArgumentValue(i, m_saved[size_t(i)]);
+        SetArgumentRelative(m_relative);
+    }
+    CArgumentScope(const CArgumentScope&) = delete;
+    CArgumentScope& operator=(const CArgumentScope&) = delete;
+
+private:
+    std::array<RValue, kActionArgumentSlots> m_saved;
+    int m_count;
+    bool m_relative;
+};
+
 void RunCode(CInstance* self, CInstance* other, const RPreparedAction& p, RArgs& args, RValue& result) {
-    std::array<RValue, kActionArgumentSlots> saved;
-    for (int i = 0; i < args.argc; ++i) saved[size_t(i)] = ArgumentValue(i);
-    const bool savedRelative = ArgumentRelative();
-    SetArgumentRelative(p.usesRelative && p.relative);
-    for (int i = 0; i < args.argc; ++i) SetArgumentValue(i, args.values[size_t(i)]);
+    const CArgumentScope scope(args, p.usesRelative && p.relative);
     ExecuteCodeReporting(self, other, *p.code, result);
-    for (int i = 0; i < args.argc; ++i) SetArgumentValue(i, saved[size_t(i)]);
-    SetArgumentRelative(savedRelative);
 }
 
 // Runs one action once; false when it does nothing (execution type 0).
