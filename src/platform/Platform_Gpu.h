@@ -1,17 +1,17 @@
-// The drawing device: shaped after a Direct3D 8 device that is always windowed.
-// Textures (some of them render targets), one back buffer, render states,
-// blend factors, primitives of 24-byte vertices, clearing, reading pixels
-// back and presenting into the game window.
+// The drawing device, always windowed: textures (some of them render targets),
+// one back buffer, render states, blend factors, primitives of 24-byte
+// vertices, clearing, reading pixels back and presenting into the game window.
 //
-// Conventions (those of the device it stands in for): pixel rows run from the
+// Conventions (those the game's drawing was made for): pixel rows run from the
 // top in every target and texture; a pixel's centre lies on whole coordinates;
 // texture coordinates (0, 0) are the top-left corner; transforms are row-vector
 // matrices whose projection maps to x, y in -1..1 (y up) and z in 0..1.
 //
-// Backends, chosen once by MakeGpu: OpenGL 3.3 core (one shader pair stands in
-// for the fixed pipeline; primitives are gathered into large vertex buffers
-// and drawn when a state changes), and a recording device (a call log, blank
-// read-back) where no OpenGL context can be made.
+// Backends, chosen once by MakeGpu: OpenGL 3.3 core (one shader pair, built for
+// each combination of the switches it honours, stands in for the fixed
+// pipeline; primitives are gathered into large vertex buffers and drawn when a
+// state changes), and a recording device (a call log, blank read-back) where no
+// OpenGL context can be made.
 #pragma once
 
 #include <cstdint>
