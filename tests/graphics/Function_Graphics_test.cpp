@@ -86,6 +86,25 @@ TEST_F(FunctionGraphics, DrawStretchedWithZeroWidthDrawsNothing) {
     EXPECT_EQ(result.Real(), 0xFFFFFF);
 }
 
+TEST_F(FunctionGraphics, RealsAreWrittenWholeOrWithTwoDecimals) {
+    StartDevice(8, 8);
+    const struct {
+        RValue value;
+        const char* text;
+    } rows[] = {{3.0, "3"}, {3.14159, "3.14"}, {-2.5, "-2.50"}, {1e6, "1000000"}};
+    for (const auto& r : rows) {
+        RValue asReal, asText;
+        MessageOf(fn::string_width, {r.value}, asReal);
+        MessageOf(fn::string_width, {RValue(r.text)}, asText);
+        EXPECT_EQ(asReal.Real(), asText.Real()) << r.text;
+        EXPECT_GT(asText.Real(), 1) << r.text;
+    }
+    RValue narrow, wide;
+    MessageOf(fn::string_width, {RValue("3")}, narrow);
+    MessageOf(fn::string_width, {RValue("3.14")}, wide);
+    EXPECT_LT(narrow.Real(), wide.Real());
+}
+
 TEST_F(FunctionGraphics, ScreenSavesPngByAnyCaseAndBitmapOtherwise) {
     StartDevice(8, 8);
     clear(0x0000FF);
