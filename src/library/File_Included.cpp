@@ -1,10 +1,11 @@
-#include "runner/Run_Included.h"
+#include "library/File_Included.h"
 
 #include <string>
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
+#include "lang/Variable_Value.h"
 #include "platform/Platform_Files.h"
 
 namespace qr {
@@ -95,6 +96,35 @@ int FindIncludedFile(std::string_view name) {
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->FileName == name) return int(i);
     return -1;
+}
+
+namespace {
+CDataFile* Included(const RValue& name, const char* missing) {
+    int i = FindIncludedFile(name.Str());
+    if (i < 0) {
+        ReportRuntimeError(missing, false);
+        return nullptr;
+    }
+    return Game().includedFiles[size_t(i)].get();
+}
+}  // namespace
+
+void Function_ExportIncludeFile(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    if (CDataFile* f = Included(args[0], "Trying to export non-existing file."))
+        result.SetReal(Export(*f) ? 1 : 0);
+}
+
+void Function_ExportIncludeFileLocation(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    if (Session().secureMode) {
+        ReportRuntimeError("In secure mode you cannot export a file to a location.", false);
+        return;
+    }
+    if (CDataFile* f = Included(args[0], "Trying to export non-existing file."))
+        result.SetReal(ExportTo(*f, args[1].Str()) ? 1 : 0);
+}
+
+void Function_DiscardIncludeFile(CInstance*, CInstance*, int, RValue* args, RValue&) {
+    if (CDataFile* f = Included(args[0], "Trying to discard non-existing file.")) Discard(*f);
 }
 
 }  // namespace qr

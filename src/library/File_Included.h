@@ -27,4 +27,13 @@ bool RemoveIncludedFiles();
 /// The first included file whose name equals `name` exactly; -1 when none.
 int FindIncludedFile(std::string_view name);
 
+class CInstance;
+class RValue;
+/// export_include_file (fname), export_include_file_location (fname, path) and
+/// discard_include_file (fname): 1 when the file was written (exports), else 0.
+void Function_ExportIncludeFile(CInstance*, CInstance*, int argc, RValue* args, RValue& result);
+void Function_ExportIncludeFileLocation(CInstance*, CInstance*, int argc, RValue* args,
+                                       RValue& result);
+void Function_DiscardIncludeFile(CInstance*, CInstance*, int argc, RValue* args, RValue& result);
+
 }  // namespace qr

@@ -12,6 +12,7 @@
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
+#include "library/File_Included.h"
 #include "library/File_Ini.h"
 #include "library/File_Parameters.h"
 #include "library/File_Text.h"
@@ -24,7 +25,6 @@ namespace qr {
 
 namespace {
 
-constexpr TFunctionHandler kLater = FunctionNotYetAvailable;
 
 constexpr int kSlots = 32;  // handles 1 to 32 of each table
 constexpr const char* kTableFull = "Cannot open another file (maximum exceeded).";
@@ -622,9 +622,9 @@ constexpr RFunctionRow kRows[] = {
     {"filename_drive", FilenameDrive, 1},
     {"filename_ext", FilenameExt, 1},
     {"filename_change_ext", FilenameChangeExt, 2},
-    {"export_include_file", kLater, 1},
-    {"export_include_file_location", kLater, 2},
-    {"discard_include_file", kLater, 1},
+    {"export_include_file", Function_ExportIncludeFile, 1},
+    {"export_include_file_location", Function_ExportIncludeFileLocation, 2},
+    {"discard_include_file", Function_DiscardIncludeFile, 1},
     {"execute_program", ExecuteProgram, 3},
     {"execute_shell", ExecuteShell, 2},
     {"parameter_count", ParameterCount, 0},

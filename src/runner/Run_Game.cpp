@@ -8,7 +8,7 @@
 #include "data/Game_Session.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
-#include "runner/Run_Included.h"
+#include "library/File_Included.h"
 #include "support/Support_Stream.h"
 
 namespace qr {

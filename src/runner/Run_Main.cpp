@@ -11,6 +11,7 @@
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Registry.h"
 #include "platform/Platform_Window.h"
+#include "library/File_Parameters.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Options.h"
 #include "runner/Run_Registration.h"
@@ -65,6 +66,9 @@ int Run(const RRunOptions& o) {
     StartDialogs(o.headless);
     TheDialogs().SetCaption(files::HostToGame(std::filesystem::path(game).stem().string()));
     StartSession(o, game);
+    std::vector<std::string> parameters{files::HostToGame(game)};
+    for (const std::string& p : o.gameParameters) parameters.push_back(files::HostToGame(p));
+    SetGameParameters(std::move(parameters));
 
     const bool ran = RunGame(game);
     if (ran) CleanUpGame();

@@ -1,6 +1,6 @@
 // Included files: export kinds, overwrite and release rules, secure mode, and the
 // removal at the end, on real folders.
-#include "runner/Run_Included.h"
+#include "library/File_Included.h"
 
 #include <gtest/gtest.h>
 

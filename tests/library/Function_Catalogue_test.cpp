@@ -119,9 +119,17 @@ TEST(Catalogue, ObsoleteActionsDoNothing) {
 }
 
 TEST(Catalogue, FunctionsOfLaterWorkSayTheyAreNotAvailable) {
-    EXPECT_EQ(ErrorOf("display_get_width", {}),
-              "The function display_get_width is not yet available.");
-    EXPECT_EQ(ErrorOf("sound_play", {0}), "The function sound_play is not yet available.");
+    // Whichever functions are still waiting for their family, the shared
+    // handler names the one that was called.
+    RegisterAllFunctions();
+    int checked = 0;
+    for (int i = 0; i < FunctionCount() && checked < 3; ++i) {
+        const RFunctionRow& row = FunctionAt(i);
+        if (row.handler != FunctionNotYetAvailable) continue;
+        std::vector<RValue> args(size_t(row.argc < 0 ? 0 : row.argc));
+        EXPECT_EQ(ErrorOf(row.name, args), "The function " + std::string(row.name) + " is not yet available.");
+        ++checked;
+    }
 }
 
 TEST(Catalogue, CodeExecutingFunctionsAreTheLanguagesOwn) {
