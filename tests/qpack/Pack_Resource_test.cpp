@@ -162,6 +162,8 @@ void AddRooms(RGameData& g) {
     r->tiles = {{8, 9, 0, 1, 2, 3, 4, 1000, 10000001}};
     Add(g.rooms, "rm_two");
     g.roomOrder = {1, 0};
+    g.lastInstanceId = 100006;  // the counters of a game stand at its highest ids
+    g.lastTileId = 10000001;
 }
 
 void AddPackage(RGameData& g) {

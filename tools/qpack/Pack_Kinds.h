@@ -31,8 +31,6 @@ namespace qr::pack {
 struct RIdCounters {
     int32_t instance = 0;
     int32_t tile = 0;
-    bool instanceGiven = false;  // an instance took an id from here
-    bool tileGiven = false;
 };
 
 /// What a resource file needs besides itself: the folder, the game whose lists

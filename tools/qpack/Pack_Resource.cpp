@@ -248,8 +248,10 @@ void ReadResources(const CTomlTable& res, const CProjectFolder& folder, RGameDat
     VisitLists(g,
                [&](auto& list, const auto& kind) { ReadFiles(list.items, entries[k++], kind, c); });
     res.CheckKeys();
-    if (ids.instanceGiven) g.lastInstanceId = ids.instance;
-    if (ids.tileGiven) g.lastTileId = ids.tile;
+    // The counters never stay below an id a room gives: instances and tiles made
+    // while the game runs must not take a placed one's id.
+    g.lastInstanceId = ids.instance;
+    g.lastTileId = ids.tile;
 }
 
 }  // namespace qr::pack

@@ -124,11 +124,8 @@ void ReadViews(CRoom& r, const CTomlTable& room, const RKindContext& c) {
 }
 
 // An id from the table, or the next free one when it gives none.
-int32_t ReadId(const CTomlTable& t, int32_t& counter, bool& given) {
-    if (!t.Has("id")) {
-        given = true;
-        return ++counter;
-    }
+int32_t ReadId(const CTomlTable& t, int32_t& counter) {
+    if (!t.Has("id")) return ++counter;
     int32_t id = t.Int("id", 0);
     counter = std::max(counter, id);
     return id;
@@ -139,7 +136,7 @@ void ReadInstances(CRoom& r, const CTomlTable& room, const RKindContext& c) {
         RRoomInstance i;
         i.object = ReadRef(t, "object", c.game.objects, "object");
         i.x = t.Int("x", 0), i.y = t.Int("y", 0);
-        i.id = ReadId(t, c.ids->instance, c.ids->instanceGiven);
+        i.id = ReadId(t, c.ids->instance);
         if (t.Has("creation_code")) i.creationCode = c.folder.ReadText(t, "creation_code");
         t.CheckKeys();
         r.instances.push_back(std::move(i));
@@ -154,7 +151,7 @@ void ReadTiles(CRoom& r, const CTomlTable& room, const RKindContext& c) {
         tile.left = t.Int("left", 0), tile.top = t.Int("top", 0);
         tile.width = t.Int("width", 0), tile.height = t.Int("height", 0);
         tile.depth = t.Int("depth", 0);
-        tile.id = ReadId(t, c.ids->tile, c.ids->tileGiven);
+        tile.id = ReadId(t, c.ids->tile);
         t.CheckKeys();
         r.tiles.push_back(tile);
     }
