@@ -6,9 +6,9 @@
 #include "data/Game_Data.h"
 #include "lang/Code_Constant.h"
 #include "lang/Code_Error.h"
-#include "lang/Code_Function.h"
 #include "lang/Script_Main.h"
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Files.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Registration.h"
 
@@ -22,15 +22,6 @@ EErrorChoice ShowErrorWindow(std::string_view text, bool fatal) {
 }
 
 void ShowMessageBox(std::string_view text) { TheDialogs().ShowMessage(text); }
-
-// Action function names resolve while the objects are read: scripts, then
-// extension functions, then built-ins.
-int32_t ResolveActionFunction(const CAction& action) {
-    int32_t index = -1;
-    if (!FindFunction(action.functionName, index) && action.executionType == EXECUTION_FUNCTION)
-        ShowPlainMessage("Failed to locate action function " + action.functionName);
-    return index;
-}
 
 bool PrepareTriggers() {
     std::vector<RTriggerSource> sources;
@@ -60,7 +51,7 @@ void WireLanguage() {
     SetErrorWindowHandler(ShowErrorWindow);
     SetPlainMessageHandler(ShowMessageBox);
     RegisterBuiltinConstants();
-    SetActionFunctionResolver(ResolveActionFunction);
+    SetPathMapper(files::MapPath);
     RRunHooks& h = RunHooks();
     h.defineConstants = DefineGameConstants;
     h.prepareTriggers = PrepareTriggers;
