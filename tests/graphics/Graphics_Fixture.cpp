@@ -119,3 +119,8 @@ TBitmap32 SolidImage(int32_t w, int32_t h, uint32_t argb) {
 }
 
 }  // namespace qr
+
+// Sanitizer builds: fontconfig keeps its configuration for the life of the
+// process; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -8,8 +8,10 @@
 // gathered in one vertex array, sent when a state, the texture, the target or
 // the primitive class changes.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <fstream>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -707,6 +709,21 @@ private:
     GpuStates m_states;
 };
 
+// Sanitizer builds: keeps every library loaded so far (the driver's among
+// them) to the end of the process, so that a leak report can name the
+// library a leak comes from instead of an unloaded module.
+void PinLoadedLibraries() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        size_t slash = line.find('/');
+        if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
+        dlopen(line.c_str() + slash, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<Gpu> MakeGlGpu(GameWindow* window, std::string& error) {
@@ -721,6 +738,7 @@ std::unique_ptr<Gpu> MakeGlGpu(GameWindow* window, std::string& error) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(native, context);
+    PinLoadedLibraries();
     GlFunctions gl;
     const char* missing = nullptr;
     if (!LoadGlFunctions(gl, missing)) {
