@@ -61,6 +61,10 @@ int Run(const RRunOptions& o) {
     const std::string game = o.gameFile.empty()
                                  ? std::filesystem::read_symlink("/proc/self/exe", ec).string()
                                  : std::filesystem::absolute(o.gameFile, ec).string();
+    // Named from the folder qrunner was started in, before the game's folder
+    // becomes the working folder.
+    const std::string screenshot =
+        o.screenshot.empty() ? "" : files::HostToGame(std::filesystem::absolute(o.screenshot, ec).string());
     RegisterBuiltIns();
     StartWindow(WindowOptions{o.headless});
     StartDialogs(o.headless);
@@ -74,7 +78,7 @@ int Run(const RRunOptions& o) {
     if (ran) CleanUpGame();
     if (ran && !o.screenshot.empty()) {
         auto& save = RunHooks().saveLastFrame;
-        if (!save || !save(o.screenshot)) std::fprintf(stderr, "screenshot: no frame was presented\n");
+        if (!save || !save(screenshot)) std::fprintf(stderr, "screenshot: no frame was presented\n");
     }
     StopDialogs();
     StopWindow();

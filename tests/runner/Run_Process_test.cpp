@@ -145,7 +145,13 @@ TEST_F(Process, PackedDemoPlaysAsFileAndAsSelfContainedGame) {
     const std::string exe = (dir / "demo").string();
     ASSERT_EQ(RunCommand(qpack + " build " QR_SOURCE_DIR "/games/demo -o '" + game + "'"), 0);
     ASSERT_EQ(RunCommand(qpack + " info '" + game + "'"), 0);
-    EXPECT_EQ(RunRunner("--steps 5 '" + game + "'").status, 0);
+    // A relative screenshot name is taken from the folder the runner started in,
+    // though the game's folder becomes the working folder.
+    const fs::path shot = fs::current_path() / "qr_process_shot.png";
+    fs::remove(shot);
+    EXPECT_EQ(RunRunner("--steps 5 --screenshot qr_process_shot.png '" + game + "'").status, 0);
+    EXPECT_TRUE(fs::exists(shot));
+    fs::remove(shot);
     ASSERT_EQ(RunCommand(qpack + " build " QR_SOURCE_DIR "/games/demo -o '" + exe + "' --exe"), 0);
     // Without GAME the runner reads its own executable: the appended game.
     RProcessResult r;
