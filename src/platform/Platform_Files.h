@@ -152,6 +152,11 @@ std::optional<std::string> EnvironmentVariable(std::string_view name);
 /// host text, no trailing "/".
 std::string SystemTempFolder();
 
+/// Raises this process's scheduling priority: 1 above normal, 2 high; other
+/// levels change nothing. False when the system refuses (an ordinary user may
+/// not raise it); the game goes on either way.
+bool RaiseProcessPriority(int32_t level);
+
 // ---------------------------------------------------------------- programs and documents
 
 /// Splits an argument string as Windows programs split their command line:

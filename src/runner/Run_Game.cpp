@@ -112,6 +112,7 @@ const RPrepareStep kPrepareSteps[] = {
 
 bool PrepareGame() {
     Dialogs& dialogs = TheDialogs();
+    files::RaiseProcessPriority(Game().settings.Priority);
     dialogs.SetLoadProgress(50, "Extracting included files");
     ExtractIncludedFiles();
     for (const RPrepareStep& step : kPrepareSteps) {

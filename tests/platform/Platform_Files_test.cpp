@@ -282,3 +282,14 @@ TEST_F(FilesFixture, LauncherRunsProgramsWithoutAShell) {
 
 }  // namespace
 }  // namespace qr::files
+
+namespace qr {
+namespace {
+
+TEST(ProcessPriority, OnlyLevelsOneAndTwoAskForMore) {
+    // Levels other than 1 and 2 change nothing (the game's Priority setting 0, 5, -1).
+    for (int32_t level : {0, 5, -1, 3}) EXPECT_FALSE(files::RaiseProcessPriority(level)) << level;
+}
+
+}  // namespace
+}  // namespace qr

@@ -1,4 +1,5 @@
 // What the process knows about itself: current folder, executable, environment.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,11 @@ std::string SystemTempFolder() {
     std::string out = tmp && *tmp ? tmp : "/tmp";
     while (out.size() > 1 && out.back() == '/') out.pop_back();
     return out;
+}
+
+bool RaiseProcessPriority(int32_t level) {
+    if (level != 1 && level != 2) return false;
+    return setpriority(PRIO_PROCESS, 0, level == 1 ? -5 : -10) == 0;
 }
 
 }  // namespace qr::files
