@@ -31,3 +31,11 @@ Window& TheWindow() {
 void StopWindow() { Active() = MakeNullWindow(); }
 
 }  // namespace qr
+
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds: no library is ever unloaded, so that a leak report at exit
+// names the system library a leak comes from (tests/lsan.supp lists those)
+// instead of an unloaded module.
+extern "C" int dlclose(void*);
+extern "C" int dlclose(void*) { return 0; }
+#endif
