@@ -97,8 +97,7 @@ private:
     static constexpr size_t kAhead = 4;  // blocks inflated beyond the one being read
 
     static std::unique_ptr<CStream> InflateFrame(const Frame& f) {
-        const size_t limit = std::min<size_t>(size_t(1) << 30, f.size * 1032 + 4096);
-        return std::make_unique<CStream>(Inflate(f.data, f.size, limit));
+        return std::make_unique<CStream>(Inflate(f.data, f.size));
     }
 
     void Work() {

@@ -41,10 +41,7 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
     s.secureMode = ReadSecureMode(TheRegistry());
 
     const std::string gameFolder = files::HostToGame(HostFolderOf(gameHostPath));
-    const std::string runnerExe = files::ExecutablePath();  // game text already
-    const std::string runnerFolder = runnerExe.substr(0, runnerExe.find_last_of('/') == std::string::npos
-                                                             ? 0
-                                                             : runnerExe.find_last_of('/'));
+    const std::string runnerFolder = files::HostToGame(HostFolderOf(files::MapPath(files::ExecutablePath())));
     s.programFolder = gameFolder;
     if (!o.keepCwd) files::SetCurrentFolder(gameFolder);
 
@@ -58,9 +55,8 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
 
 int Run(const RRunOptions& o) {
     std::error_code ec;
-    const std::string game = o.gameFile.empty()
-                                 ? std::filesystem::read_symlink("/proc/self/exe", ec).string()
-                                 : std::filesystem::absolute(o.gameFile, ec).string();
+    const std::string game = o.gameFile.empty() ? files::MapPath(files::ExecutablePath())
+                                                : std::filesystem::absolute(o.gameFile, ec).string();
     // Named from the folder qrunner was started in, before the game's folder
     // becomes the working folder.
     const std::string screenshot =

@@ -69,10 +69,7 @@ std::unique_ptr<CStream> CStream::ReadCompressedBlock() {
     int32_t n = ReadInt();
     if (n < 0) throw StreamError("Negative block length");
     Need(size_t(n));
-    // Deflate cannot expand data more than 1032 to 1: a larger claim is damage,
-    // and the bound keeps a damaged block from asking for a huge allocation.
-    const size_t limit = std::min<size_t>(size_t(1) << 30, size_t(n) * 1032 + 4096);
-    auto out = std::make_unique<CStream>(Inflate(m_data.data() + m_pos, size_t(n), limit));
+    auto out = std::make_unique<CStream>(Inflate(m_data.data() + m_pos, size_t(n)));
     m_pos += size_t(n);
     return out;
 }
@@ -129,7 +126,8 @@ void CStream::WriteBitmap(const TBitmap32* bitmap) {
     WriteCompressedBlock(file);
 }
 
-std::vector<uint8_t> Inflate(const uint8_t* data, size_t n, size_t limit) {
+std::vector<uint8_t> Inflate(const uint8_t* data, size_t n) {
+    const size_t limit = std::min<size_t>(size_t(1) << 30, n * 1032 + 4096);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw StreamError("Decompression error");
     z.next_in = const_cast<uint8_t*>(data);

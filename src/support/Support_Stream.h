@@ -77,9 +77,11 @@ std::string StreamToHex(const CStream& s);
 /// pair that is not hex.
 void HexToStream(CStream& s, std::string_view hex);
 
-/// Inflates one zlib stream. Throws StreamError when the data is not valid
-/// or would inflate beyond `limit` bytes.
-std::vector<uint8_t> Inflate(const uint8_t* data, size_t n, size_t limit = size_t(1) << 30);
+/// Inflates one zlib stream. Throws StreamError when the data is not valid or
+/// would inflate beyond what deflate can make of `n` bytes (1032 to 1, at most
+/// 1 GiB): a larger claim is damage, and the bound keeps it from asking for a
+/// huge allocation.
+std::vector<uint8_t> Inflate(const uint8_t* data, size_t n);
 std::vector<uint8_t> Deflate(const uint8_t* data, size_t n, int level = 9);
 
 /// Reads the scrambled body from `src` at its position (counts, fillers, table,
