@@ -32,6 +32,34 @@ struct GpuVertex {
 };
 static_assert(sizeof(GpuVertex) == 24);
 
+/// A vertex of 3D drawing: position, normal, colour (ARGB) and one texture
+/// coordinate. Vertices of the 24-byte kind light as if their normal were zero.
+struct GpuVertexNormal {
+    float x, y, z;
+    float nx, ny, nz;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(GpuVertexNormal) == 36);
+
+/// Light slots of the device.
+constexpr int32_t kGpuLights = 8;
+
+/// One light, in world coordinates. Lighting (GpuStates::lighting) colours a
+/// vertex as the fixed pipeline does with the vertex colour as its diffuse
+/// material: rgb = clamp(ambient x colour + sum over enabled lights of
+/// colour x light x max(N . L, 0) x attenuation), alpha = the vertex's alpha.
+/// Normals go through the inverse transpose of world x view, unnormalised; a
+/// point light reaches no farther than `range` and is attenuated by
+/// 1 / (a0 + a1 d + a2 d^2).
+struct GpuLight {
+    bool point = false;           ///< else directional
+    float x = 0, y = 0, z = 0;    ///< position, or the direction the light travels
+    float range = 0;
+    float attenuation[3] = {1, 0, 0};
+    uint32_t colour = 0;          ///< ARGB; alpha unused
+};
+
 /// Primitive kinds, numbered as the game's pr_ constants.
 enum EGpuPrimitive : int32_t {
     GPU_POINT_LIST = 1,
@@ -55,7 +83,7 @@ struct GpuStates {
     bool depthTest = false;    ///< z test and the alpha test (alpha > 0)
     bool culling = false;      ///< counter-clockwise triangles are dropped
     bool gouraud = true;
-    bool lighting = false;
+    bool lighting = false;     ///< the lights and ambient light colour the vertices
     bool fog = false;
     uint32_t fogColour = 0;    ///< ARGB
     float fogStart = 0;
@@ -92,6 +120,13 @@ public:
     /// Two triangles top-left, top-right, bottom-right / top-left, bottom-right,
     /// bottom-left: the fan of four corners in that order (the hot path).
     virtual void DrawQuad(const GpuVertex corners[4]) = 0;
+    /// Vertices with normals, drawn at once (3D primitives and models).
+    virtual void DrawLit(EGpuPrimitive kind, const GpuVertexNormal* vertices, int32_t count) = 0;
+    /// Light slot `index` (0 .. kGpuLights - 1; others are ignored). Lights start
+    /// black and disabled; the ambient light starts black.
+    virtual void SetLight(int32_t index, const GpuLight& light) = 0;
+    virtual void EnableLight(int32_t index, bool on) = 0;
+    virtual void SetAmbient(uint32_t argb) = 0;
     /// Clears the viewport of the current target.
     virtual void Clear(uint32_t argb, bool colour, bool depth) = 0;
 

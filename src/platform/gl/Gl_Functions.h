@@ -45,6 +45,7 @@ namespace qr {
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                               \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)               \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                       \
+    X(PFNGLVERTEXATTRIB3FPROC, VertexAttrib3f)                                 \
     X(decltype(&::glDrawArrays), DrawArrays)                                         \
     X(PFNGLCREATESHADERPROC, CreateShader)                                     \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                                     \
@@ -64,6 +65,9 @@ namespace qr {
     X(PFNGLUNIFORM1IPROC, Uniform1i)                                           \
     X(PFNGLUNIFORM2FPROC, Uniform2f)                                           \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                                           \
+    X(PFNGLUNIFORM3FVPROC, Uniform3fv)                                         \
+    X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                         \
+    X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                             \
     X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                             \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                               \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                         \

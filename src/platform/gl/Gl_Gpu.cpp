@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <array>
 #include <cstring>
@@ -43,16 +44,50 @@ constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColour;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec3 aNormal;  // (0, 0, 0) for vertices without one
 uniform mat4 uTransform;  // world x view x projection x fix-up
 uniform vec4 uEyeZ;       // the column of world x view that gives the eye's z
 SHADE out vec4 vColour;
 out vec2 vUv;
 out float vEyeZ;
+#if LIGHTING
+// Lighting happens in eye space; the enabled lights come first.
+uniform mat4 uWorldView;
+uniform mat3 uNormalMatrix;   // inverse transpose of world x view
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];     // w 1: a point's position; w 0: the direction towards the light
+uniform vec3 uLightColour[8];
+uniform vec4 uLightRange[8];   // range, then the three attenuation factors
+vec3 Lit(vec3 diffuse) {
+    vec3 eye = (uWorldView * vec4(aPos, 1.0)).xyz;
+    vec3 n = uNormalMatrix * aNormal;
+    vec3 sum = uAmbient * diffuse;
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 l = uLightPos[i].xyz;
+        float strength = 1.0;
+        if (uLightPos[i].w > 0.5) {
+            vec3 d = l - eye;
+            float dist = length(d);
+            vec4 r = uLightRange[i];
+            if (dist > r.x) continue;
+            l = d / max(dist, 1e-6);
+            strength = 1.0 / max(r.y + r.z * dist + r.w * dist * dist, 1e-6);
+        }
+        sum += diffuse * uLightColour[i] * (max(dot(n, l), 0.0) * strength);
+    }
+    return clamp(sum, 0.0, 1.0);
+}
+#endif
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vEyeZ = dot(uEyeZ, p);
     gl_Position = uTransform * p;
+#if LIGHTING
+    vColour = vec4(Lit(aColour.rgb), aColour.a);
+#else
     vColour = aColour;
+#endif
     vUv = aUv;
 }
 )";
@@ -97,6 +132,38 @@ enum EPrimClass { CLASS_POINTS, CLASS_LINES, CLASS_TRIANGLES };
 
 constexpr GLenum kClassModes[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
 
+// ORDER EGpuPrimitive
+constexpr GLenum kPrimitiveModes[] = {GL_POINTS,         GL_LINES,          GL_LINE_STRIP,
+                                      GL_TRIANGLES,      GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+
+// Row vector (x, y, z, w) x m.
+void Transform(const float* m, const float in[4], float out[4]) {
+    for (int c = 0; c < 4; ++c) {
+        out[c] = in[0] * m[c] + in[1] * m[4 + c] + in[2] * m[8 + c] + in[3] * m[12 + c];
+    }
+}
+
+// The inverse transpose of the upper 3 x 3 of a row-vector matrix: the
+// cofactors over the determinant (zero for a singular matrix).
+void NormalMatrix(const float* m, float out[9]) {
+    auto at = [m](int r, int c) { return m[r * 4 + c]; };
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            int r1 = (r + 1) % 3, r2 = (r + 2) % 3, c1 = (c + 1) % 3, c2 = (c + 2) % 3;
+            out[r * 3 + c] = at(r1, c1) * at(r2, c2) - at(r1, c2) * at(r2, c1);
+        }
+    }
+    float det = at(0, 0) * out[0] + at(0, 1) * out[1] + at(0, 2) * out[2];
+    float inv = det != 0 ? 1.0f / det : 0.0f;
+    for (int i = 0; i < 9; ++i) out[i] *= inv;
+}
+
+void ColourOf(uint32_t argb, float* rgb) {
+    rgb[0] = float((argb >> 16) & 0xFF) / 255.0f;
+    rgb[1] = float((argb >> 8) & 0xFF) / 255.0f;
+    rgb[2] = float(argb & 0xFF) / 255.0f;
+}
+
 // Row-vector product a x b of 4 x 4 matrices.
 void Multiply(const float* a, const float* b, float* out) {
     for (int r = 0; r < 4; ++r) {
@@ -131,12 +198,15 @@ enum EProgramBits : uint32_t {
     PROGRAM_MODULATE = 4,
     PROGRAM_ALPHA_TEST = 8,
     PROGRAM_FOG = 16,
-    PROGRAM_COUNT = 32,
+    PROGRAM_LIGHTING = 32,
+    PROGRAM_COUNT = 64,
 };
 
 struct Program {
     GLuint id = 0;
     GLint transform = -1, eyeZ = -1, fogColour = -1, fogRange = -1, texture = -1;
+    GLint worldView = -1, normalMatrix = -1, ambient = -1, lightCount = -1, lightPos = -1,
+          lightColour = -1, lightRange = -1;  // -1 unless it lights
     uint32_t uniforms = 0;  // the generation of the uniforms it holds
 };
 
@@ -160,6 +230,8 @@ public:
         }
         m_gl.DeleteBuffers(1, &m_vbo);
         m_gl.DeleteVertexArrays(1, &m_vao);
+        m_gl.DeleteBuffers(1, &m_litVbo);
+        m_gl.DeleteVertexArrays(1, &m_litVao);
         m_gl.DeleteSamplers(1, &m_sampler);
         SDL_GL_DeleteContext(m_context);
     }
@@ -182,6 +254,8 @@ public:
         m_gl.EnableVertexAttribArray(2);
         m_gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
                                  reinterpret_cast<void*>(offsetof(GpuVertex, u)));
+        m_gl.VertexAttrib3f(3, 0, 0, 0);  // the normal of vertices without one
+        MakeLitVertexArray();
         m_gl.GenSamplers(1, &m_sampler);
         m_gl.BindSampler(0, m_sampler);
         m_gl.ActiveTexture(GL_TEXTURE0);
@@ -324,6 +398,40 @@ public:
         }
     }
 
+    void DrawLit(EGpuPrimitive kind, const GpuVertexNormal* v, int32_t count) override {
+        if (kind < GPU_POINT_LIST || kind > GPU_TRIANGLE_FAN || count < 1) return;
+        MakeCurrent();
+        Flush();
+        MarkDrawn();
+        Prepare();
+        m_gl.BindVertexArray(m_litVao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_litVbo);
+        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(GpuVertexNormal)), v,
+                        GL_STREAM_DRAW);
+        m_gl.DrawArrays(kPrimitiveModes[kind - 1], 0, count);
+        m_gl.BindVertexArray(m_vao);
+    }
+
+    void SetLight(int32_t index, const GpuLight& light) override {
+        if (index < 0 || index >= kGpuLights) return;
+        Flush();
+        m_lights[size_t(index)] = light;
+        m_dirtyTransforms = true;  // the lights are kept in eye space
+    }
+
+    void EnableLight(int32_t index, bool on) override {
+        if (index < 0 || index >= kGpuLights || m_lightOn[size_t(index)] == on) return;
+        Flush();
+        m_lightOn[size_t(index)] = on;
+        m_dirtyTransforms = true;
+    }
+
+    void SetAmbient(uint32_t argb) override {
+        Flush();
+        ColourOf(argb, m_ambient);
+        ++m_uniformGeneration;
+    }
+
     void DrawQuad(const GpuVertex c[4]) override {
         GpuVertex* out = Put(CLASS_TRIANGLES, 6);
         out[0] = c[0];
@@ -433,13 +541,7 @@ public:
     void Flush() override {
         if (m_count == 0) return;
         MakeCurrent();
-        if (m_dirtyTransforms) ComputeTransforms();
-        const Texture* t = Find(m_texture);
-        UseProgram(ProgramKey(t != nullptr));
-        if (t && m_boundTexture != t->name) {
-            m_gl.BindTexture(GL_TEXTURE_2D, t->name);
-            m_boundTexture = t->name;
-        }
+        Prepare();
         m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
         // A fresh store each time: the driver need not wait for the last draw.
         m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_count * sizeof(GpuVertex)), m_batch.get(),
@@ -449,6 +551,38 @@ public:
     }
 
 private:
+    // The program of the states in force with its uniforms, and the texture.
+    void Prepare() {
+        if (m_dirtyTransforms) ComputeTransforms();
+        const Texture* t = Find(m_texture);
+        UseProgram(ProgramKey(t != nullptr));
+        if (t && m_boundTexture != t->name) {
+            m_gl.BindTexture(GL_TEXTURE_2D, t->name);
+            m_boundTexture = t->name;
+        }
+    }
+
+    void MakeLitVertexArray() {
+        m_gl.GenVertexArrays(1, &m_litVao);
+        m_gl.BindVertexArray(m_litVao);
+        m_gl.GenBuffers(1, &m_litVbo);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_litVbo);
+        auto stride = GLsizei(sizeof(GpuVertexNormal));
+        auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+        m_gl.EnableVertexAttribArray(0);
+        m_gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        m_gl.EnableVertexAttribArray(1);
+        m_gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                 at(offsetof(GpuVertexNormal, colour)));
+        m_gl.EnableVertexAttribArray(2);
+        m_gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertexNormal, u)));
+        m_gl.EnableVertexAttribArray(3);
+        m_gl.VertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
+                                 at(offsetof(GpuVertexNormal, nx)));
+        m_gl.BindVertexArray(m_vao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    }
+
     void MakeCurrent() {
         // Other windows (the error window) have contexts of their own.
         if (SDL_GL_GetCurrentContext() != m_context) SDL_GL_MakeCurrent(m_window, m_context);
@@ -566,6 +700,7 @@ private:
         std::string head = "#version 330 core\n" + flag("FLAT", PROGRAM_FLAT) +
                            flag("TEXTURED", PROGRAM_TEXTURED) + flag("MODULATE", PROGRAM_MODULATE) +
                            flag("ALPHA_TEST", PROGRAM_ALPHA_TEST) + flag("FOG", PROGRAM_FOG) +
+                           flag("LIGHTING", PROGRAM_LIGHTING) +
                            "#if FLAT\n#define SHADE flat\n#else\n#define SHADE\n#endif\n";
         GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader, error);
         GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentShader, error);
@@ -592,6 +727,15 @@ private:
         p.fogColour = m_gl.GetUniformLocation(p.id, "uFogColour");
         p.fogRange = m_gl.GetUniformLocation(p.id, "uFogRange");
         p.texture = m_gl.GetUniformLocation(p.id, "uTexture");
+        if (key & PROGRAM_LIGHTING) {
+            p.worldView = m_gl.GetUniformLocation(p.id, "uWorldView");
+            p.normalMatrix = m_gl.GetUniformLocation(p.id, "uNormalMatrix");
+            p.ambient = m_gl.GetUniformLocation(p.id, "uAmbient");
+            p.lightCount = m_gl.GetUniformLocation(p.id, "uLightCount");
+            p.lightPos = m_gl.GetUniformLocation(p.id, "uLightPos");
+            p.lightColour = m_gl.GetUniformLocation(p.id, "uLightColour");
+            p.lightRange = m_gl.GetUniformLocation(p.id, "uLightRange");
+        }
         p.uniforms = 0;
         return true;
     }
@@ -600,7 +744,7 @@ private:
         const GpuStates& s = m_states;
         return (s.gouraud ? 0u : PROGRAM_FLAT) | (textured ? PROGRAM_TEXTURED : 0u) |
                (s.modulate ? PROGRAM_MODULATE : 0u) | (s.depthTest ? PROGRAM_ALPHA_TEST : 0u) |
-               (s.fog ? PROGRAM_FOG : 0u);
+               (s.fog ? PROGRAM_FOG : 0u) | (s.lighting ? PROGRAM_LIGHTING : 0u);
     }
 
     // Makes the program of `key` current with the uniforms of now.
@@ -622,6 +766,7 @@ private:
                        1.0f);
         m_gl.Uniform2f(p->fogRange, s.fogStart, s.fogEnd);
         m_gl.Uniform1i(p->texture, 0);
+        if (p->lightCount >= 0) SendLighting(*p);
         p->uniforms = m_uniformGeneration;
     }
 
@@ -662,9 +807,45 @@ private:
         ++m_uniformGeneration;  // the fog's uniforms may have changed
     }
 
+    void SendLighting(const Program& p) {
+        m_gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, m_worldView);
+        m_gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, m_normalMatrix);
+        m_gl.Uniform3fv(p.ambient, 1, m_ambient);
+        m_gl.Uniform1i(p.lightCount, m_litCount);
+        if (m_litCount == 0) return;
+        m_gl.Uniform4fv(p.lightPos, m_litCount, m_litPos);
+        m_gl.Uniform3fv(p.lightColour, m_litCount, m_litColour);
+        m_gl.Uniform4fv(p.lightRange, m_litCount, m_litRange);
+    }
+
+    // The enabled lights in eye space, packed from the first slot.
+    void ComputeLights() {
+        m_litCount = 0;
+        for (size_t i = 0; i < size_t(kGpuLights); ++i) {
+            if (!m_lightOn[i]) continue;
+            const GpuLight& l = m_lights[i];
+            auto n = size_t(m_litCount++);
+            float in[4] = {l.x, l.y, l.z, l.point ? 1.0f : 0.0f};
+            float* pos = m_litPos + n * 4;
+            Transform(m_view, in, pos);
+            pos[3] = in[3];
+            if (!l.point) {  // towards the light
+                float len = std::sqrt(pos[0] * pos[0] + pos[1] * pos[1] + pos[2] * pos[2]);
+                float k = len > 0 ? -1.0f / len : 0.0f;
+                for (int c = 0; c < 3; ++c) pos[c] *= k;
+            }
+            ColourOf(l.colour, m_litColour + n * 3);
+            float* range = m_litRange + n * 4;
+            range[0] = l.range;
+            std::copy(l.attenuation, l.attenuation + 3, range + 1);
+        }
+    }
+
     void ComputeTransforms() {
-        float worldView[16];
+        float* worldView = m_worldView;
         Multiply(m_world, m_view, worldView);
+        NormalMatrix(worldView, m_normalMatrix);
+        ComputeLights();
         // Flip y, z from 0..1 to -1..1, and half a pixel so that pixel centres
         // fall on whole coordinates.
         float fix[16] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 2, 0, 0, 0, -1, 1};
@@ -688,6 +869,16 @@ private:
     uint32_t m_uniformGeneration = 1;
     float m_transform[16] = {};
     float m_eyeZ[4] = {};
+    float m_worldView[16] = {};
+    float m_normalMatrix[9] = {};
+    std::array<GpuLight, kGpuLights> m_lights{};
+    std::array<bool, kGpuLights> m_lightOn{};
+    float m_ambient[3] = {};
+    int32_t m_litCount = 0;  // the enabled lights as the shader takes them
+    float m_litPos[kGpuLights * 4] = {};
+    float m_litColour[kGpuLights * 3] = {};
+    float m_litRange[kGpuLights * 4] = {};
+    GLuint m_litVao = 0, m_litVbo = 0;
     GLuint m_vao = 0, m_vbo = 0, m_sampler = 0;
     std::unique_ptr<GpuVertex[]> m_batch;
     size_t m_count = 0;

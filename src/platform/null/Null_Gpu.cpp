@@ -47,6 +47,16 @@ public:
         Log("Draw " + std::to_string(int(kind)) + " " + std::to_string(count));
     }
     void DrawQuad(const GpuVertex*) override { Log("DrawQuad"); }
+    void DrawLit(EGpuPrimitive kind, const GpuVertexNormal*, int32_t count) override {
+        Log("DrawLit " + std::to_string(int(kind)) + " " + std::to_string(count));
+    }
+    void SetLight(int32_t index, const GpuLight& l) override {
+        Log("SetLight " + std::to_string(index) + (l.point ? " point" : " direction"));
+    }
+    void EnableLight(int32_t index, bool on) override {
+        Log("EnableLight " + std::to_string(index) + (on ? " on" : " off"));
+    }
+    void SetAmbient(uint32_t argb) override { Log("SetAmbient " + std::to_string(argb)); }
     void Clear(uint32_t argb, bool colour, bool depth) override {
         Log("Clear " + std::to_string(argb) + (colour ? " colour" : "") + (depth ? " depth" : ""));
     }
