@@ -11,14 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "graphics/Font_Sheet.h"
+
 namespace qr {
 
 class CFont;
 class CSprite;
 
-/// Builds the glyph tables and the coverage sheet from the font's name, size,
-/// style and character range.
-void font_build_from_system(CFont& font);
 /// Makes the font's texture from its sheet (freeing any old one).
 void font_make_texture(CFont& font);
 /// Fills the tables for a font drawn with the sub-images of sprite `sprite`,

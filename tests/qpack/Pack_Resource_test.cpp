@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Pack_Game.h"
 #include "Pack_Project.h"
 #include "Pack_TestFolder.h"
@@ -246,6 +248,20 @@ TEST(PackResource, LeftOutIdsAndRoomOrderAreFilledIn) {
     EXPECT_EQ(g.lastTileId, 501);
 }
 
+TEST(PackResource, AFontWithoutASheetGetsOneFromTheSystemFont) {
+    fs::path dir = ScratchFolder("font_sheet");
+    PutFile(dir / "game.toml", "[game]\nroom_order = [0]\n[resources]\nfonts = [\"f\"]\n");
+    PutFile(dir / "fonts" / "f.toml", "font_name = \"Sans\"\nsize = 10\nfirst = 48\nlast = 57\n");
+    RGameData g;
+    ReadProject(dir, g);
+    const CFont& f = *g.fonts.Get(0);
+    EXPECT_GT(f.atlasWidth, 0);
+    EXPECT_EQ(f.atlas.size(), size_t(f.atlasWidth) * size_t(f.atlasHeight));
+    EXPECT_GT(f.glyphs['0'].shift, 0);
+    EXPECT_EQ(f.glyphs['A'].shift, 0);  // outside the range
+    EXPECT_TRUE(std::any_of(f.atlas.begin(), f.atlas.end(), [](uint8_t a) { return a > 0; }));
+}
+
 TEST(PackResource, QslFilesMayStartWithAByteOrderMark) {
     fs::path dir = ScratchFolder("bom");
     PutFile(dir / "game.toml", "[game]\nroom_order = [0]\n[resources]\nscripts = [\"s\"]\n");
@@ -295,8 +311,12 @@ TEST(PackResource, BrokenResourceFilesNameFileLineAndFault) {
          "an image with pixels needs a PNG file"},
         {"layer slot", "rooms = [\"r\"]", "rooms/r.toml", "[[layers]]\nlayer = 8\n",
          "rooms/r.toml:2", "'layer' must lie between 0 and 7"},
-        {"glyph", "fonts = [\"f\"]", "fonts/f.toml", "[glyphs]\n300 = [1, 2, 3, 4, 5, 6]\n",
-         "fonts/f.toml:2", "a glyph's key is a character code from 0 to 255"},
+        {"glyph", "fonts = [\"f\"]", "fonts/f.toml",
+         "atlas = { width = 0, height = 0 }\n[glyphs]\n300 = [1, 2, 3, 4, 5, 6]\n",
+         "fonts/f.toml:3", "a glyph's key is a character code from 0 to 255"},
+        {"glyphs without a sheet", "fonts = [\"f\"]", "fonts/f.toml",
+         "[glyphs]\n65 = [1, 2, 3, 4, 5, 6]\n", "fonts/f.toml:1",
+         "glyphs come with an 'atlas' image"},
         {"trigger moment", "triggers = [\"t\"]", "triggers/t.toml", "moment = \"later\"\n",
          "triggers/t.toml:1", "'moment' must be one of step, begin_step, end_step, or a number"},
         {"misspelt room key", "rooms = [\"r\"]", "rooms/r.toml", "widht = 3\n", "rooms/r.toml:1",

@@ -8,6 +8,7 @@
 #include "data/Font_Class.h"
 #include "data/Sound_Class.h"
 #include "data/Sprite_Class.h"
+#include "graphics/Font_Sheet.h"
 #include "support/Support_Text.h"
 
 namespace qr::pack {
@@ -223,6 +224,13 @@ void WriteFont(const CFont& f, const std::string& base, const RKindContext& c) {
 void ReadFont(CFont& f, const std::string& base, const RKindContext& c) {
     CTomlTable t = c.folder.ParseToml(base + ".toml");
     ReadFields(t, f, kFontFields);
+    if (!t.Has("atlas")) {
+        // No sheet of its own: drawn now from the system's font of that name.
+        if (t.Has("glyphs")) t.Fail("glyphs", "glyphs come with an 'atlas' image");
+        font_build_from_system(f);
+        t.CheckKeys();
+        return;
+    }
     TBitmap32 atlas = ReadImageKey(c.folder, t, "atlas");
     f.atlasWidth = atlas.width;
     f.atlasHeight = atlas.height;
