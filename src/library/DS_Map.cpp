@@ -1,6 +1,7 @@
 #include "library/DS_Map.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -41,6 +42,20 @@ uint64_t CheckOf(const RValue& k) {
     return Mix(h);
 }
 
+// The real a real key's slot holds.
+double RealOf(uint64_t check) {
+    double x;
+    std::memcpy(&x, &check, sizeof x);
+    return x;
+}
+
+// The array cell of a real key when the index's array part has `size` cells.
+bool DirectCell(double x, size_t size, size_t& i) {
+    if (!(x >= 0 && x < double(size))) return false;  // NaN fails too
+    i = size_t(x);
+    return double(i) == x;
+}
+
 // Where a key's probe starts, from what its slot holds.
 size_t HomeOf(uint64_t check, bool isString, size_t mask) {
     return size_t(isString ? check : Mix(check)) & mask;
@@ -68,7 +83,13 @@ bool CDS_Map::Matches(const Slot& s, const RValue& key, uint64_t check) const {
     return key.IsReal() || m_keys[s.node].Str() == key.Str();
 }
 
+bool CDS_Map::DirectSlot(const RValue& key, size_t& i) const {
+    return key.IsReal() && DirectCell(key.Real(), m_direct.size(), i);
+}
+
 uint32_t CDS_Map::HashFind(const RValue& key) const {
+    size_t d;
+    if (DirectSlot(key, d)) return m_direct[d];
     if (m_slots.empty() || !Hashable(key)) return kNoNode;
     const uint64_t check = CheckOf(key);
     const size_t mask = m_slots.size() - 1;
@@ -79,9 +100,44 @@ uint32_t CDS_Map::HashFind(const RValue& key) const {
     }
 }
 
+// Before the hash part grows, the array part widens to the largest power of two
+// n whose cells [0, n) at least a quarter of the integer keys would fill (no
+// more than 16 bytes per key), and takes over the keys below n.
 void CDS_Map::HashGrow() {
+    constexpr int kBits = 32;
+    size_t byWidth[kBits + 1] = {};  // integer keys of each bit width, in either part
+    for (const Slot& s : m_slots) {
+        if (s.node == kNoNode || s.isString) continue;
+        const double x = RealOf(s.check);
+        size_t i;
+        if (DirectCell(x, size_t(1) << kBits, i)) ++byWidth[std::bit_width(i)];
+    }
+    if (m_directUsed) byWidth[std::countr_zero(m_direct.size())] += m_directUsed;
+    size_t direct = m_direct.size(), below = 0;
+    for (int b = 0; b <= kBits; ++b) {
+        below += byWidth[b];  // keys below 2^b
+        const size_t n = size_t(1) << b;
+        if (n >= 16 && below * 4 >= n && n > direct) direct = n;
+    }
+    if (direct > m_direct.size()) m_direct.resize(direct, kNoNode);
+
     std::vector<Slot> old = std::move(m_slots);
-    m_slots.assign(std::max<size_t>(16, old.size() * 2), Slot());
+    size_t stay = 0;
+    for (Slot& s : old) {
+        size_t d;
+        if (s.node == kNoNode) continue;
+        if (!s.isString && DirectCell(RealOf(s.check), m_direct.size(), d)) {
+            m_direct[d] = s.node;
+            ++m_directUsed;
+            s.node = kNoNode;
+        } else {
+            ++stay;
+        }
+    }
+    size_t size = 16;
+    while (size < (stay + 1) * 2) size *= 2;
+    m_slots.assign(size, Slot());
+    m_slotsUsed = stay;
     const size_t mask = m_slots.size() - 1;
     for (const Slot& s : old) {
         if (s.node == kNoNode) continue;
@@ -93,7 +149,15 @@ void CDS_Map::HashGrow() {
 
 void CDS_Map::HashAdd(const RValue& key, uint32_t node) {
     if (!Hashable(key)) return;
-    if ((m_slotsUsed + 1) * 2 > m_slots.size()) HashGrow();
+    size_t d;
+    if (!DirectSlot(key, d) && (m_slotsUsed + 1) * 2 > m_slots.size()) HashGrow();
+    if (DirectSlot(key, d)) {
+        if (m_direct[d] == kNoNode) {
+            m_direct[d] = node;
+            ++m_directUsed;
+        }
+        return;
+    }
     const uint64_t check = CheckOf(key);
     const size_t mask = m_slots.size() - 1;
     size_t i = HomeOf(check, key.IsString(), mask);
@@ -105,6 +169,12 @@ void CDS_Map::HashAdd(const RValue& key, uint32_t node) {
 
 // Linear probing without tombstones: later entries of the run move back.
 void CDS_Map::HashRemove(const RValue& key) {
+    size_t d;
+    if (DirectSlot(key, d)) {
+        if (m_direct[d] != kNoNode) --m_directUsed;
+        m_direct[d] = kNoNode;
+        return;
+    }
     if (m_slots.empty() || !Hashable(key)) return;
     const uint64_t check = CheckOf(key);
     const size_t mask = m_slots.size() - 1;

@@ -17,6 +17,10 @@
 //   below 0.5, the nearest integer is the only key a real can equal, and the
 //   index answers even before the waiting pairs join the row. Otherwise the
 //   sorted search answers.
+// - The index keeps non-negative integer keys that fill at least a quarter of
+//   [0, n) in a plain array indexed by the key (n a power of two, chosen when
+//   the hash part grows); every other key lives in the hash part. A key is in
+//   the array exactly when it is an integer below the array's size.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +87,8 @@ private:
     void HashAdd(const RValue& key, uint32_t node);  // unless the key is there
     void HashRemove(const RValue& key);
     void HashGrow();
+    bool DirectSlot(const RValue& key, size_t& i) const;  // the key's array cell, if any
+    void GrowDirect(size_t size);
 
     std::vector<Chunk> m_chunks;  // never holds an empty chunk
     std::vector<RValue> m_last;   // each chunk's last key
@@ -92,6 +98,8 @@ private:
     std::vector<uint32_t> m_free;     // nodes of deleted pairs, for reuse
     std::vector<Slot> m_slots;        // the hash index; a power of two in size
     size_t m_slotsUsed = 0;
+    std::vector<uint32_t> m_direct;  // the index's array part: node by integer key
+    size_t m_directUsed = 0;
     // No two distinct real keys in the row lie closer than this (a bound that
     // deletions only make safer).
     double m_minGap = std::numeric_limits<double>::infinity();

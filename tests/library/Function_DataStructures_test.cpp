@@ -226,9 +226,15 @@ TEST_F(DataStructures, MapOrderDuplicatesAndNeighbours) {
 
 // Thousands of random adds and deletes across many chunks, against a reference.
 TEST_F(DataStructures, MapAgreesWithAReferenceAcrossChunks) {
-    for (const bool strings : {false, true}) {
-        // String keys "s100".."s799" sort as their numbers do.
-        auto key = [&](int k) { return strings ? S(("s" + std::to_string(100 + k)).c_str()) : RValue(double(k)); };
+    enum { INTEGERS, STRINGS, MIXED };
+    for (const int kind : {INTEGERS, STRINGS, MIXED}) {
+        // String keys "s100".."s799" sort as their numbers do. Mixed keys, in the
+        // same order: negatives, fractions, small integers, far-apart integers, strings.
+        auto key = [&](int k) {
+            if (kind == STRINGS || (kind == MIXED && k >= 650)) return S(("s" + std::to_string(100 + k)).c_str());
+            if (kind == INTEGERS || (k >= 200 && k < 600)) return RValue(double(k));
+            return RValue(k < 100 ? k - 100.0 : k < 200 ? k + 0.5 : k * 1e7);
+        };
         const RValue m = Call("ds_map_create");
         std::multimap<int, int> ref;
         CRandom rng(11);
