@@ -33,7 +33,7 @@ inline double BenchRandom(uint32_t& seed) {
     return double(seed) / 4294967296.0;
 }
 
-/// The sprites of one frame (a new set each frame, as moving instances would be).
+/// The sprites, made once and drawn every frame (as bench/draw/game does).
 inline void MakeBenchSprites(std::vector<BenchSprite>& out, int count, bool outside,
                              uint32_t& seed) {
     out.resize(size_t(count));

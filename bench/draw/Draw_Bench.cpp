@@ -1,6 +1,6 @@
-// Sprites through the runner's drawing: draw_sprite_ext for every sprite, one
-// frame presented after another, headless. Driven from C++ until the world
-// runs draw events.
+// Sprites through the runner's drawing alone: draw_sprite_ext called from C++
+// for every sprite, one frame presented after another, headless. Beside the
+// game in bench/draw/game, it shows what the drawing costs without the script.
 #include <chrono>
 
 #include "bench/draw/Bench_Sprites.h"
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     set_interpolation(true);
     std::vector<BenchSprite> sprites;
     uint32_t seed = 12345;
+    MakeBenchSprites(sprites, o.count, o.outside, seed);
     auto frame = [&] {
-        MakeBenchSprites(sprites, o.count, o.outside, seed);
         clear(0);
         for (const BenchSprite& s : sprites) {
             draw_sprite_ext(spr, 0, s.x, s.y, s.xscale, s.yscale, s.angle, s.colour, 1);

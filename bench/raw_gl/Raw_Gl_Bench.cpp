@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
     std::vector<BenchSprite> sprites;
     std::vector<Vertex> vertices;
     uint32_t seed = 12345;
+    MakeBenchSprites(sprites, o.count, o.outside, seed);
     auto frame = [&] {
-        MakeBenchSprites(sprites, o.count, o.outside, seed);
         vertices.resize(sprites.size() * 6);
         for (size_t i = 0; i < sprites.size(); ++i) Quad(sprites[i], &vertices[i * 6]);
         gl.ClearColor(0, 0, 0, 1);

@@ -165,8 +165,39 @@ void set_render_area(int32_t w, int32_t h) {
 int32_t render_width() { return D().renderW; }
 int32_t render_height() { return D().renderH; }
 
+namespace {
+
+// The bounding box of the view's turned rectangle, widened by a pixel or more
+// (the half-pixel shift and rounding at the edges); unbounded for a
+// perspective view or an empty viewport.
+void UpdateCulling() {
+    RDevice& d = D();
+    double w = std::fabs(d.viewW), h = std::fabs(d.viewH);
+    bool flat = !(d.mode3d && d.perspective);
+    if (!flat || d.viewportW < 1 || d.viewportH < 1 || w <= 0 || h <= 0) {
+        d.cullLeft = d.cullTop = -kNoCull;
+        d.cullRight = d.cullBottom = kNoCull;
+        return;
+    }
+    double a = d.viewAngle * std::numbers::pi / 180.0;
+    double s = std::fabs(std::sin(a)), c = std::fabs(std::cos(a));
+    double margin = w / d.viewportW + h / d.viewportH + 1;
+    double hw = (w * c + h * s) / 2 + margin, hh = (w * s + h * c) / 2 + margin;
+    double cx = d.viewX + d.viewW / 2, cy = d.viewY + d.viewH / 2;
+    d.cullLeft = cx - hw;
+    d.cullRight = cx + hw;
+    d.cullTop = cy - hh;
+    d.cullBottom = cy + hh;
+}
+
+}  // namespace
+
 void set_viewport(double x, double y, double w, double h) {
-    D().gpu->SetViewport(int32_t(x), int32_t(y), int32_t(w), int32_t(h));
+    RDevice& d = D();
+    d.gpu->SetViewport(int32_t(x), int32_t(y), int32_t(w), int32_t(h));
+    d.viewportW = int32_t(w);
+    d.viewportH = int32_t(h);
+    UpdateCulling();
 }
 
 void set_view(double x, double y, double w, double h, double angle) {
@@ -186,6 +217,12 @@ void set_view(double x, double y, double w, double h, double angle) {
         proj = OrthoLH(w, -h, 1, 32000);
     }
     d.gpu->SetTransforms(kIdentity.m, view.m, proj.m);
+    d.viewX = x;
+    d.viewY = y;
+    d.viewW = w;
+    d.viewH = h;
+    d.viewAngle = angle;
+    UpdateCulling();
 }
 
 void begin_scene() { ApplyStates(); }

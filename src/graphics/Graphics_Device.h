@@ -20,6 +20,8 @@ struct RTexture {
     bool inUse = false;
 };
 
+constexpr double kNoCull = 1e300;
+
 /// The device state. One object, reached directly: every quad reads it.
 struct RDevice {
     std::unique_ptr<Gpu> gpu = MakeRecordingGpu();
@@ -41,6 +43,12 @@ struct RDevice {
     double fogStart = 0, fogEnd = 0;
     bool statesDirty = true;
     GpuTexture bound = ~0u;  ///< the texture last bound; ~0 when unknown
+    /// Room rectangle outside which nothing drawn leaves a pixel, with a margin
+    /// (every quad is tested against it); unbounded where the transforms in
+    /// force are not the flat view's. Follows set_view and set_viewport.
+    double cullLeft = -kNoCull, cullTop = -kNoCull, cullRight = kNoCull, cullBottom = kNoCull;
+    double viewX = 0, viewY = 0, viewW = 0, viewH = 0, viewAngle = 0;  ///< the last set_view
+    int32_t viewportW = 0, viewportH = 0;
     std::vector<RTexture> textures;
 };
 
@@ -73,6 +81,15 @@ void SendStates();
 inline void ApplyStates() {
     if (g_device.statesDirty) SendStates();
 }
+/// Whether everything within sqrt(r2) of (x, y) lies outside the view, so
+/// that drawing it would change no pixel.
+inline bool OutsideView(double x, double y, double r2) {
+    const RDevice& d = g_device;
+    double ox = x < d.cullLeft ? d.cullLeft - x : (x > d.cullRight ? x - d.cullRight : 0);
+    double oy = y < d.cullTop ? d.cullTop - y : (y > d.cullBottom ? y - d.cullBottom : 0);
+    return ox * ox + oy * oy > r2;
+}
+
 /// Quads always clamp their texture coordinates (texture_set_repeat wraps again).
 inline void ClampAddressing() {
     if (g_device.wrapNow) {

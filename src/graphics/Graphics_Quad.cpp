@@ -1,6 +1,7 @@
 // The quad routines: every sprite, background, tile, glyph and surface is drawn
 // through them. Positions are moved by -0.5 so that texel centres fall on pixel
 // centres; texture coordinates always clamp.
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/Graphics_D3D.h"
@@ -28,6 +29,14 @@ RQuad Corners(double x, double y, double dx1, double dy1, double dx2, double dy2
         q.y[i] = y - dx[i] * s + dy[i] * c;
     }
     return q;
+}
+
+// Whether the box (dx1, dy1)-(dx2, dy2) around (x, y), turned any way, lies
+// outside the view: tested before the corners are computed.
+bool Culled(double x, double y, double dx1, double dy1, double dx2, double dy2) {
+    double rx = std::max(std::fabs(dx1), std::fabs(dx2));
+    double ry = std::max(std::fabs(dy1), std::fabs(dy2));
+    return OutsideView(x, y, rx * rx + ry * ry);
 }
 
 void Emit(const RTexture& t, const RQuad& q, double u1, double v1, double u2, double v2,
@@ -75,8 +84,9 @@ void draw_texture_ext(int32_t id, int32_t colour, double xorig, double yorig, do
     const RTexture* t = TextureRecord(id);
     if (!t) return;
     double dx1 = -xscale * xorig - 0.5, dy1 = -yscale * yorig - 0.5;
-    RQuad q = Corners(x, y, dx1, dy1, t->imageW * xscale + dx1, t->imageH * yscale + dy1,
-                      angle_radians);
+    double dx2 = t->imageW * xscale + dx1, dy2 = t->imageH * yscale + dy1;
+    if (Culled(x, y, dx1, dy1, dx2, dy2)) return;
+    RQuad q = Corners(x, y, dx1, dy1, dx2, dy2, angle_radians);
     EmitOne(*t, q, 0, 0, double(t->imageW) / t->texW, double(t->imageH) / t->texH,
             ArgbOf(colour, alpha));
 }
@@ -86,6 +96,7 @@ void draw_texture_part(int32_t id, int32_t colour, double left, double top, doub
                        double angle_radians, double alpha) {
     const RTexture* t = TextureRecord(id);
     if (!t) return;
+    if (Culled(x, y, -0.5, -0.5, xscale * width - 0.5, yscale * height - 0.5)) return;
     RQuad q = Corners(x, y, -0.5, -0.5, xscale * width - 0.5, yscale * height - 0.5, angle_radians);
     EmitOne(*t, q, left / t->texW, top / t->texH, (left + width) / t->texW,
             (top + height) / t->texH, ArgbOf(colour, alpha));
@@ -96,6 +107,7 @@ void draw_texture_general(int32_t id, int32_t c1, int32_t c2, int32_t c3, int32_
                           double xscale, double yscale, double angle_radians, double alpha) {
     const RTexture* t = TextureRecord(id);
     if (!t) return;
+    if (Culled(x, y, -0.5, -0.5, xscale * width - 0.5, yscale * height - 0.5)) return;
     RQuad q = Corners(x, y, -0.5, -0.5, xscale * width - 0.5, yscale * height - 0.5, angle_radians);
     const uint32_t colours[4] = {ArgbOf(c1, alpha), ArgbOf(c2, alpha), ArgbOf(c3, alpha),
                                  ArgbOf(c4, alpha)};

@@ -7,6 +7,7 @@
 #include "data/Background_Class.h"
 #include "data/Sprite_Class.h"
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Fixture.h"
 
@@ -223,6 +224,58 @@ TEST_F(DrawTest, SpritesWrapTheirSubImagesAndIgnoreTheDrawingColour) {
     CSprite empty;
     EXPECT_EQ(sprite_texture(empty, 0), -1);
     draw_sprite(empty, 0, 0, 0);  // nothing, no fault
+}
+
+// Quads wholly outside the view are dropped before the device sees them: each
+// quad drawn through draw_texture_ext must leave the same frame as the same
+// corners sent straight to the device, near the edges of plain, turned and
+// scaled views alike.
+TEST_F(DrawTest, QuadsOutsideTheViewAreDroppedWithoutChangingTheFrame) {
+    StartDevice(32, 32);
+    TBitmap32 img = SolidImage(4, 4, 0xFFFFFFFFu);
+    int32_t t = texture_from_image(&img);
+    ASSERT_GE(t, 0);
+    const struct {
+        double x, y, w, h, angle;
+    } views[] = {{0, 0, 32, 32, 0}, {8, 8, 32, 32, 30}, {-16, -16, 64, 64, 45}, {4, 4, 16, 16, 90}};
+    uint32_t seed = 7;
+    auto random = [&seed] {
+        seed = seed * 134775813u + 1u;
+        return double(seed) / 4294967296.0;
+    };
+    int reached = 0, dropped = 0;
+    for (const auto& v : views) {
+        set_view(v.x, v.y, v.w, v.h, v.angle);
+        double cx = v.x + v.w / 2, cy = v.y + v.h / 2, reach = std::hypot(v.w, v.h) / 2 + 10;
+        for (int i = 0; i < 60; ++i) {
+            double x = cx + (random() * 2 - 1) * reach, y = cy + (random() * 2 - 1) * reach;
+            double xs = 0.5 + random() * 2, ys = 0.5 + random() * 2, a = random() * 6.3;
+            clear(0);
+            draw_texture_ext(t, 0xFFFFFF, 2, 2, x, y, xs, ys, a, 1);
+            TBitmap32 drawn = Frame();
+            clear(0);
+            double dx1 = -xs * 2 - 0.5, dy1 = -ys * 2 - 0.5, dx2 = 4 * xs + dx1, dy2 = 4 * ys + dy1;
+            const double dx[4] = {dx1, dx2, dx2, dx1}, dy[4] = {dy1, dy1, dy2, dy2};
+            const float u[4] = {0, 1, 1, 0}, w[4] = {0, 0, 1, 1};
+            GpuVertex q[4];
+            for (int k = 0; k < 4; ++k) {
+                q[k] = {float(x + dx[k] * std::cos(a) + dy[k] * std::sin(a)),
+                        float(y - dx[k] * std::sin(a) + dy[k] * std::cos(a)), 0, 0xFFFFFFFFu, u[k],
+                        w[k]};
+            }
+            ApplyStates();
+            BindTexture(TextureRecord(t)->texture);
+            TheGpu().DrawQuad(q);
+            TBitmap32 direct = Frame();
+            ASSERT_EQ(drawn.pixels, direct.pixels) << "view angle " << v.angle << " at " << x
+                                                   << ", " << y;
+            bool any = false;
+            for (size_t p = 0; p < direct.pixels.size(); p += 4) any |= direct.pixels[p] != 0;
+            (any ? reached : dropped) += 1;
+        }
+    }
+    EXPECT_GT(reached, 40);  // the cases cover both sides of the edges
+    EXPECT_GT(dropped, 40);
 }
 
 TEST_F(DrawTest, StateFunctions) {
