@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lang/Code_Function.h"
+#include "support/Support_Real.h"
 
 namespace qr {
 
@@ -39,6 +40,58 @@ QR_WORLD_HANDLER(Function_EventPerform);
 QR_WORLD_HANDLER(Function_EventUser);
 QR_WORLD_HANDLER(Function_EventPerformObject);
 
+QR_WORLD_HANDLER(Function_PlaceFree);
+QR_WORLD_HANDLER(Function_PlaceEmpty);
+QR_WORLD_HANDLER(Function_PlaceMeeting);
+QR_WORLD_HANDLER(Function_InstancePlace);
+QR_WORLD_HANDLER(Function_InstancePosition);
+QR_WORLD_HANDLER(Function_PositionEmpty);
+QR_WORLD_HANDLER(Function_PositionMeeting);
+QR_WORLD_HANDLER(Function_PositionDestroy);
+QR_WORLD_HANDLER(Function_CollisionPoint);
+QR_WORLD_HANDLER(Function_CollisionRectangle);
+QR_WORLD_HANDLER(Function_CollisionCircle);
+QR_WORLD_HANDLER(Function_CollisionEllipse);
+QR_WORLD_HANDLER(Function_CollisionLine);
+
+QR_WORLD_HANDLER(Function_MoveRandom);
+QR_WORLD_HANDLER(Function_PlaceSnapped);
+QR_WORLD_HANDLER(Function_MoveSnap);
+QR_WORLD_HANDLER(Function_MoveTowardsPoint);
+QR_WORLD_HANDLER(Function_MoveContact);
+QR_WORLD_HANDLER(Function_MoveContactSolid);
+QR_WORLD_HANDLER(Function_MoveContactAll);
+QR_WORLD_HANDLER(Function_MoveOutsideSolid);
+QR_WORLD_HANDLER(Function_MoveOutsideAll);
+QR_WORLD_HANDLER(Function_MoveBounceSolid);
+QR_WORLD_HANDLER(Function_MoveBounceAll);
+QR_WORLD_HANDLER(Function_MoveWrap);
+QR_WORLD_HANDLER(Function_MotionSet);
+QR_WORLD_HANDLER(Function_MotionAdd);
+QR_WORLD_HANDLER(Function_DistanceToPoint);
+QR_WORLD_HANDLER(Function_DistanceToObject);
+
+QR_WORLD_HANDLER(Function_InstanceFind);
+QR_WORLD_HANDLER(Function_InstanceExists);
+QR_WORLD_HANDLER(Function_InstanceNumber);
+QR_WORLD_HANDLER(Function_InstanceNearest);
+QR_WORLD_HANDLER(Function_InstanceFurthest);
+QR_WORLD_HANDLER(Function_InstanceCopy);
+QR_WORLD_HANDLER(Function_InstanceChange);
+QR_WORLD_HANDLER(Function_InstanceSprite);
+QR_WORLD_HANDLER(Function_PositionChange);
+QR_WORLD_HANDLER(Function_InstanceDeactivateAll);
+QR_WORLD_HANDLER(Function_InstanceDeactivateObject);
+QR_WORLD_HANDLER(Function_InstanceDeactivateRegion);
+QR_WORLD_HANDLER(Function_InstanceActivateAll);
+QR_WORLD_HANDLER(Function_InstanceActivateObject);
+QR_WORLD_HANDLER(Function_InstanceActivateRegion);
+
 #undef QR_WORLD_HANDLER
+
+/// A whole-number argument (rounded, ties to even).
+inline int32_t ArgInt(const RValue& v) { return RealToInt32(v.Real()); }
+/// A flag argument: true from 0.5 up.
+inline bool ArgFlag(const RValue& v) { return v.Real() >= 0.5; }
 
 }  // namespace qr

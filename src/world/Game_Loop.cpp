@@ -11,6 +11,7 @@
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Window.h"
+#include "world/Collision_Test.h"
 #include "world/Event_Main.h"
 #include "world/Path_Run.h"
 #include "world/Room_Draw.h"
@@ -170,7 +171,8 @@ bool EventPhases() {
     Motion();
     OutsideEvents();
     if (RequestPending()) return false;
-    // Collision events: filled by the collision tests.
+    CollisionEvents();
+    if (RequestPending()) return false;
     CheckTriggers(2);
     return !RequestPending();
 }

@@ -5,6 +5,7 @@
 
 #include "data/Game_Data.h"
 #include "support/Support_Real.h"
+#include "world/Collision_Grid.h"
 
 namespace qr {
 
@@ -63,6 +64,8 @@ int32_t CInstance::ImageCount() const {
     const CSprite* s = SpriteOf(sprite_index);
     return s ? s->ImageCount() : 0;
 }
+
+bool CInstance::HasShape() const { return SpriteOf(sprite_index) || SpriteOf(mask_index); }
 
 void CInstance::SetPosition(double px, double py) {
     if (px == x && py == y) return;
@@ -145,6 +148,11 @@ void CInstance::ApplyFrictionAndGravity() {
 }
 
 void CInstance::ComputeBoundingBox() {
+    ComputeBox();
+    if (place.gridBuild != 0) CollisionGridMoved(*this);
+}
+
+void CInstance::ComputeBox() {
     const CSprite* s = SpriteOf(CollisionSprite());
     if (!s) {
         bbox_left = bbox_top = bbox_right = bbox_bottom = kNoBound;
@@ -191,7 +199,9 @@ void CInstance::SetPathPosition(double v) { path_position = std::clamp(v, 0.0, 1
 void CInstance::SetPathPositionPrevious(double v) { path_positionprevious = std::clamp(v, 0.0, 1.0); }
 
 void CInstance::Assign(const CInstance& source) {
-    if (this != &source) *this = source;
+    if (this == &source) return;
+    *this = source;
+    if (place.gridBuild != 0) CollisionGridMoved(*this);
 }
 
 }  // namespace qr

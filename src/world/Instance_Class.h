@@ -19,6 +19,27 @@ constexpr int32_t kNoBound = -100000;
 /// Snaps `v` to the nearest integer when it lies within 0.0001 of it.
 double SnapWhole(double v);
 
+/// Where the running room keeps an instance: its positions in the room's lists
+/// and its cells in the collision grid. It belongs to the room, not to the
+/// instance's fields, so copying an instance never copies it.
+struct RListPlace {
+    /// Position in the active list.
+    int32_t active = -1;
+    /// Position in its object's exact list.
+    int32_t exact = -1;
+    /// Increases with each indexing: orders the instances of every family list.
+    int64_t order = 0;
+    /// The grid build the cells below belong to; 0 for none.
+    uint32_t gridBuild = 0;
+    int32_t cellLeft = 0, cellTop = 0, cellRight = -1, cellBottom = -1;
+    /// The last grid query that collected the instance (no duplicates).
+    uint32_t queryMark = 0;
+
+    RListPlace() = default;
+    RListPlace(const RListPlace&) {}
+    RListPlace& operator=(const RListPlace&) { return *this; }
+};
+
 class CInstance {
 public:
     int32_t id = 0;
@@ -66,6 +87,7 @@ public:
     bool timeline_running = false;
     bool timeline_loop = false;
     std::string creation_code;
+    RListPlace place;
 
     /// Every field to its creation default for an instance of `objectIndex` at
     /// (x, y). A missing object leaves no sprite and no mask (-1), depth 0 and
@@ -79,6 +101,8 @@ public:
     int32_t ImageCount() const;
     /// The sprite collisions use: the mask when set, otherwise the own sprite; -1 for none.
     int32_t CollisionSprite() const { return mask_index >= 0 ? mask_index : sprite_index; }
+    /// Whether its sprite or its mask sprite exists.
+    bool HasShape() const;
 
     void SetPosition(double px, double py);
     void SetImageXScale(double v);
@@ -108,6 +132,7 @@ public:
     void Assign(const CInstance& source);
 
 private:
+    void ComputeBox();
     void UpdateComponents();
     void UpdatePolar();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/Game_Data.h"
+#include "world/Collision_Grid.h"
 
 namespace qr {
 
@@ -31,7 +32,9 @@ CInstance* CRoomState::Adopt(std::unique_ptr<CInstance> inst) {
     CInstance* raw = inst.get();
     if (m_active.size() == m_active.capacity()) m_active.reserve(m_active.size() + 5);
     m_active.push_back(std::move(inst));
+    raw->place.active = int32_t(m_active.size() - 1);
     Index(raw);
+    CollisionGridAdded(*this, *raw);
     return raw;
 }
 
@@ -45,6 +48,9 @@ CInstance* CRoomState::FindById(int32_t id) const {
 // Adds the instance to its object's exact list and to the family lists of the
 // object and every ancestor.
 void CRoomState::Index(CInstance* inst) {
+    static int64_t order = 0;
+    inst->place.order = ++order;
+    inst->place.exact = -1;
     m_byId[inst->id] = inst;
     const auto& objects = Game().objects;
     const size_t n = size_t(std::max(objects.Count(), 0));
@@ -52,6 +58,7 @@ void CRoomState::Index(CInstance* inst) {
     if (m_family.size() != n) m_family.resize(n);
     int32_t obj = inst->object_index;
     if (obj < 0 || size_t(obj) >= n) return;
+    inst->place.exact = int32_t(m_exact[size_t(obj)].size());
     m_exact[size_t(obj)].push_back(inst);
     // A parent loop in damaged data must not hang: a chain visits each object once.
     for (size_t guard = 0; obj >= 0 && size_t(obj) < n && guard < n; ++guard) {
@@ -66,7 +73,18 @@ void CRoomState::Rebuild() {
     m_exact.clear();
     m_family.clear();
     m_byId.clear();
+    m_version = NextListsVersion();
+    NumberActive();
     for (const auto& inst : m_active) Index(inst.get());
+}
+
+void CRoomState::NumberActive() {
+    for (size_t i = 0; i < m_active.size(); ++i) m_active[i]->place.active = int32_t(i);
+}
+
+uint64_t CRoomState::NextListsVersion() {
+    static uint64_t version = 0;
+    return ++version;
 }
 
 void CRoomState::RemoveDestroyed() {
@@ -94,18 +112,20 @@ namespace {
 
 // Insertion sort by decreasing depth that leaves equal depths in their order;
 // nothing moves when the list is already in order (the usual case).
+// Returns whether anything moved.
 template <class T, class Depth>
-void SortDecreasing(std::vector<T>& list, Depth depth) {
+bool SortDecreasing(std::vector<T>& list, Depth depth) {
     bool sorted = true;
     for (size_t i = 1; i < list.size() && sorted; ++i) sorted = !(depth(list[i]) > depth(list[i - 1]));
-    if (sorted) return;
+    if (sorted) return false;
     std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) { return depth(a) > depth(b); });
+    return true;
 }
 
 }  // namespace
 
 void CRoomState::SortByDepth() {
-    SortDecreasing(m_active, [](const std::unique_ptr<CInstance>& i) { return i->depth; });
+    if (SortDecreasing(m_active, [](const std::unique_ptr<CInstance>& i) { return i->depth; })) NumberActive();
 }
 
 void CRoomState::SortTiles() {

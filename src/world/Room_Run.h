@@ -38,6 +38,8 @@ public:
     CInstance* FamilyInstanceAt(int32_t obj, int32_t k) const { return ListAt(m_family, obj, k); }
     /// The active instance with this id (the newest when several share it), or null.
     CInstance* FindById(int32_t id) const;
+    /// Makes FindById answer `inst` for its id (after its id was copied into it).
+    void IndexId(CInstance* inst) { m_byId[inst->id] = inst; }
 
     int32_t InactiveCount() const { return int32_t(m_inactive.size()); }
     CInstance* InactiveAt(int32_t i) const { return m_inactive[size_t(i)].get(); }
@@ -52,6 +54,9 @@ public:
     void SortByDepth();
     /// Stable sort of the tiles by decreasing depth.
     void SortTiles();
+    /// Changes whenever the lists are rebuilt (removal, activation); never
+    /// repeats across room states.
+    uint64_t ListsVersion() const { return m_version; }
 
 private:
     using TLists = std::vector<std::vector<CInstance*>>;
@@ -63,12 +68,15 @@ private:
     }
     void Index(CInstance* inst);
     void Rebuild();
+    void NumberActive();
+    static uint64_t NextListsVersion();
 
     std::vector<std::unique_ptr<CInstance>> m_active;
     std::vector<std::unique_ptr<CInstance>> m_inactive;
     TLists m_exact;
     TLists m_family;
     std::unordered_map<int32_t, CInstance*> m_byId;
+    uint64_t m_version = NextListsVersion();
 };
 
 }  // namespace qr

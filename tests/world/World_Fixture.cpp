@@ -1,5 +1,6 @@
 #include "world/World_Fixture.h"
 
+#include "lang/Code_Constant.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Exec.h"
 #include "lang/Code_Function.h"
@@ -49,6 +50,7 @@ void WorldTest::SetUp() {
         static const RFunctionRow kLog[] = {{"log", LogFunction, 1}};
         RegisterFunctions(kLog);
         RegisterWorldVariables();
+        RegisterBuiltinConstants();
         registered = true;
     }
     InstallInstanceWorld();
