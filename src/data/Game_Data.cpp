@@ -421,18 +421,19 @@ bool LoadGameData(CStream& file, RGameData& g, ILoadHost& host) {
         }
     }
 
-    auto body = Unscramble(file);
-    file = CStream();  // the file's bytes are not needed any more: free them early
-    int32_t filler = body->ReadInt();
-    if (filler > 0) body->Skip(size_t(filler) * 4);
-    body->ReadBool();  // reserved
-    g.gameId = body->ReadInt();
-    body->ReadBytes(g.guid.data(), g.guid.size());
+    // The body is unscrambled where it lies in the file's bytes: no copy.
+    UnscrambleInPlace(file);
+    CStream& body = file;
+    int32_t filler = body.ReadInt();
+    if (filler > 0) body.Skip(size_t(filler) * 4);
+    body.ReadBool();  // reserved
+    g.gameId = body.ReadInt();
+    body.ReadBytes(g.guid.data(), g.guid.size());
 
     for (const RSection& section : kSections) {
         host.SetLoadProgress(section.percent, section.text);
         const bool packages = section.read == ReadPackages;
-        if (!section.read(*body, g) || (packages && !host.UnpackPackages(g))) {
+        if (!section.read(body, g) || (packages && !host.UnpackPackages(g))) {
             if (packages) host.ShowMessage("Error in loading extension packages.");
             host.ShowMessage("Error: Error in resource data.");
             return false;

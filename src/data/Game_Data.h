@@ -117,8 +117,8 @@ public:
 /// left throws StreamError.
 int64_t FindGameData(CStream& file);
 
-/// Reads the whole game data from `file` into `game`; once the body is
-/// unscrambled the file's bytes are released (`file` is left empty). On a reported failure it
+/// Reads the whole game data from `file` into `game`; the body is unscrambled
+/// inside the file's bytes, so `file` is spent afterwards. On a reported failure it
 /// shows its message through `host` and returns false; damage that runs out of
 /// data or does not inflate throws StreamError for the caller to report.
 bool LoadGameData(CStream& file, RGameData& game, ILoadHost& host);

@@ -200,25 +200,94 @@ static void SkipInts(CStream& src, int32_t count) {
     if (count > 0) src.Skip(size_t(count) * 4);
 }
 
-std::unique_ptr<CStream> Unscramble(CStream& src) {
-    int32_t a = src.ReadInt();
-    int32_t b = src.ReadInt();
-    SkipInts(src, a);
-    uint8_t T[256], R[256];
-    src.ReadBytes(T, 256);
-    SkipInts(src, b);
-    for (int i = 0; i < 256; ++i) R[T[i]] = uint8_t(i);
-    auto m = src.ReadBlock();
-    uint8_t* B = m->Data();
-    size_t L = m->Size();
-    for (size_t i = L; i-- > 1;) B[i] = uint8_t(R[B[i]] - B[i - 1] - uint8_t(i));
-    for (size_t i = L; i-- > 0;) {
+namespace {
+
+// Pass 1 on the bytes [lo, hi) of the body (lo >= 1), from the top down, so that
+// each byte still sees the scrambled value of the byte below it.
+void UnscramblePass1(uint8_t* B, size_t lo, size_t hi, const uint8_t R[256]) {
+    for (size_t i = hi; i-- > lo;) B[i] = uint8_t(R[B[i]] - B[i - 1] - uint8_t(i));
+}
+
+// Pass 2's swaps for the steps i in [lo, hi), from the top down, one by one.
+void UnscrambleSwaps(uint8_t* B, size_t lo, size_t hi, const uint8_t T[256]) {
+    for (size_t i = hi; i-- > lo;) {
         ptrdiff_t j = ptrdiff_t(i) - T[i & 255];
         if (j < 0) j = 0;
         std::swap(B[i], B[size_t(j)]);
     }
+}
+
+// Both passes in place. Pass 2 is a chain of swaps, each step i exchanging byte
+// i with byte i - T[i & 255]; done one by one, every swap waits for the last.
+// Above the first 256 steps no swap reaches below 0, so any group of kGroup
+// steps starting at a multiple of 256 (plus 256) moves the bytes of its window
+// (the group and the 256 bytes below) in one and the same way: that movement is
+// worked out once, as a list of (to, from) pairs, and applied to each window
+// with independent copies. Pass 1 runs just ahead of each group, while its
+// bytes are in the cache. The result is byte for byte that of the plain chain.
+void UnscrambleBody(uint8_t* B, size_t L, const uint8_t T[256]) {
+    uint8_t R[256];
+    for (int i = 0; i < 256; ++i) R[T[i]] = uint8_t(i);
+    constexpr size_t kGroup = 4096, kWindow = kGroup + 256;
+    if (L < 256 + kGroup) {
+        if (L > 1) UnscramblePass1(B, 1, L, R);
+        return UnscrambleSwaps(B, 0, L, T);
+    }
+    const size_t groups = (L - 256) / kGroup;
+    // The steps above the last whole group, one by one.
+    UnscramblePass1(B, kGroup * groups + 1, L, R);
+    UnscrambleSwaps(B, 256 + kGroup * groups, L, T);
+
+    uint16_t from[kWindow];
+    for (size_t p = 0; p < kWindow; ++p) from[p] = uint16_t(p);
+    for (size_t r = kGroup; r-- > 0;) std::swap(from[256 + r], from[256 + r - T[r & 255]]);
+    struct Move {
+        uint16_t to, from;
+    };
+    Move moves[kWindow];
+    size_t count = 0;
+    for (size_t p = 0; p < kWindow; ++p)
+        if (from[p] != p) moves[count++] = {uint16_t(p), from[p]};
+    uint8_t before[kWindow];
+    for (size_t g = groups; g-- > 0;) {
+        uint8_t* w = B + kGroup * g;  // the window of the steps [256 + kGroup * g, 256 + kGroup * (g + 1))
+        UnscramblePass1(B, kGroup * g + 1, kGroup * (g + 1) + 1, R);
+        std::memcpy(before, w, kWindow);
+        for (size_t k = 0; k < count; ++k) w[moves[k].to] = before[moves[k].from];
+    }
+    // The first 256 steps, whose swaps may stop at byte 0.
+    UnscrambleSwaps(B, 0, 256, T);
+}
+
+// Reads the counts, fillers and table before the body's length.
+void ReadScrambleHeader(CStream& src, uint8_t T[256]) {
+    int32_t a = src.ReadInt();
+    int32_t b = src.ReadInt();
+    SkipInts(src, a);
+    src.ReadBytes(T, 256);
+    SkipInts(src, b);
+}
+
+}  // namespace
+
+std::unique_ptr<CStream> Unscramble(CStream& src) {
+    uint8_t T[256];
+    ReadScrambleHeader(src, T);
+    auto m = src.ReadBlock();
+    UnscrambleBody(m->Data(), m->Size(), T);
     m->SetPosition(0);
     return m;
+}
+
+void UnscrambleInPlace(CStream& src) {
+    uint8_t T[256];
+    ReadScrambleHeader(src, T);
+    const int32_t n = src.ReadInt();
+    if (n < 0) throw StreamError("Negative block length");
+    if (size_t(n) > src.Remaining()) throw StreamError("Stream read error");
+    const size_t start = src.Position();
+    src.Bytes().resize(start + size_t(n));
+    UnscrambleBody(src.Data() + start, size_t(n), T);
 }
 
 void Scramble(CStream& dst, const std::vector<uint8_t>& body, uint32_t seed) {

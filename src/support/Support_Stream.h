@@ -87,6 +87,9 @@ std::vector<uint8_t> Deflate(const uint8_t* data, size_t n, int level = 9);
 /// Reads the scrambled body from `src` at its position (counts, fillers, table,
 /// length, bytes) and returns the unscrambled bytes, positioned at 0.
 std::unique_ptr<CStream> Unscramble(CStream& src);
+/// The same without a copy: unscrambles the body inside `src`'s own bytes and
+/// cuts `src` off where the body ends, positioned at the body's first byte.
+void UnscrambleInPlace(CStream& src);
 
 /// The packing side of Unscramble: writes the counts, fillers, the table and the
 /// scrambled bytes of `body`. `seed` picks the table and fillers, so the same

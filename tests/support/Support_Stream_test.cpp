@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace qr {
@@ -114,21 +115,30 @@ TEST(Stream, OptionalBitmap) {
     EXPECT_EQ(s.ReadInt(), 42);
 }
 
+// The packer's scrambler undoes the plain swap chain step by step, so a round
+// trip proves the unscrambler's grouped moves give the very same bytes; the
+// lengths sit on either side of the group and window sizes.
 TEST(Scramble, RoundTripAtEveryLength) {
-    for (size_t len : {0u, 1u, 2u, 255u, 256u, 100000u}) {
-        SCOPED_TRACE(len);
-        std::vector<uint8_t> body(len);
-        for (size_t i = 0; i < len; ++i) body[i] = uint8_t(i * 31 + (i >> 8));
-        CStream packed;
-        packed.WriteInt(99);  // something before the body
-        Scramble(packed, body, 1234);
-        packed.WriteInt(77);  // and after it
-        packed.SetPosition(4);
-        auto plain = Unscramble(packed);
-        EXPECT_EQ(plain->Bytes(), body);
-        EXPECT_EQ(plain->Position(), 0u);
-        EXPECT_EQ(packed.ReadInt(), 77);
-    }
+    for (uint32_t seed : {1234u, 7u, 99991u})
+        for (size_t len : {0u, 1u, 2u, 255u, 256u, 4351u, 4352u, 4353u, 8447u, 8448u, 8449u, 100000u, 300001u}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " length " << len);
+            std::vector<uint8_t> body(len);
+            for (size_t i = 0; i < len; ++i) body[i] = uint8_t(i * 31 + (i >> 8) + seed);
+            CStream packed;
+            packed.WriteInt(99);  // something before the body
+            Scramble(packed, body, seed);
+            packed.WriteInt(77);  // and after it
+            packed.SetPosition(4);
+            auto plain = Unscramble(packed);
+            EXPECT_EQ(plain->Bytes(), body);
+            EXPECT_EQ(plain->Position(), 0u);
+            EXPECT_EQ(packed.ReadInt(), 77);
+
+            packed.SetPosition(4);
+            UnscrambleInPlace(packed);
+            ASSERT_EQ(packed.Remaining(), len);  // cut off after the body
+            EXPECT_TRUE(std::equal(body.begin(), body.end(), packed.Data() + packed.Position()));
+        }
 }
 
 TEST(Scramble, SingleByteBodyIsUnchanged) {
