@@ -228,8 +228,10 @@ void transition_run(int32_t steps) {
         begin_scene();
         transition_draw_frame(kind, x.from, x.to, render_width(), render_height(),
                               double(step) / last, std::max(steps, 1));
+        // One blank a frame whatever the synchronisation setting: the present
+        // must not wait for a second one.
         wait_vsync();
-        end_and_present();
+        present_again();
     }
     FreePictures();
 }

@@ -4,6 +4,9 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Fixture.h"
 #include "graphics/Graphics_Transition.h"
+#include "graphics/Graphics_Window.h"
+#include "data/Game_Session.h"
+#include "platform/Platform_Clock.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Function.h"
 
@@ -113,6 +116,31 @@ TEST_F(TransitionTest, CaptureAndRunFreeTheirSurfaces) {
     std::optional<TBitmap32> shown = last_presented_frame();
     ASSERT_TRUE(shown);
     EXPECT_EQ(ColourAt(*shown, 5, 5), 0x00FF00);  // the last frame is the new picture
+}
+
+// A transition shows steps + 1 frames, each after one vertical blank (one
+// only, with synchronisation on too) when the game runs in real time, and
+// waits for none headless.
+TEST_F(TransitionTest, FramesWaitForOneBlankEachInRealTime) {
+    StartDevice(16, 16);
+    set_vsync(true);
+    Session().headless = true;
+    auto run = [](int32_t steps) {
+        transition_capture(20, [] { clear(0x0000FF); });
+        int64_t t0 = ClockMicroseconds();
+        transition_run(steps);
+        return ClockMicroseconds() - t0;
+    };
+    EXPECT_LT(run(80), 600000);  // 81 blanks would take 1.35 s at 60 Hz
+    Session().realtime = true;
+    int64_t took = run(5);
+    Session().realtime = false;
+    Session().headless = false;
+    set_vsync(false);
+    int32_t hz = display_frequency();
+    int64_t period = 1000000 / (hz > 0 ? hz : 60);
+    EXPECT_GE(took, 5 * period);  // six blanks: the first may come at once
+    EXPECT_LT(took, 10 * period);  // not two a frame
 }
 
 }  // namespace
