@@ -70,7 +70,11 @@ int32_t GraphicsTest::ColourAt(const TBitmap32& bmp, int32_t x, int32_t y) {
 }
 
 void GraphicsTest::ExpectGolden(const std::string& name, int channel, int pixels) {
-    TBitmap32 frame = Frame();
+    ExpectGoldenFrame(Frame(), name, channel, pixels);
+}
+
+void GraphicsTest::ExpectGoldenFrame(const TBitmap32& frame, const std::string& name, int channel,
+                                     int pixels) {
     ASSERT_GT(frame.width, 0);
     std::string path = GoldenPath(name);
     if (const char* update = std::getenv("QR_UPDATE_GOLDEN"); update && *update == '1') {

@@ -28,6 +28,9 @@ protected:
     /// Compares the render area with tests/golden/NAME.png: a pixel differs when
     /// one channel is off by more than `channel`; at most `pixels` may differ.
     void ExpectGolden(const std::string& name, int channel = 8, int pixels = 0);
+    /// The same for a frame from elsewhere (a screenshot of a game).
+    void ExpectGoldenFrame(const TBitmap32& frame, const std::string& name, int channel = 8,
+                           int pixels = 0);
 
     /// The window colour (0x00BBGGRR) of pixel (x, y) of a frame.
     static int32_t ColourAt(const TBitmap32& bmp, int32_t x, int32_t y);
