@@ -126,23 +126,35 @@ void CStream::WriteBitmap(const TBitmap32* bitmap) {
     WriteCompressedBlock(file);
 }
 
+// Inflates into a buffer of this thread's that is kept between calls (so its
+// pages are not cleared and faulted in again for every block), then copies the
+// result out at its exact size.
 std::vector<uint8_t> Inflate(const uint8_t* data, size_t n) {
+    constexpr size_t kKeep = size_t(16) << 20;  // a larger scratch buffer is not kept
+    thread_local std::unique_ptr<uint8_t[]> scratch;
+    thread_local size_t scratchSize = 0;
     const size_t limit = std::min<size_t>(size_t(1) << 30, n * 1032 + 4096);
     z_stream z{};
     if (inflateInit(&z) != Z_OK) throw StreamError("Decompression error");
     z.next_in = const_cast<uint8_t*>(data);
     z.avail_in = uInt(n);
-    // Inflate straight into the result, growing it as needed: no bounce buffer.
-    std::vector<uint8_t> out(std::min(limit, std::max<size_t>(n * 4, 4096)));
+    if (scratchSize == 0) {
+        scratchSize = std::min(limit, std::max<size_t>(n * 4, 64 << 10));
+        scratch.reset(new uint8_t[scratchSize]);
+    }
     size_t used = 0;
     int rc = Z_OK;
     while (rc == Z_OK) {
-        if (used == out.size()) {
-            if (out.size() >= limit) { rc = Z_MEM_ERROR; break; }
-            out.resize(std::min(limit, out.size() * 2));
+        if (used == std::min(scratchSize, limit)) {
+            if (used == limit) { rc = Z_MEM_ERROR; break; }
+            const size_t grown = std::min(limit, scratchSize * 2);
+            std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
+            std::memcpy(bigger.get(), scratch.get(), used);
+            scratch = std::move(bigger);
+            scratchSize = grown;
         }
-        size_t room = std::min<size_t>(out.size() - used, 1u << 30);
-        z.next_out = out.data() + used;
+        size_t room = std::min<size_t>(std::min(scratchSize, limit) - used, 1u << 30);
+        z.next_out = scratch.get() + used;
         z.avail_out = uInt(room);
         rc = inflate(&z, Z_NO_FLUSH);
         used += room - z.avail_out;
@@ -150,8 +162,13 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t n) {
         else if (rc == Z_BUF_ERROR) rc = Z_OK;
     }
     inflateEnd(&z);
+    std::vector<uint8_t> out;
+    if (rc == Z_STREAM_END) out.assign(scratch.get(), scratch.get() + used);
+    if (scratchSize > kKeep) {
+        scratch.reset();
+        scratchSize = 0;
+    }
     if (rc != Z_STREAM_END) throw StreamError("Decompression error");
-    out.resize(used);
     return out;
 }
 
