@@ -76,6 +76,11 @@ std::optional<uint32_t> FileAttributes(std::string_view path);
 std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view path);
 /// Creates or replaces the file with these bytes. False on any failure.
 bool WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes);
+/// The same, safe against a failure half-way: the bytes go to a temporary file
+/// beside the target, are flushed to the disk, and the temporary file is renamed
+/// over the target. On any failure the old file stays as it was and the
+/// temporary file is removed. False on any failure.
+bool ReplaceWholeFile(std::string_view path, std::span<const uint8_t> bytes);
 
 /// Creates the folder and any missing parents; true when it exists afterwards.
 bool CreateFolders(std::string_view path);

@@ -239,7 +239,8 @@ void ReadBody(CStream& s, RLoaded& l) {
         if (s.ReadBool()) slot = ReadRoomState(s);
     l.lastInstanceId = s.ReadInt();
     l.lastTileId = s.ReadInt();
-    if (l.room < 0 || l.room >= slots || !l.states[size_t(l.room)]) throw StreamError("no running room");
+    if (l.room < 0 || l.room >= slots || !l.states[size_t(l.room)] || !Game().rooms.Exists(l.room))
+        throw StreamError("no running room");
 }
 
 void Commit(RLoaded& l) {
@@ -285,7 +286,8 @@ void SaveGame(const std::string& fileName) {
     }
     s.WriteInt(Game().lastInstanceId);
     s.WriteInt(Game().lastTileId);
-    if (!files::WriteWholeFile(fileName, s.Bytes()))
+    // Never in place: a save that fails half-way leaves the previous one whole.
+    if (!files::ReplaceWholeFile(fileName, s.Bytes()))
         ReportRuntimeError("Failed to save game to file " + fileName, false);
 }
 

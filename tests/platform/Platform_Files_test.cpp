@@ -126,6 +126,22 @@ TEST_F(FilesFixture, WholeFilesAndFolders) {
     EXPECT_TRUE(FolderExists("f:\\"));
 }
 
+// A replacement goes through a temporary file beside the target: a failure
+// keeps the old file and leaves no temporary file behind.
+TEST_F(FilesFixture, ReplaceWholeFileKeepsTheOldFileOnFailure) {
+    ASSERT_TRUE(CreateFolders("C:\\temp\\Saves\\Slot"));
+    const std::vector<uint8_t> first = {1, 2, 3}, second = {9};
+    ASSERT_TRUE(ReplaceWholeFile("C:\\temp\\saves\\Game.sav", first));
+    ASSERT_TRUE(ReplaceWholeFile("C:\\temp\\SAVES\\game.SAV", second));  // the same file
+    EXPECT_EQ(ReadWholeFile("C:\\temp\\saves\\game.sav"), second);
+    EXPECT_FALSE(ReplaceWholeFile("C:\\temp\\saves\\slot", first));  // a folder is never replaced
+    EXPECT_TRUE(FolderExists("C:\\temp\\saves\\slot"));
+    EXPECT_FALSE(ReplaceWholeFile("C:\\temp\\nofolder\\x.sav", first));
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_root / "Saves")) ++entries;
+    EXPECT_EQ(entries, 2u);  // Game.sav and Slot: no temporary file is left
+}
+
 TEST_F(FilesFixture, FindAndAttributes) {
     Touch("Saves/One.SAV");
     Touch("Saves/two.sav");

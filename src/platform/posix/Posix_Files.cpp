@@ -166,6 +166,29 @@ bool WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
     return close(fd) == 0 && ok;
 }
 
+bool ReplaceWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
+    const std::string host = MapPath(path);
+    const std::string temp = host + "." + std::to_string(getpid()) + ".qrtmp";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), host.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder's entry.
+    const size_t slash = host.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
+}
+
 bool CreateFolders(std::string_view path) { return MakeHostFolders(MapPath(path)); }
 
 }  // namespace qr::files
