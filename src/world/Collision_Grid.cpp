@@ -13,27 +13,45 @@ constexpr int32_t kWideCells = 16;
 constexpr int32_t kMaxCellsPerSide = 256;
 constexpr int32_t kMinCellShift = 6;  // cells of 64 pixels at least
 
+// A cell's record of one instance: its box kept beside it, so that most
+// candidates are rejected without reading the instance.
+struct REntry {
+    CInstance* inst;
+    int32_t left, top, right, bottom;
+};
+
 class CGrid {
 public:
     void Collect(const CRoomState& room, int32_t l, int32_t t, int32_t r, int32_t b, std::vector<CInstance*>& out) {
         if (&room != m_room || room.ListsVersion() != m_version) Build(room);
-        if (++m_mark == 0) ClearMarks();
         const int32_t c0 = Col(l), c1 = Col(r), r0 = Row(t), r1 = Row(b);
-        for (int32_t cx = c0; cx <= c1; ++cx)
-            for (int32_t cy = r0; cy <= r1; ++cy) Take(Cell(cx, cy), out);
-        Take(m_wide, out);
+        for (int32_t cy = r0; cy <= r1; ++cy)
+            for (int32_t cx = c0; cx <= c1; ++cx)
+                for (const REntry& e : Cell(cx, cy)) {
+                    if (e.right < l || e.left > r || e.bottom < t || e.top > b) continue;
+                    // An instance in several cells is taken in the first cell both ranges share.
+                    if (std::max(Col(e.left), c0) == cx && std::max(Row(e.top), r0) == cy) out.push_back(e.inst);
+                }
+        for (const REntry& e : m_wide)
+            if (!(e.right < l || e.left > r || e.bottom < t || e.top > b)) out.push_back(e.inst);
     }
 
     void Moved(CInstance& inst) {
         RListPlace& p = inst.place;
         if (p.gridBuild != m_build) return;  // an older grid's link
+        const REntry entry = EntryOf(inst);
         RListPlace fresh;
-        Range(inst, fresh);
-        if (fresh.cellLeft == p.cellLeft && fresh.cellTop == p.cellTop && fresh.cellRight == p.cellRight &&
-            fresh.cellBottom == p.cellBottom)
+        Range(entry, fresh);
+        if (fresh.cellLeft != p.cellLeft || fresh.cellTop != p.cellTop || fresh.cellRight != p.cellRight ||
+            fresh.cellBottom != p.cellBottom) {
+            Unlink(inst);
+            Link(inst);
             return;
-        Unlink(inst);
-        Link(inst);
+        }
+        ForEachList(p, [&](std::vector<REntry>& list) {
+            for (REntry& e : list)
+                if (e.inst == &inst) e = entry;
+        });
     }
 
     void Added(const CRoomState& room, CInstance& inst) {
@@ -43,61 +61,48 @@ public:
 private:
     int32_t Col(int32_t x) const { return std::clamp(x >> m_shift, 0, m_cols - 1); }
     int32_t Row(int32_t y) const { return std::clamp(y >> m_shift, 0, m_rows - 1); }
-    std::vector<CInstance*>& Cell(int32_t cx, int32_t cy) { return m_cells[size_t(cy) * size_t(m_cols) + size_t(cx)]; }
+    std::vector<REntry>& Cell(int32_t cx, int32_t cy) { return m_cells[size_t(cy) * size_t(m_cols) + size_t(cx)]; }
 
-    // The cells of the instance's box; the wide list is cellLeft = -1.
-    void Range(const CInstance& i, RListPlace& p) const {
-        p.cellLeft = Col(std::min(i.bbox_left, i.bbox_right));
-        p.cellRight = Col(std::max(i.bbox_left, i.bbox_right));
-        p.cellTop = Row(std::min(i.bbox_top, i.bbox_bottom));
-        p.cellBottom = Row(std::max(i.bbox_top, i.bbox_bottom));
+    static REntry EntryOf(CInstance& i) {
+        return {&i, std::min(i.bbox_left, i.bbox_right), std::min(i.bbox_top, i.bbox_bottom),
+                std::max(i.bbox_left, i.bbox_right), std::max(i.bbox_top, i.bbox_bottom)};
+    }
+
+    // The cells of a box; the wide list is cellLeft = -1.
+    void Range(const REntry& e, RListPlace& p) const {
+        p.cellLeft = Col(e.left);
+        p.cellRight = Col(e.right);
+        p.cellTop = Row(e.top);
+        p.cellBottom = Row(e.bottom);
         if ((p.cellRight - p.cellLeft + 1) * (p.cellBottom - p.cellTop + 1) > kWideCells)
             p.cellLeft = p.cellTop = p.cellRight = p.cellBottom = -1;
     }
 
-    void Link(CInstance& inst) {
-        RListPlace& p = inst.place;
-        p.gridBuild = m_build;
-        p.queryMark = 0;
-        Range(inst, p);
+    template <class Fn>
+    void ForEachList(const RListPlace& p, Fn fn) {
         if (p.cellLeft < 0) {
-            m_wide.push_back(&inst);
+            fn(m_wide);
             return;
         }
-        for (int32_t cx = p.cellLeft; cx <= p.cellRight; ++cx)
-            for (int32_t cy = p.cellTop; cy <= p.cellBottom; ++cy) Cell(cx, cy).push_back(&inst);
+        for (int32_t cy = p.cellTop; cy <= p.cellBottom; ++cy)
+            for (int32_t cx = p.cellLeft; cx <= p.cellRight; ++cx) fn(Cell(cx, cy));
     }
 
-    static void Drop(std::vector<CInstance*>& list, const CInstance* inst) {
-        auto it = std::find(list.begin(), list.end(), inst);
-        if (it == list.end()) return;
-        *it = list.back();
-        list.pop_back();
+    void Link(CInstance& inst) {
+        RListPlace& p = inst.place;
+        const REntry entry = EntryOf(inst);
+        p.gridBuild = m_build;
+        Range(entry, p);
+        ForEachList(p, [&](std::vector<REntry>& list) { list.push_back(entry); });
     }
 
     void Unlink(const CInstance& inst) {
-        const RListPlace& p = inst.place;
-        if (p.cellLeft < 0) {
-            Drop(m_wide, &inst);
-            return;
-        }
-        for (int32_t cx = p.cellLeft; cx <= p.cellRight; ++cx)
-            for (int32_t cy = p.cellTop; cy <= p.cellBottom; ++cy) Drop(Cell(cx, cy), &inst);
-    }
-
-    void Take(const std::vector<CInstance*>& list, std::vector<CInstance*>& out) {
-        for (CInstance* i : list) {
-            if (i->place.queryMark == m_mark) continue;
-            i->place.queryMark = m_mark;
-            out.push_back(i);
-        }
-    }
-
-    void ClearMarks() {
-        for (auto& cell : m_cells)
-            for (CInstance* i : cell) i->place.queryMark = 0;
-        for (CInstance* i : m_wide) i->place.queryMark = 0;
-        m_mark = 1;
+        ForEachList(inst.place, [&](std::vector<REntry>& list) {
+            auto it = std::find_if(list.begin(), list.end(), [&](const REntry& e) { return e.inst == &inst; });
+            if (it == list.end()) return;
+            *it = list.back();
+            list.pop_back();
+        });
     }
 
     void Build(const CRoomState& room) {
@@ -118,11 +123,10 @@ private:
     const CRoomState* m_room = nullptr;
     uint64_t m_version = 0;
     uint32_t m_build = 0;
-    uint32_t m_mark = 0;
     int32_t m_shift = kMinCellShift;
     int32_t m_cols = 1, m_rows = 1;
-    std::vector<std::vector<CInstance*>> m_cells{1};
-    std::vector<CInstance*> m_wide;
+    std::vector<std::vector<REntry>> m_cells{1};
+    std::vector<REntry> m_wide;
 };
 
 CGrid& Grid() {

@@ -14,9 +14,9 @@ namespace qr {
 class CInstance;
 class CRoomState;
 
-/// Appends to `out`, once each, every active instance of `room` whose bounding
-/// box may overlap the inclusive rectangle (left, top)-(right, bottom); others
-/// may come along. The list may hold destroyed instances.
+/// Appends to `out`, once each and in no particular order, every active
+/// instance of `room` whose bounding box overlaps the inclusive rectangle
+/// (left, top)-(right, bottom). The list may hold destroyed instances.
 void CollisionGridCollect(const CRoomState& room, int32_t left, int32_t top, int32_t right, int32_t bottom,
                           std::vector<CInstance*>& out);
 

@@ -277,9 +277,21 @@ auto PlacedAt(CInstance& inst, double x, double y, Fn fn) {
     return result;
 }
 
+// Whether any active instance (solid ones only when asked) collides with
+// `inst`; the order of the tests does not matter here.
 bool Meets(const CInstance& inst, bool solidOnly) {
-    const auto hit = [&](const CInstance& o) { return (!solidOnly || o.solid) && CollidesWith(inst, o, true); };
-    return FirstOfTarget(kTargetAll, BoxOf(inst), &inst, hit) != nullptr;
+    const auto hit = [&](const CInstance* o) { return (!solidOnly || o->solid) && CollidesWith(inst, *o, true); };
+    const CRoomState& room = RunningRoom();
+    const int32_t n = room.InstanceCount();
+    if (n <= kScanLimit) {
+        for (int32_t k = 0; k < n; ++k)
+            if (hit(room.InstanceAt(k))) return true;
+        return false;
+    }
+    static std::vector<CInstance*> near;
+    near.clear();
+    CollisionGridCollect(room, inst.bbox_left, inst.bbox_top, inst.bbox_right, inst.bbox_bottom, near);
+    return std::any_of(near.begin(), near.end(), hit);
 }
 
 }  // namespace

@@ -32,8 +32,6 @@ struct RListPlace {
     /// The grid build the cells below belong to; 0 for none.
     uint32_t gridBuild = 0;
     int32_t cellLeft = 0, cellTop = 0, cellRight = -1, cellBottom = -1;
-    /// The last grid query that collected the instance (no duplicates).
-    uint32_t queryMark = 0;
 
     RListPlace() = default;
     RListPlace(const RListPlace&) {}
