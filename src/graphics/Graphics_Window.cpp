@@ -83,7 +83,9 @@ void ApplyMode() {
     if (w.fullScreen) {
         w.form->SetBorder(WINDOW_BORDER_NONE, false);
         w.form->SetClientRect({0, 0, display_width(), display_height()});
+        w.form->SetFullScreen(true);
     } else {
+        w.form->SetFullScreen(false);
         EWindowBorder border = !w.showBorder ? WINDOW_BORDER_NONE
                                : w.sizeable  ? WINDOW_BORDER_SIZEABLE
                                              : WINDOW_BORDER_FIXED;

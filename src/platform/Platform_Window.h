@@ -48,6 +48,10 @@ public:
     virtual void SetVisible(bool on) = 0;
     virtual bool Visible() const = 0;
     virtual void SetStayOnTop(bool on) = 0;
+    /// Desktop full screen (the window covers the screen, undecorated) or back
+    /// to a window; where no one can see the window only the state is kept.
+    virtual void SetFullScreen(bool on) = 0;
+    virtual bool FullScreen() const = 0;
     virtual void SetCaption(const std::string& text) = 0;
     /// A window-cursor id: 0 default, -1 none, -2 arrow, -3 cross, -4 beam, ...
     virtual void SetCursor(int32_t id) = 0;

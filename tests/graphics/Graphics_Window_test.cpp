@@ -3,6 +3,7 @@
 // view-port table and the mouse through the views.
 #include <gtest/gtest.h>
 
+#include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform_Window.h"
 
@@ -68,8 +69,11 @@ TEST_F(WindowTest, FullScreenAndBackRestoresTheClientRectangle) {
     set_rectangle(50, 60, 400, 300);
     set_full_screen(true);
     EXPECT_TRUE(get_full_screen());
+    EXPECT_TRUE(TheGameWindow()->FullScreen());  // the platform window switches too
     ExpectRect(client_rect(), 0, 0, 1024, 768);
+    ExpectRect(dest_rect(), 352, 264, 320, 240);  // the region scaled as in any window
     set_full_screen(false);
+    EXPECT_FALSE(TheGameWindow()->FullScreen());
     ExpectRect(client_rect(), 50, 60, 400, 300);
     set_show_border(false);
     set_show_border(true);

@@ -32,12 +32,15 @@ public:
     void SetVisible(bool on) override { m_visible = on; }
     bool Visible() const override { return m_visible; }
     void SetStayOnTop(bool) override {}
+    void SetFullScreen(bool on) override { m_fullScreen = on; }
+    bool FullScreen() const override { return m_fullScreen; }
     void SetCaption(const std::string&) override {}
     void SetCursor(int32_t) override {}
     void SetRepaintHandler(std::function<void()>) override {}
 
 private:
     ScreenRect m_rect;
+    bool m_fullScreen = false;
     int32_t m_frameW = 8;
     int32_t m_frameH = 32;
     int32_t m_minW = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <string_view>
 
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Window.h"
@@ -76,6 +77,13 @@ public:
     void SetStayOnTop(bool on) override {
         SDL_SetWindowAlwaysOnTop(m_window, on ? SDL_TRUE : SDL_FALSE);
     }
+    void SetFullScreen(bool on) override {
+        m_fullScreen = on;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::string_view(driver) == "offscreen") return;  // never seen
+        SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+    bool FullScreen() const override { return m_fullScreen; }
     void SetCaption(const std::string& text) override {
         SDL_SetWindowTitle(m_window, CodePageToUtf8(text).c_str());
     }
@@ -104,6 +112,7 @@ private:
     SDL_Window* m_window;
     SDL_Cursor* m_cursor = nullptr;
     int m_listener = 0;
+    bool m_fullScreen = false;
 };
 
 class SdlWindow final : public Window {
