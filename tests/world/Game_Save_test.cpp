@@ -1,0 +1,115 @@
+// Saved games: a damaged file changes nothing and reports one error; a save
+// that cannot be written leaves what was there.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/Platform_Files.h"
+#include "world/Room_Main.h"
+#include "world/Room_Run.h"
+#include "world/World_Fixture.h"
+#include "world/World_State.h"
+
+namespace qr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameSave : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        m_folder = fs::temp_directory_path() / ("qr_game_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        const int32_t obj = AddObject("obj");
+        AddRoom("first", {RRoomInstance{.x = 10, .y = 20, .object = obj, .id = 100001, .creationCode = ""}});
+        AddRoom("second");
+        Start();
+        ASSERT_TRUE(Run("score = 5; global.g = 1;"));
+    }
+    void TearDown() override {
+        fs::remove_all(m_folder);
+        WorldTest::TearDown();
+    }
+    std::string Path(const char* name) const { return (m_folder / name).string(); }
+    static std::vector<char> Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void Put(const std::string& path, const std::vector<char>& bytes, size_t count) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(count));
+    }
+    // What a load must leave alone when it fails.
+    void ExpectUnchanged() {
+        EXPECT_EQ(Eval("score").Real(), 9);
+        EXPECT_EQ(Eval("global.g").Real(), 2);
+        EXPECT_EQ(World().room, 0);
+        EXPECT_EQ(Eval("instance_count").Real(), 1);
+    }
+    fs::path m_folder;
+};
+
+TEST_F(GameSave, LoadBringsBackWhatWasSaved) {
+    SaveGame(Path("a.sav"));
+    ASSERT_TRUE(Run("score = 9; global.g = 2; instance_create(0, 0, obj);"));
+    LoadGame(Path("a.sav"));
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Eval("score").Real(), 5);
+    EXPECT_EQ(Eval("global.g").Real(), 1);
+    EXPECT_EQ(Eval("instance_count").Real(), 1);
+}
+
+TEST_F(GameSave, DamagedFilesChangeNothing) {
+    SaveGame(Path("a.sav"));
+    const std::vector<char> good = Bytes(Path("a.sav"));
+    ASSERT_GT(good.size(), 100u);
+    ASSERT_TRUE(Run("score = 9; global.g = 2;"));
+    // Cut anywhere: before the globals, inside them, inside a room, before the counters.
+    for (size_t cut : {size_t(0), size_t(4), size_t(8), size_t(40), good.size() / 3, good.size() / 2, good.size() - 1}) {
+        SCOPED_TRACE(cut);
+        Put(Path("cut.sav"), good, cut);
+        Errors().clear();
+        LoadGame(Path("cut.sav"));
+        EXPECT_EQ(Errors().size(), 1u);
+        ExpectUnchanged();
+    }
+}
+
+// A running room that is not a room of the game is damage, even when the file
+// holds a state for it.
+TEST_F(GameSave, RunningRoomOutsideTheGameIsDamage) {
+    RWorldState& w = World();
+    w.roomStates.resize(3);
+    w.roomStates[2] = std::make_unique<CRoomState>();
+    const int32_t saved = w.room;
+    CRoomState* running = w.running;
+    w.room = 2;
+    w.running = w.roomStates[2].get();
+    SaveGame(Path("outside.sav"));
+    w.room = saved;
+    w.running = running;
+    w.roomStates.resize(2);
+    ASSERT_TRUE(Run("score = 9; global.g = 2;"));
+    LoadGame(Path("outside.sav"));
+    EXPECT_EQ(Errors().size(), 1u);
+    ExpectUnchanged();
+}
+
+TEST_F(GameSave, AFailedSaveKeepsTheOldFile) {
+    SaveGame(Path("a.sav"));
+    const std::vector<char> before = Bytes(Path("a.sav"));
+    fs::create_directories(m_folder / "folder.sav");
+    SaveGame(Path("folder.sav"));  // cannot be replaced
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].find("Failed to save game to file"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(m_folder / "folder.sav"));
+    EXPECT_EQ(Bytes(Path("a.sav")), before);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_folder)) ++entries;
+    EXPECT_EQ(entries, 2u);  // no temporary file is left behind
+}
+
+}  // namespace
+}  // namespace qr::test
