@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 // Lists up to this long are scanned; longer ones go through the grid.
-constexpr int32_t kScanLimit = 8;
+int32_t g_scanLimit = 8;
 // Coordinates are kept well inside int32 so that box arithmetic cannot overflow.
 constexpr int64_t kCoordLimit = 1 << 29;
 
@@ -129,6 +129,8 @@ bool RectanglePixels(const CInstance& inst, const RBox& rect) {
 }
 
 }  // namespace
+
+void SetCollisionScanLimit(int32_t n) { g_scanLimit = n; }
 
 const TMask* CollisionMask(const CInstance& inst) {
     const CSprite* s = Game().sprites.Get(inst.CollisionSprite());
@@ -247,7 +249,7 @@ CInstance* FirstOfTarget(int32_t target, const RBox& region, const CInstance* sk
     const bool all = target == kTargetAll;
     if (!all && target < 0) return nullptr;
     const int32_t n = all ? room.InstanceCount() : room.FamilyInstanceCount(target);
-    if (n <= kScanLimit) {
+    if (n <= g_scanLimit) {
         for (int32_t k = 0; k < n; ++k) {
             CInstance* i = all ? room.InstanceAt(k) : room.FamilyInstanceAt(target, k);
             if (passes(i)) return i;
@@ -283,7 +285,7 @@ bool Meets(const CInstance& inst, bool solidOnly) {
     const auto hit = [&](const CInstance* o) { return (!solidOnly || o->solid) && CollidesWith(inst, *o, true); };
     const CRoomState& room = RunningRoom();
     const int32_t n = room.InstanceCount();
-    if (n <= kScanLimit) {
+    if (n <= g_scanLimit) {
         for (int32_t k = 0; k < n; ++k)
             if (hit(room.InstanceAt(k))) return true;
         return false;
@@ -390,7 +392,7 @@ void NearInExact(const CInstance& i, int32_t object, int32_t from, int32_t count
 bool CollideWithObject(CInstance& i, int32_t b, int32_t from, std::vector<CInstance*>& near) {
     const CRoomState& room = RunningRoom();
     const int32_t count = room.ObjectInstanceCount(b);
-    if (count - from <= kScanLimit) {
+    if (count - from <= g_scanLimit) {
         for (int32_t k = from; k < count; ++k) {
             CInstance* j = room.ObjectInstanceAt(b, k);
             if (j && CollidePair(i, *j) && RequestPending()) return false;

@@ -77,6 +77,11 @@ enum ECollisionShape : int32_t { SHAPE_POINT, SHAPE_RECTANGLE, SHAPE_ELLIPSE, SH
 CInstance* CollisionQuery(ECollisionShape shape, double x1, double y1, double x2, double y2, int32_t target,
                           bool precise, const CInstance* notMe);
 
+/// Lists of instances up to `n` long are scanned one by one, longer ones are
+/// narrowed through the collision grid first (8 by default). The answers are
+/// the same either way; tests compare the two.
+void SetCollisionScanLimit(int32_t n);
+
 /// The collision phase of the step: every pair of objects with a collision
 /// event, instance by instance, with the solid rules. Stops when a room
 /// request becomes pending.

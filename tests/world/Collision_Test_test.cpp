@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Support_Random.h"
 #include "world/Collision_Test.h"
 #include "world/Event_Main.h"
 #include "world/Game_Loop.h"
@@ -251,6 +252,34 @@ TEST_F(CollisionTest, CollisionEventsOverManyInstancesFollowThePlainScan) {
     Step();
     EXPECT_GT(expected.size(), 20u);
     EXPECT_EQ(Log(), expected);
+}
+
+// Events that move, destroy, create and deactivate instances while the phase
+// runs: going through the grid must give the plain scan's events, in order.
+TEST_F(CollisionTest, CollisionPhaseThroughTheGridMatchesThePlainScanWhileEventsChangeTheWorld) {
+    std::vector<std::string> logs[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SetUp();
+        SetCollisionScanLimit(pass == 0 ? 8 : 1 << 30);
+        const auto [a, b] = LoggingObjects(true);
+        Game().objects.Get(b)->solid = true;
+        AddCode(a, EV_COLLISION, b, "x += random(10) - 5; if (random(1) < 0.1) instance_destroy()");
+        AddCode(b, EV_COLLISION, a,
+                "if (random(1) < 0.05) instance_create(x + 3, y, a); if (random(1) < 0.03) instance_deactivate_object(other)");
+        AddCode(a, EV_STEP, 0, "hspeed = random(4) - 2; vspeed = random(4) - 2");
+        std::vector<RRoomInstance> placed;
+        for (int32_t k = 0; k < 80; ++k)
+            placed.push_back({double(k * 37 % 100), double(k * 53 % 100), k % 2 ? a : b, 100001 + k, ""});
+        AddRoom("rm", placed);
+        Start();
+        GameRandom().SetSeed(11);
+        for (int step = 0; step < 4; ++step) Step();
+        logs[pass] = Log();
+        TearDown();
+    }
+    SetCollisionScanLimit(8);
+    EXPECT_GT(logs[0].size(), 100u);
+    EXPECT_EQ(logs[0], logs[1]);
 }
 
 // A ball moving right at 8 into a solid wall at x = 32.
