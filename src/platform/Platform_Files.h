@@ -161,6 +161,10 @@ std::string SystemTempFolder();
 /// levels change nothing. False when the system refuses (an ordinary user may
 /// not raise it); the game goes on either way.
 bool RaiseProcessPriority(int32_t level);
+/// Runs `body` on a new thread whose stack holds `stackBytes`, waits for it and
+/// returns its result; an exception leaving `body` is thrown again here. None,
+/// without running `body`, when the system cannot make such a thread.
+std::optional<int> RunOnThreadWithStack(size_t stackBytes, const std::function<int()>& body);
 
 // ---------------------------------------------------------------- programs and documents
 

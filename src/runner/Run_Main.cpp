@@ -7,6 +7,7 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
+#include "lang/Code_Exec.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Registry.h"
@@ -22,6 +23,12 @@ namespace qr {
 namespace {
 
 constexpr const char* kVersion = "qrunner 0.1.0";
+
+// The game runs on a thread with a stack of its own, 32 times the usual 8 MB,
+// so that deeply nested scripts and events have room; the executor's depth
+// limit, set for the usual stack, grows half as much, keeping its margin.
+constexpr size_t kGameStackBytes = size_t(256) << 20;
+constexpr int32_t kDepthLimitFactor = 16;
 
 std::string HostFolderOf(const std::string& hostPath) {
     std::error_code ec;
@@ -106,7 +113,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return qr::Run(*options);
+        const auto ran = qr::files::RunOnThreadWithStack(qr::kGameStackBytes, [&] {
+            qr::SetExecutionDepthLimit(qr::ExecutionDepthLimit() * qr::kDepthLimitFactor);
+            return qr::Run(*options);
+        });
+        return ran ? *ran : qr::Run(*options);  // no such thread: the usual stack and limit
     } catch (const std::exception& e) {
         // Nothing may leave the runner as a crash: say what happened and end.
         std::fprintf(stderr, "qrunner: unexpected failure: %s\n", e.what());

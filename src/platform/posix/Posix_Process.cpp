@@ -1,9 +1,11 @@
 // What the process knows about itself: current folder, executable, environment.
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 #include "platform/Platform_Files.h"
@@ -47,6 +49,33 @@ std::string SystemTempFolder() {
 bool RaiseProcessPriority(int32_t level) {
     if (level != 1 && level != 2) return false;
     return setpriority(PRIO_PROCESS, 0, level == 1 ? -5 : -10) == 0;
+}
+
+std::optional<int> RunOnThreadWithStack(size_t stackBytes, const std::function<int()>& body) {
+    struct Job {
+        const std::function<int()>* body;
+        int result = 0;
+        std::exception_ptr error;
+    } job{&body, 0, nullptr};
+    auto run = [](void* p) -> void* {
+        Job& j = *static_cast<Job*>(p);
+        try {
+            j.result = (*j.body)();
+        } catch (...) {
+            j.error = std::current_exception();
+        }
+        return nullptr;
+    };
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return std::nullopt;
+    pthread_t thread;
+    const bool started = pthread_attr_setstacksize(&attr, stackBytes) == 0 &&
+                         pthread_create(&thread, &attr, run, &job) == 0;
+    pthread_attr_destroy(&attr);
+    if (!started) return std::nullopt;
+    pthread_join(thread, nullptr);
+    if (job.error) std::rethrow_exception(job.error);
+    return job.result;
 }
 
 }  // namespace qr::files
