@@ -70,7 +70,7 @@ void SetAutomaticDraw(bool on);
     X(draw_surface_stretched) X(draw_surface_stretched_ext) X(draw_surface_part)            \
     X(draw_surface_part_ext) X(draw_surface_general) X(draw_surface_tiled)                  \
     X(draw_surface_tiled_ext) X(surface_save) X(surface_save_part) X(surface_getpixel)      \
-    X(surface_copy) X(surface_copy_part)
+    X(surface_copy) X(surface_copy_part) X(transition_define) X(transition_exists)
 
 /// One handler per function, named as the function.
 namespace fn {

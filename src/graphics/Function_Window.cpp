@@ -3,6 +3,7 @@
 #include "graphics/Function_Args.h"
 #include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "lang/Variable_BuiltIn.h"
@@ -142,6 +143,13 @@ QR_HANDLER(screen_redraw) {
 }
 QR_HANDLER(screen_refresh) { present_again(); }
 QR_HANDLER(screen_wait_vsync) { wait_vsync(); }
+QR_HANDLER(transition_define) {
+    std::string name = a[1].IsString() ? std::string(a[1].Str()) : std::string();
+    int32_t code = -1;
+    FindFunction(name, code);  // -1 when no script or function has the name
+    qr::transition_define(I(a, 0), code, name);
+}
+QR_HANDLER(transition_exists) { Ret(result, qr::transition_exists(I(a, 0))); }
 
 namespace {
 

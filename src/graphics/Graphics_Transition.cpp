@@ -195,6 +195,12 @@ void transition_draw_frame(int32_t kind, int32_t from, int32_t to, int32_t w, in
 
 void transition_capture(int32_t kind, const std::function<void()>& redraw) {
     RTransitions& x = X();
+    // The pictures of a capture that was never run (the room that followed
+    // changed again before it was drawn) go now: drawing returns to the screen.
+    if (x.from >= 0 || x.to >= 0) {
+        surface_reset_target();
+        FreePictures();
+    }
     x.pending = kind;
     if (!transition_exists(kind)) return;
     x.from = surface_create(render_width(), render_height());

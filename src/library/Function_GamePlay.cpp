@@ -1,4 +1,5 @@
 // The Game play family of built-in functions: its registration table.
+#include "graphics/Function_Graphics.h"
 #include "library/Function_Families.h"
 #include "world/Function_World.h"
 
@@ -89,8 +90,8 @@ constexpr RFunctionRow kRows[] = {
     {"game_restart", Function_GameRestart, 0},
     {"game_load", Function_GameLoad, 1},
     {"game_save", Function_GameSave, 1},
-    {"transition_define", kLater, 2},
-    {"transition_exists", kLater, 1},
+    {"transition_define", fn::transition_define, 2},
+    {"transition_exists", fn::transition_exists, 1},
     {"sleep", kLater, 1},
 };
 static_assert(std::size(kRows) == kFamilySize[FAMILY_GAME_PLAY]);

@@ -116,6 +116,14 @@ TEST_F(TransitionTest, CaptureAndRunFreeTheirSurfaces) {
     std::optional<TBitmap32> shown = last_presented_frame();
     ASSERT_TRUE(shown);
     EXPECT_EQ(ColourAt(*shown, 5, 5), 0x00FF00);  // the last frame is the new picture
+    // A capture never run (the next room changed again at once) is dropped
+    // by the next one, whatever its kind: no surfaces stay, drawing returns
+    // to the screen.
+    transition_capture(20, [] {});
+    transition_capture(0, [] {});
+    EXPECT_EQ(surface_target(), -1);
+    EXPECT_FALSE(surface_exists(0));
+    EXPECT_FALSE(surface_exists(1));
 }
 
 // A transition shows steps + 1 frames, each after one vertical blank (one
