@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Device.h"
 #include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Function.h"
@@ -210,9 +211,12 @@ void transition_capture(int32_t kind, const std::function<void()>& redraw) {
     }
     surface_set_target(x.from);
     if (redraw) redraw();
-    x.to = surface_create(render_width(), render_height());
-    if (x.to >= 0 && surface_set_target(x.to)) return;
     surface_reset_target();
+    // The new room's first frame is drawn on the screen as usual and taken into
+    // this surface when the transition runs: a room that does not draw that
+    // frame (it changes again at once, or draws itself) never draws unseen.
+    x.to = surface_create(render_width(), render_height());
+    if (x.to >= 0) return;
     FreePictures();
     x.pending = -1;
 }
@@ -228,6 +232,9 @@ void transition_run(int32_t steps) {
         return;
     }
     surface_reset_target();
+    if (const RTexture* to = TextureRecord(surface_texture(x.to))) {
+        TheGpu().CopyRect(0, 0, 0, render_width(), render_height(), to->texture, 0, 0);
+    }
     // With no steps the fraction has no denominator: one final frame.
     int32_t first = steps > 0 ? 0 : 1, last = steps > 0 ? steps : 1;
     for (int32_t step = first; step <= last; ++step) {

@@ -106,7 +106,7 @@ TEST_F(TransitionTest, CaptureAndRunFreeTheirSurfaces) {
         ++frames;
         clear(0x0000FF);
     });
-    ASSERT_GE(surface_target(), 0);  // the new room's first frame goes into a surface
+    EXPECT_EQ(surface_target(), -1);  // the new room's first frame is drawn on the screen
     clear(0x00FF00);
     transition_run(4);
     EXPECT_EQ(frames, 1);
