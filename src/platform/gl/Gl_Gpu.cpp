@@ -6,7 +6,9 @@
 // positions by half a pixel (pixel centres lie on whole coordinates here).
 // Presenting flips into the window. Primitives are expanded to lists and
 // gathered in one vertex array, sent when a state, the texture, the target or
-// the primitive class changes.
+// the primitive class changes. Vertices with normals (3D) are drawn at once
+// from a second array; lighting is computed per vertex in eye space, with the
+// lights moved there by the view transform in force when they are used.
 #include <SDL.h>
 #include <dlfcn.h>
 
