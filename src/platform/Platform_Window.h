@@ -88,6 +88,12 @@ public:
     /// The mouse on the screen, and moving it.
     virtual void GetMouse(int32_t& x, int32_t& y) const = 0;
     virtual void SetMouse(int32_t x, int32_t y) = 0;
+    /// Pinned at (x, y), GetMouse answers the pinned point (or what SetMouse
+    /// placed since) instead of the system: recorded and replayed input own the
+    /// mouse. The null backend's mouse is always pinned.
+    virtual void PinMouse(bool on, int32_t x, int32_t y) {
+        if (on) SetMouse(x, y);
+    }
 
     /// The game window, hidden, with a client area at `r`; null with `error`
     /// set when it cannot be made.

@@ -10,6 +10,7 @@
 #include "lang/Code_Exec.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
+#include "platform/Platform_Input.h"
 #include "platform/Platform_Registry.h"
 #include "platform/Platform_Window.h"
 #include "library/File_Parameters.h"
@@ -18,6 +19,7 @@
 #include "runner/Run_Registration.h"
 #include "runner/Run_TempFolder.h"
 #include "support/Support_Random.h"
+#include "world/Input_State.h"
 
 namespace qr {
 namespace {
@@ -68,8 +70,19 @@ int Run(const RRunOptions& o) {
     // becomes the working folder.
     const std::string screenshot =
         o.screenshot.empty() ? "" : files::HostToGame(std::filesystem::absolute(o.screenshot, ec).string());
+    // Recordings are named from the starting folder too, and a bad one stops the run before it starts.
+    std::string inputError;
+    if (!o.replay.empty() && !StartReplay(std::filesystem::absolute(o.replay, ec).string(), inputError)) {
+        std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
+        return 2;
+    }
+    if (!o.record.empty() && !StartRecording(std::filesystem::absolute(o.record, ec).string(), inputError)) {
+        std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
+        return 2;
+    }
     RegisterBuiltIns();
     StartWindow(WindowOptions{o.headless});
+    StartInput(o.headless);
     StartDialogs(o.headless);
     TheDialogs().SetCaption(files::HostToGame(std::filesystem::path(game).stem().string()));
     StartSession(o, game);
@@ -78,12 +91,14 @@ int Run(const RRunOptions& o) {
     SetGameParameters(std::move(parameters));
 
     const bool ran = RunGame(game);
+    StopRecording();
     if (ran) CleanUpGame();
     if (ran && !o.screenshot.empty()) {
         auto& save = RunHooks().saveLastFrame;
         if (!save || !save(screenshot)) std::fprintf(stderr, "screenshot: no frame was presented\n");
     }
     StopDialogs();
+    StopInput();
     StopWindow();
     DeleteTempFolder();
     return ran ? 0 : 1;

@@ -24,13 +24,16 @@ const char* RunUsage() {
            "  --steps N           end the game after N steps\n"
            "  --seed N            seed the random generator with N instead of the clock\n"
            "  --screenshot FILE   when the game ends, write the last presented frame (PNG)\n"
+           "  --record FILE       write every input event with its step to FILE\n"
+           "  --replay FILE       take the input from a recording instead of the player\n"
+           "                      (with --seed the game runs exactly as recorded)\n"
            "  --realtime          with --headless, still run at the game's speed\n"
            "  --keep-cwd          keep the current folder (default: the game file's folder)\n"
            "  --functions         list the built-in functions with their state, then exit\n"
            "  --help, --version\n"
            "\n"
            "Exit status: 0 the game ran and ended; 1 loading or preparing failed;\n"
-           "2 bad options.\n";
+           "2 bad options, or a recording that cannot be read or written.\n";
 }
 
 std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error) {
@@ -83,6 +86,10 @@ std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
             const std::string* v = value("--screenshot");
             if (!v) return std::nullopt;
             o.screenshot = *v;
+        } else if (a == "--record" || a == "--replay") {
+            const std::string* v = value(a.c_str());
+            if (!v) return std::nullopt;
+            (a == "--record" ? o.record : o.replay) = *v;
         } else if (a == "--") {
             gameSeen = true;
         } else if (a.size() > 1 && a[0] == '-') {

@@ -15,6 +15,10 @@ struct RRunOptions {
     std::optional<int64_t> steps;
     std::optional<uint32_t> seed;
     std::string screenshot;
+    /// Write every input event with its step to this file (--record).
+    std::string record;
+    /// Take every input event from this recording instead of the player (--replay).
+    std::string replay;
     bool keepCwd = false;
     bool help = false;
     bool version = false;

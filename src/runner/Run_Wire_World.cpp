@@ -13,6 +13,7 @@
 #include "world/Action_Main.h"
 #include "world/Event_Main.h"
 #include "world/Game_Loop.h"
+#include "world/Input_State.h"
 #include "world/Room_Draw.h"
 #include "world/Variable_World.h"
 #include "world/World_Instances.h"
@@ -104,6 +105,7 @@ void WireWorld() {
     h.compileTimeLines = PrepareTimeLineActions;
     h.compileObjects = PrepareObjectActions;
     h.playGame = PlayWithWindow;
+    h.attachInput = AttachInput;
 }
 
 }  // namespace qr

@@ -6,6 +6,7 @@
 
 #include "data/Game_Data.h"
 #include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Window.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
 #include "platform/Platform_Clock.h"
@@ -13,6 +14,7 @@
 #include "platform/Platform_Window.h"
 #include "world/Collision_Test.h"
 #include "world/Event_Main.h"
+#include "world/Input_State.h"
 #include "world/Path_Run.h"
 #include "world/Room_Draw.h"
 #include "world/Room_Main.h"
@@ -29,11 +31,8 @@ constexpr int32_t kKeyF5 = 116;
 constexpr int32_t kKeyF6 = 117;
 constexpr int32_t kKeyF9 = 120;
 
-void ProcessMessages() {
-    TheWindow().PumpEvents();
-    // The close button acts as the Escape key until input handling owns it.
-    if (TheWindow().QuitRequested() && World().roomRequest == REQUEST_NONE) World().roomRequest = REQUEST_END;
-}
+// Window events run here; the close button reaches the game through input.
+void ProcessMessages() { ProcessInput(); }
 
 std::string SaveFileName() { return "_save" + std::to_string(Game().gameId) + ".sav"; }
 
@@ -44,6 +43,9 @@ std::string FreeScreenshotName() {
     }
 }
 
+// The game information window (F1); it belongs to the dialogs, which do not show it yet.
+void ShowGameInformation() {}
+
 void SpecialKeys() {
     RInputState& in = Input();
     const RGameSettings& s = Game().settings;
@@ -51,11 +53,12 @@ void SpecialKeys() {
     bool handled = true;
     if (key == kKeyF1 && s.KeyF1Help) {
         // The game information window belongs to the dialogs; it opens here once they show it.
+        ShowGameInformation();
         ClearInput();
     } else if (key == kKeyEscape && s.KeyEscEnds) {
         World().roomRequest = REQUEST_END;
     } else if (key == kKeyF4 && s.KeyF4FullScreen) {
-        // Switching to full screen belongs to the window; nothing to switch headless.
+        set_full_screen(!get_full_screen());
     } else if (key == kKeyF5 && s.KeyF5F6SaveLoad) {
         SaveGame(SaveFileName());
     } else if (key == kKeyF6 && s.KeyF5F6SaveLoad) {
@@ -156,6 +159,7 @@ void Animate() {
 // The phases of a step up to the end-step events; false when a request cut it short.
 bool EventPhases() {
     SpecialKeys();
+    if (!InputWindowActive()) ClearInput();
     RememberPositions();
     CheckTriggers(1);
     if (RequestPending()) return false;
@@ -163,9 +167,12 @@ bool EventPhases() {
     if (RequestPending()) return false;
     Alarms();
     if (RequestPending()) return false;
-    // Keyboard, key press and key release events: filled by input handling.
-    // Joystick events: filled by input handling.
-    // Mouse events: filled by input handling.
+    KeyboardEvents();
+    if (RequestPending()) return false;
+    JoystickEvents();
+    if (RequestPending()) return false;
+    MouseEvents();
+    if (RequestPending()) return false;
     CheckTriggers(0);
     if (RequestPending()) return false;
     Motion();
@@ -264,6 +271,7 @@ void MainLoop() {
 void Step() {
     RWorldState& w = World();
     if (!w.running) return;
+    if (Game().settings.FreezeWhenInactive && !InputWindowActive()) return;
     if (!EventPhases()) return;
     // Particle systems that update themselves: filled by the particle subsystem.
     w.running->RemoveDestroyed();
@@ -271,6 +279,7 @@ void Step() {
     ScrollBackgrounds();
     Animate();
     ++w.stepCounter;
+    ClearPressed();
 }
 
 bool HandleRoomRequest() {

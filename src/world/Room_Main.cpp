@@ -36,19 +36,6 @@ bool RequestPending() {
     return w.roomRequest != REQUEST_NONE;
 }
 
-RInputState& Input() {
-    static RInputState input;
-    return input;
-}
-
-void ClearInput() {
-    RInputState& in = Input();
-    in.keyboardKey = 0;
-    in.keyboardLastKey = 0;
-    in.mouseButton = 0;
-    in.mouseLastButton = 0;
-}
-
 namespace {
 
 // Compiles and runs creation code with `self`; failures are shown (non-fatal)

@@ -7,6 +7,7 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
+#include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "lang/Variable_BuiltIn.h"
 #include "platform/Platform_Clock.h"
@@ -280,10 +281,27 @@ bool GetInput(CInstance*, int64_t, RValue& out) {
     else out = double(Input().*F);
     return true;
 }
-template <auto F>
-bool SetInput(CInstance*, int64_t, const RValue& v) {
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Input().*F)>, std::string>) Input().*F = v.String();
-    else Store(Input().*F, v);
+// Keys take 0..255, buttons 1..3; other values leave the variable as it is.
+template <auto F, int32_t Low, int32_t High>
+bool SetInputCode(CInstance*, int64_t, const RValue& v) {
+    const int32_t code = RealToInt32(v.Real());
+    if (code >= Low && code <= High) Input().*F = code;
+    return true;
+}
+bool SetKeyboardString(CInstance*, int64_t, const RValue& v) {
+    Input().keyboardString = v.String();
+    return true;
+}
+bool SetLastChar(CInstance*, int64_t, const RValue& v) {
+    const std::string s = v.String();
+    if (!s.empty()) Input().keyboardLastChar = s.substr(0, 1);
+    return true;
+}
+// The live mouse through the views, not the position the step sampled.
+template <bool Y>
+bool GetMouse(CInstance*, int64_t, RValue& out) {
+    const RPoint p = mouse_in_views();
+    out = double(Y ? p.y : p.x);
     return true;
 }
 
@@ -362,14 +380,16 @@ const RVarRow kGameVariables[] = {
     {"view_hspeed", GetView<&CView::hspeed>, SetView<&CView::hspeed>},
     {"view_vspeed", GetView<&CView::vspeed>, SetView<&CView::vspeed>},
     {"view_object", GetView<&CView::object>, SetView<&CView::object>},
-    {"mouse_x", GetInput<&RInputState::mouseX>, nullptr},
-    {"mouse_y", GetInput<&RInputState::mouseY>, nullptr},
-    {"mouse_button", GetInput<&RInputState::mouseButton>, SetInput<&RInputState::mouseButton>},
-    {"mouse_lastbutton", GetInput<&RInputState::mouseLastButton>, SetInput<&RInputState::mouseLastButton>},
-    {"keyboard_key", GetInput<&RInputState::keyboardKey>, SetInput<&RInputState::keyboardKey>},
-    {"keyboard_lastkey", GetInput<&RInputState::keyboardLastKey>, SetInput<&RInputState::keyboardLastKey>},
-    {"keyboard_lastchar", GetInput<&RInputState::keyboardLastChar>, SetInput<&RInputState::keyboardLastChar>},
-    {"keyboard_string", GetInput<&RInputState::keyboardString>, SetInput<&RInputState::keyboardString>},
+    {"mouse_x", GetMouse<false>, nullptr},
+    {"mouse_y", GetMouse<true>, nullptr},
+    {"mouse_button", GetInput<&RInputState::mouseButton>, SetInputCode<&RInputState::mouseButton, 1, 3>},
+    {"mouse_lastbutton", GetInput<&RInputState::mouseLastButton>,
+     SetInputCode<&RInputState::mouseLastButton, 1, 3>},
+    {"keyboard_key", GetInput<&RInputState::keyboardKey>, SetInputCode<&RInputState::keyboardKey, 0, 255>},
+    {"keyboard_lastkey", GetInput<&RInputState::keyboardLastKey>,
+     SetInputCode<&RInputState::keyboardLastKey, 0, 255>},
+    {"keyboard_lastchar", GetInput<&RInputState::keyboardLastChar>, SetLastChar},
+    {"keyboard_string", GetInput<&RInputState::keyboardString>, SetKeyboardString},
     {"cursor_sprite", GetWorldInt<&RWorldState::cursorSprite>, SetWorldInt<&RWorldState::cursorSprite>},
     {"show_score", GetWorldBool<&RWorldState::showScore>, SetShowScore},
     {"show_lives", GetWorldBool<&RWorldState::showLives>, SetWorldBool<&RWorldState::showLives>},

@@ -3,6 +3,7 @@
 // state the step reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,19 +64,41 @@ CRoomState& RunningRoom();
 /// running events and action lists stop and the step's phases are skipped.
 bool RequestPending();
 
-/// Keyboard and mouse state as the input handlers leave it.
+/// The key map that changes nothing.
+constexpr std::array<int32_t, 256> IdentityKeyMap() {
+    std::array<int32_t, 256> map{};
+    for (size_t k = 0; k < map.size(); ++k) map[k] = int32_t(k);
+    return map;
+}
+
+/// Keyboard and mouse state as the input handlers leave it. Keys are
+/// virtual-key codes 0..255; buttons 1 left, 2 right, 3 middle.
 struct RInputState {
     int32_t keyboardKey = 0;
     int32_t keyboardLastKey = 0;
     std::string keyboardLastChar;
     std::string keyboardString;
-    double mouseX = 0;
-    double mouseY = 0;
     int32_t mouseButton = 0;
     int32_t mouseLastButton = 0;
+    std::array<bool, 256> keyDown{};
+    std::array<bool, 256> keyPressed{};
+    std::array<bool, 256> keyReleased{};
+    /// Applied to every key code from the window before it is stored.
+    std::array<int32_t, 256> keyMap = IdentityKeyMap();
+    std::array<bool, 4> buttonDown{};
+    std::array<bool, 4> buttonPressed{};
+    std::array<bool, 4> buttonReleased{};
+    bool wheelUp = false;
+    bool wheelDown = false;
+    /// The mouse in room coordinates as the mouse phase sampled it, and before.
+    int32_t mouseRoomX = 0;
+    int32_t mouseRoomY = 0;
+    int32_t mousePreviousX = 0;
+    int32_t mousePreviousY = 0;
 };
 RInputState& Input();
-/// Clears the key and button states and the last key (io_clear).
+/// Clears the typed text, the last key and character, and every key, button
+/// and wheel state (io_clear); the key map stays.
 void ClearInput();
 
 }  // namespace qr

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -64,13 +65,70 @@ TEST_P(GameRun, PrintsWhatItExpects) {
     const std::string built =
         RunCommand(Quote(kBin / "qpack") + " build " + Quote(project) + " -o " + Quote(work / "game.game") + " 2>&1", status);
     ASSERT_EQ(status, 0) << built;
-    const std::string options = Trimmed(ReadFile(project / "run.txt"));
+    // {project} in run.txt names the project folder (input recordings kept there).
+    std::string options = Trimmed(ReadFile(project / "run.txt"));
+    for (size_t at; (at = options.find("{project}")) != std::string::npos;)
+        options.replace(at, 9, Quote(project));
     const std::string output = RunCommand("cd " + Quote(work) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
                                        Quote(kBin / "qrunner") + " --headless --seed 1 " + options +
                                        " game.game 2>&1",
                                    status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Trimmed(output), Trimmed(ReadFile(project / "expected.txt")));
+    fs::remove_all(work);
+}
+
+// Plays input_events headless from `replay`, recording to `record` when given.
+std::string PlayInputEvents(const fs::path& work, const std::string& replay, const std::string& record, int& status) {
+    std::string built = RunCommand(Quote(kBin / "qpack") + " build " + Quote(kGames / "input_events") + " -o " +
+                                       Quote(work / "game.game") + " 2>&1",
+                                   status);
+    if (status != 0) return built;
+    const std::string recording = record.empty() ? "" : " --record " + Quote(work / record);
+    return RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qrunner") + " --headless --seed 1 --steps 12" +
+                          " --replay " + replay + recording + " game.game 2>&1",
+                      status);
+}
+
+TEST(Replay, ARecordingOfAReplayPlaysTheSameGame) {
+    const fs::path work = fs::path(QR_BINARY_DIR) / "games_work" / "replay_round_trip";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    int status = 0;
+    const std::string first = PlayInputEvents(work, Quote(kGames / "input_events" / "replay.txt"), "again.txt", status);
+    ASSERT_EQ(status, 0) << first;
+    const std::string second = PlayInputEvents(work, Quote(work / "again.txt"), "", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(Trimmed(first), Trimmed(ReadFile(kGames / "input_events" / "expected.txt")));
+    fs::remove_all(work);
+}
+
+TEST(Replay, ABadRecordingStopsTheRunnerWithItsLine) {
+    const fs::path work = fs::path(QR_BINARY_DIR) / "games_work" / "replay_bad";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"", "line 1: not an input recording (the file is empty)"},
+        {"qrunner input 2\n", "line 1: not an input recording (the first line must be 'qrunner input 1')"},
+        {"qrunner input 1\n3 key_down 65\n2 key_up 65\n", "line 3: steps must not go back"},
+        {"qrunner input 1\n\n# fine\n1 jump 3\n", "line 4: unknown event 'jump'"},
+        {"qrunner input 1\n1 key_down 300\n", "line 2: key_down takes a whole number from 0 to 255"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(work / "bad.txt", std::ios::binary) << c.text;
+        int status = 0;
+        const std::string out = PlayInputEvents(work, Quote(work / "bad.txt"), "", status);
+        EXPECT_EQ(WEXITSTATUS(status), 2) << c.text;
+        EXPECT_EQ(Trimmed(out), "qrunner: " + (work / "bad.txt").string() + " " + c.message);
+    }
+    int status = 0;
+    const std::string out = PlayInputEvents(work, Quote(work / "missing.txt"), "", status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(Trimmed(out), "qrunner: " + (work / "missing.txt").string() + ": cannot read the input recording");
     fs::remove_all(work);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Gpu.h"
+#include "platform/Platform_Input.h"
 #include "platform/Platform_Window.h"
 
 struct SDL_Window;
@@ -19,6 +20,8 @@ SDL_Window* NativeSdlWindow(GameWindow* window);
 /// The OpenGL device on a game window of this backend; null with `error` set
 /// when no OpenGL 3.3 core context can be made.
 std::unique_ptr<Gpu> MakeGlGpu(GameWindow* window, std::string& error);
+/// Input from the game window's events; joysticks only when asked.
+std::unique_ptr<InputDevice> MakeSdlInput(bool joysticks);
 /// Dialogs in SDL windows; needs SDL video started. Null with `error` set on failure.
 std::unique_ptr<Dialogs> MakeSdlDialogs(std::string& error);
 

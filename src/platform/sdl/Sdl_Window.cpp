@@ -154,8 +154,24 @@ public:
         SleepMicroseconds((now / period + 1) * period - now);
     }
 
-    void GetMouse(int32_t& x, int32_t& y) const override { SDL_GetGlobalMouseState(&x, &y); }
-    void SetMouse(int32_t x, int32_t y) override { SDL_WarpMouseGlobal(x, y); }
+    void GetMouse(int32_t& x, int32_t& y) const override {
+        if (!m_pinned) {
+            SDL_GetGlobalMouseState(&x, &y);
+            return;
+        }
+        x = m_pinX;
+        y = m_pinY;
+    }
+    void SetMouse(int32_t x, int32_t y) override {
+        m_pinX = x;
+        m_pinY = y;
+        SDL_WarpMouseGlobal(x, y);
+    }
+    void PinMouse(bool on, int32_t x, int32_t y) override {
+        m_pinned = on;
+        m_pinX = x;
+        m_pinY = y;
+    }
 
     std::unique_ptr<GameWindow> OpenGameWindow(const ScreenRect& r, std::string& error) override {
         // The device's context is made for this window: 3.3 core, no depth here
@@ -176,6 +192,9 @@ public:
 
 private:
     bool m_quit = false;
+    bool m_pinned = false;
+    int32_t m_pinX = 0;
+    int32_t m_pinY = 0;
 };
 
 }  // namespace
