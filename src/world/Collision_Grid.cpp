@@ -143,6 +143,14 @@ void CollisionGridCollect(const CRoomState& room, int32_t left, int32_t top, int
 
 void CollisionGridMoved(CInstance& inst) { Grid().Moved(inst); }
 
+// While held, the instance counts as in no grid; a grid made meanwhile links it
+// afresh, and then its moves are followed again.
+CGridHold::CGridHold(CInstance& inst) : m_inst(inst), m_build(inst.place.gridBuild) { inst.place.gridBuild = 0; }
+
+CGridHold::~CGridHold() {
+    if (m_inst.place.gridBuild == 0) m_inst.place.gridBuild = m_build;
+}
+
 void CollisionGridAdded(const CRoomState& room, CInstance& inst) { Grid().Added(room, inst); }
 
 }  // namespace qr

@@ -20,6 +20,22 @@ class CRoomState;
 void CollisionGridCollect(const CRoomState& room, int32_t left, int32_t top, int32_t right, int32_t bottom,
                           std::vector<CInstance*>& out);
 
+/// Leaves the instance's cells as they are while it is moved away and back for
+/// a test (the tests never find an instance colliding with itself), so that
+/// the grid does not follow both moves. The instance must be back at its own
+/// place when the hold ends.
+class CGridHold {
+public:
+    explicit CGridHold(CInstance& inst);
+    ~CGridHold();
+    CGridHold(const CGridHold&) = delete;
+    CGridHold& operator=(const CGridHold&) = delete;
+
+private:
+    CInstance& m_inst;
+    uint32_t m_build;
+};
+
 /// The instance's bounding box changed (called by CInstance).
 void CollisionGridMoved(CInstance& inst);
 /// The instance has just joined the active list of `room`.

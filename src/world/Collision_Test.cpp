@@ -273,6 +273,7 @@ CInstance* FirstOfTarget(int32_t target, const RBox& region, const CInstance* sk
 template <class Fn>
 auto PlacedAt(CInstance& inst, double x, double y, Fn fn) {
     const double ox = inst.x, oy = inst.y;
+    const CGridHold hold(inst);
     inst.SetPosition(x, y);
     auto result = fn();
     inst.SetPosition(ox, oy);
