@@ -167,16 +167,20 @@ int32_t render_height() { return D().renderH; }
 
 namespace {
 
+void CullNothing(RDevice& d) {
+    d.cullLeft = d.cullTop = -kNoCull;
+    d.cullRight = d.cullBottom = kNoCull;
+}
+
 // The bounding box of the view's turned rectangle, widened by a pixel or more
 // (the half-pixel shift and rounding at the edges); unbounded for a
 // perspective view or an empty viewport.
 void UpdateCulling() {
     RDevice& d = D();
     double w = std::fabs(d.viewW), h = std::fabs(d.viewH);
-    bool flat = !(d.mode3d && d.perspective);
+    bool flat = !(d.mode3d && d.perspective) && !d.otherTransforms;
     if (!flat || d.viewportW < 1 || d.viewportH < 1 || w <= 0 || h <= 0) {
-        d.cullLeft = d.cullTop = -kNoCull;
-        d.cullRight = d.cullBottom = kNoCull;
+        CullNothing(d);
         return;
     }
     double a = d.viewAngle * std::numbers::pi / 180.0;
@@ -191,6 +195,13 @@ void UpdateCulling() {
 }
 
 }  // namespace
+
+void set_transforms(const float* world, const float* view, const float* projection) {
+    RDevice& d = D();
+    d.gpu->SetTransforms(world, view, projection);
+    d.otherTransforms = true;
+    CullNothing(d);
+}
 
 void set_viewport(double x, double y, double w, double h) {
     RDevice& d = D();
@@ -222,6 +233,7 @@ void set_view(double x, double y, double w, double h, double angle) {
     d.viewW = w;
     d.viewH = h;
     d.viewAngle = angle;
+    d.otherTransforms = false;
     UpdateCulling();
 }
 

@@ -38,6 +38,9 @@ void set_viewport(double x, double y, double w, double h);
 /// The room rectangle (x, y, w, h) shown in the current viewport, turned by
 /// `angle` degrees counter-clockwise.
 void set_view(double x, double y, double w, double h, double angle);
+/// Any other transforms (16 floats each, row-vector order; 3D drawing). Quads
+/// are then no longer dropped as outside the view, until the next set_view.
+void set_transforms(const float* world, const float* view, const float* projection);
 
 /// The scene stays open between frames: end_and_present then begin_scene.
 void begin_scene();

@@ -49,6 +49,7 @@ struct RDevice {
     double cullLeft = -kNoCull, cullTop = -kNoCull, cullRight = kNoCull, cullBottom = kNoCull;
     double viewX = 0, viewY = 0, viewW = 0, viewH = 0, viewAngle = 0;  ///< the last set_view
     int32_t viewportW = 0, viewportH = 0;
+    bool otherTransforms = false;  ///< set_transforms is in force, not set_view
     std::vector<RTexture> textures;
 };
 

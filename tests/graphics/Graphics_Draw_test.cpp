@@ -276,6 +276,18 @@ TEST_F(DrawTest, QuadsOutsideTheViewAreDroppedWithoutChangingTheFrame) {
     }
     EXPECT_GT(reached, 40);  // the cases cover both sides of the edges
     EXPECT_GT(dropped, 40);
+
+    // Transforms set otherwise (3D drawing) show another part of the room:
+    // nothing is dropped then. Here room (100, 100)-(132, 132) fills the frame.
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -100, -100, 0, 1};
+    const float flat[16] = {1.0f / 16, 0, 0, 0, 0, -1.0f / 16, 0, 0, 0, 0, 0, 0, -1, 1, 0.5f, 1};
+    set_view(0, 0, 32, 32, 0);
+    set_transforms(identity, shift, flat);
+    set_viewport(0, 0, 32, 32);  // the viewport alone does not bring the view's culling back
+    clear(0);
+    draw_texture_ext(t, 0xFFFFFF, 2, 2, 116, 116, 1, 1, 0, 1);
+    EXPECT_EQ(ColourAt(Frame(), 16, 16), 0xFFFFFF);
 }
 
 TEST_F(DrawTest, StateFunctions) {
