@@ -207,6 +207,12 @@ TEST_F(CollisionTest, QueriesOverManyInstancesAnswerAsThePlainScan) {
         expect(SHAPE_ELLIPSE, [&](const CInstance& i) { return OverlapsEllipse(i, x1, y1, x2, y2, precise); });
         expect(SHAPE_LINE, [&](const CInstance& i) { return OverlapsLine(i, x1, y1, x2, y2, precise); });
         CInstance* self = room.InstanceAt(q % room.InstanceCount());
+        if (q % 50 == 0) {  // lists rebuilt: the grid is made again inside the next placement test
+            self->deactivated = true;
+            RunningRoom().ApplyActivation();
+            self->deactivated = false;
+            RunningRoom().ApplyActivation();
+        }
         const double ox = self->x, oy = self->y;
         self->SetPosition(x1, y1);
         const bool solidFree = !scan(kTargetAll, [&](const CInstance& i) { return i.solid && CollidesWith(*self, i, true); });
@@ -215,6 +221,7 @@ TEST_F(CollisionTest, QueriesOverManyInstancesAnswerAsThePlainScan) {
         EXPECT_EQ(PlaceFree(*self, x1, y1), solidFree) << q;
         EXPECT_EQ(InstancePlace(*self, x1, y1, target), first) << q;
         EXPECT_EQ(self->x, ox);
+        if (q % 50 == 0) self->SetPosition(x2, y2);  // the grid must go on following it
     }
 }
 
