@@ -14,7 +14,7 @@ bool CDataFile::Read(CStream& s) {
     Stored = s.ReadBool();
     SourceSize = s.ReadInt();
     HasData = s.ReadBool();
-    if (Stored && HasData) Data = std::move(s.ReadBlock()->Bytes());
+    if (Stored && HasData) Data = s.TakeBlock();
     ExportKind = s.ReadInt();
     ExportFolder = s.ReadString();
     Overwrite = s.ReadBool();

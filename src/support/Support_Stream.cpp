@@ -65,6 +65,24 @@ std::unique_ptr<CStream> CStream::ReadBlock() {
     return block;
 }
 
+std::vector<uint8_t> CStream::TakeBlock() {
+    int32_t n = ReadInt();
+    if (n < 0) throw StreamError("Negative block length");
+    Need(size_t(n));
+    const auto first = m_data.begin() + std::ptrdiff_t(m_pos), last = first + n;
+    if (size_t(n) < m_data.size() / 2) {
+        m_pos += size_t(n);
+        return std::vector<uint8_t>(first, last);
+    }
+    std::vector<uint8_t> rest(last, m_data.end());
+    std::vector<uint8_t> block = std::move(m_data);
+    block.erase(block.begin(), block.begin() + std::ptrdiff_t(m_pos));  // a move within the buffer
+    block.resize(size_t(n));
+    m_data = std::move(rest);
+    m_pos = 0;
+    return block;
+}
+
 std::unique_ptr<CStream> CStream::ReadCompressedBlock() {
     int32_t n = ReadInt();
     if (n < 0) throw StreamError("Negative block length");

@@ -47,6 +47,11 @@ public:
     void ReadBytes(void* out, size_t n);
     void Skip(size_t n);
     std::unique_ptr<CStream> ReadBlock();
+    /// Reads a block as ReadBlock does, and hands over its bytes. A block that
+    /// makes up most of the stream is not copied: the stream gives up its buffer
+    /// to it and keeps only the bytes after it, from position 0, so pointers into
+    /// the stream and earlier positions are no longer valid.
+    std::vector<uint8_t> TakeBlock();
     std::unique_ptr<CStream> ReadCompressedBlock();
     /// A bool, then (when true) a compressed BMP file. A bitmap that cannot be
     /// decoded reads as none; the position is after the block either way.

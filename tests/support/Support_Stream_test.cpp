@@ -49,6 +49,8 @@ TEST(Stream, ReadErrors) {
         {"negative block", {0xFF, 0xFF, 0xFF, 0xFF}},
         {"block past the end", {9, 0, 0, 0, 1}},
         {"compressed block not zlib", {3, 0, 0, 0, 1, 2, 3}},
+        {"take negative block", {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"take block past the end", {9, 0, 0, 0, 1}},
     };
     for (const auto& [name, bytes] : rows) {
         SCOPED_TRACE(name);
@@ -58,6 +60,7 @@ TEST(Stream, ReadErrors) {
                 if (std::string(name).starts_with("int")) s.ReadInt();
                 else if (std::string(name).starts_with("string")) s.ReadString();
                 else if (std::string(name).starts_with("compressed")) s.ReadCompressedBlock();
+                else if (std::string(name).starts_with("take")) s.TakeBlock();
                 else s.ReadBlock();
             },
             StreamError);
@@ -80,6 +83,27 @@ TEST(Stream, WriteThenRead) {
     EXPECT_EQ(s.ReadString(), "hello");
     EXPECT_EQ(s.ReadCompressedBlock()->ReadString(), "inside");
     EXPECT_EQ(s.Remaining(), 0u);
+}
+
+// A small block is copied; one that is most of the stream takes its buffer over,
+// and reading goes on after it either way.
+TEST(Stream, TakeBlock) {
+    for (const size_t size : {size_t(3), size_t(1000)}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> block(size);
+        for (size_t i = 0; i < size; ++i) block[i] = uint8_t(i * 7);
+        CStream s;
+        s.WriteString("head");
+        s.WriteBlock(CStream(block));
+        s.WriteString("tail");
+        for (int i = 0; i < 100; ++i) s.WriteByte(uint8_t(i));
+        s.SetPosition(0);
+        EXPECT_EQ(s.ReadString(), "head");
+        EXPECT_EQ(s.TakeBlock(), block);
+        EXPECT_EQ(s.ReadString(), "tail");
+        EXPECT_EQ(s.Remaining(), 100u);
+        EXPECT_EQ(s.ReadByte(), 0);
+    }
 }
 
 TEST(Stream, Hex) {
