@@ -43,7 +43,7 @@ std::string_view Word(std::string_view& rest) {
 
 bool ParseWhen(std::string_view w, RReplayEvent& e) {
     const size_t dot = w.find('.');
-    if (!Number(w.substr(0, dot), e.step) || e.step < 1) return false;
+    if (!Number(w.substr(0, dot), e.step) || e.step < 0) return false;
     e.pump = 0;
     return dot == std::string_view::npos || (Number(w.substr(dot + 1), e.pump) && e.pump >= 0);
 }

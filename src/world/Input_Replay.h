@@ -8,7 +8,8 @@
 //     14.2 key_up 37
 //
 // Each line is STEP[.PUMP] EVENT ARGUMENTS. STEP is the step the event reaches
-// (1 is the first step; events of step n are handled before step n runs);
+// (1 is the first step; events of step n are handled before step n runs; step
+// 0 is start-up, before the game starts);
 // PUMP, 0 when left out, counts the times input was handled for that step
 // before it arrived (io_handle, keyboard_wait and the like handle input inside
 // a step). Lines come in order of STEP and PUMP.
@@ -27,7 +28,7 @@ namespace qr {
 inline constexpr std::string_view kReplayHeader = "qrunner input 1";
 
 struct RReplayEvent {
-    int64_t step = 1;
+    int64_t step = 0;
     int32_t pump = 0;
     RInputEvent event;
 };

@@ -33,8 +33,8 @@ struct RInputRun {
     bool recording = false;
     // The label of the latest input processing: the step it serves and how
     // many times input was processed for that step before.
-    int64_t pumpStep = 1;
-    int32_t pump = -1;
+    int64_t pumpStep = 0;
+    int32_t pump = 0;
     std::vector<RInputEvent> injected;
     // Keys as the system has them, before the key map.
     std::array<bool, 256> direct{};
@@ -62,7 +62,7 @@ void NextPump() {
 
 void Record(const RInputEvent& e) {
     RInputRun& r = Run();
-    r.record << FormatReplayEvent({r.pumpStep, r.pump < 0 ? 0 : r.pump, e}) << '\n';
+    r.record << FormatReplayEvent({r.pumpStep, r.pump, e}) << '\n';
 }
 
 // An event from the player or the replay: recorded, then handled.
@@ -307,13 +307,17 @@ void AttachInput() {
     ClearInput();
     r.numLock = !r.replaying && TheInput().NumLock();
     TheInput().Attach(TheGameWindow(), OnLiveEvent);
+    // Step 0 is start-up: what a recording holds for it arrives before the game starts.
+    r.pumpStep = 0;
+    r.pump = 0;
     if (!MousePinned()) return;
-    // The mouse starts where the player has it (recorded) or at the client's corner.
-    int32_t x = 0, y = 0;
+    // The mouse starts at the client's corner, or where the player has it.
     const RRect c = client_rect();
+    int32_t x = c.x, y = c.y;
     if (!r.replaying) TheWindow().GetMouse(x, y);
-    TheWindow().PinMouse(true, r.replaying ? c.x : x, r.replaying ? c.y : y);
-    if (r.recording && !r.replaying) r.record << FormatReplayEvent({1, 0, {INPUT_MOUSE_MOVE, 0, x - c.x, y - c.y}}) << '\n';
+    TheWindow().PinMouse(true, x, y);
+    if (r.replaying) DeliverReplayed();
+    else Record({INPUT_MOUSE_MOVE, 0, x - c.x, y - c.y});
 }
 
 void ProcessInput() {

@@ -16,7 +16,7 @@ std::string Formatted(const std::vector<RReplayEvent>& events) {
 
 TEST(InputReplay, LinesReadBackAsTheyAreWritten) {
     const std::string lines =
-        "1 key_down 65\n1 key_up 255\n2 char 0\n2.3 button_down 1\n2.3 button_up 3\n3 wheel up\n3 wheel down\n"
+        "0 mouse 3 4\n1 key_down 65\n1 key_up 255\n2 char 0\n2.3 button_down 1\n2.3 button_up 3\n3 wheel up\n3 wheel down\n"
         "4 mouse -5 700\n4.1 close\n5 focus 0\n";
     std::vector<RReplayEvent> events;
     std::string error;
@@ -36,7 +36,7 @@ TEST(InputReplay, BadLinesNameTheirFault) {
         const char* line;
         const char* error;
     } rows[] = {
-        {"0 key_down 1", "line 2: a line starts with the step, as STEP or STEP.PUMP"},
+        {"-1 key_down 1", "line 2: a line starts with the step, as STEP or STEP.PUMP"},
         {"x key_down 1", "line 2: a line starts with the step, as STEP or STEP.PUMP"},
         {"3.-1 close", "line 2: a line starts with the step, as STEP or STEP.PUMP"},
         {"3", "line 2: unknown event ''"},
