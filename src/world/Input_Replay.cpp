@@ -70,6 +70,37 @@ std::string ParseArguments(const RKindRow& row, std::string_view rest, RInputEve
     return "";
 }
 
+// "joystick ID X Y Z R U V POV BUTTONS"
+std::string ParseJoystick(std::string_view rest, RReplayEvent& e) {
+    const char* usage = "joystick takes 1 or 2, six axes 0..65535, the point of view and the buttons";
+    e.kind = REPLAY_JOYSTICK;
+    if (!Number(Word(rest), e.joystick) || e.joystick < 1 || e.joystick > 2) return usage;
+    --e.joystick;
+    for (int32_t& axis : e.state.axes)
+        if (!Number(Word(rest), axis) || axis < 0 || axis > 65535) return usage;
+    if (!Number(Word(rest), e.state.pov) || !Number(Word(rest), e.state.buttons) || !rest.empty()) return usage;
+    return "";
+}
+
+// "joystick_info ID none" or "joystick_info ID AXES BUTTONS HASPOV NAME"
+std::string ParseJoystickInfo(std::string_view rest, RReplayEvent& e) {
+    const char* usage = "joystick_info takes 1 or 2, then none, or the axes, buttons, 0 or 1 for a point of view and the name";
+    if (!Number(Word(rest), e.joystick) || e.joystick < 1 || e.joystick > 2) return usage;
+    --e.joystick;
+    if (rest == "none") {
+        e.kind = REPLAY_JOYSTICK_NONE;
+        return "";
+    }
+    e.kind = REPLAY_JOYSTICK_INFO;
+    int32_t pov = 0;
+    if (!Number(Word(rest), e.info.axes) || !Number(Word(rest), e.info.buttons) || !Number(Word(rest), pov) ||
+        pov < 0 || pov > 1)
+        return usage;
+    e.info.hasPov = pov == 1;
+    e.info.name = std::string(rest);
+    return "";
+}
+
 // One line into `out`: an event, or with `text` one character event per byte.
 std::string ParseLine(std::string_view line, std::vector<RReplayEvent>& out) {
     RReplayEvent e;
@@ -80,8 +111,16 @@ std::string ParseLine(std::string_view line, std::vector<RReplayEvent>& out) {
     const std::string_view name = Word(rest);
     if (name == "text") {
         if (rest.empty()) return "text needs the characters to type";
-        for (unsigned char c : rest) out.push_back({e.step, e.pump, {INPUT_CHAR, c, 0, 0}});
+        for (unsigned char c : rest) {
+            e.event = {INPUT_CHAR, c, 0, 0};
+            out.push_back(e);
+        }
         return "";
+    }
+    if (name == "joystick" || name == "joystick_info") {
+        std::string why = name == "joystick" ? ParseJoystick(rest, e) : ParseJoystickInfo(rest, e);
+        if (why.empty()) out.push_back(e);
+        return why;
     }
     for (const RKindRow& row : kKinds) {
         if (name != row.name) continue;
@@ -129,6 +168,19 @@ std::string FormatReplayEvent(const RReplayEvent& e) {
     s << e.step;
     if (e.pump != 0) s << '.' << e.pump;
     const RInputEvent& ev = e.event;
+    switch (e.kind) {
+    case REPLAY_JOYSTICK:
+        s << " joystick " << e.joystick + 1;
+        for (int32_t axis : e.state.axes) s << ' ' << axis;
+        s << ' ' << e.state.pov << ' ' << e.state.buttons;
+        return s.str();
+    case REPLAY_JOYSTICK_NONE: s << " joystick_info " << e.joystick + 1 << " none"; return s.str();
+    case REPLAY_JOYSTICK_INFO:
+        s << " joystick_info " << e.joystick + 1 << ' ' << e.info.axes << ' ' << e.info.buttons << ' '
+          << (e.info.hasPov ? 1 : 0) << ' ' << e.info.name;
+        return s.str();
+    case REPLAY_EVENT: break;
+    }
     s << ' ' << kKinds[size_t(ev.kind)].name;
     switch (ev.kind) {
     case INPUT_CLOSE: break;

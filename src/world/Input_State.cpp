@@ -1,6 +1,8 @@
 #include "world/Input_State.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -24,6 +26,13 @@ constexpr int32_t kKeyNumLock = 144;
 constexpr int32_t kCharBackspace = 8;
 constexpr size_t kTypedLimit = 1024;
 
+// A joystick as the game last read it.
+struct RJoystickSnapshot {
+    bool present = false;
+    RJoystickInfo info;
+    RJoystickState state;
+};
+
 // Where input comes from and goes to in this run.
 struct RInputRun {
     std::vector<RReplayEvent> replay;
@@ -40,6 +49,7 @@ struct RInputRun {
     std::array<bool, 256> direct{};
     bool numLock = false;
     bool active = true;
+    std::array<RJoystickSnapshot, 2> joysticks;
 };
 
 RInputRun& Run() {
@@ -60,14 +70,66 @@ void NextPump() {
     }
 }
 
-void Record(const RInputEvent& e) {
+void Record(RReplayEvent e) {
     RInputRun& r = Run();
-    r.record << FormatReplayEvent({r.pumpStep, r.pump, e}) << '\n';
+    e.step = r.pumpStep;
+    e.pump = r.pump;
+    r.record << FormatReplayEvent(e) << '\n';
+}
+
+void RecordEvent(const RInputEvent& e) {
+    RReplayEvent line;
+    line.event = e;
+    Record(line);
+}
+
+bool SameState(const RJoystickState& a, const RJoystickState& b) {
+    return std::equal(std::begin(a.axes), std::end(a.axes), std::begin(b.axes)) && a.pov == b.pov &&
+           a.buttons == b.buttons;
+}
+
+bool SameInfo(const RJoystickInfo& a, const RJoystickInfo& b) {
+    return a.name == b.name && a.axes == b.axes && a.buttons == b.buttons && a.hasPov == b.hasPov;
+}
+
+// A joystick line from the device or a replay: recorded, then kept.
+void ApplyJoystick(const RReplayEvent& e) {
+    if (Run().recording) Record(e);
+    RJoystickSnapshot& j = Run().joysticks[size_t(e.joystick)];
+    if (e.kind == REPLAY_JOYSTICK) j.state = e.state;
+    if (e.kind == REPLAY_JOYSTICK_INFO) j.info = e.info;
+    j.present = e.kind != REPLAY_JOYSTICK_NONE;
+    if (!j.present) j = RJoystickSnapshot{};
+}
+
+// Reads the joysticks of the device; every change becomes a joystick line.
+void PollJoysticks() {
+    for (int32_t n = 0; n < 2; ++n) {
+        const RJoystickSnapshot& known = Run().joysticks[size_t(n)];
+        RReplayEvent e;
+        e.joystick = n;
+        const bool present = TheInput().JoystickInfo(n, e.info) && TheInput().ReadJoystick(n, e.state);
+        if (!present) {
+            e.kind = REPLAY_JOYSTICK_NONE;
+            if (known.present) ApplyJoystick(e);
+            continue;
+        }
+        const bool newInfo = !known.present || !SameInfo(known.info, e.info);
+        const bool newState = newInfo || !SameState(known.state, e.state);
+        if (newInfo) {
+            e.kind = REPLAY_JOYSTICK_INFO;
+            ApplyJoystick(e);
+        }
+        if (newState) {
+            e.kind = REPLAY_JOYSTICK;
+            ApplyJoystick(e);
+        }
+    }
 }
 
 // An event from the player or the replay: recorded, then handled.
 void Deliver(const RInputEvent& e) {
-    if (Run().recording) Record(e);
+    if (Run().recording) RecordEvent(e);
     HandleInputEvent(e);
 }
 
@@ -79,6 +141,11 @@ void OnLiveEvent(const RInputEvent& e) {
     Deliver(e);
 }
 
+void Apply(const RReplayEvent& e) {
+    if (e.kind == REPLAY_EVENT) Deliver(e.event);
+    else ApplyJoystick(e);
+}
+
 // Replayed events whose step and pump have come; returns how many.
 size_t DeliverReplayed() {
     RInputRun& r = Run();
@@ -88,7 +155,7 @@ size_t DeliverReplayed() {
         if (e.step > r.pumpStep || (e.step == r.pumpStep && e.pump > r.pump)) break;
         ++r.next;
         ++n;
-        Deliver(e.event);
+        Apply(e);
     }
     return n;
 }
@@ -226,7 +293,7 @@ bool WaitRound() {
         NextPump();
         TheWindow().PumpEvents();
         DeliverInjected();
-        if (DeliverReplayed() == 0 && r.next < r.replay.size()) Deliver(r.replay[r.next++].event);
+        if (DeliverReplayed() == 0 && r.next < r.replay.size()) Apply(r.replay[r.next++]);
         return true;
     }
     if (Session().headless) return false;  // nobody is there to press anything
@@ -317,7 +384,7 @@ void AttachInput() {
     if (!r.replaying) TheWindow().GetMouse(x, y);
     TheWindow().PinMouse(true, x, y);
     if (r.replaying) DeliverReplayed();
-    else Record({INPUT_MOUSE_MOVE, 0, x - c.x, y - c.y});
+    else RecordEvent({INPUT_MOUSE_MOVE, 0, x - c.x, y - c.y});
 }
 
 void ProcessInput() {
@@ -325,6 +392,7 @@ void ProcessInput() {
     DeliverInjected();
     TheWindow().PumpEvents();
     if (Run().replaying) DeliverReplayed();
+    else PollJoysticks();
     if (Run().recording) Run().record.flush();
 }
 
@@ -480,19 +548,16 @@ void WaitForButton() {
     }
 }
 
-bool JoystickExists(int32_t id) {
-    RJoystickInfo info;
-    return !Run().replaying && (id == 1 || id == 2) && TheInput().JoystickInfo(id - 1, info);
-}
+bool JoystickExists(int32_t id) { return (id == 1 || id == 2) && Run().joysticks[size_t(id - 1)].present; }
 
 RJoystickInfo JoystickInfoOf(int32_t id) {
-    RJoystickInfo info;
-    if (!JoystickExists(id) || !TheInput().JoystickInfo(id - 1, info)) return {};
-    return info;
+    return JoystickExists(id) ? Run().joysticks[size_t(id - 1)].info : RJoystickInfo{};
 }
 
 bool JoystickStateOf(int32_t id, RJoystickState& state) {
-    return !Run().replaying && (id == 1 || id == 2) && TheInput().ReadJoystick(id - 1, state);
+    if (!JoystickExists(id)) return false;
+    state = Run().joysticks[size_t(id - 1)].state;
+    return true;
 }
 
 }  // namespace qr
