@@ -118,6 +118,7 @@ private:
             case XOp::Default:
                 return Fail(n->pos, "Default statement only allowed inside switch statement.");
             case XOp::NumGroup: return Group(n);
+            case XOp::Region: return Region(n);
             case XOp::Nop: return EResult::Normal;
             case XOp::GlobalVar:
                 for (const XNode* id : n->list) DeclareGlobalVar(id->a);
@@ -151,6 +152,182 @@ private:
             if (r != EResult::Normal) return r;
         }
         return EResult::Normal;
+    }
+
+    // A loop compiled whole. Any instruction that cannot go on with reals hands
+    // its statement or condition to the walk, which decides what happens next;
+    // assignment values reach the holder as the walk would leave them.
+    EResult Region(const XNode* n) {
+        // ORDER NOp: one indirect jump per instruction kind, so that each is
+        // predicted on its own.
+        static const void* const kLabels[] = {
+            &&Move, &&Other, &&Other, &&Other,                              // Move .. BitNot
+            &&Add, &&Sub, &&Mul, &&Div, &&IntDiv, &&Mod, &&And, &&Or,     // Add .. Or
+            &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
+            &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
+            &&Other, &&Other, &&LoadElem, &&Stores, &&Store, &&Stores,    // LoadPlain .. StoreElem
+            &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
+            &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
+            &&JumpUnlessGe, &&LoopStep, &&RepeatNext, &&Walk, &&End};
+        static_assert(std::size(kLabels) == size_t(NOp::Count_));
+        const NInstr* const code = &m_x.num[n->numStart];
+        double r[kNumRegisters];
+        double last = 0, scratch = 0, a, b;
+        bool stored = false;
+        const NInstr* p = code;
+#define QR_NEXT() goto* kLabels[size_t(p->op)]
+#define QR_GO(PC)         \
+    do {                  \
+        p = code + (PC);  \
+        QR_NEXT();        \
+    } while (0)
+#define QR_OPERANDS() \
+    if (!Fetch(p->l, r, a) || !Fetch(p->r, r, b)) goto Walk
+#define QR_ARITH(OP, OK, VALUE)   \
+    OP:                           \
+    QR_OPERANDS();                \
+    if (!(OK)) goto Walk;         \
+    r[p->dst] = (VALUE);          \
+    ++p;                          \
+    QR_NEXT();
+#define QR_JUMP_UNLESS(OP, TEST)  \
+    OP:                           \
+    QR_OPERANDS();                \
+    if (TEST) {                   \
+        ++p;                      \
+        QR_NEXT();                \
+    }                             \
+    QR_GO(p->a);
+        QR_NEXT();
+        QR_ARITH(Move, true, a)
+        QR_ARITH(Add, true, a + b)
+        QR_ARITH(Sub, true, a - b)
+        QR_ARITH(Mul, true, a * b)
+        QR_ARITH(Div, b != 0, a / b)
+        QR_ARITH(Mod, b != 0, IntMod(a, b))
+        QR_ARITH(IntDiv, b != 0, IntDiv(a, b))
+        QR_ARITH(And, true, Truth(a) && Truth(b))
+        QR_ARITH(Or, true, Truth(a) || Truth(b))
+        QR_ARITH(Eq, true, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
+        QR_ARITH(Ne, true, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_ARITH(Lt, true, a - b < -kCompareEpsilon)
+        QR_ARITH(Le, true, a - b <= kCompareEpsilon)
+        QR_ARITH(Gt, true, a - b > kCompareEpsilon)
+        QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
+        QR_ARITH(Other, Compute(*p, a, b, r[p->dst]), r[p->dst])
+        QR_ARITH(LoadElem, ElementReal(p, a, b, r[p->dst]), r[p->dst])
+        QR_JUMP_UNLESS(JumpUnlessEq, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpUnlessNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpUnlessLe, a - b <= kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpUnlessGt, a - b > kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpUnlessGe, a - b >= -kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpFalse, Truth(a))
+    Stores:  // Flat and StoreElem
+        QR_OPERANDS();
+        if (!Store(p, a, b, r, p->scratch ? scratch : last)) goto Walk;
+        stored |= !p->scratch && p->op != NOp::Flat;
+        ++p;
+        QR_NEXT();
+    Store: {
+        if (!Fetch(p->l, r, a)) goto Walk;
+        RLocalSlot& slot = m_locals[size_t(p->a)];
+        RValue& v = slot.var.value;
+        const NOp combine = NOp(p->dst);
+        if (combine == NOp::Add && slot.set && v.IsReal())
+            a += v.Real();
+        else if (combine != NOp::Move && (!slot.set || v.IsString() || !NumBinary(combine, v.Real(), a, a)))
+            goto Walk;
+        v.SetReal(a);
+        slot.set = true;
+        if (!p->scratch) {
+            last = a;
+            stored = true;
+        }
+        ++p;
+        QR_NEXT();
+    }
+    Jump:
+        QR_GO(p->a);
+    JumpStep:
+        if (--g_steps < 0) {
+            Flush(stored, last);
+            return Fail(p->l.x, kStepLimit);
+        }
+        QR_GO(p->a);
+    LoopStep:
+        if (--g_steps < 0) {
+            Flush(stored, last);
+            return Fail(p->a, kStepLimit);
+        }
+        ++p;
+        QR_NEXT();
+    RepeatNext:
+        if (r[p->dst] <= 0) QR_GO(p->a);
+        r[p->dst] -= 1;
+        ++p;
+        QR_NEXT();
+    Walk: {
+        Flush(stored, last);
+        uint32_t pc = uint32_t(p - code);
+        EResult res = Fallback(m_x.fallbacks[size_t(p->fb)], r, pc);
+        if (res != EResult::Normal) return res;
+        QR_GO(pc);
+    }
+    End:
+        Flush(stored, last);
+        return EResult::Normal;
+#undef QR_JUMP_UNLESS
+#undef QR_ARITH
+#undef QR_OPERANDS
+#undef QR_GO
+#undef QR_NEXT
+    }
+
+    void Flush(bool& stored, double last) {
+        if (stored) m_holder->SetReal(last);
+        stored = false;
+    }
+
+    // The walk's turn in a region: sets `pc` to where the region goes on.
+    EResult Fallback(const RFallback& f, double* r, uint32_t& pc) {
+        if (f.kind == FB_CONDITION) {
+            int c = Condition(f.node, f.message);
+            if (c < 0) return EResult::Error;
+            pc = uint32_t(c ? f.next : f.alt);
+            return EResult::Normal;
+        }
+        if (f.kind == FB_REPEAT) {
+            RValue tmp;
+            const RValue* v = EvalRef(f.node, tmp);
+            if (!v) return EResult::Error;
+            if (v->IsString()) return Fail(f.node->pos, "Repeat count must be a number");
+            r[f.alt] = RealToInt32(v->Real());
+            pc = uint32_t(f.next);
+            return EResult::Normal;
+        }
+        EResult res = f.scratch ? RunScratch(f.node) : Run(f.node);
+        int32_t to = res == EResult::Normal     ? f.next
+                     : res == EResult::Break    ? f.brk
+                     : res == EResult::Continue ? f.cont
+                                                : -1;
+        if (to < 0) return res;
+        pc = uint32_t(to);
+        return EResult::Normal;
+    }
+
+    // One arithmetic or load instruction; false abandons.
+    bool Compute(const NInstr& p, double a, double b, double& d) {
+        switch (p.op) {
+            case NOp::Move: d = a; return true;
+            case NOp::Not: d = a < 0.5 ? 1 : 0; return true;
+            case NOp::Negate: d = -a; return true;
+            case NOp::BitNot: d = double(~RealToInt64(a)); return true;
+            case NOp::LoadPlain: return PlainReal(p.a, d);
+            case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
+            case NOp::LoadElem: return ElementReal(&p, a, b, d);
+            default: return NumBinary(p.op, a, b, d);
+        }
     }
 
     // Evaluates a loop condition: 1 true, 0 false, -1 failed.
@@ -302,8 +479,8 @@ private:
         if (v->IsString()) return Fail(n->c[0]->pos, "Object id expected");
         int32_t target = RealToInt32(v->Real());
         switch (target) {
-            case kOwnerSelf: case kOwnerPlain: return WithOne(n->c[1], m_self);
-            case kOwnerOther: return WithOne(n->c[1], m_other);
+            case kOwnerSelf: case kOwnerPlain: return Once(WithOne(n->c[1], m_self));
+            case kOwnerOther: return Once(WithOne(n->c[1], m_other));
             case kOwnerNoone: return EResult::Normal;
             case kOwnerGlobal: return Fail(n->c[0]->pos, "Cannot use global in with statement.");
             case kOwnerLocal: return Fail(n->c[0]->pos, "Cannot use local in with statement.");
@@ -312,8 +489,7 @@ private:
         if (target >= 100000) {
             CInstance* inst = m_world.FindById(target);
             if (!inst || m_world.IsDestroyed(inst)) return EResult::Normal;
-            EResult r = WithOne(n->c[1], inst);
-            return r == EResult::Break || r == EResult::Continue ? EResult::Normal : r;
+            return Once(WithOne(n->c[1], inst));
         }
         std::vector<CInstance*> targets;
         if (target >= kOwnerAll) m_world.Collect(target, targets);
@@ -324,6 +500,11 @@ private:
             if (r != EResult::Normal && r != EResult::Continue) return r;
         }
         return EResult::Normal;
+    }
+
+    // A `with` over one instance: break and continue end it normally.
+    static EResult Once(EResult r) {
+        return r == EResult::Break || r == EResult::Continue ? EResult::Normal : r;
     }
 
     EResult WithOne(const XNode* body, CInstance* inst) {
@@ -662,27 +843,17 @@ private:
     // A run of one instruction: its operands are leaves, never registers.
     bool Single(const NInstr& p, double& d) {
         double a, b;
-        if (!Fetch(p.l, nullptr, a) || !Fetch(p.r, nullptr, b)) return false;
-        switch (p.op) {
-            case NOp::Move: d = a; return true;
-            case NOp::Not: d = a < 0.5 ? 1 : 0; return true;
-            case NOp::Negate: d = -a; return true;
-            case NOp::BitNot: d = double(~RealToInt64(a)); return true;
-            case NOp::LoadPlain: return PlainReal(p.a, d);
-            case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
-            case NOp::LoadElem: return ElementReal(&p, a, b, d);
-            default: return p.op <= NOp::Ge && NumBinary(p.op, a, b, d);
-        }
+        return Fetch(p.l, nullptr, a) && Fetch(p.r, nullptr, b) && Compute(p, a, b, d);
     }
 
     // An unset local holds the marker string, so one kind test covers both.
-    inline bool LocalReal(int32_t slot, double& d) const {
+    [[gnu::always_inline]] inline bool LocalReal(int32_t slot, double& d) const {
         const RValue& v = m_locals[size_t(slot)].var.value;
         d = v.Real();
         return v.IsReal();
     }
 
-    inline bool Fetch(const NOperand& o, const double* r, double& d) const {
+    [[gnu::always_inline]] inline bool Fetch(const NOperand& o, const double* r, double& d) const {
         if (o.mode == NM_LOCAL) return LocalReal(o.x, d);
         if (o.mode <= NM_CONST) {
             d = o.mode == NM_REG ? r[o.x] : o.k;  // an absent operand reads its k, 0
@@ -707,28 +878,7 @@ private:
                 *stored = true;
                 continue;
             }
-            double& d = r[p->dst];
-            switch (p->op) {
-                case NOp::Move: d = a; break;
-                case NOp::Not: d = a < 0.5 ? 1 : 0; break;
-                case NOp::Negate: d = -a; break;
-                case NOp::BitNot: d = double(~RealToInt64(a)); break;
-                case NOp::LoadPlain:
-                    if (!PlainReal(p->a, d)) goto abandon;
-                    break;
-                case NOp::LoadBuiltin:
-                    if (!BuiltinReal(p->a, d)) goto abandon;
-                    break;
-                case NOp::LoadElem:
-                    if (!ElementReal(p, a, b, d)) goto abandon;
-                    break;
-                default:
-                    if (!NumBinary(p->op, a, b, d)) goto abandon;
-                    break;
-            }
-            continue;
-        abandon:
-            break;
+            if (!Compute(*p, a, b, r[p->dst])) break;
         }
         if (p != first + count) {
             if (failedAt) *failedAt = uint32_t(p - first);
@@ -767,10 +917,10 @@ private:
         return true;
     }
 
+    // Always sets `d` (a string's real field is 0), so no caller reads it unset.
     static bool NumValue(const RValue& v, double& d) {
-        if (v.IsString()) return false;
         d = v.Real();
-        return true;
+        return v.IsReal();
     }
 
     bool BuiltinReal(int32_t id, double& d) {

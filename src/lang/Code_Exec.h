@@ -37,4 +37,9 @@ int32_t ExecutionDepthLimit();
 /// Unlimited unless set; a negative value restores that.
 void SetStepBudget(int64_t steps);
 
+/// Whether code compiled from now on gets the fast forms (numeric runs and
+/// whole loops compiled with jumps) beside the walk; on by default. Off, every
+/// piece runs by the plain walk: tests compare the two.
+void SetFastForms(bool on);
+
 }  // namespace qr

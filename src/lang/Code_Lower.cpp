@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "lang/Code_Exec.h"
 #include "lang/Code_Node.h"
 #include "lang/Code_Token.h"
 #include "lang/Variable_BuiltIn.h"
@@ -12,6 +13,8 @@
 namespace qr {
 
 namespace {
+
+bool g_fastForms = true;
 
 // ORDER token kinds 201..222 (203 and 220 are unary only).
 XOp BinaryXOp(int32_t op) {
@@ -107,7 +110,7 @@ public:
                 break;
             default:
                 Children(t, n, depth);
-                if (n->op == XOp::For) MarkCounted(n);
+                if (n->op == XOp::For && g_fastForms) MarkCounted(n);
                 break;
         }
         return n;
@@ -399,7 +402,7 @@ private:
     }
 
     void Emit(NOp op, int dst, NOperand l, NOperand r, int32_t a = 0) {
-        if (dst >= kNumRegisters) m_ok = false;
+        if (dst >= m_regLimit) m_ok = false;
         m_out.num.push_back(NInstr{op, uint16_t(dst), a, l, r});
     }
 
@@ -470,12 +473,242 @@ private:
 
     RCompiled& m_out;
     bool m_ok = true;
+    int m_regLimit = kNumRegisters;  // registers above it count the rounds of repeats
+
+public:
+    // Makes the outermost loops under `slot` regions (and the loops inside the
+    // statements a region leaves to the walk).
+    void FindRegions(const XNode*& slot) {
+        XNode* n = const_cast<XNode*>(slot);
+        if (!n || n->op >= XOp::Const) return;
+        if (IsLoop(n->op)) {
+            slot = MakeRegion(n);
+            return;
+        }
+        Inside(n);
+    }
+
+private:
+    void Inside(XNode* n) {
+        for (const XNode*& c : n->c) FindRegions(c);
+        for (const XNode*& c : n->list) FindRegions(c);
+    }
+
+    static bool IsLoop(XOp op) {
+        return op == XOp::While || op == XOp::Do || op == XOp::For || op == XOp::Repeat;
+    }
+
+    // A pending target: an instruction's `a` or a fallback's brk or cont.
+    struct RPatch {
+        int kind;  // 0 instruction, 1 fallback brk, 2 fallback cont, 3 condition's false target
+        size_t index;
+    };
+    struct RLoop {
+        std::vector<RPatch> brk, cont;
+    };
+
+    const XNode* MakeRegion(XNode* loop) {
+        m_out.nodes.push_back(std::make_unique<XNode>());
+        XNode* region = m_out.nodes.back().get();
+        region->op = XOp::Region;
+        region->pos = loop->pos;
+        region->c[0] = loop;
+        m_base = m_out.num.size();
+        region->numStart = uint32_t(m_base);
+        Statement(loop, nullptr, false);
+        Emit(NOp::End);
+        region->numCount = uint32_t(m_out.num.size() - m_base);
+        return region;
+    }
+
+    int32_t Pc() const { return int32_t(m_out.num.size() - m_base); }
+
+    size_t Emit(NOp op, int32_t a = 0) {
+        m_out.num.push_back(NInstr{op, 0, a, {}, {}});
+        return m_out.num.size() - 1;
+    }
+
+    void Set(const RPatch& p, int32_t pc) {
+        if (p.kind == 0) m_out.num[p.index].a = pc;
+        else if (p.kind == 1) m_out.fallbacks[p.index].brk = pc;
+        else if (p.kind == 2) m_out.fallbacks[p.index].cont = pc;
+        else m_out.fallbacks[p.index].alt = pc;
+    }
+    void SetAll(const std::vector<RPatch>& list, int32_t pc) {
+        for (const RPatch& p : list) Set(p, pc);
+    }
+
+    size_t Fallback(EFallback kind, const XNode* node, bool scratch) {
+        RFallback f;
+        f.kind = kind;
+        f.node = node;
+        f.scratch = scratch;
+        m_out.fallbacks.push_back(f);
+        return m_out.fallbacks.size() - 1;
+    }
+
+    // The statement is left to the walk: its Break and Continue reach the loop.
+    void Tree(const XNode* s, RLoop* loop, bool scratch) {
+        size_t fb = Fallback(FB_STATEMENT, s, scratch);
+        m_out.num[Emit(NOp::Tree)].fb = int32_t(fb);
+        m_out.fallbacks[fb].next = Pc();
+        if (s->op != XOp::Nop) Inside(const_cast<XNode*>(s));
+        if (!loop) return;
+        loop->brk.push_back({1, fb});
+        loop->cont.push_back({2, fb});
+    }
+
+    // A condition: falls through when true; returns the patch of the false target.
+    std::vector<RPatch> Condition(const XNode* e, const char* message) {
+        size_t fb = Fallback(FB_CONDITION, e, false);
+        m_out.fallbacks[fb].message = message;
+        size_t mark = m_out.num.size();
+        size_t jump;
+        m_ok = e->pure;
+        bool compare = e->op >= XOp::Eq && e->op <= XOp::Ge;
+        NOperand l, r;
+        if (m_ok && compare) {
+            l = Operand(e->c[0], 0);
+            r = Operand(e->c[1], 1);
+        } else if (m_ok) {
+            l = Operand(e, 0);
+        }
+        if (m_ok) {
+            jump = Emit(compare ? NOp(int(NOp::JumpUnlessEq) + (int(e->op) - int(XOp::Eq))) : NOp::JumpFalse);
+            m_out.num[jump].l = l;
+            m_out.num[jump].r = r;
+        } else {
+            m_out.num.resize(mark);
+            jump = Emit(NOp::Tree);
+        }
+        for (size_t i = mark; i < m_out.num.size(); ++i) m_out.num[i].fb = int32_t(fb);
+        m_out.fallbacks[fb].next = Pc();
+        return {{0, jump}, {3, fb}};
+    }
+
+    void Statement(const XNode* s, RLoop* loop, bool scratch) {
+        switch (s->op) {
+            case XOp::Block: case XOp::NumGroup:
+                for (const XNode* c : s->list) Statement(c, loop, scratch);
+                return;
+            case XOp::Assign: return Assignment(s, loop, scratch);
+            case XOp::If: {
+                std::vector<RPatch> otherwise = Condition(s->c[0], "Expression expected");
+                Statement(s->c[1], loop, false);
+                if (s->c[2]) {
+                    size_t skip = Emit(NOp::Jump);
+                    SetAll(otherwise, Pc());
+                    Statement(s->c[2], loop, false);
+                    m_out.num[skip].a = Pc();
+                } else {
+                    SetAll(otherwise, Pc());
+                }
+                return;
+            }
+            case XOp::Break: case XOp::Continue:
+                if (!loop) return Tree(s, loop, scratch);
+                (s->op == XOp::Break ? loop->brk : loop->cont).push_back({0, Emit(NOp::Jump)});
+                return;
+            case XOp::While: return While(s);
+            case XOp::Do: return Do(s);
+            case XOp::For: return For(s, loop);
+            case XOp::Repeat: return Repeat(s);
+            default: return Tree(s, loop, scratch);
+        }
+    }
+
+    void Assignment(const XNode* s, RLoop* loop, bool scratch) {
+        size_t mark = m_out.num.size();
+        if (!Groupable(s) || !StatementRun(s)) {
+            m_out.num.resize(mark);
+            return Tree(s, loop, scratch);
+        }
+        size_t fb = Fallback(FB_STATEMENT, s, scratch);
+        for (size_t i = mark; i < m_out.num.size(); ++i) m_out.num[i].fb = int32_t(fb);
+        m_out.num.back().scratch = scratch;
+        m_out.fallbacks[fb].next = Pc();
+        // An assignment yields neither Break nor Continue: no loop targets needed.
+    }
+
+    void LoopStep(const XNode* n) { Emit(NOp::LoopStep, n->pos); }
+    // The jump to the next round takes that round's step: the budget is spent
+    // between the end of a round and the next test, as the walk spends it.
+    void Back(const XNode* n, int32_t top) { m_out.num[Emit(NOp::JumpStep, top)].l.x = n->pos; }
+
+    void While(const XNode* n) {
+        RLoop inner;
+        LoopStep(n);
+        int32_t top = Pc();
+        std::vector<RPatch> exit = Condition(n->c[0], "Boolean expression expected");
+        Statement(n->c[1], &inner, false);
+        int32_t back = Pc();
+        Back(n, top);
+        SetAll(exit, Pc());
+        SetAll(inner.brk, Pc());
+        SetAll(inner.cont, back);
+    }
+
+    void Do(const XNode* n) {
+        RLoop inner;
+        int32_t top = Pc();
+        LoopStep(n);
+        Statement(n->c[0], &inner, false);
+        int32_t test = Pc();
+        // `until`: a true condition ends the loop, a false one goes round again.
+        std::vector<RPatch> again = Condition(n->c[1], "Boolean expression expected");
+        size_t leave = Emit(NOp::Jump);
+        SetAll(again, top);
+        // the condition's true target is the jump out
+        m_out.num[leave].a = Pc();
+        SetAll(inner.brk, Pc());
+        SetAll(inner.cont, test);
+    }
+
+    void For(const XNode* n, RLoop* outer) {
+        RLoop inner;
+        Statement(n->c[0], outer, true);
+        LoopStep(n);
+        int32_t top = Pc();
+        std::vector<RPatch> exit = Condition(n->c[1], "Expression expected");
+        Statement(n->c[3], &inner, false);
+        int32_t step = Pc();
+        Statement(n->c[2], outer, true);
+        Back(n, top);
+        SetAll(exit, Pc());
+        SetAll(inner.brk, Pc());
+        SetAll(inner.cont, step);
+    }
+
+    void Repeat(const XNode* n) {
+        RLoop inner;
+        const int reg = --m_regLimit;
+        size_t fb = Fallback(FB_REPEAT, n->c[0], false);
+        m_out.fallbacks[fb].alt = reg;
+        m_out.num[Emit(NOp::Tree)].fb = int32_t(fb);
+        int32_t top = Pc();
+        m_out.fallbacks[fb].next = top;
+        size_t next = Emit(NOp::RepeatNext);
+        m_out.num[next].dst = uint16_t(reg);
+        LoopStep(n);
+        Statement(n->c[1], &inner, false);
+        Emit(NOp::Jump, top);
+        m_out.num[next].a = Pc();
+        SetAll(inner.brk, Pc());
+        SetAll(inner.cont, top);
+        ++m_regLimit;
+    }
+
+    size_t m_base = 0;
 };
 
 // ORDER XOp::Add .. XOp::Ge and NOp::Add .. NOp::Ge
 static_assert(int(XOp::Ge) - int(XOp::Add) == int(NOp::Ge) - int(NOp::Add));
+// ORDER XOp::Eq .. XOp::Ge and NOp::JumpUnlessEq .. NOp::JumpUnlessGe
+static_assert(int(XOp::Ge) - int(XOp::Eq) == int(NOp::JumpUnlessGe) - int(NOp::JumpUnlessEq));
 
 }  // namespace
+
+void SetFastForms(bool on) { g_fastForms = on; }
 
 std::unique_ptr<RCompiled> LowerTree(const RToken& root, bool program) {
     auto out = std::make_unique<RCompiled>();
@@ -484,7 +717,11 @@ std::unique_ptr<RCompiled> LowerTree(const RToken& root, bool program) {
     if (!program) out->root = lower.Expression(root, 1);
     else if (root.kind == TK_EMPTY_PROGRAM) out->root = nullptr;
     else out->root = lower.Statement(root, 1);
-    CNumCompiler(*out).Walk(out->root, false);
+    if (!g_fastForms) return out;
+    CNumCompiler num(*out);
+    num.Walk(out->root, false);
+    if (out->root && out->root->op == XOp::Block)
+        for (const XNode*& s : const_cast<XNode*>(out->root)->list) num.FindRegions(s);
     return out;
 }
 

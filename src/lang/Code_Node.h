@@ -18,6 +18,7 @@ enum class XOp : uint8_t {
     Block, Assign, If, While, Do, For, Repeat, Exit, Break, Continue, With, Return, Switch,
     Case, Default, Nop, GlobalVar, BadStatement,
     NumGroup,  // consecutive local assignments run as one numeric run; list = the statements
+    Region,    // a loop compiled whole into numeric code with jumps (numStart, numCount)
     // expressions
     Const,
     Local,     // a = slot; c[1], c[2] optional indices
@@ -48,6 +49,17 @@ enum class NOp : uint8_t {
     Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store
+    // Region control: `a` is a target relative to the region's first instruction.
+    Jump,        // go to a
+    JumpStep,    // one loop round of the step budget (l.x = the loop's position), then go to a
+    JumpFalse,   // go to a unless l is true (at least 0.5)
+    // go to a unless l compares so with r (the order of Eq .. Ge)
+    JumpUnlessEq, JumpUnlessNe, JumpUnlessLt, JumpUnlessLe, JumpUnlessGt, JumpUnlessGe,
+    LoopStep,    // one loop round of the step budget; a = the loop's position
+    RepeatNext,  // register dst counts the rounds left: none left goes to a, else one is taken
+    Tree,        // the walk runs the fallback's statement, condition or repeat count
+    End,         // the region's last instruction
+    Count_
 };
 /// Operand modes; the _OFS ones add k to the local or argument (`i - 1`, `j + 1`).
 enum NMode : uint8_t { NM_NONE, NM_REG, NM_LOCAL, NM_CONST, NM_ARG, NM_LOCAL_OFS, NM_ARG_OFS };
@@ -63,6 +75,26 @@ struct NInstr {
     uint16_t dst;
     int32_t a = 0;
     NOperand l, r;
+    bool scratch = false;  // stores of a `for` header: they leave the result holder alone
+    int32_t fb = -1;  // in regions: the fallback that takes over when the instruction abandons
+};
+
+struct XNode;
+
+/// What the walk does when a region's instruction abandons (or is a Tree).
+enum EFallback : uint8_t {
+    FB_STATEMENT,  // run `node`; Normal goes on at `next`, Break and Continue at brk and cont
+    FB_CONDITION,  // Condition(node, message): true goes on at `next`, false at `alt`
+    FB_REPEAT,     // the count `node` into register `alt`, then `next`
+};
+
+/// Targets of -1 leave the region with the statement's result instead.
+struct RFallback {
+    EFallback kind = FB_STATEMENT;
+    bool scratch = false;  // a `for` header statement: run with a scratch holder
+    const XNode* node = nullptr;
+    const char* message = nullptr;
+    int32_t next = -1, alt = -1, brk = -1, cont = -1;
 };
 
 /// Registers a numeric run may use; deeper expressions keep the tree walk.
@@ -93,6 +125,7 @@ struct RCompiled {
     std::vector<int32_t> localIds;      // slot -> variable id of the `var` locals
     std::vector<NInstr> num;            // numeric forms of the outermost pure expressions
     std::vector<uint32_t> groupEnds;    // NumGroup: run index after each statement
+    std::vector<RFallback> fallbacks;   // of the regions' instructions
 };
 
 /// A shared string that marks a local never written: numeric runs then only

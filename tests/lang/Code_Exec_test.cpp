@@ -15,11 +15,16 @@ struct RRow {
     std::string expected;
 };
 
+// Each row runs by the plain walk and by the fast forms, with the same outcome.
 void RunRows(const std::vector<RRow>& rows) {
-    for (const RRow& r : rows) {
-        test::ResetLanguage();
-        EXPECT_EQ(test::RunProgram(r.source), r.expected) << r.source;
+    for (bool fast : {false, true}) {
+        SetFastForms(fast);
+        for (const RRow& r : rows) {
+            test::ResetLanguage();
+            EXPECT_EQ(test::RunProgram(r.source), r.expected) << r.source << (fast ? "" : " (walk)");
+        }
     }
+    SetFastForms(true);
 }
 
 TEST(Exec, StatementsAndControlFlow) {
@@ -107,6 +112,39 @@ TEST(Exec, NumericRunsLeaveExactlyLikeTheWalk) {
     });
 }
 
+// Whole loops compiled with jumps: every statement the numeric code cannot
+// finish goes to the walk, and control must come back exactly where the walk
+// would go next.
+TEST(Exec, CompiledLoopsHandBackToTheWalk) {
+    RunRows({
+        // break and continue from statements the walk runs (with, switch, if with a call);
+        // a break in a `with` over one instance ends only the `with`
+        {"var i, n; n = 0; for (i = 0; i < 6; i += 1) { switch (i) { case 1: continue; case 4: break; } "
+         "with (self) if (i == 3) break; n += i } __out(n, i)", "14 6\n"},
+        {"var i; i = 0; while (i < 9) { i += 1; if (abs(i) == 0 && i >= 2) break } __out(i)", "1\n2\n3\n4\n5\n6\n7\n8\n9\n9\n"},
+        {"var i, s; s = ''; for (i = 0; i < 4; i += 1) { if (i == 2) continue; s += 'a'; __out(i) } __out(s)", "0\n1\n3\naaa\n"},
+        // the condition turns into a string, then back
+        {"var i, c; c = 1; i = 0; while (c) { i += 1; c = 'x'; }", "error 32: Boolean expression expected"},
+        {"var i, c; c = 3; do { c -= 1; __out(c) } until (c == 0 || c == 'z')", "2\nerror 64: Cannot compare arguments."},
+        {"var i; for (i = 0; i < 'a'; i += 1) {}", "error 24: Cannot compare arguments."},
+        // repeat counts: rounded ties to even, strings, nested rounds, an exit inside
+        {"var n; n = 0; repeat (2.5) repeat (3.5) n += 1; __out(n)", "8\n"},
+        {"var n; n = 'a'; repeat (n) {}", "error 25: Repeat count must be a number"},
+        {"var n; n = 0; repeat (5) { n += 1; if (n == 3) exit; } __out(n)", ""},
+        {"var i; for (i = 0; i < 3; i += 1) { __out(i); if (i == 1) return 5 }", "0\n1\n"},
+        // a `for` header statement the walk runs, and one that breaks out of the loop around it
+        {"var i, n; n = 0; for (i = __out('in'); i < 2; i += 1) n += 1; __out(n)", "in\n1\n"},
+        {"var i, j, n; n = 0; while (n < 10) { for (j = 0; j < 2; break) n += 1; n += 5 } __out(n)", "1\n"},
+        // the same locals as strings and reals, arrays growing inside the loop
+        {"var i, a; for (i = 0; i < 4; i += 1) { if (i mod 2) a[i] = 'o' else a[i] = i } __out(a[1] + a[3], a[2])",
+         "oo 2\n"},
+        {"var i, a, t; a[0] = 1; t = 0; for (i = 0; i < 3; i += 1) t += a[i]", "error 63: Unknown variable a or array index out of bounds"},
+        // self's variables and built-ins inside a loop
+        {"var i; y = 0; for (i = 0; i < 3; i += 1) { y += i; x = y } __out(x, y)", "3 3\n"},
+        {"var i; for (i = 0; i < 3; i += 1) q += 1", "error 35: Unknown variable q"},
+    });
+}
+
 TEST(Exec, SwitchIsExactAndFallsThrough) {
     RunRows({
         {"x = 1; switch (x) { case 1: a = 1; case 2: b = 1; break; case 3: c = 1 } __out(a, b)",
@@ -136,6 +174,10 @@ TEST(Exec, ResultHolderTakesLastAssignmentOrCall) {
         {"for (i = 0; i < 3; i += 1) {}", "0"},
         {"for (i = 0; i < 3; i += 1) { y = i * 10 }", "20"},
         {"y = 1; return 'r'; y = 2", "r"},
+        {"var i, y; for (i = 0; i < 3; i += 1) { y = i * 10 }", "20"},
+        {"var i, y; for (i = 0; i < 3; i += 1) { y = i; __out() }", "0"},
+        {"var i, y; i = 0; while (i < 3) { i += 1; if (i == 2) { y = 'two'; break } }", "two"},
+        {"var i; for (i = 0; i < 3; i += 1) {}", "0"},
         {"", "0"},
     };
     for (const auto& [source, expected] : rows) {
