@@ -34,9 +34,10 @@ void ChangeInstance(CInstance* inst, int32_t object, bool perform) {
     if (perform) PerformEvent(inst, inst, EV_DESTROY, 0);
     CRoomState& room = RunningRoom();
     CInstance* changed = room.AddInstance(object, inst->x, inst->y);
+    const int32_t spareId = changed->id;  // taken from the counter, then given up
     changed->Assign(*inst);
     changed->SetObject(object);
-    room.IndexId(changed);
+    room.Reidentify(changed, spareId);
     inst->destroyed = true;
     if (perform) PerformEvent(changed, changed, EV_CREATE, 0);
 }

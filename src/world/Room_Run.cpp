@@ -45,6 +45,12 @@ CInstance* CRoomState::FindById(int32_t id) const {
     return it == m_byId.end() ? nullptr : it->second;
 }
 
+void CRoomState::Reidentify(CInstance* inst, int32_t previousId) {
+    auto it = m_byId.find(previousId);
+    if (it != m_byId.end() && it->second == inst) m_byId.erase(it);
+    m_byId[inst->id] = inst;
+}
+
 // Adds the instance to its object's exact list and to the family lists of the
 // object and every ancestor.
 void CRoomState::Index(CInstance* inst) {

@@ -38,8 +38,9 @@ public:
     CInstance* FamilyInstanceAt(int32_t obj, int32_t k) const { return ListAt(m_family, obj, k); }
     /// The active instance with this id (the newest when several share it), or null.
     CInstance* FindById(int32_t id) const;
-    /// Makes FindById answer `inst` for its id (after its id was copied into it).
-    void IndexId(CInstance* inst) { m_byId[inst->id] = inst; }
+    /// After an id was copied into `inst`: FindById answers it for its new id
+    /// and no longer for `previousId`.
+    void Reidentify(CInstance* inst, int32_t previousId);
 
     int32_t InactiveCount() const { return int32_t(m_inactive.size()); }
     CInstance* InactiveAt(int32_t i) const { return m_inactive[size_t(i)].get(); }

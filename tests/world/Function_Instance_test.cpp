@@ -64,6 +64,7 @@ TEST_F(InstanceFunctionTest, ChangeKeepsTheIdentifierAndTakesTheNewObject) {
     ASSERT_TRUE(Run("v = 5; hspeed = 2; instance_change(to, true)", a));
     EXPECT_EQ(Log(), (std::vector<std::string>{"destroy 0", "create 1 5"}));
     EXPECT_EQ(Num("instance_exists(100001)"), 1);
+    EXPECT_EQ(Num("instance_exists(100003)"), 0);  // the id the change took from the counter
     EXPECT_EQ(Num("instance_number(to)"), 1);
     CInstance* changed = RunningRoom().FindById(100001);
     ASSERT_NE(changed, a);
