@@ -132,6 +132,27 @@ TEST(Replay, ABadRecordingStopsTheRunnerWithItsLine) {
     fs::remove_all(work);
 }
 
+// The demo in games/ plays its recorded replay through both rooms to the win.
+TEST(Demo, ItsReplayCollectsEveryGem) {
+    const fs::path demo = fs::path(QR_SOURCE_DIR) / "games" / "demo";
+    const fs::path work = fs::path(QR_BINARY_DIR) / "games_work" / "demo";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    int status = 0;
+    const std::string built =
+        RunCommand(Quote(kBin / "qpack") + " build " + Quote(demo) + " -o " + Quote(work / "demo.game") + " 2>&1", status);
+    ASSERT_EQ(status, 0) << built;
+    const std::string out = RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qrunner") +
+                                           " --headless --seed 1 --steps 1160 --screenshot end.png --replay " +
+                                           Quote(demo / "demo.replay") + " demo.game 2>&1",
+                                       status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Trimmed(out),
+              "Level 1: score 0, lives 3\nLevel 2: score 100, lives 3\nEvery gem is yours! Score: 210");
+    EXPECT_TRUE(fs::exists(work / "end.png"));
+    fs::remove_all(work);
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, GameRun, ::testing::ValuesIn(GameNames()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
