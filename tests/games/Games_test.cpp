@@ -54,16 +54,26 @@ std::vector<std::string> GameNames() {
     return names;
 }
 
+// Builds `project` with qpack into `game`; returns qpack's output.
+std::string PackGame(const fs::path& project, const fs::path& game, int& status) {
+    return RunCommand(Quote(kBin / "qpack") + " build " + Quote(project) + " -o " + Quote(game) + " 2>&1", status);
+}
+
+// A new, empty folder under the build's games_work.
+fs::path FreshWorkFolder(const std::string& name) {
+    const fs::path work = fs::path(QR_BINARY_DIR) / "games_work" / name;
+    fs::remove_all(work);
+    fs::create_directories(work);
+    return work;
+}
+
 class GameRun : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GameRun, PrintsWhatItExpects) {
     const fs::path project = kGames / GetParam();
-    const fs::path work = fs::path(QR_BINARY_DIR) / "games_work" / GetParam();
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const fs::path work = FreshWorkFolder(GetParam());
     int status = 0;
-    const std::string built =
-        RunCommand(Quote(kBin / "qpack") + " build " + Quote(project) + " -o " + Quote(work / "game.game") + " 2>&1", status);
+    const std::string built = PackGame(project, work / "game.game", status);
     ASSERT_EQ(status, 0) << built;
     // {project} in run.txt names the project folder (input recordings kept there).
     std::string options = Trimmed(ReadFile(project / "run.txt"));
@@ -80,9 +90,7 @@ TEST_P(GameRun, PrintsWhatItExpects) {
 
 // Plays input_events headless from `replay`, recording to `record` when given.
 std::string PlayInputEvents(const fs::path& work, const std::string& replay, const std::string& record, int& status) {
-    std::string built = RunCommand(Quote(kBin / "qpack") + " build " + Quote(kGames / "input_events") + " -o " +
-                                       Quote(work / "game.game") + " 2>&1",
-                                   status);
+    std::string built = PackGame(kGames / "input_events", work / "game.game", status);
     if (status != 0) return built;
     const std::string recording = record.empty() ? "" : " --record " + Quote(work / record);
     return RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qrunner") + " --headless --seed 1 --steps 12" +
@@ -91,9 +99,7 @@ std::string PlayInputEvents(const fs::path& work, const std::string& replay, con
 }
 
 TEST(Replay, ARecordingOfAReplayPlaysTheSameGame) {
-    const fs::path work = fs::path(QR_BINARY_DIR) / "games_work" / "replay_round_trip";
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const fs::path work = FreshWorkFolder("replay_round_trip");
     int status = 0;
     const std::string first = PlayInputEvents(work, Quote(kGames / "input_events" / "replay.txt"), "again.txt", status);
     ASSERT_EQ(status, 0) << first;
@@ -105,9 +111,7 @@ TEST(Replay, ARecordingOfAReplayPlaysTheSameGame) {
 }
 
 TEST(Replay, ABadRecordingStopsTheRunnerWithItsLine) {
-    const fs::path work = fs::path(QR_BINARY_DIR) / "games_work" / "replay_bad";
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const fs::path work = FreshWorkFolder("replay_bad");
     const struct {
         const char* text;
         const char* message;
@@ -135,12 +139,9 @@ TEST(Replay, ABadRecordingStopsTheRunnerWithItsLine) {
 // The demo in games/ plays its recorded replay through both rooms to the win.
 TEST(Demo, ItsReplayCollectsEveryGem) {
     const fs::path demo = fs::path(QR_SOURCE_DIR) / "games" / "demo";
-    const fs::path work = fs::path(QR_BINARY_DIR) / "games_work" / "demo";
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const fs::path work = FreshWorkFolder("demo");
     int status = 0;
-    const std::string built =
-        RunCommand(Quote(kBin / "qpack") + " build " + Quote(demo) + " -o " + Quote(work / "demo.game") + " 2>&1", status);
+    const std::string built = PackGame(demo, work / "demo.game", status);
     ASSERT_EQ(status, 0) << built;
     const std::string out = RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qrunner") +
                                            " --headless --seed 1 --steps 1160 --screenshot end.png --replay " +
