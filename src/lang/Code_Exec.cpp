@@ -697,8 +697,13 @@ private:
     EResult Assign(const XNode* n) {
         const XNode* t = n->c[0];
         if (t->op == XOp::Local && t->indices == 0) return AssignLocal(n, m_locals[size_t(t->b)]);
-        RRef r;
+        if (t->op == XOp::Builtin && t->indices == 0) return AssignBuiltin(n, t);
         if (t->op == XOp::Local) return AssignElement(n, m_locals[size_t(t->b)]);
+        return AssignGeneral(n, t);
+    }
+
+    EResult AssignGeneral(const XNode* n, const XNode* t) {
+        RRef r;
         if (t->op == XOp::Arg) {
             r = {kOwnerSelf, t->a, 0};
         } else if (!Reference(t, r)) {
@@ -717,6 +722,24 @@ private:
             h = std::move(current);
         }
         if (!WriteRef(r, h)) return Fail(n->pos, "Cannot assign to the variable");
+        return EResult::Normal;
+    }
+
+    // `x op= value` on one of self's built-in variables: getter and setter are
+    // known. Reals take the short way; anything else the general one.
+    EResult AssignBuiltin(const XNode* n, const XNode* t) {
+        RValue& h = *m_holder;
+        if (n->b == TK_ASSIGN) {
+            if (!EvalInto(n->c[1], h)) return EResult::Error;
+        } else {
+            double d;
+            RValue current;
+            if (!n->c[1]->pure || !Operand(n->c[1], d) || !t->getter(m_self, 0, current) ||
+                current.IsString() || !NumCompound(n->b, current.Real(), d))
+                return AssignGeneral(n, t);
+            h.SetReal(d);
+        }
+        if (!t->setter || !t->setter(m_self, 0, h)) return Fail(n->pos, "Cannot assign to the variable");
         return EResult::Normal;
     }
 

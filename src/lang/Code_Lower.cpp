@@ -267,6 +267,7 @@ private:
         } else if (n->a >= 0 && n->a < BuiltinVarCount()) {
             n->op = XOp::Builtin;  // built-in ids are never globalvar-marked
             n->getter = BuiltinVarGetter(n->a);
+            n->setter = BuiltinVarSetter(n->a);
         }
     }
 

@@ -112,6 +112,7 @@ struct XNode {
     const XNode* c[4] = {};
     TFunctionHandler fn = nullptr;
     TVarGetter getter = nullptr;
+    TVarSetter setter = nullptr;  // Builtin: self's setter, null for read-only variables
     RValue k;
     std::vector<const XNode*> list;
 };

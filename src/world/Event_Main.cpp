@@ -231,19 +231,40 @@ void PerformEventForAll(int32_t type, int32_t number) {
     }
 }
 
-void ForEachListenerInstance(int32_t type, int32_t number, const std::function<void(CInstance&)>& fn) {
+namespace {
+
+template <class Fn>
+void EachListenerInstance(int32_t type, int32_t number, Fn&& fn) {
     CRoomState& room = RunningRoom();
     for (int32_t obj : EventListeners(type, number)) {
         const int32_t count = room.ObjectInstanceCount(obj);
         for (int32_t k = 0; k < count; ++k) {
             CInstance* inst = room.ObjectInstanceAt(obj, k);
-            if (inst && !inst->destroyed) fn(*inst);
+            if (inst && !inst->destroyed) fn(obj, *inst);
         }
     }
 }
 
+}  // namespace
+
+void ForEachListenerInstance(int32_t type, int32_t number, const std::function<void(CInstance&)>& fn) {
+    EachListenerInstance(type, number, [&](int32_t, CInstance& i) { fn(i); });
+}
+
 void DispatchToListeners(int32_t type, int32_t number) {
-    ForEachListenerInstance(type, number, [=](CInstance& i) { PerformEvent(&i, &i, type, number); });
+    // The listener objects' instances all find the same event: look it up once
+    // per object (game code cannot change objects' events or parents).
+    int32_t object = -1, owner = -1;
+    const CEvent* event = nullptr;
+    EachListenerInstance(type, number, [&](int32_t obj, CInstance& i) {
+        if (RequestPending()) return;
+        if (i.object_index != obj) return PerformEvent(&i, &i, type, number);  // changed meanwhile
+        if (obj != object) {
+            object = obj;
+            event = FindEvent(obj, type, number, owner);
+        }
+        if (event) RunEvent(&i, &i, *event, owner, type, number);
+    });
 }
 
 void BuildEventListeners() {
