@@ -59,7 +59,9 @@ void PlaceCarried(CRoomState& room) {
         for (int32_t i = 0; i < room.InstanceCount(); ++i)
             if (room.InstanceAt(i)->id == carried->id) room.InstanceAt(i)->destroyed = true;
         CInstance* inst = room.AddInstance(carried->object_index, carried->x, carried->y);
+        const int32_t spareId = inst->id;
         inst->Assign(*carried);
+        room.Reidentify(inst, spareId);  // found by its own id at once
     }
 }
 
