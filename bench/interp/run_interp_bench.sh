@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# Runs each QSL benchmark program through qsl_interp and its Lua twin through
-# lua5.4, takes the best CPU time (user + sys) of REPEAT runs of each, checks that
-# both print the same checksum, and prints the ratio QSL / Lua per program and
-# their geometric mean.
+# Runs each QSL benchmark program through qsl_interp, and as a whole game (built
+# with qpack: the program is the creation code of the only room, scr_fib a
+# script) under qrunner --headless --steps 1, and its Lua twin through lua5.4.
+# Takes the best CPU time (user + sys) of REPEAT runs of each, checks that all
+# print the same checksum, and prints the ratios QSL / Lua per program (driver
+# and game) and their geometric means.
 #
-# usage: run_interp_bench.sh [-b QSL_INTERP] [-d PROGRAM_DIR] [-r REPEAT] [-s SCALE]
+# usage: run_interp_bench.sh [-b BUILD_DIR] [-d PROGRAM_DIR] [-r REPEAT] [-s SCALE]
 #   SCALE divides every program's size (for quick runs; default 1 = full size).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-interp="$here/../../build-lang-bench/bin/qsl_interp"
+build="$here/../../build-lang-bench"
 dir="/work/shared/bench/interp"
 repeat=3
 scale=1
 while getopts "b:d:r:s:" opt; do
     case $opt in
-        b) interp="$OPTARG" ;;
+        b) build="$OPTARG" ;;
         d) dir="$OPTARG" ;;
         r) repeat="$OPTARG" ;;
         s) scale="$OPTARG" ;;
@@ -23,8 +25,27 @@ while getopts "b:d:r:s:" opt; do
     esac
 done
 
+interp="$build/bin/qsl_interp"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+# A game project whose only room runs the program $1 in its creation code.
+make_game() {
+    local game="$work/game"
+    rm -rf "$game"
+    mkdir -p "$game/rooms" "$game/scripts"
+    # In a game `x` is self's built-in variable, which `var` cannot declare:
+    # the game's copy calls the local x_.
+    sed -E 's/\bx\b/x_/g' "$1" > "$game/rooms/rm_main.creation.qsl"
+    cp "$dir"/qsl/scr_*.qsl "$game/scripts/"
+    local scripts
+    scripts=$(cd "$game/scripts" && ls *.qsl | sed -E 's/(.*)\.qsl/"\1"/' | paste -sd, -)
+    printf '[game]\nid = 7102\nguid = "00000000000000000000000000007102"\nroom_order = ["rm_main"]\n\n[resources]\nscripts = [%s]\nrooms = ["rm_main"]\n' \
+        "$scripts" > "$game/game.toml"
+    printf 'creation_code = "rooms/rm_main.creation.qsl"\n' > "$game/rooms/rm_main.toml"
+    "$build/bin/qpack" build "$game" -o "$work/bench.game" > /dev/null
+}
 
 # Best CPU seconds of `repeat` runs; the last run's output goes to $work/out.
 best_time() {
@@ -36,8 +57,9 @@ best_time() {
     echo "$best"
 }
 
-printf '%-12s %10s %10s %8s\n' program qsl_s lua_s ratio
+printf '%-12s %10s %10s %10s %8s %8s\n' program qsl_s game_s lua_s ratio game
 logsum=0
+gamesum=0
 count=0
 worst=0
 for qsl in "$dir"/qsl/*.qsl; do
@@ -52,17 +74,22 @@ for qsl in "$dir"/qsl/*.qsl; do
     sed -E "s/= *[0-9]+; *\/\/ size/= $size; \/\/ size/" "$qsl" > "$work/$name.qsl"
     tq=$(best_time "$interp" "$work/$name.qsl" "$dir"/qsl/scr_*.qsl)
     outq=$(cat "$work/out")
+    make_game "$work/$name.qsl"
+    tg=$(best_time "$build/bin/qrunner" --headless --steps 1 "$work/bench.game")
+    outg=$(cat "$work/out")
     tl=$(best_time lua5.4 "$lua" "$size")
     outl=$(cat "$work/out")
-    if [[ "$outq" != "$outl" ]]; then
-        echo "$name: checksums differ: qsl '$outq' lua '$outl'" >&2
+    if [[ "$outq" != "$outl" || "$outg" != "$outl" ]]; then
+        echo "$name: checksums differ: qsl '$outq' game '$outg' lua '$outl'" >&2
         exit 1
     fi
     ratio=$(awk -v q="$tq" -v l="$tl" 'BEGIN { if (l < 0.001) l = 0.001; printf "%.2f", q / l }')
-    printf '%-12s %10s %10s %8s\n' "$name" "$tq" "$tl" "$ratio"
+    gratio=$(awk -v q="$tg" -v l="$tl" 'BEGIN { if (l < 0.001) l = 0.001; printf "%.2f", q / l }')
+    printf '%-12s %10s %10s %10s %8s %8s\n' "$name" "$tq" "$tg" "$tl" "$ratio" "$gratio"
     logsum=$(awk -v s="$logsum" -v r="$ratio" 'BEGIN { print s + log(r) }')
+    gamesum=$(awk -v s="$gamesum" -v r="$gratio" 'BEGIN { print s + log(r) }')
     worst=$(awk -v w="$worst" -v r="$ratio" 'BEGIN { print (r > w) ? r : w }')
     count=$((count + 1))
 done
-awk -v s="$logsum" -v n="$count" -v w="$worst" \
-    'BEGIN { printf "geometric mean %.2f (target <= 1.0), worst %.2f (target <= 2.0)\n", exp(s / n), w }'
+awk -v s="$logsum" -v g="$gamesum" -v n="$count" -v w="$worst" \
+    'BEGIN { printf "geometric mean %.2f (target <= 1.0), worst %.2f (target <= 2.0); as games %.2f\n", exp(s / n), w, exp(g / n) }'
