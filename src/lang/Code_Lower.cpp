@@ -588,6 +588,7 @@ private:
     }
 
     void Statement(const XNode* s, RLoop* loop, bool scratch) {
+        if (!s) return;  // checked trees have every part; nothing to compile otherwise
         switch (s->op) {
             case XOp::Block: case XOp::NumGroup:
                 for (const XNode* c : s->list) Statement(c, loop, scratch);
