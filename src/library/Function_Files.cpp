@@ -515,16 +515,12 @@ CIniFile* Ini(const char* message) {
     return nullptr;
 }
 
-// The whole file is written beside the old one and then renamed over it, so an
-// interrupted write leaves the old file as it was.
+// The whole file is written and flushed beside the old one and then renamed
+// over it, so an interrupted write leaves the old file as it was.
 void SaveIni() {
     const std::string text = g_ini->ini.Text();
-    const std::string temp = g_ini->path + ".qrtmp";
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    if (files::WriteWholeFile(temp, {bytes, text.size()}) && files::RenameFile(temp, g_ini->path))
-        return;
-    files::DeleteFile(temp);
-    Report("Error writing INI file.");
+    if (!files::ReplaceWholeFile(g_ini->path, {bytes, text.size()})) Report("Error writing INI file.");
 }
 
 void IniOpen(CInstance*, CInstance*, int, RValue* a, RValue&) {

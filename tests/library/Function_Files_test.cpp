@@ -2,6 +2,7 @@
 // text files, the legacy file, the file system, secure mode, the registry and
 // ini files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -421,7 +422,8 @@ TEST_F(Files, IniWritesKeepTheRestOfTheFile) {
 TEST_F(Files, IniWriteThatFailsLeavesTheOldFile) {
     Put("game.ini", "[a]\r\nx=1\r\n");
     Call("ini_open", {S("game.ini")});
-    fs::create_directory("game.ini.qrtmp");  // the new text cannot be written
+    // The new text is written beside the old file first; here it cannot be.
+    fs::create_directory("game.ini." + std::to_string(getpid()) + ".qrtmp");
     EXPECT_EQ(ErrorOf("ini_write_string", {S("a"), S("x"), S("2")}), "Error writing INI file.");
     EXPECT_EQ(Slurp("game.ini"), "[a]\r\nx=1\r\n");
 }
