@@ -174,9 +174,28 @@ void RunCode(CInstance* self, CInstance* other, const RPreparedAction& p, RArgs&
     ExecuteCodeReporting(self, other, *p.code, result);
 }
 
+// argument_relative while an action without arguments runs; put back when the
+// action ends, however it ends.
+class CRelativeScope {
+public:
+    explicit CRelativeScope(bool relative) : m_relative(ArgumentRelative()) { SetArgumentRelative(relative); }
+    ~CRelativeScope() { SetArgumentRelative(m_relative); }
+    CRelativeScope(const CRelativeScope&) = delete;
+    CRelativeScope& operator=(const CRelativeScope&) = delete;
+
+private:
+    bool m_relative;
+};
+
 // Runs one action once; false when it does nothing (execution type 0).
 bool Execute(CInstance* self, CInstance* other, const RPreparedAction& p, RValue& result) {
     if (p.execution != EXECUTION_FUNCTION && p.execution != EXECUTION_CODE) return false;
+    if (p.execution == EXECUTION_CODE && p.argc == 0) {
+        // Code actions have no arguments to gather, save or put back.
+        const CRelativeScope scope(p.usesRelative && p.relative);
+        ExecuteCodeReporting(self, other, *p.code, result);
+        return true;
+    }
     RArgs args;
     if (p.execution == EXECUTION_FUNCTION) {
         SetArgumentRelative(p.usesRelative && p.relative);
