@@ -15,10 +15,7 @@
 
 namespace qr {
 
-RWorldState& World() {
-    static RWorldState state;
-    return state;
-}
+RWorldState g_worldState;
 
 CRoomState& RunningRoom() {
     static CRoomState empty;

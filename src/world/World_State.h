@@ -57,7 +57,9 @@ struct RWorldState {
     std::string captionHealth = "Health: ";
 };
 
-RWorldState& World();
+/// The running game's world state (read on every step of every instance: inline).
+extern RWorldState g_worldState;
+inline RWorldState& World() { return g_worldState; }
 /// The running room; an empty room state while none runs.
 CRoomState& RunningRoom();
 /// A room change, restart, load or end is pending (a fatal error counts too):
