@@ -88,14 +88,15 @@ void SaveGlobals(CStream& s) {
     for (bool m : marks) s.WriteBool(m);
 }
 
-void LoadGlobals(CStream& s) {
-    if (s.ReadInt() != kGlobalsVersion) return;
+bool LoadGlobals(CStream& s) {
+    if (s.ReadInt() != kGlobalsVersion) return false;
     RGlobalState loaded;
     loaded.store.LoadFromStream(s);
     int32_t n = s.ReadInt();
     loaded.marks.clear();
     for (int32_t i = 0; i < n; ++i) loaded.marks.push_back(s.ReadBool());
     GlobalState() = std::move(loaded);
+    return true;
 }
 
 }  // namespace qr

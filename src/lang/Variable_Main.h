@@ -31,9 +31,10 @@ CVariableList& Globals();
 inline bool GetGlobal(int32_t id, int64_t flat, RValue& out) { return Globals().GetVar(id, flat, out); }
 inline void SetGlobal(int32_t id, int64_t flat, const RValue& v) { Globals().SetVar(id, flat, v); }
 
-/// Format 700: the store, then the marks. Loading another version reads nothing more.
+/// Format 700: the store, then the marks. Loading another version reads nothing
+/// more, changes nothing and answers false.
 constexpr int32_t kGlobalsVersion = 700;
 void SaveGlobals(CStream& s);
-void LoadGlobals(CStream& s);
+bool LoadGlobals(CStream& s);
 
 }  // namespace qr

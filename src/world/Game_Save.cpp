@@ -232,7 +232,7 @@ void ReadBody(CStream& s, RLoaded& l) {
     l.cursor = s.ReadInt();
     l.steps = s.ReadInt();
     l.automaticDraw = s.ReadBool();
-    LoadGlobals(s);
+    if (!LoadGlobals(s)) throw StreamError("globals version");
     const int32_t slots = ReadCount(s, 4);
     l.states.resize(size_t(slots));
     for (auto& slot : l.states)

@@ -95,7 +95,7 @@ TEST(Globals, MarksAndStreamFormat) {
     ResetGlobals();
     EXPECT_FALSE(IsGlobalVar(id));
     s.SetPosition(0);
-    LoadGlobals(s);
+    EXPECT_TRUE(LoadGlobals(s));
     EXPECT_TRUE(IsGlobalVar(id));
     EXPECT_TRUE(IsGlobalVar(kFirstUserVariable + 20000));
     EXPECT_EQ(Globals().Count(), 2);
@@ -103,7 +103,7 @@ TEST(Globals, MarksAndStreamFormat) {
     CStream bad;
     bad.WriteInt(699);
     bad.SetPosition(0);
-    LoadGlobals(bad);
+    EXPECT_FALSE(LoadGlobals(bad));
     EXPECT_TRUE(IsGlobalVar(id));  // untouched
     EXPECT_EQ(bad.Position(), 4u);
 }

@@ -1,5 +1,6 @@
 // Saved games: a damaged file changes nothing and reports one error; a save
 // that cannot be written leaves what was there.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,21 @@ TEST_F(GameSave, DamagedFilesChangeNothing) {
         EXPECT_EQ(Errors().size(), 1u);
         ExpectUnchanged();
     }
+}
+
+// Globals of another format cannot be read past: the whole file is damage.
+TEST_F(GameSave, GlobalsOfAnotherFormatAreDamage) {
+    SaveGame(Path("a.sav"));
+    std::vector<char> bytes = Bytes(Path("a.sav"));
+    const char format[4] = {char(0xBC), 0x02, 0, 0};  // 700, little-endian
+    auto at = std::search(bytes.begin() + 8, bytes.end(), format, format + 4);
+    ASSERT_NE(at, bytes.end());
+    at[0] = char(0xBB);  // 699
+    Put(Path("other.sav"), bytes, bytes.size());
+    ASSERT_TRUE(Run("score = 9; global.g = 2;"));
+    LoadGame(Path("other.sav"));
+    EXPECT_EQ(Errors().size(), 1u);
+    ExpectUnchanged();
 }
 
 // A running room that is not a room of the game is damage, even when the file
