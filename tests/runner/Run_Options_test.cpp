@@ -21,14 +21,19 @@ TEST(Options, Table) {
         {{"--steps", "1x"}, "--steps takes a whole number of 0 or more, not '1x'"},
         {{"--seed", "99999999999"}, "--seed takes a 32-bit whole number, not '99999999999'"},
         {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--replay"}, "option --replay needs a value"},
+        {{"--headless", "--record"}, "option --record needs a value"},
     };
     for (const auto& [args, message] : bad) {
         error.clear();
         EXPECT_FALSE(ParseRunOptions(args, error));
         EXPECT_EQ(error, message);
     }
-    auto k = ParseRunOptions({"--keep-cwd", "--screenshot", "a.png", "--", "-game-"}, error);
+    auto k = ParseRunOptions(
+        {"--keep-cwd", "--screenshot", "a.png", "--replay", "in.txt", "--record", "out.txt", "--", "-game-"}, error);
     ASSERT_TRUE(k);
+    EXPECT_EQ(k->replay, "in.txt");
+    EXPECT_EQ(k->record, "out.txt");
     EXPECT_TRUE(k->keepCwd);
     EXPECT_EQ(k->screenshot, "a.png");
     EXPECT_TRUE(k->gameFile.empty());
