@@ -6,8 +6,10 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
+#include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
+#include "platform/Platform_Window.h"
 #include "library/File_Included.h"
 #include "support/Support_Stream.h"
 
@@ -156,6 +158,15 @@ bool RunGame(const std::string& hostPath) {
         return false;
     }
     return true;
+}
+
+void AwaitGameEnd() {
+    const auto& running = RunHooks().gameRunning;
+    if (!Game().debugMode || !running) return;
+    while (running()) {
+        TheWindow().PumpEvents();
+        SleepMicroseconds(100000);
+    }
 }
 
 void CleanUpGame() {

@@ -24,6 +24,8 @@ struct RRunHooks {
     std::function<void()> unloadGraphicsLibrary;
     std::function<void()> releaseDevice;
     std::function<void()> shutDownSound;
+    /// The game-running flag of the main loop.
+    std::function<bool()> gameRunning;
     /// Writes the last presented frame as PNG; false when there is none.
     std::function<bool(const std::string& hostPath)> saveLastFrame;
 };
@@ -37,6 +39,10 @@ RRunHooks& RunHooks();
 bool RunGame(const std::string& hostPath);
 /// The preparation sequence with its progress; false at the first failing step.
 bool PrepareGame();
+/// In debug mode the main loop may return while the game is paused from the
+/// debug window: this waits, looking every 100 ms, until the game no longer
+/// runs. Outside debug mode it returns at once.
+void AwaitGameEnd();
 /// The clean-up after a game that ran.
 void CleanUpGame();
 

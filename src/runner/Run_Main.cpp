@@ -91,6 +91,7 @@ int Run(const RRunOptions& o) {
     SetGameParameters(std::move(parameters));
 
     const bool ran = RunGame(game);
+    if (ran) AwaitGameEnd();
     StopRecording();
     if (ran) CleanUpGame();
     if (ran && !o.screenshot.empty()) {

@@ -105,6 +105,7 @@ void WireWorld() {
     h.compileTimeLines = PrepareTimeLineActions;
     h.compileObjects = PrepareObjectActions;
     h.playGame = PlayWithWindow;
+    h.gameRunning = [] { return World().gameRunning; };
     h.attachInput = AttachInput;
 }
 
