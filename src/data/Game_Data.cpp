@@ -14,11 +14,6 @@ RGameData::~RGameData() = default;
 RGameData::RGameData(RGameData&&) noexcept = default;
 RGameData& RGameData::operator=(RGameData&&) noexcept = default;
 
-RGameData& Game() {
-    static RGameData game;
-    return game;
-}
-
 namespace {
 
 constexpr int32_t kSectionVersion = 800;

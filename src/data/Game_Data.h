@@ -93,7 +93,10 @@ struct RGameData {
 };
 
 /// The running game's data.
-RGameData& Game();
+inline RGameData& Game() {
+    static RGameData game;
+    return game;
+}
 
 /// What loading asks of the runner around it: progress, the loading window, the
 /// graphics library, and the plain message box for a failure.

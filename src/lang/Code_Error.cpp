@@ -22,10 +22,10 @@ struct RErrorState {
     RErrorContext context;
 };
 
-RErrorState& State() {
-    static RErrorState state;
-    return state;
-}
+RErrorState g_errorState;
+
+// Read on every action and event: a plain global, inlined.
+inline RErrorState& State() { return g_errorState; }
 
 EErrorChoice DefaultErrorWindow(std::string_view text, bool) {
     std::fprintf(stderr, "error: %.*s\n", int(text.size()), text.data());
