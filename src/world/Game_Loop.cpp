@@ -24,13 +24,6 @@ namespace qr {
 
 namespace {
 
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyF1 = 112;
-constexpr int32_t kKeyF4 = 115;
-constexpr int32_t kKeyF5 = 116;
-constexpr int32_t kKeyF6 = 117;
-constexpr int32_t kKeyF9 = 120;
-
 // Window events run here; the close button reaches the game through input.
 void ProcessMessages() { ProcessInput(); }
 

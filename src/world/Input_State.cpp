@@ -21,8 +21,6 @@ namespace qr {
 
 namespace {
 
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyNumLock = 144;
 constexpr int32_t kCharBackspace = 8;
 constexpr size_t kTypedLimit = 1024;
 

@@ -10,6 +10,15 @@
 
 namespace qr {
 
+/// Key codes the runner itself reacts to (the virtual-key codes of the vk_ constants).
+inline constexpr int32_t kKeyEscape = 27;
+inline constexpr int32_t kKeyF1 = 112;
+inline constexpr int32_t kKeyF4 = 115;
+inline constexpr int32_t kKeyF5 = 116;
+inline constexpr int32_t kKeyF6 = 117;
+inline constexpr int32_t kKeyF9 = 120;
+inline constexpr int32_t kKeyNumLock = 144;
+
 /// Reads the recording at `hostPath`; every input event then comes from it,
 /// in the step it was recorded in. False with `error` set when it is bad.
 bool StartReplay(const std::string& hostPath, std::string& error);
