@@ -147,34 +147,7 @@ void CallFunction(CInstance* self, CInstance* other, const RPreparedAction& p, R
     }
 }
 
-// The caller's argument0.. and argument_relative while a code action runs with
-// its own; put back when the action ends, however it ends.
-class CArgumentScope {
-public:
-    CArgumentScope(const RArgs& args, bool relative) : m_count(args.argc), m_relative(ArgumentRelative()) {
-        for (int i = 0; i < m_count; ++i) m_saved[size_t(i)] = ArgumentValue(i);
-        SetArgumentRelative(relative);
-        for (int i = 0; i < m_count; ++i) SetArgumentValue(i, args.values[size_t(i)]);
-    }
-    ~CArgumentScope() {
-        for (int i = 0; i < m_count; ++i) SetArgumentValue(i, m_saved[size_t(i)]);
-        SetArgumentRelative(m_relative);
-    }
-    CArgumentScope(const CArgumentScope&) = delete;
-    CArgumentScope& operator=(const CArgumentScope&) = delete;
-
-private:
-    std::array<RValue, kActionArgumentSlots> m_saved;
-    int m_count;
-    bool m_relative;
-};
-
-void RunCode(CInstance* self, CInstance* other, const RPreparedAction& p, RArgs& args, RValue& result) {
-    const CArgumentScope scope(args, p.usesRelative && p.relative);
-    ExecuteCodeReporting(self, other, *p.code, result);
-}
-
-// argument_relative while an action without arguments runs; put back when the
+// argument_relative while an action runs with its own; put back when the
 // action ends, however it ends.
 class CRelativeScope {
 public:
@@ -186,6 +159,31 @@ public:
 private:
     bool m_relative;
 };
+
+// The caller's argument0.. and argument_relative while a code action runs with
+// its own; put back when the action ends, however it ends.
+class CArgumentScope {
+public:
+    CArgumentScope(const RArgs& args, bool relative) : m_relative(relative), m_count(args.argc) {
+        for (int i = 0; i < m_count; ++i) m_saved[size_t(i)] = ArgumentValue(i);
+        for (int i = 0; i < m_count; ++i) SetArgumentValue(i, args.values[size_t(i)]);
+    }
+    ~CArgumentScope() {
+        for (int i = 0; i < m_count; ++i) SetArgumentValue(i, m_saved[size_t(i)]);
+    }
+    CArgumentScope(const CArgumentScope&) = delete;
+    CArgumentScope& operator=(const CArgumentScope&) = delete;
+
+private:
+    CRelativeScope m_relative;  // put back after the values
+    std::array<RValue, kActionArgumentSlots> m_saved;
+    int m_count;
+};
+
+void RunCode(CInstance* self, CInstance* other, const RPreparedAction& p, RArgs& args, RValue& result) {
+    const CArgumentScope scope(args, p.usesRelative && p.relative);
+    ExecuteCodeReporting(self, other, *p.code, result);
+}
 
 // Runs one action once; false when it does nothing (execution type 0).
 bool Execute(CInstance* self, CInstance* other, const RPreparedAction& p, RValue& result) {
