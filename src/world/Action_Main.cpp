@@ -35,6 +35,9 @@ struct RPreparedAction {
     bool relative = false;
     bool notFlag = false;
     int32_t appliesTo = -1;
+    /// A code action without arguments that runs for self: most events hold
+    /// just one, and it runs without the general walk's steps.
+    bool plainCode = false;
     int32_t argc = 0;
     std::array<int32_t, kActionArgumentSlots> argKinds{};
     std::array<RValue, kActionArgumentSlots> constants;
@@ -99,14 +102,27 @@ bool PrepareAction(const CAction& a, RPreparedAction& p) {
     }
     for (int i = 0; i < p.argc; ++i)
         if (!PrepareArgument(p, a, i)) return false;
+    p.plainCode = p.kind == ACTION_NORMAL && !p.question && p.execution == EXECUTION_CODE && p.argc == 0 &&
+                  (!p.usesAppliesTo || p.appliesTo == -1);
     return true;
 }
 
+// The list last looked up: the step runs one event for many instances in a
+// row. The map's values stay in place until it is cleared.
+const CEvent* g_lastEvent = nullptr;
+const TPreparedList* g_lastList = nullptr;
+
 const TPreparedList& PreparedFor(const CEvent& event) {
+    if (&event == g_lastEvent) return *g_lastList;
     auto it = g_prepared.find(&event);
-    if (it != g_prepared.end()) return it->second;
-    PrepareEvent(event);
-    return g_prepared[&event];
+    if (it == g_prepared.end()) {
+        PrepareEvent(event);
+        it = g_prepared.find(&event);
+        if (it == g_prepared.end()) it = g_prepared.emplace(&event, TPreparedList()).first;
+    }
+    g_lastEvent = &event;
+    g_lastList = &it->second;
+    return it->second;
 }
 
 // --- running
@@ -185,13 +201,17 @@ void RunCode(CInstance* self, CInstance* other, const RPreparedAction& p, RArgs&
     ExecuteCodeReporting(self, other, *p.code, result);
 }
 
+// Code actions without arguments have none to gather, save or put back.
+void RunCodeAlone(CInstance* self, CInstance* other, const RPreparedAction& p, RValue& result) {
+    const CRelativeScope scope(p.usesRelative && p.relative);
+    ExecuteCodeReporting(self, other, *p.code, result);
+}
+
 // Runs one action once; false when it does nothing (execution type 0).
 bool Execute(CInstance* self, CInstance* other, const RPreparedAction& p, RValue& result) {
     if (p.execution != EXECUTION_FUNCTION && p.execution != EXECUTION_CODE) return false;
     if (p.execution == EXECUTION_CODE && p.argc == 0) {
-        // Code actions have no arguments to gather, save or put back.
-        const CRelativeScope scope(p.usesRelative && p.relative);
-        ExecuteCodeReporting(self, other, *p.code, result);
+        RunCodeAlone(self, other, p, result);
         return true;
     }
     RArgs args;
@@ -314,7 +334,12 @@ int32_t RunActionAt(CInstance* self, CInstance* other, const TPreparedList& list
     if (i >= int32_t(list.size()) || RequestPending()) return kStopIndex;
     const RPreparedAction& p = list[size_t(i)];
     int32_t next;
-    if (p.kind == ACTION_BEGIN_BLOCK) next = RunBlock(self, other, list, i);
+    if (p.plainCode) {
+        ErrorContext().actionIndex = i;
+        RValue ignored;
+        RunCodeAlone(self, other, p, ignored);
+        next = i + 1;
+    } else if (p.kind == ACTION_BEGIN_BLOCK) next = RunBlock(self, other, list, i);
     else if (p.kind == ACTION_REPEAT) next = RunRepeat(self, other, list, i);
     else if (p.question) next = RunQuestion(self, other, list, i);
     else next = RunPlain(self, other, list, i);
@@ -354,7 +379,11 @@ bool PrepareTimeLineActions() {
     return true;
 }
 
-void ClearPreparedActions() { g_prepared.clear(); }
+void ClearPreparedActions() {
+    g_prepared.clear();
+    g_lastEvent = nullptr;
+    g_lastList = nullptr;
+}
 
 void RunActionList(CInstance* self, CInstance* other, const CEvent& event) {
     const TPreparedList& list = PreparedFor(event);
