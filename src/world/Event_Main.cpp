@@ -1,5 +1,6 @@
 #include "world/Event_Main.h"
 
+#include <algorithm>
 #include <array>
 
 #include "data/Game_Data.h"
@@ -292,6 +293,11 @@ const std::vector<int32_t>& EventListeners(int32_t type, int32_t number) {
     if (type < 0 || type >= kEventTypeCount || number < 0) return none;
     const auto& lists = g_listeners[size_t(type)];
     return size_t(number) < lists.size() ? lists[size_t(number)] : none;
+}
+
+bool ObjectListens(int32_t object, int32_t type, int32_t number) {
+    const std::vector<int32_t>& objects = EventListeners(type, number);
+    return std::binary_search(objects.begin(), objects.end(), object);
 }
 
 const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() { return g_pairs; }

@@ -73,6 +73,9 @@ void ForEachListenerInstance(int32_t type, int32_t number, const std::function<v
 void BuildEventListeners();
 /// The objects listening to (type, number), ascending; empty outside the built ranges.
 const std::vector<int32_t>& EventListeners(int32_t type, int32_t number);
+/// Whether instances of `object` find the event (type, number) through its
+/// parent chain: the listener lists' answer, cheaper than FindEvent.
+bool ObjectListens(int32_t object, int32_t type, int32_t number);
 /// Pairs (i, j), i <= j, of objects with a collision event between them.
 const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs();
 

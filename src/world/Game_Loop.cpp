@@ -89,8 +89,9 @@ void Alarms() {
 
 void Motion() {
     ForEachActive([](CInstance& i) {
-        i.ApplyFrictionAndGravity();
-        if (FollowPath(i)) PerformEvent(&i, &i, EV_OTHER, EV_END_OF_PATH);
+        if (i.friction != 0 || i.gravity != 0) i.ApplyFrictionAndGravity();
+        if (i.path_index >= 0 && FollowPath(i) && ObjectListens(i.object_index, EV_OTHER, EV_END_OF_PATH))
+            PerformEvent(&i, &i, EV_OTHER, EV_END_OF_PATH);
         i.SetPosition(i.x + i.hspeed, i.y + i.vspeed);
     });
 }
@@ -145,7 +146,8 @@ void ScrollBackgrounds() {
 
 void Animate() {
     ForEachActive([](CInstance& i) {
-        if (i.AdvanceAnimation()) PerformEvent(&i, &i, EV_OTHER, EV_ANIMATION_END);
+        if (i.AdvanceAnimation() && ObjectListens(i.object_index, EV_OTHER, EV_ANIMATION_END))
+            PerformEvent(&i, &i, EV_OTHER, EV_ANIMATION_END);
     });
 }
 
