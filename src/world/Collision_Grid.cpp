@@ -38,7 +38,7 @@ public:
 
     void Moved(CInstance& inst) {
         RListPlace& p = inst.place;
-        if (p.gridBuild != m_build) return;  // an older grid's link
+        if (inst.gridBuild.build != m_build) return;  // an older grid's link
         const REntry entry = EntryOf(inst);
         RListPlace fresh;
         Range(entry, fresh);
@@ -91,7 +91,7 @@ private:
     void Link(CInstance& inst) {
         RListPlace& p = inst.place;
         const REntry entry = EntryOf(inst);
-        p.gridBuild = m_build;
+        inst.gridBuild.build = m_build;
         Range(entry, p);
         ForEachList(p, [&](std::vector<REntry>& list) { list.push_back(entry); });
     }
@@ -145,10 +145,10 @@ void CollisionGridMoved(CInstance& inst) { Grid().Moved(inst); }
 
 // While held, the instance counts as in no grid; a grid made meanwhile links it
 // afresh, and then its moves are followed again.
-CGridHold::CGridHold(CInstance& inst) : m_inst(inst), m_build(inst.place.gridBuild) { inst.place.gridBuild = 0; }
+CGridHold::CGridHold(CInstance& inst) : m_inst(inst), m_build(inst.gridBuild.build) { inst.gridBuild.build = 0; }
 
 CGridHold::~CGridHold() {
-    if (m_inst.place.gridBuild == 0) m_inst.place.gridBuild = m_build;
+    if (m_inst.gridBuild.build == 0) m_inst.gridBuild.build = m_build;
 }
 
 void CollisionGridAdded(const CRoomState& room, CInstance& inst) { Grid().Added(room, inst); }

@@ -83,7 +83,7 @@ std::unique_ptr<CInstance> ReadInstance(CStream& s) {
     i.timeline_index = s.ReadInt();
     i.timeline_position = s.ReadReal();
     i.timeline_speed = s.ReadReal();
-    i.timeline_running = s.ReadBool();
+    i.SetTimeLineRunning(s.ReadBool());
     i.timeline_loop = s.ReadBool();
     i.creation_code = s.ReadString();
     i.locals.LoadFromStream(s);

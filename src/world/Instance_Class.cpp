@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "data/Game_Data.h"
 #include "support/Support_Real.h"
 #include "world/Collision_Grid.h"
+#include "world/World_State.h"
 
 namespace qr {
 
@@ -19,7 +21,61 @@ double Round(double v) { return std::nearbyint(v); }
 
 double WrapDegrees(double v) { return v - std::floor(v / 360.0) * 360.0; }
 
+// The blocks instances are made in. A freed place is reused first; blocks are
+// kept for the program's life (a room that held many instances may again).
+// Under the address sanitizer every instance is allocated on its own, so that
+// a use after free is still caught.
+class CInstancePool {
+public:
+    void* Take() {
+        if (!m_free.empty()) {
+            void* p = m_free.back();
+            m_free.pop_back();
+            return p;
+        }
+        if (m_left == 0) {
+            m_next = static_cast<char*>(::operator new(kBlockCount * sizeof(CInstance), kAlign));
+            m_left = kBlockCount;
+        }
+        void* p = m_next;
+        m_next += sizeof(CInstance);
+        --m_left;
+        return p;
+    }
+    void Give(void* p) { m_free.push_back(p); }
+
+    static constexpr std::align_val_t kAlign{alignof(CInstance)};
+
+private:
+    static constexpr size_t kBlockCount = 512;
+    std::vector<void*> m_free;
+    char* m_next = nullptr;
+    size_t m_left = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+CInstancePool& Pool() {
+    static CInstancePool* pool = new CInstancePool;  // outlives every instance, even static ones
+    return *pool;
+}
+
 }  // namespace
+
+// CInstance is final: every allocation has its size and alignment.
+void* CInstance::operator new(size_t size, std::align_val_t align) {
+    return kPooled ? Pool().Take() : ::operator new(size, align);
+}
+
+void CInstance::operator delete(void* p, std::align_val_t align) noexcept {
+    if (!p) return;
+    if (kPooled) Pool().Give(p);
+    else ::operator delete(p, align);
+}
 
 double SnapWhole(double v) {
     const double r = Round(v);
@@ -149,7 +205,7 @@ void CInstance::ApplyFrictionAndGravity() {
 
 void CInstance::ComputeBoundingBox() {
     ComputeBox();
-    if (place.gridBuild != 0) CollisionGridMoved(*this);
+    if (gridBuild.build != 0) CollisionGridMoved(*this);
 }
 
 void CInstance::ComputeBox() {
@@ -188,20 +244,19 @@ bool CInstance::AdvanceAnimation() {
     return true;
 }
 
-bool CInstance::CountDownAlarm(int n) {
-    int32_t& a = alarm[size_t(n)];
-    if (a >= 0) --a;
-    return a == 0;
-}
-
 void CInstance::SetPathPosition(double v) { path_position = std::clamp(v, 0.0, 1.0); }
+
+void CInstance::SetTimeLineRunning(bool running) {
+    timeline_running = running;
+    if (running) World().timeLinesStarted = true;
+}
 
 void CInstance::SetPathPositionPrevious(double v) { path_positionprevious = std::clamp(v, 0.0, 1.0); }
 
 void CInstance::Assign(const CInstance& source) {
     if (this == &source) return;
     *this = source;
-    if (place.gridBuild != 0) CollisionGridMoved(*this);
+    if (gridBuild.build != 0) CollisionGridMoved(*this);
 }
 
 }  // namespace qr

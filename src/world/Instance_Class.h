@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "lang/Variable_Class.h"
@@ -29,8 +31,7 @@ struct RListPlace {
     int32_t exact = -1;
     /// Increases with each indexing: orders the instances of every family list.
     int64_t order = 0;
-    /// The grid build the cells below belong to; 0 for none.
-    uint32_t gridBuild = 0;
+    /// The cells of the grid build in `CInstance::gridBuild`.
     int32_t cellLeft = 0, cellTop = 0, cellRight = -1, cellBottom = -1;
 
     RListPlace() = default;
@@ -38,42 +39,66 @@ struct RListPlace {
     RListPlace& operator=(const RListPlace&) { return *this; }
 };
 
-class CInstance {
+/// The collision grid build whose cells hold the instance; 0 for none. Like
+/// RListPlace it belongs to the room, so copying an instance never copies it;
+/// it lives apart from RListPlace because every move of the instance reads it.
+struct RGridBuild {
+    uint32_t build = 0;
+
+    RGridBuild() = default;
+    RGridBuild(const RGridBuild&) {}
+    RGridBuild& operator=(const RGridBuild&) { return *this; }
+};
+
+/// The fields that the step reads or writes for every instance on every step
+/// come first, in four cache lines: positions, speeds and flags; friction,
+/// gravity, image and bounding box; path positions and alarms; scales and the
+/// room's bookkeeping. A walk of the step then loads one or two of them.
+class alignas(64) CInstance final {
 public:
-    int32_t id = 0;
+    double x = 0, y = 0;
+    double xprevious = 0, yprevious = 0;
+    double hspeed = 0, vspeed = 0;
+    int32_t object_index = -1;
     int32_t sprite_index = -1;
+    int32_t path_index = -1;
+    bool destroyed = false;
+    bool deactivated = false;
+    /// Written through SetTimeLineRunning, so that the step knows whether any time line may run.
+    bool timeline_running = false;
+    bool timeline_loop = false;
+
+    double friction = 0;
+    double gravity = 0;
     double image_index = 0;
     double image_speed = 1;
+    double image_angle = 0;
+    int32_t bbox_left = kNoBound, bbox_top = kNoBound, bbox_right = kNoBound, bbox_bottom = kNoBound;
+    int32_t mask_index = -1;
+    RGridBuild gridBuild;
+
+    double path_position = 0;
+    double path_positionprevious = 0;
+    std::array<int32_t, kAlarmCount> alarm{};
+
     double image_xscale = 1;
     double image_yscale = 1;
-    double image_angle = 0;
-    double image_alpha = 1;
+    /// Cached object of `object_index`; null when it does not exist.
+    const CObject* object = nullptr;
+    RListPlace place;
+
+    int32_t id = 0;
     int32_t image_blend = 0xFFFFFF;
-    int32_t mask_index = -1;
+    double image_alpha = 1;
     double depth = 0;
-    double x = 0, y = 0;
     double xstart = 0, ystart = 0;
-    double xprevious = 0, yprevious = 0;
     double direction = 0;
     double speed = 0;
-    double friction = 0;
     double gravity_direction = 270;
-    double gravity = 0;
-    double hspeed = 0, vspeed = 0;
-    int32_t bbox_left = kNoBound, bbox_top = kNoBound, bbox_right = kNoBound, bbox_bottom = kNoBound;
     bool visible = false;
     bool solid = false;
     bool persistent = false;
-    int32_t object_index = -1;
-    /// Cached object of `object_index`; null when it does not exist.
-    const CObject* object = nullptr;
-    std::array<int32_t, kAlarmCount> alarm{};
     CVariableList locals;
-    bool destroyed = false;
-    bool deactivated = false;
-    int32_t path_index = -1;
-    double path_position = 0;
-    double path_positionprevious = 0;
     double path_speed = 0;
     double path_scale = 1;
     double path_orientation = 0;
@@ -82,10 +107,7 @@ public:
     int32_t timeline_index = -1;
     double timeline_position = 0;
     double timeline_speed = 1;
-    bool timeline_running = false;
-    bool timeline_loop = false;
     std::string creation_code;
-    RListPlace place;
 
     /// Every field to its creation default for an instance of `objectIndex` at
     /// (x, y). A missing object leaves no sprite and no mask (-1), depth 0 and
@@ -117,17 +139,29 @@ public:
     /// Advances the image; true when the animation-end event is due.
     bool AdvanceAnimation();
     /// Counts alarm `n` down; true when it has just reached 0 (the alarm event is due).
-    bool CountDownAlarm(int n);
+    bool CountDownAlarm(int n) {
+        int32_t& a = alarm[size_t(n)];
+        if (a >= 0) --a;
+        return a == 0;
+    }
     int32_t GetAlarm(int n) const { return n >= 0 && n < kAlarmCount ? alarm[size_t(n)] : -1; }
     void SetAlarm(int n, int32_t v) {
         if (n >= 0 && n < kAlarmCount) alarm[size_t(n)] = v;
     }
 
     void SetPathPosition(double v);
+    /// Sets `timeline_running`; a time line that starts running marks the
+    /// world's time lines as started, and from then on the step walks them.
+    void SetTimeLineRunning(bool running);
     void SetPathPositionPrevious(double v);
 
     /// Copies every field of `source`, its id and variables included.
     void Assign(const CInstance& source);
+
+    /// Instances come from blocks that hold many of them side by side: the
+    /// walks of the step then go through memory in order, without gaps.
+    static void* operator new(size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::align_val_t align) noexcept;
 
 private:
     void ComputeBox();

@@ -154,6 +154,7 @@ bool FollowPath(CInstance& inst) {
 }
 
 void RunTimeLines() {
+    if (!World().timeLinesStarted) return;
     CRoomState& room = RunningRoom();
     const int32_t count = room.InstanceCount();
     for (int32_t i = 0; i < count; ++i) {

@@ -66,6 +66,11 @@ bool SetVia(CInstance* i, int64_t, const RValue& v) {
     if (i) (i->*S)(v.Real());
     return true;
 }
+template <void (CInstance::*S)(bool)>
+bool SetBoolVia(CInstance* i, int64_t, const RValue& v) {
+    if (i) (i->*S)(AsBool(v));
+    return true;
+}
 template <void (CInstance::*S)(int32_t)>
 bool SetIntVia(CInstance* i, int64_t, const RValue& v) {
     if (i) (i->*S)(RealToInt32(v.Real()));
@@ -470,7 +475,7 @@ const RVarRow kInstanceVariables[] = {
     {"timeline_index", GetInt<&CInstance::timeline_index>, SetInt<&CInstance::timeline_index>},
     {"timeline_position", GetReal<&CInstance::timeline_position>, SetReal<&CInstance::timeline_position>},
     {"timeline_speed", GetReal<&CInstance::timeline_speed>, SetReal<&CInstance::timeline_speed>},
-    {"timeline_running", GetBool<&CInstance::timeline_running>, SetBool<&CInstance::timeline_running>},
+    {"timeline_running", GetBool<&CInstance::timeline_running>, SetBoolVia<&CInstance::SetTimeLineRunning>},
     {"timeline_loop", GetBool<&CInstance::timeline_loop>, SetBool<&CInstance::timeline_loop>},
 };
 static_assert(std::size(kInstanceVariables) == 51);

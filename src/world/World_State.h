@@ -30,6 +30,9 @@ struct RWorldState {
     bool gameRunning = false;
     bool gamePaused = false;
     // automatic_draw is kept by the graphics family (AutomaticDraw, set_automatic_draw).
+    /// Some instance has had a running time line since the program started:
+    /// until then the time-line phase of the step has nothing to do.
+    bool timeLinesStarted = false;
     int32_t stepCounter = 0;
     int32_t fps = 0;
     /// Steps run since the program started (what --steps counts).
