@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "data/Game_Data.h"
 #include "platform/Platform_Files.h"
+#include "world/Game_Loop.h"
 #include "world/Room_Main.h"
 #include "world/Room_Run.h"
 #include "world/World_Fixture.h"
@@ -125,6 +127,28 @@ TEST_F(GameSave, AFailedSaveKeepsTheOldFile) {
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_folder)) ++entries;
     EXPECT_EQ(entries, 2u);  // no temporary file is left behind
+}
+
+// The step walks time lines only once one has run; a loaded running one counts.
+TEST_F(GameSave, ALoadedRunningTimeLineRunsInTheNextStep) {
+    auto line = std::make_unique<CTimeLine>();
+    RMoment moment;
+    CAction a;
+    a.kind = ACTION_CODE;
+    a.executionType = EXECUTION_CODE;
+    a.code = "log('moment ' + string(timeline_position))";
+    moment.event.actions.push_back(a);
+    line->moments.push_back(moment);
+    Game().timelines.items.push_back(std::move(line));
+    Game().timelines.names.push_back("tl");
+    ASSERT_TRUE(Run("with (obj) { timeline_index = 0; timeline_running = true; }"));
+    SaveGame(Path("t.sav"));
+    ASSERT_TRUE(Run("with (obj) timeline_running = false;"));
+    World().timeLinesStarted = false;  // as in a run that has started no time line
+    LoadGame(Path("t.sav"));
+    Log().clear();
+    Step();
+    EXPECT_EQ(Log(), std::vector<std::string>{"moment 1"});
 }
 
 }  // namespace
