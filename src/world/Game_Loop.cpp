@@ -145,8 +145,9 @@ void ScrollBackgrounds() {
 }
 
 void Animate() {
-    ForEachActive([](CInstance& i) {
-        if (i.AdvanceAnimation() && ObjectListens(i.object_index, EV_OTHER, EV_ANIMATION_END))
+    const bool listened = !EventListeners(EV_OTHER, EV_ANIMATION_END).empty();
+    ForEachActive([listened](CInstance& i) {
+        if (i.AdvanceAnimation() && listened && ObjectListens(i.object_index, EV_OTHER, EV_ANIMATION_END))
             PerformEvent(&i, &i, EV_OTHER, EV_ANIMATION_END);
     });
 }

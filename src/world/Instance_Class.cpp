@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
-const CSprite* SpriteOf(int32_t index) { return Game().sprites.Get(index); }
+inline const CSprite* SpriteOf(int32_t index) { return Game().sprites.Get(index); }
 
 double Round(double v) { return std::nearbyint(v); }
 
