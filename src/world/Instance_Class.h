@@ -53,15 +53,16 @@ struct RGridBuild {
 /// The fields that the step reads or writes for every instance on every step
 /// come first, in four cache lines: positions, speeds and flags; friction,
 /// gravity, image and bounding box; path positions and alarms; scales and the
-/// room's bookkeeping. A walk of the step then loads one or two of them.
+/// room's bookkeeping. A walk of the step then loads one or two of them (the
+/// animation only the image line).
 class alignas(64) CInstance final {
 public:
     double x = 0, y = 0;
     double xprevious = 0, yprevious = 0;
     double hspeed = 0, vspeed = 0;
     int32_t object_index = -1;
-    int32_t sprite_index = -1;
     int32_t path_index = -1;
+    RGridBuild gridBuild;
     bool destroyed = false;
     bool deactivated = false;
     /// Written through SetTimeLineRunning, so that the step knows whether any time line may run.
@@ -74,8 +75,8 @@ public:
     double image_speed = 1;
     double image_angle = 0;
     int32_t bbox_left = kNoBound, bbox_top = kNoBound, bbox_right = kNoBound, bbox_bottom = kNoBound;
+    int32_t sprite_index = -1;
     int32_t mask_index = -1;
-    RGridBuild gridBuild;
 
     double path_position = 0;
     double path_positionprevious = 0;
