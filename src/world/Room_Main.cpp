@@ -17,9 +17,9 @@ namespace qr {
 
 RWorldState g_worldState;
 
-CRoomState& RunningRoom() {
+CRoomState& NoRoomState() {
     static CRoomState empty;
-    return World().running ? *World().running : empty;
+    return empty;
 }
 
 bool RequestPending() {

@@ -63,8 +63,11 @@ struct RWorldState {
 /// The running game's world state (read on every step of every instance: inline).
 extern RWorldState g_worldState;
 inline RWorldState& World() { return g_worldState; }
-/// The running room; an empty room state while none runs.
-CRoomState& RunningRoom();
+/// The empty room state that stands for the running room while none runs.
+CRoomState& NoRoomState();
+/// The running room; an empty room state while none runs (read by most
+/// variables and functions of instances: inline).
+inline CRoomState& RunningRoom() { return g_worldState.running ? *g_worldState.running : NoRoomState(); }
 /// A room change, restart, load or end is pending (a fatal error counts too):
 /// running events and action lists stop and the step's phases are skipped.
 bool RequestPending();
