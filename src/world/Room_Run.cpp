@@ -30,7 +30,8 @@ CInstance* CRoomState::AddInstance(int32_t object, double x, double y) {
 
 CInstance* CRoomState::Adopt(std::unique_ptr<CInstance> inst) {
     CInstance* raw = inst.get();
-    if (m_active.size() == m_active.capacity()) m_active.reserve(m_active.size() + 5);
+    // The list grows by a share of its size: growing it by a few places at a
+    // time made creating n instances cost n * n / 10 moves.
     m_active.push_back(std::move(inst));
     raw->place.active = int32_t(m_active.size() - 1);
     Index(raw);
