@@ -147,31 +147,30 @@ int32_t g_nesting = 0;
 // undone even when a fault unwinds through the event.
 class CEventScope {
 public:
-    CEventScope(int32_t owner, int32_t type, int32_t number) : m_saved(ErrorContext()) {
+    CEventScope(int32_t owner, int32_t type, int32_t number) : m_context(ErrorContext()), m_saved(m_context) {
         if (g_nesting >= kMaxEventNesting) {
             ReportRuntimeError("Events are nested too deeply.", false);
             return;
         }
         m_entered = true;
         ++g_nesting;
-        RErrorContext& c = ErrorContext();
-        c.objectIndex = owner;
-        c.eventType = type;
-        c.eventNumber = number;
+        m_context.objectIndex = owner;
+        m_context.eventType = type;
+        m_context.eventNumber = number;
     }
     ~CEventScope() {
         if (!m_entered) return;
         --g_nesting;
-        RErrorContext& c = ErrorContext();
-        c.objectIndex = m_saved.objectIndex;
-        c.eventType = m_saved.eventType;
-        c.eventNumber = m_saved.eventNumber;
+        m_context.objectIndex = m_saved.objectIndex;
+        m_context.eventType = m_saved.eventType;
+        m_context.eventNumber = m_saved.eventNumber;
     }
     CEventScope(const CEventScope&) = delete;
     CEventScope& operator=(const CEventScope&) = delete;
     bool Entered() const { return m_entered; }
 
 private:
+    RErrorContext& m_context;  // the one context of the error routine
     RErrorContext m_saved;
     bool m_entered = false;
 };

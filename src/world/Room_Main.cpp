@@ -22,16 +22,6 @@ CRoomState& NoRoomState() {
     return empty;
 }
 
-bool RequestPending() {
-    RWorldState& w = World();
-    // A fatal error or an aborted error window becomes the abort request once;
-    // from then on the request alone says it (room end clears it for its events).
-    if (!w.abortTaken && GameEndRequested()) {
-        w.abortTaken = true;
-        w.roomRequest = REQUEST_ABORT;
-    }
-    return w.roomRequest != REQUEST_NONE;
-}
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/Code_Error.h"
 #include "world/Room_Run.h"
 
 namespace qr {
@@ -70,7 +71,17 @@ CRoomState& NoRoomState();
 inline CRoomState& RunningRoom() { return g_worldState.running ? *g_worldState.running : NoRoomState(); }
 /// A room change, restart, load or end is pending (a fatal error counts too):
 /// running events and action lists stop and the step's phases are skipped.
-bool RequestPending();
+/// Asked several times for every event: inline.
+inline bool RequestPending() {
+    RWorldState& w = g_worldState;
+    // A fatal error or an aborted error window becomes the abort request once;
+    // from then on the request alone says it (room end clears it for its events).
+    if (!w.abortTaken && GameEndRequested()) {
+        w.abortTaken = true;
+        w.roomRequest = REQUEST_ABORT;
+    }
+    return w.roomRequest != REQUEST_NONE;
+}
 
 /// The key map that changes nothing.
 constexpr std::array<int32_t, 256> IdentityKeyMap() {
