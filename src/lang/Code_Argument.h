@@ -11,6 +11,9 @@
 
 namespace qr {
 
+/// What an argument beyond the block's count reads.
+inline const RValue kUnsetArgument;
+
 struct RArgumentStack {
     std::vector<std::unique_ptr<RValue[]>> blocks;
     RValue* current = nullptr;  // the block argument0.. read
@@ -27,10 +30,7 @@ struct RArgumentStack {
     RValue* Reserve() { return Block(++depth); }
     void Unreserve() { --depth; }
 
-    const RValue& Get(int i) const {
-        static const RValue zero;
-        return i < count ? current[i] : zero;
-    }
+    const RValue& Get(int i) const { return i < count ? current[i] : kUnsetArgument; }
     void Set(int i, const RValue& v) {
         while (count < i) current[count++].SetReal(0);
         if (count == i) ++count;

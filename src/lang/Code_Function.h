@@ -42,8 +42,10 @@ void FunctionNotYetAvailable(CInstance* self, CInstance* other, int argc, RValue
                              RValue& result);
 /// Index of the built-in being called right now (set by the caller before each call),
 /// so shared handlers can name the function in their messages.
-int CurrentFunctionIndex();
-void SetCurrentFunctionIndex(int index);
+/// (Set before every built-in call, so kept inline.)
+extern int g_currentFunction;
+inline int CurrentFunctionIndex() { return g_currentFunction; }
+inline void SetCurrentFunctionIndex(int index) { g_currentFunction = index; }
 
 /// Function index space: built-ins by registry position, scripts from
 /// kScriptIndexBase, extension functions from kExtensionIndexBase.
