@@ -27,7 +27,10 @@ struct RArgumentStack {
         return blocks[size_t(d)].get();
     }
     /// Reserves the next block for a call's arguments.
-    RValue* Reserve() { return Block(++depth); }
+    RValue* Reserve() {
+        ++depth;
+        return size_t(depth) < blocks.size() ? blocks[size_t(depth)].get() : Block(depth);
+    }
     void Unreserve() { --depth; }
 
     const RValue& Get(int i) const { return i < count ? current[i] : kUnsetArgument; }

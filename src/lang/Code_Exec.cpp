@@ -115,8 +115,12 @@ inline int64_t IndexOf(double v) {
     return RealToInt64(v);
 }
 
-bool RunUnit(CInstance* self, CInstance* other, const CCode& code, RValue& result,
-             IInstanceWorld& world);
+// Every run of a code unit takes one step of the budget.
+bool TakeStep(const CCode& code) {
+    if (--g_steps >= 0) return true;
+    RecordCodeError(code, 0, kStepLimit);
+    return false;
+}
 
 class CExec {
 public:
@@ -124,22 +128,40 @@ public:
           IInstanceWorld& world)
         : m_self(self), m_other(other), m_code(code), m_x(*code.Executable()), m_holder(holder),
           m_world(world) {
-        if (!m_x.localIds.empty()) m_locals = g_localStack.Take(m_x.localIds.size(), m_localMark);
+        TakeLocals();
+    }
+    /// The executor of a script that `caller` calls: same instances and world.
+    CExec(const CExec& caller, const CCode& code, RValue* holder)
+        : m_self(caller.m_self), m_other(caller.m_other), m_code(code), m_x(*code.Executable()),
+          m_holder(holder), m_world(caller.m_world), m_selfVars(caller.m_selfVars) {
+        TakeLocals();
     }
     ~CExec() {
-        if (m_locals) g_localStack.Give(m_locals, m_x.localIds.size(), m_localMark);
+        if (m_locals) GiveLocals();
     }
     CExec(const CExec&) = delete;
     CExec& operator=(const CExec&) = delete;
 
+    // Run(root) with the root block's loop taken here: one walk level less per call.
     EResult RunProgram() {
         if (!m_x.root) return EResult::Normal;
         if (m_x.root->op != XOp::Block) return Fail(0, "This is not a program.");
-        return Run(m_x.root);
+        for (const XNode* s : m_x.root->list) {
+            EResult r = Run(s);
+            if (r != EResult::Normal) return r;
+        }
+        return EResult::Normal;
     }
     bool EvalRoot(RValue& out) { return EvalInto(m_x.root, out); }
 
 private:
+    void TakeLocals() {
+        if (!m_x.localIds.empty()) m_locals = g_localStack.Take(m_x.localIds.size(), m_localMark);
+    }
+    [[gnu::noinline]] void GiveLocals() {
+        g_localStack.Give(m_locals, m_x.localIds.size(), m_localMark);
+    }
+
     EResult Fail(int32_t pos, std::string_view message) {
         RecordCodeError(m_code, pos, message);
         return EResult::Error;
@@ -1177,22 +1199,30 @@ private:
         return true;
     }
 
-    // CallScriptWithBlock without leaving the executor: the script runs on this
-    // call's argument block with the caller's world.
+    // CallScriptWithBlock without leaving the executor: the depth is checked
+    // before the arguments are evaluated, and the script runs on their block.
     bool CallScriptNode(const XNode* n, RValue& out) {
         const CCode* script = ScriptCode(n->a);
-        if (script && TooDeep(script->Executable()->depth + kCallUnits))
-            return FailB(n->pos, kTooDeep);
+        int32_t units = script ? script->Executable()->depth + kCallUnits : 0;
+        if (TooDeep(units)) return FailB(n->pos, kTooDeep);
         CReserved args;
         if (!EvalArguments(n, args.block) || !script) return false;
         {
             CArgumentScope scope(args.block, int(n->list.size()));
             out.SetReal(0);
-            if (RunUnit(m_self, m_other, *script, out, m_world)) return true;
+            if (RunScript(*script, units, out)) return true;
             out = RValue("ERROR");
         }
         PrefixScriptError(n->a);
         return false;
+    }
+
+    bool RunScript(const CCode& script, int32_t units, RValue& out) {
+        ClearCodeError();
+        if (!TakeStep(script)) return false;
+        CDepthScope depth(units);
+        CExec callee(*this, script, &out);
+        return callee.RunProgram() != EResult::Error;
     }
 
     bool CallExtensionNode(const XNode* n, RValue& out) {
@@ -1229,30 +1259,6 @@ void SetExecutionDepthLimit(int32_t units) { g_depthLimit = units; }
 void SetStepBudget(int64_t steps) { g_steps = steps < 0 ? INT64_MAX : steps; }
 int32_t ExecutionDepthLimit() { return g_depthLimit; }
 
-namespace {
-
-// ExecuteCode for compiled, non-constant code and two instances: the depth and
-// step accounting, then the run.
-bool RunUnit(CInstance* self, CInstance* other, const CCode& code, RValue& result,
-             IInstanceWorld& world) {
-    ClearCodeError();
-    int32_t units = code.Executable()->depth + kCallUnits;
-    if (TooDeep(units)) {
-        RecordCodeError(code, 0, kTooDeep);
-        return false;
-    }
-    if (--g_steps < 0) {
-        RecordCodeError(code, 0, kStepLimit);
-        return false;
-    }
-    CDepthScope depth(units);
-    CExec exec(self, other, code, &result, world);
-    if (code.Kind() == CODE_EXPRESSION) return exec.EvalRoot(result);
-    return exec.RunProgram() != EResult::Error;
-}
-
-}  // namespace
-
 bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
     ClearCodeError();
     if (!code.Compiled()) {
@@ -1267,7 +1273,16 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
         RecordCodeError(code, 0, "Internal Error: Executing code for nil instance.");
         return false;
     }
-    return RunUnit(self, other, code, result, InstanceWorld());
+    int32_t units = code.Executable()->depth + kCallUnits;
+    if (TooDeep(units)) {
+        RecordCodeError(code, 0, kTooDeep);
+        return false;
+    }
+    if (!TakeStep(code)) return false;
+    CDepthScope depth(units);
+    CExec exec(self, other, code, &result, InstanceWorld());
+    if (code.Kind() == CODE_EXPRESSION) return exec.EvalRoot(result);
+    return exec.RunProgram() != EResult::Error;
 }
 
 bool ExecuteCodeReporting(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
