@@ -80,7 +80,7 @@ private:
     };
     static constexpr size_t kChunkSlots = 256;
 
-    RLocalSlot* TakeFromNextChunk(size_t n) {
+    [[gnu::noinline]] RLocalSlot* TakeFromNextChunk(size_t n) {
         size_t next = m_chunks.empty() ? 0 : m_chunk + 1;
         if (next == m_chunks.size()) m_chunks.push_back({nullptr, 0});
         RChunk& c = m_chunks[next];
@@ -155,7 +155,7 @@ public:
     bool EvalRoot(RValue& out) { return EvalInto(m_x.root, out); }
 
 private:
-    void TakeLocals() {
+    [[gnu::always_inline]] void TakeLocals() {
         if (!m_x.localIds.empty()) m_locals = g_localStack.Take(m_x.localIds.size(), m_localMark);
     }
     [[gnu::noinline]] void GiveLocals() {
