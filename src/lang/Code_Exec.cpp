@@ -1204,7 +1204,7 @@ private:
     bool CallScriptNode(const XNode* n, RValue& out) {
         const CCode* script = ScriptCode(n->a);
         int32_t units = script ? script->Executable()->depth + kCallUnits : 0;
-        if (TooDeep(units)) return FailB(n->pos, kTooDeep);
+        if (script && TooDeep(units)) return FailB(n->pos, kTooDeep);
         CReserved args;
         if (!EvalArguments(n, args.block) || !script) return false;
         {
