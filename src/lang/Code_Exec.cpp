@@ -90,10 +90,13 @@ private:
         m_used = n;
         return c.slots.get();
     }
+    // Tests the value too: a failed compound assignment can leave one behind
+    // on a slot it never marked set.
     static void Reset(RLocalSlot& slot) {
-        if (!slot.set) return;
+        RValue& v = slot.var.value;
+        if (slot.set || !v.IsString() || v.Str().data() != UnsetLocalMarker()->text)
+            v = RValue::Shared(UnsetLocalMarker());
         slot.set = false;
-        slot.var.value = RValue::Shared(UnsetLocalMarker());
         slot.var.rows.clear();
     }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "data/Game_Data.h"
+#include "data/Game_Settings.h"
 #include "data/Script_Class.h"
 #include "data/Trigger_Class.h"
 #include "lang/Code_Constant.h"
@@ -98,6 +99,16 @@ TEST(Scripts, LocalsBelongToOneRun) {
         }));
         EXPECT_EQ(test::RunProgram(r.source), r.expected) << r.source;
     }
+}
+
+// A run that failed half-way through a compound assignment leaves nothing in
+// the slots the next run gets.
+TEST(Scripts, FailedRunLeavesNoLocalBehind) {
+    test::ResetLanguage();
+    GameSettings().UninitializedAsZero = true;
+    EXPECT_EQ(test::RunProgram("var v; v -= 'a'"), "error 8: Wrong type of arguments to -.");
+    GameSettings().UninitializedAsZero = false;
+    EXPECT_EQ(test::RunProgram("var w; x = w + 1; __out(x)"), "error 12: Unknown variable w");
 }
 
 // A script call takes one step of the budget, like a loop round.
