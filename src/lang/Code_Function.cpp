@@ -25,7 +25,6 @@ int FunctionCount() { return int(Registry().size()); }
 
 const RFunctionRow& FunctionAt(int index) { return Registry()[size_t(index)]; }
 
-
 bool FindFunction(std::string_view name, int32_t& index) {
     index = Game().scripts.Find(std::string(name));
     if (index >= 0) {
