@@ -11,6 +11,9 @@
 
 namespace qr {
 
+/// What an argument beyond the block's count reads.
+inline const RValue kUnsetArgument;
+
 struct RArgumentStack {
     std::vector<std::unique_ptr<RValue[]>> blocks;
     RValue* current = nullptr;  // the block argument0.. read
@@ -24,13 +27,13 @@ struct RArgumentStack {
         return blocks[size_t(d)].get();
     }
     /// Reserves the next block for a call's arguments.
-    RValue* Reserve() { return Block(++depth); }
+    RValue* Reserve() {
+        ++depth;
+        return size_t(depth) < blocks.size() ? blocks[size_t(depth)].get() : Block(depth);
+    }
     void Unreserve() { --depth; }
 
-    const RValue& Get(int i) const {
-        static const RValue zero;
-        return i < count ? current[i] : zero;
-    }
+    const RValue& Get(int i) const { return i < count ? current[i] : kUnsetArgument; }
     void Set(int i, const RValue& v) {
         while (count < i) current[count++].SetReal(0);
         if (count == i) ++count;

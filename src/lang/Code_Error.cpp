@@ -12,7 +12,6 @@ namespace qr {
 namespace {
 
 struct RErrorState {
-    bool flag = false;            // a located error is recorded
     std::string located;          // its message
     bool occurred = false;        // error_occurred
     std::string last;             // error_last
@@ -87,6 +86,8 @@ RLocation Locate(const std::string& s, int32_t p) {
 
 }  // namespace
 
+bool g_codeErrorFlag = false;
+
 void SetErrorWindowHandler(TErrorWindowHandler h) { g_window = h ? h : &DefaultErrorWindow; }
 void SetPlainMessageHandler(TPlainMessageHandler h) { g_plain = h ? h : &DefaultPlainMessage; }
 void SetInputClearHandler(TInputClearHandler h) { g_inputClear = h ? h : &NoInputClear; }
@@ -149,7 +150,7 @@ void ResetErrorState() {
     RErrorState& s = State();
     s.fatalStop = false;
     s.endRequested = false;
-    s.flag = false;
+    g_codeErrorFlag = false;
     s.located.clear();
 }
 
@@ -157,8 +158,8 @@ RErrorContext& ErrorContext() { return State().context; }
 
 void RecordCodeError(const CCode& code, int32_t position, std::string_view message) {
     RErrorState& s = State();
-    if (s.flag) return;
-    s.flag = true;
+    if (g_codeErrorFlag) return;
+    g_codeErrorFlag = true;
     std::string src = code.Source();
     RLocation at = Locate(src, position);
     std::string col = std::to_string(at.column);
@@ -172,9 +173,7 @@ void RecordCodeError(const CCode& code, int32_t position, std::string_view messa
     }
 }
 
-bool CodeErrorFlag() { return State().flag; }
 const std::string& CodeErrorMessage() { return State().located; }
 void SetCodeErrorMessage(std::string message) { State().located = std::move(message); }
-void ClearCodeError() { State().flag = false; }
 
 }  // namespace qr

@@ -77,11 +77,14 @@ RErrorContext& ErrorContext();
 
 /// Records `message` at `position` of `code` unless an error is already recorded.
 void RecordCodeError(const CCode& code, int32_t position, std::string_view message);
-bool CodeErrorFlag();
+/// Whether a located error is recorded. (Every run of a code unit clears it, so
+/// it is reached inline.)
+extern bool g_codeErrorFlag;
+inline bool CodeErrorFlag() { return g_codeErrorFlag; }
 /// The located message recorded by the last failing compilation or execution.
 const std::string& CodeErrorMessage();
 /// Replaces the located message (callers that wrap it, e.g. the script prefix).
 void SetCodeErrorMessage(std::string message);
-void ClearCodeError();
+inline void ClearCodeError() { g_codeErrorFlag = false; }
 
 }  // namespace qr

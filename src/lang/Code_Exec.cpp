@@ -2,6 +2,7 @@
 // Reals take the inline arms; strings and every error go to the named helpers.
 #include "lang/Code_Exec.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,66 @@ constexpr int32_t kCallUnits = 8;
 
 bool TooDeep(int32_t units) { return g_depthUsed + units > g_depthLimit; }
 
+// The `var` slots of the running code units, taken and given back in stack
+// order, so that running a unit allocates nothing once the stack has grown.
+// Chunks never move: a unit's slots stay put while it calls others.
+class CLocalStack {
+public:
+    struct RMark {
+        size_t chunk, used;
+    };
+
+    /// `n` fresh slots (unset, no rows); `mark` receives what Give needs.
+    RLocalSlot* Take(size_t n, RMark& mark) {
+        mark = {m_chunk, m_used};
+        if (m_chunk < m_chunks.size() && m_used + n <= m_chunks[m_chunk].size) {
+            RLocalSlot* first = m_chunks[m_chunk].slots.get() + m_used;
+            m_used += n;
+            return first;
+        }
+        return TakeFromNextChunk(n);
+    }
+    /// Resets the `n` slots from `first` and releases them with every slot taken after `mark`.
+    void Give(RLocalSlot* first, size_t n, const RMark& mark) {
+        for (size_t i = 0; i < n; ++i) Reset(first[i]);
+        m_chunk = mark.chunk;
+        m_used = mark.used;
+    }
+
+private:
+    struct RChunk {
+        std::unique_ptr<RLocalSlot[]> slots;
+        size_t size;
+    };
+    static constexpr size_t kChunkSlots = 256;
+
+    [[gnu::noinline]] RLocalSlot* TakeFromNextChunk(size_t n) {
+        size_t next = m_chunks.empty() ? 0 : m_chunk + 1;
+        if (next == m_chunks.size()) m_chunks.push_back({nullptr, 0});
+        RChunk& c = m_chunks[next];
+        if (c.size < n) c = {std::make_unique<RLocalSlot[]>(std::max(n, kChunkSlots)),
+                             std::max(n, kChunkSlots)};
+        m_chunk = next;
+        m_used = n;
+        return c.slots.get();
+    }
+    // Tests the value too: a failed compound assignment can leave one behind
+    // on a slot it never marked set.
+    static void Reset(RLocalSlot& slot) {
+        RValue& v = slot.var.value;
+        if (slot.set || !v.IsString() || v.Str().data() != UnsetLocalMarker()->text)
+            v = RValue::Shared(UnsetLocalMarker());
+        slot.set = false;
+        slot.var.rows.clear();
+    }
+
+    std::vector<RChunk> m_chunks;
+    size_t m_chunk = 0;  // the chunk in use, and its slots taken
+    size_t m_used = 0;
+};
+
+CLocalStack g_localStack;
+
 inline bool Truth(double v) { return v >= 0.5; }
 
 // RealToInt64 for index values: whole numbers in range skip the rounding call.
@@ -57,22 +118,53 @@ inline int64_t IndexOf(double v) {
     return RealToInt64(v);
 }
 
+// Every run of a code unit takes one step of the budget.
+bool TakeStep(const CCode& code) {
+    if (--g_steps >= 0) return true;
+    RecordCodeError(code, 0, kStepLimit);
+    return false;
+}
+
 class CExec {
 public:
-    CExec(CInstance* self, CInstance* other, const CCode& code, RValue* holder)
+    CExec(CInstance* self, CInstance* other, const CCode& code, RValue* holder,
+          IInstanceWorld& world)
         : m_self(self), m_other(other), m_code(code), m_x(*code.Executable()), m_holder(holder),
-          m_world(InstanceWorld()) {
-        if (!m_x.localIds.empty()) m_locals.reset(new RLocalSlot[m_x.localIds.size()]);
+          m_world(world) {
+        TakeLocals();
     }
+    /// The executor of a script that `caller` calls: same instances and world.
+    CExec(const CExec& caller, const CCode& code, RValue* holder)
+        : m_self(caller.m_self), m_other(caller.m_other), m_code(code), m_x(*code.Executable()),
+          m_holder(holder), m_world(caller.m_world), m_selfVars(caller.m_selfVars) {
+        TakeLocals();
+    }
+    ~CExec() {
+        if (m_locals) GiveLocals();
+    }
+    CExec(const CExec&) = delete;
+    CExec& operator=(const CExec&) = delete;
 
+    // Run(root) with the root block's loop taken here: one walk level less per call.
     EResult RunProgram() {
         if (!m_x.root) return EResult::Normal;
         if (m_x.root->op != XOp::Block) return Fail(0, "This is not a program.");
-        return Run(m_x.root);
+        for (const XNode* s : m_x.root->list) {
+            EResult r = Run(s);
+            if (r != EResult::Normal) return r;
+        }
+        return EResult::Normal;
     }
     bool EvalRoot(RValue& out) { return EvalInto(m_x.root, out); }
 
 private:
+    [[gnu::always_inline]] void TakeLocals() {
+        if (!m_x.localIds.empty()) m_locals = g_localStack.Take(m_x.localIds.size(), m_localMark);
+    }
+    [[gnu::noinline]] void GiveLocals() {
+        g_localStack.Give(m_locals, m_x.localIds.size(), m_localMark);
+    }
+
     EResult Fail(int32_t pos, std::string_view message) {
         RecordCodeError(m_code, pos, message);
         return EResult::Error;
@@ -1110,13 +1202,30 @@ private:
         return true;
     }
 
+    // CallScriptWithBlock without leaving the executor: the depth is checked
+    // before the arguments are evaluated, and the script runs on their block.
     bool CallScriptNode(const XNode* n, RValue& out) {
         const CCode* script = ScriptCode(n->a);
-        if (script && TooDeep(script->Executable()->depth + kCallUnits))
-            return FailB(n->pos, kTooDeep);
+        int32_t units = script ? script->Executable()->depth + kCallUnits : 0;
+        if (script && TooDeep(units)) return FailB(n->pos, kTooDeep);
         CReserved args;
-        return EvalArguments(n, args.block) &&
-               CallScriptWithBlock(n->a, m_self, m_other, out, args.block, int(n->list.size()));
+        if (!EvalArguments(n, args.block) || !script) return false;
+        {
+            CArgumentScope scope(args.block, int(n->list.size()));
+            out.SetReal(0);
+            if (RunScript(*script, units, out)) return true;
+            out = RValue("ERROR");
+        }
+        PrefixScriptError(n->a);
+        return false;
+    }
+
+    bool RunScript(const CCode& script, int32_t units, RValue& out) {
+        ClearCodeError();
+        if (!TakeStep(script)) return false;
+        CDepthScope depth(units);
+        CExec callee(*this, script, &out);
+        return callee.RunProgram() != EResult::Error;
     }
 
     bool CallExtensionNode(const XNode* n, RValue& out) {
@@ -1133,7 +1242,8 @@ private:
     RValue* m_holder;
     IInstanceWorld& m_world;
     CVariableList* m_selfVars = nullptr;  // self's store, looked up on first use
-    std::unique_ptr<RLocalSlot[]> m_locals;
+    RLocalSlot* m_locals = nullptr;  // taken from g_localStack
+    CLocalStack::RMark m_localMark{};
     std::unique_ptr<CVariableList> m_extraLocals;
 };
 
@@ -1171,12 +1281,9 @@ bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& r
         RecordCodeError(code, 0, kTooDeep);
         return false;
     }
-    if (--g_steps < 0) {
-        RecordCodeError(code, 0, kStepLimit);
-        return false;
-    }
+    if (!TakeStep(code)) return false;
     CDepthScope depth(units);
-    CExec exec(self, other, code, &result);
+    CExec exec(self, other, code, &result, InstanceWorld());
     if (code.Kind() == CODE_EXPRESSION) return exec.EvalRoot(result);
     return exec.RunProgram() != EResult::Error;
 }

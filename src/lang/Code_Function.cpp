@@ -12,9 +12,10 @@ std::vector<RFunctionRow>& Registry() {
     static std::vector<RFunctionRow> rows;
     return rows;
 }
-int g_currentFunction = -1;
 RExtensionHooks g_extensions;
 }  // namespace
+
+int g_currentFunction = -1;
 
 void RegisterFunctions(std::span<const RFunctionRow> rows) {
     Registry().insert(Registry().end(), rows.begin(), rows.end());
@@ -23,9 +24,6 @@ void RegisterFunctions(std::span<const RFunctionRow> rows) {
 int FunctionCount() { return int(Registry().size()); }
 
 const RFunctionRow& FunctionAt(int index) { return Registry()[size_t(index)]; }
-
-int CurrentFunctionIndex() { return g_currentFunction; }
-void SetCurrentFunctionIndex(int index) { g_currentFunction = index; }
 
 bool FindFunction(std::string_view name, int32_t& index) {
     index = Game().scripts.Find(std::string(name));

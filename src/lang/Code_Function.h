@@ -40,10 +40,11 @@ const RFunctionRow& FunctionAt(int index);
 /// error naming the function. `--functions` lists such entries as missing.
 void FunctionNotYetAvailable(CInstance* self, CInstance* other, int argc, RValue* args,
                              RValue& result);
-/// Index of the built-in being called right now (set by the caller before each call),
-/// so shared handlers can name the function in their messages.
-int CurrentFunctionIndex();
-void SetCurrentFunctionIndex(int index);
+/// Index of the built-in being called right now (set by the caller before each call,
+/// hence inline), so shared handlers can name the function in their messages.
+extern int g_currentFunction;
+inline int CurrentFunctionIndex() { return g_currentFunction; }
+inline void SetCurrentFunctionIndex(int index) { g_currentFunction = index; }
 
 /// Function index space: built-ins by registry position, scripts from
 /// kScriptIndexBase, extension functions from kExtensionIndexBase.

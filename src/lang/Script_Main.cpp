@@ -17,9 +17,20 @@ namespace qr {
 
 namespace {
 
-std::vector<std::unique_ptr<CCode>>& Scripts() {
-    static std::vector<std::unique_ptr<CCode>> scripts;
-    return scripts;
+// The scripts' code, owned; g_scriptTable reads g_scriptViews, kept beside it.
+std::vector<std::unique_ptr<CCode>> g_scripts;
+std::vector<const CCode*> g_scriptViews;
+
+void SetScript(size_t index, std::unique_ptr<CCode> code) {
+    g_scriptViews[index] = code.get();
+    g_scripts[index] = std::move(code);
+}
+
+void ResizeScripts(size_t count) {
+    g_scripts.clear();
+    g_scripts.resize(count);
+    g_scriptViews.assign(count, nullptr);
+    g_scriptTable = {g_scriptViews.data(), int32_t(count)};
 }
 
 std::vector<std::unique_ptr<CCode>>& Triggers() {
@@ -75,10 +86,7 @@ std::string ScriptName(int32_t index) {
     return ScriptExists(index) ? Game().scripts.Name(index) : "<undefined>";
 }
 
-const CCode* ScriptCode(int32_t index) {
-    auto& s = Scripts();
-    return index >= 0 && size_t(index) < s.size() ? s[size_t(index)].get() : nullptr;
-}
+RScriptTable g_scriptTable;
 
 bool CallScriptWithBlock(int32_t index, CInstance* self, CInstance* other, RValue& result,
                          RValue* block, int argc) {
@@ -90,8 +98,12 @@ bool CallScriptWithBlock(int32_t index, CInstance* self, CInstance* other, RValu
         result.SetReal(0);
         ok = ExecuteCodeOrError(self, other, *code, result);
     }
-    if (!ok) SetCodeErrorMessage("In script " + ScriptName(index) + ":\r" + CodeErrorMessage());
+    if (!ok) PrefixScriptError(index);
     return ok;
+}
+
+void PrefixScriptError(int32_t index) {
+    SetCodeErrorMessage("In script " + ScriptName(index) + ":\r" + CodeErrorMessage());
 }
 
 bool CallScript(int32_t index, CInstance* self, CInstance* other, RValue& result,
@@ -106,9 +118,7 @@ bool CallScript(int32_t index, CInstance* self, CInstance* other, RValue& result
 }
 
 bool CompileScripts(std::span<const std::string> sources) {
-    auto& scripts = Scripts();
-    scripts.clear();
-    scripts.resize(size_t(Game().scripts.Count()));
+    ResizeScripts(size_t(Game().scripts.Count()));
     for (int32_t i = 0; i < Game().scripts.Count(); ++i) {
         if (!ScriptExists(i)) continue;
         auto code = std::make_unique<CCode>(size_t(i) < sources.size() ? sources[size_t(i)] : "",
@@ -118,12 +128,12 @@ bool CompileScripts(std::span<const std::string> sources) {
                       true);
             return false;
         }
-        scripts[size_t(i)] = std::move(code);
+        SetScript(size_t(i), std::move(code));
     }
     return true;
 }
 
-void ClearScripts() { Scripts().clear(); }
+void ClearScripts() { ResizeScripts(0); }
 
 bool CompileTriggers(std::span<const RTriggerSource> triggers) {
     auto& codes = Triggers();

@@ -17,8 +17,16 @@ class CInstance;
 /// Whether the game has a script at `index`; its name, or "<undefined>".
 bool ScriptExists(int32_t index);
 std::string ScriptName(int32_t index);
-/// The compiled code of a script, or null before it compiled.
-const CCode* ScriptCode(int32_t index);
+/// The compiled code of a script, or null before it compiled. (Every script
+/// call reads it, so the table is reached inline.)
+struct RScriptTable {
+    const CCode* const* codes = nullptr;
+    int32_t count = 0;
+};
+extern RScriptTable g_scriptTable;
+inline const CCode* ScriptCode(int32_t index) {
+    return uint32_t(index) < uint32_t(g_scriptTable.count) ? g_scriptTable.codes[index] : nullptr;
+}
 
 /// Calls script `index` with `argc` arguments (argument0.. for the script, the
 /// rest read 0; the caller's arguments are untouched afterwards). `result` gets
@@ -27,9 +35,12 @@ const CCode* ScriptCode(int32_t index);
 /// at `index` or it failed.
 bool CallScript(int32_t index, CInstance* self, CInstance* other, RValue& result,
                 const RValue* args, int argc);
-/// CallScript for arguments already in a reserved argument block (the executor).
+/// CallScript for arguments already in a reserved argument block.
 bool CallScriptWithBlock(int32_t index, CInstance* self, CInstance* other, RValue& result,
                          RValue* block, int argc);
+/// After script `index` failed: prefixes the recorded message with "In script
+/// NAME:" and a CR (the executor's own script calls).
+void PrefixScriptError(int32_t index);
 
 /// Compiles every existing script, in index order, from `sources` (by script
 /// index). The first failure shows "COMPILATION ERROR in Script: NAME" + CR +

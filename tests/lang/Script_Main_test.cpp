@@ -5,10 +5,12 @@
 #include <fstream>
 
 #include "data/Game_Data.h"
+#include "data/Game_Settings.h"
 #include "data/Script_Class.h"
 #include "data/Trigger_Class.h"
 #include "lang/Code_Constant.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Exec.h"
 #include "lang/Lang_Fixture.h"
 #include "lang/Script_Main.h"
 
@@ -70,6 +72,58 @@ TEST(Scripts, ArgumentsResultsAndFailures) {
         DefineCommonScripts();
         EXPECT_EQ(test::RunProgram(r.source), r.expected) << r.source;
     }
+}
+
+// Every run of a script has its own `var` locals: fresh (unset, no elements)
+// even where an earlier run left values, and untouched by the runs it calls.
+TEST(Scripts, LocalsBelongToOneRun) {
+    const RRow rows[] = {
+        {"__out(scr_fact(6), scr_fact(1))", "720 1\n"},
+        {"__out(scr_keep(3))", "60\n"},  // 0, then 0 + 10, 10 + 20, 30 + 30
+        {"x = scr_mark(1); x = scr_mark(0)",
+         "error In script scr_mark:\rError in code at line 1:\r   var v; if (argument0) v = 1 else "
+         "return v\r                                          ^\rat position 41: Unknown variable v"},
+        {"x = scr_row(1); x = scr_row(0)",
+         "error In script scr_row:\rError in code at line 1:\r   var a; if (argument0) a[2, 3] = 1 "
+         "else return a[2, 3]\r                                                ^\rat position 47: "
+         "Unknown variable a or array index out of bounds"},
+        {"var k; k = 5; x = scr_fact(4); __out(k, x)", "5 24\n"},
+    };
+    for (const RRow& r : rows) {
+        test::ResetLanguage();
+        ASSERT_TRUE(test::DefineScripts({
+            {"scr_fact", "var r; if (argument0 <= 1) return 1; r = scr_fact(argument0 - 1); return argument0 * r"},
+            {"scr_keep", "var s; s = argument0; if (s > 0) s = scr_keep(s - 1) + s * 10; return s"},
+            {"scr_mark", "var v; if (argument0) v = 1 else return v"},
+            {"scr_row", "var a; if (argument0) a[2, 3] = 1 else return a[2, 3]"},
+        }));
+        EXPECT_EQ(test::RunProgram(r.source), r.expected) << r.source;
+    }
+}
+
+// A run that failed half-way through a compound assignment leaves nothing in
+// the slots the next run gets.
+TEST(Scripts, FailedRunLeavesNoLocalBehind) {
+    test::ResetLanguage();
+    GameSettings().UninitializedAsZero = true;
+    EXPECT_EQ(test::RunProgram("var v; v -= 'a'"), "error 8: Wrong type of arguments to -.");
+    GameSettings().UninitializedAsZero = false;
+    EXPECT_EQ(test::RunProgram("var w; x = w + 1; __out(x)"), "error 12: Unknown variable w");
+}
+
+// A script call takes one step of the budget, like a loop round.
+TEST(Scripts, CallsTakeSteps) {
+    test::ResetLanguage();
+    ASSERT_TRUE(test::DefineScripts({{"scr_down", "return scr_down(argument0 + 1)"}}));
+    SetStepBudget(5);
+    std::string r = test::RunProgram("x = scr_down(0)");
+    SetStepBudget(-1);
+    EXPECT_EQ(r.substr(0, 60), "error In script scr_down:\rIn script scr_down:\rIn script scr_");
+    EXPECT_NE(r.find("In script scr_down:\rError in code at line 1:\r   return scr_down(argument0 "
+                     "+ 1)\r  ^\rat position 1: Execution step limit reached."),
+              std::string::npos)
+        << r;
+    EXPECT_EQ(test::RunProgram("x = 1; __out(x)"), "1\n");
 }
 
 TEST(Scripts, ExecuteFileJoinsLinesWithCr) {
