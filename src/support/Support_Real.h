@@ -9,11 +9,15 @@ namespace qr {
 /// Rounds to nearest with ties to even into a 64-bit integer. NaN gives 0;
 /// values beyond the int64 range saturate (no undefined behaviour).
 inline int64_t RealToInt64(double v) {
+    // Below 2^52 in size, adding and taking away 2^52 rounds in the default
+    // mode (ties to even) without a library call; larger reals are whole.
+    constexpr double kTwo52 = 4503599627370496.0;
+    if (std::fabs(v) < kTwo52)  // false for NaN
+        return int64_t(v >= 0 ? (v + kTwo52) - kTwo52 : (v - kTwo52) + kTwo52);
     if (std::isnan(v)) return 0;
-    double r = std::nearbyint(v);  // default rounding mode: ties to even
-    if (r >= 9223372036854775807.0) return INT64_MAX;
-    if (r <= -9223372036854775808.0) return INT64_MIN;
-    return int64_t(r);
+    if (v >= 9223372036854775807.0) return INT64_MAX;
+    if (v <= -9223372036854775808.0) return INT64_MIN;
+    return int64_t(v);
 }
 
 /// The low 32 bits of RealToInt64, as a signed integer.

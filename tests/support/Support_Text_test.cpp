@@ -24,7 +24,9 @@ TEST(Real, RoundsTiesToEvenWithoutUndefinedBehaviour) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::pair<double, int64_t>> rows = {
         {2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.49999999999999994, 0}, {1e300, INT64_MAX},
-        {-inf, INT64_MIN}, {std::nan(""), 0}};
+        {-inf, INT64_MIN}, {std::nan(""), 0}, {-0.5, 0}, {1.5, 2}, {-1.5, -2},
+        {4503599627370495.5, 4503599627370496}, {-4503599627370494.5, -4503599627370494},
+        {4503599627370497.0, 4503599627370497}, {-9007199254740993.0, -9007199254740992}};
     for (auto [in, out] : rows) EXPECT_EQ(RealToInt64(in), out) << in;
     EXPECT_EQ(RealToInt32(4294967296.0 + 5), 5);
     EXPECT_EQ(Wrap32(int64_t(1) << 31), INT32_MIN);
