@@ -9,6 +9,9 @@
 
 namespace qr {
 
+bool g_gameEndRequested = false;
+RErrorContext g_errorContext;
+
 namespace {
 
 struct RErrorState {
@@ -17,8 +20,6 @@ struct RErrorState {
     std::string last;             // error_last
     bool firstLogWrite = true;
     bool fatalStop = false;
-    bool endRequested = false;
-    RErrorContext context;
 };
 
 RErrorState g_errorState;
@@ -116,12 +117,12 @@ void ShowError(std::string_view text, bool fatal) {
     s.occurred = true;
     if (fatal) {
         s.fatalStop = true;
-        s.endRequested = true;
+        g_gameEndRequested = true;
     }
 }
 
 std::string RuntimeErrorText(std::string_view message, bool fatal) {
-    const RErrorContext& c = State().context;
+    const RErrorContext& c = g_errorContext;
     std::string t = fatal ? "FATAL ERROR in\r\n" : "ERROR in\r\n";
     t += "action number " + std::to_string(c.actionIndex + 1) + "\r\n";
     if (c.eventType == kTimeLineEventType) {
@@ -144,17 +145,15 @@ std::string_view LastErrorText() { return State().last; }
 void SetLastErrorText(std::string_view text) { State().last = std::string(text); }
 bool ErrorOccurred() { return State().occurred; }
 void SetErrorOccurredFlag(bool on) { State().occurred = on; }
-bool GameEndRequested() { return State().endRequested; }
 
 void ResetErrorState() {
     RErrorState& s = State();
     s.fatalStop = false;
-    s.endRequested = false;
+    g_gameEndRequested = false;
     g_codeErrorFlag = false;
     s.located.clear();
 }
 
-RErrorContext& ErrorContext() { return State().context; }
 
 void RecordCodeError(const CCode& code, int32_t position, std::string_view message) {
     RErrorState& s = State();

@@ -33,7 +33,9 @@ bool ErrorOccurred();
 void SetErrorOccurredFlag(bool on);
 
 /// True once a fatal error or an Abort asked the game to end (room request -400).
-bool GameEndRequested();
+/// Asked for every instance and event, so it is reached inline.
+extern bool g_gameEndRequested;
+inline bool GameEndRequested() { return g_gameEndRequested; }
 /// Clears the fatal stop and the end request (a new run, or a test).
 void ResetErrorState();
 
@@ -71,7 +73,8 @@ struct RErrorContext {
     int32_t actionIndex = 0;
     int32_t objectIndex = -1;
 };
-RErrorContext& ErrorContext();
+extern RErrorContext g_errorContext;
+inline RErrorContext& ErrorContext() { return g_errorContext; }
 
 // --- locating
 

@@ -9,6 +9,8 @@
 
 namespace qr {
 
+bool g_argumentRelative = false;
+
 namespace {
 
 struct RBuiltinVar {
@@ -24,8 +26,6 @@ std::vector<RBuiltinVar>& Registry() {
 
 int32_t g_argumentIds[17] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
                              -1, -1, -1, -1, -1, -1, -1, -1};
-bool g_argumentRelative = false;
-
 bool GetRelative(CInstance*, int64_t, RValue& out) {
     out.SetReal(g_argumentRelative ? 1 : 0);
     return true;
@@ -88,8 +88,6 @@ TVarSetter BuiltinVarSetter(int32_t id) { return Registry()[size_t(id)].setter; 
 
 RValue ArgumentValue(int i) { return Arguments().Get(i); }
 void SetArgumentValue(int i, const RValue& v) { Arguments().Set(i, v); }
-bool ArgumentRelative() { return g_argumentRelative; }
-void SetArgumentRelative(bool on) { g_argumentRelative = on; }
 
 void RegisterArgumentVariables() {
     AddBuiltinVar("argument_relative", &GetRelative, nullptr, false);

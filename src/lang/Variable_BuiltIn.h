@@ -38,8 +38,10 @@ RValue ArgumentValue(int i);
 void SetArgumentValue(int i, const RValue& v);
 
 /// `argument_relative`: set by action execution while a relative action runs.
-bool ArgumentRelative();
-void SetArgumentRelative(bool on);
+/// Set around every relative action: reached inline.
+extern bool g_argumentRelative;
+inline bool ArgumentRelative() { return g_argumentRelative; }
+inline void SetArgumentRelative(bool on) { g_argumentRelative = on; }
 
 /// Registers `argument_relative`, `argument`, `argument0` .. `argument15`, in
 /// that order (the first 18 game variables). The executor reads and writes
