@@ -1185,9 +1185,11 @@ private:
         CReserved& operator=(const CReserved&) = delete;
         RValue* block;
     };
+    // The bounds are read once: an argument's evaluation cannot change the list.
     bool EvalArguments(const XNode* n, RValue* block) {
-        for (size_t i = 0; i < n->list.size(); ++i)
-            if (!EvalInto(n->list[i], block[i])) return false;
+        for (const XNode* const* a = n->list.data(), *const* end = a + n->list.size(); a != end;
+             ++a, ++block)
+            if (!EvalInto(*a, *block)) return false;
         return true;
     }
 
@@ -1195,9 +1197,9 @@ private:
         CReserved args;
         if (!EvalArguments(n, args.block)) return false;
         out.SetReal(0);
-        if (n->fn) {
+        if (TFunctionHandler fn = n->fn) {
             SetCurrentFunctionIndex(n->a);
-            n->fn(m_self, m_other, int(n->list.size()), args.block, out);
+            fn(m_self, m_other, int(n->list.size()), args.block, out);
         }
         return true;
     }
