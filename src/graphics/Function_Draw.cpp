@@ -17,26 +17,34 @@ namespace qr::fn {
 
 namespace {
 
-const CSprite* SpriteArg(const RValue* a, const char* message) {
+[[gnu::noinline, gnu::cold]] void ReportMissing(const char* message) {
+    ReportRuntimeError(message, false);
+}
+
+// Inline: every sprite handler starts here; only the report is out of line.
+inline const CSprite* SpriteArg(const RValue* a, const char* message) {
     const CSprite* spr = Game().sprites.Get(I(a, 0));
-    if (!spr) ReportRuntimeError(message, false);
+    if (!spr) ReportMissing(message);
     return spr;
 }
 
 const CBackground* BackgroundArg(const RValue* a, const char* message) {
     const CBackground* back = Game().backgrounds.Get(I(a, 0));
-    if (!back) ReportRuntimeError(message, false);
+    if (!back) ReportMissing(message);
     return back;
 }
 
 constexpr const char* kNoSprite = "Trying to draw non-existing sprite.";
 constexpr const char* kNoBackground = "Trying to draw non-existing background.";
 
-// A sub-image below 0 is the calling instance's current one.
-int32_t SubImage(CInstance* self, const RValue* a) {
-    int32_t k = I(a, 1);
-    if (k >= 0) return k;
+[[gnu::noinline]] int32_t CurrentImage(CInstance* self) {
     return int32_t(RealFloor64(BuiltinReal(self, "image_index")));
+}
+
+// A sub-image below 0 is the calling instance's current one.
+inline int32_t SubImage(CInstance* self, const RValue* a) {
+    int32_t k = I(a, 1);
+    return k >= 0 ? k : CurrentImage(self);
 }
 
 double RoomWidth() { return BuiltinReal(nullptr, "room_width"); }

@@ -33,7 +33,8 @@ RQuad Corners(double x, double y, double dx1, double dy1, double dx2, double dy2
 
 // Whether the box (dx1, dy1)-(dx2, dy2) around (x, y), turned any way, lies
 // outside the view: tested before the corners are computed.
-bool Culled(double x, double y, double dx1, double dy1, double dx2, double dy2) {
+[[gnu::always_inline]] inline bool Culled(double x, double y, double dx1, double dy1, double dx2,
+                                         double dy2) {
     double rx = std::max(std::fabs(dx1), std::fabs(dx2));
     double ry = std::max(std::fabs(dy1), std::fabs(dy2));
     return OutsideView(x, y, rx * rx + ry * ry);
