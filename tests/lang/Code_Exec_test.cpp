@@ -169,6 +169,17 @@ TEST(Exec, BothOperandsOfLogicAreEvaluated) {
     });
 }
 
+// Arguments are evaluated left to right, each nested call on its own block (__out
+// returns its argument count); the first failing argument stops the call before
+// the later ones and the handler.
+TEST(Exec, BuiltinArgumentsInOrder) {
+    RunRows({
+        {"__out(__out(1), __out(2, 'b'), 'a', -0.5)", "1\n2 b\n1 2 a -0.5\n"},
+        {"__out(1, y, __out(2))", "error 10: Unknown variable y"},
+        {"var i; for (i = 0; i < 2; i += 1) __out(i, __out(i * 10), i + 1)", "0\n0 1 1\n10\n1 1 2\n"},
+    });
+}
+
 TEST(Exec, ResultHolderTakesLastAssignmentOrCall) {
     test::ResetLanguage();
     const std::pair<std::string, std::string> rows[] = {
