@@ -59,6 +59,14 @@ void EmitOne(const RTexture& t, const RQuad& q, double u1, double v1, double u2,
     Emit(t, q, u1, v1, u2, v2, colours);
 }
 
+// The box (dx1, dy1)-(dx2, dy2) around (x, y), turned, in one colour. Out of
+// line: a culled quad then returns without the spills the drawing needs.
+[[gnu::noinline]] void EmitBox(const RTexture& t, double x, double y, double dx1, double dy1,
+                               double dx2, double dy2, double angle, double u1, double v1,
+                               double u2, double v2, uint32_t argb) {
+    EmitOne(t, Corners(x, y, dx1, dy1, dx2, dy2, angle), u1, v1, u2, v2, argb);
+}
+
 // The first copy's position on one axis and how far copies are spaced.
 double FirstTile(double pos, int64_t size, bool tiled, double areaStart) {
     auto p = double(RealToInt64(pos));
@@ -87,9 +95,8 @@ void draw_texture_ext(int32_t id, int32_t colour, double xorig, double yorig, do
     double dx1 = -xscale * xorig - 0.5, dy1 = -yscale * yorig - 0.5;
     double dx2 = t->imageW * xscale + dx1, dy2 = t->imageH * yscale + dy1;
     if (Culled(x, y, dx1, dy1, dx2, dy2)) return;
-    RQuad q = Corners(x, y, dx1, dy1, dx2, dy2, angle_radians);
-    EmitOne(*t, q, 0, 0, double(t->imageW) / t->texW, double(t->imageH) / t->texH,
-            ArgbOf(colour, alpha));
+    EmitBox(*t, x, y, dx1, dy1, dx2, dy2, angle_radians, 0, 0, double(t->imageW) / t->texW,
+            double(t->imageH) / t->texH, ArgbOf(colour, alpha));
 }
 
 void draw_texture_part(int32_t id, int32_t colour, double left, double top, double width,
@@ -97,10 +104,10 @@ void draw_texture_part(int32_t id, int32_t colour, double left, double top, doub
                        double angle_radians, double alpha) {
     const RTexture* t = TextureRecord(id);
     if (!t) return;
-    if (Culled(x, y, -0.5, -0.5, xscale * width - 0.5, yscale * height - 0.5)) return;
-    RQuad q = Corners(x, y, -0.5, -0.5, xscale * width - 0.5, yscale * height - 0.5, angle_radians);
-    EmitOne(*t, q, left / t->texW, top / t->texH, (left + width) / t->texW,
-            (top + height) / t->texH, ArgbOf(colour, alpha));
+    double dx2 = xscale * width - 0.5, dy2 = yscale * height - 0.5;
+    if (Culled(x, y, -0.5, -0.5, dx2, dy2)) return;
+    EmitBox(*t, x, y, -0.5, -0.5, dx2, dy2, angle_radians, left / t->texW, top / t->texH,
+            (left + width) / t->texW, (top + height) / t->texH, ArgbOf(colour, alpha));
 }
 
 void draw_texture_general(int32_t id, int32_t c1, int32_t c2, int32_t c3, int32_t c4, double left,
