@@ -14,8 +14,11 @@ inline int32_t I(const RValue* a, int i) { return RealToInt32(a[i].Real()); }
 inline bool B(const RValue* a, int i) { return a[i].Real() >= 0.5; }
 inline void Ret(RValue& result, double v) { result.SetReal(v); }
 
-/// A built-in variable of the running game as a real (0 when it is not
-/// registered): image_index of an instance, room_width, view_current...
-double BuiltinReal(CInstance* inst, const char* name);
+/// Built-in variables of the running game as reals, 0 while one is not
+/// registered: an instance's image_index, room_width, room_height, view_current.
+double ImageIndex(CInstance* inst);
+double RoomWidth();
+double RoomHeight();
+double ViewCurrent();
 
 }  // namespace qr::fn

@@ -38,7 +38,7 @@ constexpr const char* kNoSprite = "Trying to draw non-existing sprite.";
 constexpr const char* kNoBackground = "Trying to draw non-existing background.";
 
 [[gnu::noinline]] int32_t CurrentImage(CInstance* self) {
-    return int32_t(RealFloor64(BuiltinReal(self, "image_index")));
+    return int32_t(RealFloor64(ImageIndex(self)));
 }
 
 // A sub-image below 0 is the calling instance's current one.
@@ -47,8 +47,6 @@ inline int32_t SubImage(CInstance* self, const RValue* a) {
     return k >= 0 ? k : CurrentImage(self);
 }
 
-double RoomWidth() { return BuiltinReal(nullptr, "room_width"); }
-double RoomHeight() { return BuiltinReal(nullptr, "room_height"); }
 
 }  // namespace
 

@@ -89,14 +89,13 @@ QR_HANDLER(draw_surface_tiled) {
     int32_t tex = SurfaceArg(a);
     if (tex < 0) return;
     draw_texture_tiled(tex, true, true, 0xFFFFFF, 0, 0, R(a, 1), R(a, 2), 1, 1, 0, 0,
-                       BuiltinReal(nullptr, "room_width"), BuiltinReal(nullptr, "room_height"), 1);
+                       RoomWidth(), RoomHeight(), 1);
 }
 QR_HANDLER(draw_surface_tiled_ext) {
     int32_t tex = SurfaceArg(a);
     if (tex < 0) return;
     draw_texture_tiled(tex, true, true, I(a, 5), 0, 0, R(a, 1), R(a, 2), R(a, 3), R(a, 4), 0, 0,
-                       BuiltinReal(nullptr, "room_width"), BuiltinReal(nullptr, "room_height"),
-                       R(a, 6));
+                       RoomWidth(), RoomHeight(), R(a, 6));
 }
 
 QR_HANDLER(surface_save) { Save(a, 0, 0, surface_width(I(a, 0)), surface_height(I(a, 0))); }

@@ -49,13 +49,39 @@ void SetAutomaticDraw(bool on) { Automatic() = on; }
 
 namespace fn {
 
-double BuiltinReal(CInstance* inst, const char* name) {
-    int32_t id = FindBuiltinVar(name);
-    RValue v;
-    if (id < 0 || !BuiltinVarGetter(id)) return 0;
-    BuiltinVarGetter(id)(inst, 0, v);
-    return v.Real();
-}
+namespace {
+
+// A built-in variable read by name. The name is looked up until it is found
+// (a search of the whole registry), then its place is kept: the registry only
+// grows, so a place never changes. Sprites drawn with sub-image -1 read
+// image_index on every call.
+class CBuiltinByName {
+public:
+    explicit constexpr CBuiltinByName(const char* name) : m_name(name) {}
+    double Read(CInstance* inst) {
+        if (m_id < 0) m_id = FindBuiltinVar(m_name);
+        RValue v;
+        if (m_id < 0 || !BuiltinVarGetter(m_id)) return 0;
+        BuiltinVarGetter(m_id)(inst, 0, v);
+        return v.Real();
+    }
+
+private:
+    const char* m_name;
+    int32_t m_id = -1;
+};
+
+CBuiltinByName g_imageIndex("image_index");
+CBuiltinByName g_roomWidth("room_width");
+CBuiltinByName g_roomHeight("room_height");
+CBuiltinByName g_viewCurrent("view_current");
+
+}  // namespace
+
+double ImageIndex(CInstance* inst) { return g_imageIndex.Read(inst); }
+double RoomWidth() { return g_roomWidth.Read(nullptr); }
+double RoomHeight() { return g_roomHeight.Read(nullptr); }
+double ViewCurrent() { return g_viewCurrent.Read(nullptr); }
 
 #define QR_HANDLER(name) \
     void name(CInstance* self, CInstance* other, int argc, RValue* a, RValue& result)
@@ -167,7 +193,7 @@ QR_HANDLER(screen_save) { SaveScreen(a[0].Str(), 0, 0, render_width(), render_he
 QR_HANDLER(screen_save_part) { SaveScreen(a[0].Str(), I(a, 1), I(a, 2), I(a, 3), I(a, 4)); }
 
 QR_HANDLER(draw_getpixel) {
-    auto view = RealToInt32(BuiltinReal(nullptr, "view_current"));
+    auto view = RealToInt32(ViewCurrent());
     RPoint p = room_to_region(view, R(a, 0), R(a, 1));
     std::optional<TBitmap32> bmp = grab_screen(p.x, p.y, 1, 1);
     if (!bmp) return;

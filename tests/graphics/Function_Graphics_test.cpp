@@ -6,6 +6,7 @@
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Fixture.h"
 #include "lang/Code_Error.h"
+#include "lang/Variable_BuiltIn.h"
 #include "support/Support_Real.h"
 
 namespace qr {
@@ -84,6 +85,44 @@ TEST_F(FunctionGraphics, DrawStretchedWithZeroWidthDrawsNothing) {
     EXPECT_EQ(ColourAt(Frame(), 8, 8), 0);
     MessageOf(fn::draw_getpixel, {3.0, 3.0}, result);
     EXPECT_EQ(result.Real(), 0xFFFFFF);
+}
+
+double g_imageIndex = 0;
+bool GetImageIndex(CInstance*, int64_t, RValue& out) {
+    out.SetReal(g_imageIndex);
+    return true;
+}
+
+// A sub-image below 0 reads image_index on every call, as 0 while no such
+// variable is registered; once registered it is found, and its value followed.
+TEST_F(FunctionGraphics, NegativeSubImageReadsImageIndex) {
+    StartDevice(8, 8);
+    auto spr = std::make_unique<CSprite>();
+    spr->images = {SolidImage(2, 2, 0xFFFF0000u), SolidImage(2, 2, 0xFF00FF00u),
+                   SolidImage(2, 2, 0xFF0000FFu)};
+    for (const TBitmap32& img : spr->images) spr->textureIds.push_back(texture_from_image(&img));
+    const std::vector<int32_t> ids = spr->textureIds;
+    Game().sprites = {};
+    Game().sprites.items.push_back(std::move(spr));
+    Game().sprites.names.push_back("spr");
+    auto textureOf = [](double subimg) {
+        RValue result;
+        EXPECT_EQ(MessageOf(fn::sprite_get_texture, {0.0, subimg}, result), "");
+        return int32_t(result.Real());
+    };
+    g_imageIndex = 1;
+    ASSERT_LT(FindBuiltinVar("image_index"), 0);
+    EXPECT_EQ(textureOf(-1), ids[0]);
+    AddBuiltinVar("image_index", &GetImageIndex, nullptr, false);
+    const struct {
+        double imageIndex, subimg;
+        int32_t texture;
+    } rows[] = {{1.7, -1, ids[1]}, {2.2, -0.6, ids[2]}, {4, -1, ids[1]}, {2, 0, ids[0]}};
+    for (const auto& r : rows) {
+        g_imageIndex = r.imageIndex;
+        EXPECT_EQ(textureOf(r.subimg), r.texture) << r.imageIndex;
+    }
+    Game().sprites = {};
 }
 
 TEST_F(FunctionGraphics, RealsAreWrittenWholeOrWithTwoDecimals) {
