@@ -47,7 +47,6 @@ inline int32_t SubImage(CInstance* self, const RValue* a) {
     return k >= 0 ? k : CurrentImage(self);
 }
 
-
 }  // namespace
 
 QR_HANDLER(draw_set_color) { qr::draw_set_color(I(a, 0)); }
