@@ -2,6 +2,7 @@
 // Reals take the inline arms; strings and every error go to the named helpers.
 #include "lang/Code_Exec.h"
 
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,7 +157,9 @@ private:
 
     // A loop compiled whole. Any instruction that cannot go on with reals hands
     // its statement or condition to the walk, which decides what happens next;
-    // assignment values reach the holder as the walk would leave them.
+    // assignment values reach the holder as the walk would leave them. The
+    // region's plain locals live in its frame while it runs, and go back to
+    // their slots whenever the walk takes a turn or the region ends.
     EResult Region(const XNode* n) {
         // ORDER NOp: one indirect jump per instruction kind, so that each is
         // predicted on its own.
@@ -165,14 +168,19 @@ private:
             &&Add, &&Sub, &&Mul, &&Div, &&IntDiv, &&Mod, &&And, &&Or,     // Add .. Or
             &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
             &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
-            &&Other, &&Other, &&LoadElem, &&Stores, &&Store, &&Stores,    // LoadPlain .. StoreElem
+            &&Other, &&Other, &&LoadElem, &&Other,                        // LoadPlain .. LoadArg
+            &&Stores, &&Stores, &&Stores,                                 // Flat .. StoreElem
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
-            &&JumpUnlessGe, &&LoopStep, &&RepeatNext, &&Walk, &&End};
+            &&JumpUnlessGe, &&LoopStep, &&RepeatNext,
+            &&ForLt, &&ForLe, &&ForGt, &&ForGe, &&ForNe, &&Walk, &&End};
         static_assert(std::size(kLabels) == size_t(NOp::Count_));
         const NInstr* const code = &m_x.num[n->numStart];
-        double r[kNumRegisters];
-        double last = 0, scratch = 0, a, b;
+        const RFrameLocals locals{m_x.regionLocals.data() + n->a, n->b};
+        double f[kRegionCells];
+        f[kZeroCell] = -0.0;
+        LoadLocals(f, locals);
+        double last = 0, scratch = 0, a, b, v;
         bool stored = false;
         const NInstr* p = code;
 #define QR_NEXT() goto* kLabels[size_t(p->op)]
@@ -181,13 +189,23 @@ private:
         p = code + (PC);  \
         QR_NEXT();        \
     } while (0)
-#define QR_OPERANDS() \
-    if (!Fetch(p->l, r, a) || !Fetch(p->r, r, b)) goto Walk
+#define QR_FETCH(O, V)              \
+    V = f[(O).x];                   \
+    if (NotReal(V)) goto Walk;      \
+    V += (O).k
+#define QR_OPERANDS()     \
+    QR_FETCH(p->l, a);    \
+    QR_FETCH(p->r, b)
 #define QR_ARITH(OP, OK, VALUE)   \
     OP:                           \
     QR_OPERANDS();                \
     if (!(OK)) goto Walk;         \
-    r[p->dst] = (VALUE);          \
+    v = (VALUE);                  \
+    f[p->dst] = v;                \
+    if (p->hold) {                \
+        last = v;                 \
+        stored = true;            \
+    }                             \
     ++p;                          \
     QR_NEXT();
 #define QR_JUMP_UNLESS(OP, TEST)  \
@@ -198,6 +216,19 @@ private:
         QR_NEXT();                \
     }                             \
     QR_GO(p->a);
+#define QR_FOR(OP, TEST)                        \
+    OP:                                         \
+    a = f[p->dst];                              \
+    if (NotReal(a)) goto Walk;                  \
+    a += p->r.k;                                \
+    f[p->dst] = a;                              \
+    if (--g_steps < 0) goto StepLimit;          \
+    b = f[p->l.x];                              \
+    if (NotReal(b)) QR_GO(p->r.x);              \
+    b += p->l.k;                                \
+    if (TEST) QR_GO(p->a);                      \
+    p += 2;                                     \
+    QR_NEXT();
         QR_NEXT();
         QR_ARITH(Move, true, a)
         QR_ARITH(Add, true, a + b)
@@ -214,8 +245,8 @@ private:
         QR_ARITH(Le, true, a - b <= kCompareEpsilon)
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
-        QR_ARITH(Other, Compute(*p, a, b, r[p->dst]), r[p->dst])
-        QR_ARITH(LoadElem, ElementReal(p, a, b, r[p->dst]), r[p->dst])
+        QR_ARITH(Other, Compute(*p, a, b, v), v)
+        QR_ARITH(LoadElem, ElementReal(p, a, b, v), v)
         QR_JUMP_UNLESS(JumpUnlessEq, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)
@@ -223,65 +254,81 @@ private:
         QR_JUMP_UNLESS(JumpUnlessGt, a - b > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessGe, a - b >= -kCompareEpsilon)
         QR_JUMP_UNLESS(JumpFalse, Truth(a))
+        QR_FOR(ForLt, a - b < -kCompareEpsilon)
+        QR_FOR(ForLe, a - b <= kCompareEpsilon)
+        QR_FOR(ForGt, a - b > kCompareEpsilon)
+        QR_FOR(ForGe, a - b >= -kCompareEpsilon)
+        QR_FOR(ForNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
     Stores:  // Flat and StoreElem
         QR_OPERANDS();
-        if (!Store(p, a, b, r, p->scratch ? scratch : last)) goto Walk;
+        if (!Store(p, a, b, f, p->scratch ? scratch : last)) goto Walk;
         stored |= !p->scratch && p->op != NOp::Flat;
         ++p;
         QR_NEXT();
-    Store: {
-        if (!Fetch(p->l, r, a)) goto Walk;
-        RLocalSlot& slot = m_locals[size_t(p->a)];
-        RValue& v = slot.var.value;
-        const NOp combine = NOp(p->dst);
-        if (combine == NOp::Add && slot.set && v.IsReal())
-            a += v.Real();
-        else if (combine != NOp::Move && (!slot.set || v.IsString() || !NumBinary(combine, v.Real(), a, a)))
-            goto Walk;
-        v.SetReal(a);
-        slot.set = true;
-        if (!p->scratch) {
-            last = a;
-            stored = true;
-        }
-        ++p;
-        QR_NEXT();
-    }
     Jump:
         QR_GO(p->a);
     JumpStep:
-        if (--g_steps < 0) {
-            Flush(stored, last);
-            return Fail(p->l.x, kStepLimit);
-        }
+        if (--g_steps < 0) goto StepLimit;
         QR_GO(p->a);
     LoopStep:
-        if (--g_steps < 0) {
-            Flush(stored, last);
-            return Fail(p->a, kStepLimit);
-        }
+        if (--g_steps < 0) goto StepLimit;
         ++p;
         QR_NEXT();
     RepeatNext:
-        if (r[p->dst] <= 0) QR_GO(p->a);
-        r[p->dst] -= 1;
+        if (f[p->dst] <= 0) QR_GO(p->a);
+        f[p->dst] -= 1;
         ++p;
         QR_NEXT();
     Walk: {
+        StoreLocals(f, locals);
         Flush(stored, last);
         uint32_t pc = uint32_t(p - code);
-        EResult res = Fallback(m_x.fallbacks[size_t(p->fb)], r, pc);
+        EResult res = Fallback(m_x.fallbacks[size_t(p->fb)], f, pc);
         if (res != EResult::Normal) return res;
+        LoadLocals(f, locals);
         QR_GO(pc);
     }
+    StepLimit:
+        StoreLocals(f, locals);
+        Flush(stored, last);
+        return Fail(p->pos, kStepLimit);
     End:
+        StoreLocals(f, locals);
         Flush(stored, last);
         return EResult::Normal;
+#undef QR_FOR
 #undef QR_JUMP_UNLESS
 #undef QR_ARITH
 #undef QR_OPERANDS
+#undef QR_FETCH
 #undef QR_GO
 #undef QR_NEXT
+    }
+
+    // The slots of a region's frame locals, in cell order.
+    struct RFrameLocals {
+        const int32_t* slots;
+        int32_t count;
+    };
+
+    static bool NotReal(double d) { return std::bit_cast<uint64_t>(d) == kNotRealBits; }
+
+    void LoadLocals(double* f, const RFrameLocals& l) const {
+        for (int32_t i = 0; i < l.count; ++i) {
+            const RValue& v = m_locals[size_t(l.slots[i])].var.value;
+            f[kZeroCell + 1 + i] = v.IsReal() ? v.Real() : std::bit_cast<double>(kNotRealBits);
+        }
+    }
+
+    // A cell still holding the sentinel was never written: its slot is as it was.
+    void StoreLocals(const double* f, const RFrameLocals& l) {
+        for (int32_t i = 0; i < l.count; ++i) {
+            double d = f[kZeroCell + 1 + i];
+            if (NotReal(d)) continue;
+            RLocalSlot& slot = m_locals[size_t(l.slots[i])];
+            slot.var.value.SetReal(d);
+            slot.set = true;
+        }
     }
 
     void Flush(bool& stored, double last) {
@@ -326,6 +373,11 @@ private:
             case NOp::LoadPlain: return PlainReal(p.a, d);
             case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
             case NOp::LoadElem: return ElementReal(&p, a, b, d);
+            case NOp::LoadArg: {
+                bool ok = NumValue(Arguments().Get(p.a), d);
+                d += a;
+                return ok;
+            }
             default: return NumBinary(p.op, a, b, d);
         }
     }

@@ -18,7 +18,8 @@ enum class XOp : uint8_t {
     Block, Assign, If, While, Do, For, Repeat, Exit, Break, Continue, With, Return, Switch,
     Case, Default, Nop, GlobalVar, BadStatement,
     NumGroup,  // consecutive local assignments run as one numeric run; list = the statements
-    Region,    // a loop compiled whole into numeric code with jumps (numStart, numCount)
+    Region,    // a loop compiled whole into numeric code with jumps (numStart, numCount);
+               // its frame's locals are regionLocals[a .. a + b)
     // expressions
     Const,
     Local,     // a = slot; c[1], c[2] optional indices
@@ -39,6 +40,13 @@ constexpr int32_t kDynamicOwner = INT32_MIN;
 /// instructions over a file of real registers. Operands are a register, a
 /// plain local slot, an argument or a constant. Any string, missing variable, bad index or
 /// zero divisor abandons the run and the caller evaluates the tree instead.
+///
+/// Regions (whole loops) use one operand form instead: a cell of the region's
+/// frame (a register, the constant cell or the copy of a plain local) plus k.
+/// Their plain locals live in the frame as reals while the region runs; a local
+/// that is not a real is the sentinel there, and every read of the sentinel
+/// hands the statement to the walk. `dst` is a cell, so arithmetic writes a
+/// local at once.
 enum class NOp : uint8_t {
     Move, Not, Negate, BitNot,
     Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, BitOr, BitAnd, BitXor, Shl, Shr,
@@ -46,6 +54,7 @@ enum class NOp : uint8_t {
     LoadPlain,  // a = user id (global store when declared, else self)
     LoadBuiltin,  // a = built-in id read through self's getter (flat index 0)
     LoadElem,   // a = local slot; operands l, r: the indices (r absent for one)
+    LoadArg,    // a = argument number, plus l.k (regions only)
     Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store
@@ -57,6 +66,12 @@ enum class NOp : uint8_t {
     JumpUnlessEq, JumpUnlessNe, JumpUnlessLt, JumpUnlessLe, JumpUnlessGt, JumpUnlessGe,
     LoopStep,    // one loop round of the step budget; a = the loop's position
     RepeatNext,  // register dst counts the rounds left: none left goes to a, else one is taken
+    // The step and test of a counted `for` at the end of its round: cell dst += r.k,
+    // one round of the step budget (error at pos), then to a (the body) while dst
+    // compares so with l, else past the next instruction. A dst that is no real
+    // hands the step statement to the walk (fb); a limit that is none goes to
+    // r.x, the loop's test.
+    ForLt, ForLe, ForGt, ForGe, ForNe,
     Tree,        // the walk runs the fallback's statement, condition or repeat count
     End,         // the region's last instruction
     Count_
@@ -76,8 +91,18 @@ struct NInstr {
     int32_t a = 0;
     NOperand l, r;
     bool scratch = false;  // stores of a `for` header: they leave the result holder alone
+    bool hold = false;     // regions: dst is a local whose value the result holder takes
     int32_t fb = -1;  // in regions: the fallback that takes over when the instruction abandons
+    int32_t pos = 0;  // For*: the loop's position, for the step budget's error
 };
+
+/// Region frames: the registers, then the constant cell (-0, which added to k
+/// gives k exactly, as adding -0 leaves every real as it is), then the locals.
+constexpr int kZeroCell = 64;
+constexpr int kMaxRegionLocals = 64;
+constexpr int kRegionCells = kZeroCell + 1 + kMaxRegionLocals;
+/// A signalling NaN no arithmetic makes: a region local that is not a real.
+constexpr uint64_t kNotRealBits = 0x7FF0DEAD0000BEEFull;
 
 struct XNode;
 
@@ -99,6 +124,7 @@ struct RFallback {
 
 /// Registers a numeric run may use; deeper expressions keep the tree walk.
 constexpr int kNumRegisters = 64;
+static_assert(kZeroCell == kNumRegisters);
 
 struct XNode {
     XOp op = XOp::BadStatement;
@@ -127,6 +153,7 @@ struct RCompiled {
     std::vector<NInstr> num;            // numeric forms of the outermost pure expressions
     std::vector<uint32_t> groupEnds;    // NumGroup: run index after each statement
     std::vector<RFallback> fallbacks;   // of the regions' instructions
+    std::vector<int32_t> regionLocals;  // Region: slots a .. a + b - 1 are its frame's locals
 };
 
 /// A shared string that marks a local never written: numeric runs then only

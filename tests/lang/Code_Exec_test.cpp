@@ -148,6 +148,46 @@ TEST(Exec, CompiledLoopsHandBackToTheWalk) {
     });
 }
 
+// Inside a compiled loop the plain locals are reals of the loop's own frame:
+// whatever the walk does to them in between, and whatever kind they take,
+// must be seen on both sides.
+TEST(Exec, CompiledLoopsKeepLocalsInStep) {
+    RunRows({
+        // a local turns into a string and back, read by the walk and by the loop
+        {"var i, x, s; s = 0; for (i = 0; i < 4; i += 1) { if (i == 1) x = 'a' else x = i * 2; if (i != 1) s += x } __out(s, x)",
+         "10 6\n"},
+        {"var i, x; x = 0; for (i = 0; i < 4; i += 1) { if (i == 2) x = 'a'; x += 1 }", "error 68: Wrong type of arguments to +."},
+        {"var i, t, n; n = 0; for (i = 0; i < 3; i += 1) { __out(t + 0); t = i }", "error 56: Unknown variable t"},
+        // the limit turns into a string; the counter is set by the walk
+        {"var i, n; n = 5; for (i = 0; i < n; i += 1) { if (i == 2) n = 'z'; __out(i) }", "0\n1\n2\nerror 34: Cannot compare arguments."},
+        {"var i; for (i = 0; i < 6; i += 1) { if (i == 1) with (self) i = 3; __out(i) }", "0\n3\n4\n5\n"},
+        // a loop inside a statement the walk runs, inside a loop
+        {"var i, j, n; n = 0; for (i = 0; i < 3; i += 1) { with (self) for (j = 0; j < 2; j += 1) n += 1; n += 10 } __out(n, i, j)",
+         "36 3 2\n"},
+        {"var i, n; n = 0; for (i = 0; i < 3; i += 1) { with (self) { repeat (2) n += i } } __out(n)", "6\n"},
+        // locals used as arrays stay in their slots
+        {"var i, a; a = 9; for (i = 0; i < 3; i += 1) { a[i] = i + a } __out(a, a[2])", "9 11\n"},
+        {"var i, a; for (i = 31998; i < 32002; i += 1) a[i] = i", "error 48: Array index >= 32000"},
+        {"var i, a, s; a[31999] = 2; s = 0; for (i = 31999; i < 32002; i += 1) s += a[i]", "error 77: Array index >= 32000"},
+        {"var i, g, s; s = 0; for (i = 0; i < 3; i += 1) { g[i, 31999] = i; s += g[i, i + 31999] } __out(s)", "error 81: Array index >= 32000"},
+        // `local.` names the same slot the loop keeps in its frame
+        {"var i, n; n = 1; for (i = 0; i < 3; i += 1) { local.n *= 2; n += 1 } __out(n)", "15\n"},
+    });
+}
+
+TEST(Exec, CompiledLoopsReadArguments) {
+    test::ResetLanguage();
+    ASSERT_TRUE(test::DefineScripts(
+        {{"scr_sum", "var i, s; s = 0; for (i = 0; i < argument0; i += 1) s += argument1 - 1 + i; return s"},
+         {"scr_arg", "var i; for (i = 0; i < 3; i += 1) { argument1 += 1; __out(argument1 + 0) }"}}));
+    EXPECT_EQ(test::RunProgram("__out(scr_sum(3, 5), scr_sum(0, 1))"), "15 0\n");
+    test::Output().clear();
+    EXPECT_NE(test::RunProgram("scr_sum(2, 'a')").find("at position 70: Wrong type of arguments to -."),
+              std::string::npos);
+    test::Output().clear();
+    EXPECT_EQ(test::RunProgram("scr_arg(0, 1)"), "2\n3\n4\n");
+}
+
 TEST(Exec, SwitchIsExactAndFallsThrough) {
     RunRows({
         {"x = 1; switch (x) { case 1: a = 1; case 2: b = 1; break; case 3: c = 1 } __out(a, b)",
@@ -197,6 +237,8 @@ TEST(Exec, UninitializedAsZero) {
     test::ResetLanguage();
     GameSettings().UninitializedAsZero = true;
     EXPECT_EQ(test::RunProgram("x += 1; var l; l += 2; __out(x, l, q[4,4], noone.z)"), "1 2 0 0\n");
+    test::Output().clear();
+    EXPECT_EQ(test::RunProgram("var i, l; for (i = 0; i < 3; i += 1) l += 2; __out(l)"), "6\n");
     GameSettings().UninitializedAsZero = false;
 }
 
@@ -258,8 +300,17 @@ TEST(Exec, EntryPoints) {
     EXPECT_EQ(result.Real(), 255.0);
 
     test::Output().clear();
-    SetStepBudget(10);
-    EXPECT_EQ(test::RunProgram("while (1) {}"), "error 1: Execution step limit reached.");
+    for (bool fast : {false, true}) {
+        SetFastForms(fast);
+        test::Output().clear();
+        SetStepBudget(10);
+        EXPECT_EQ(test::RunProgram("while (1) {}"), "error 1: Execution step limit reached.");
+        test::Output().clear();
+        SetStepBudget(6);  // the program itself, then one per round
+        EXPECT_EQ(test::RunProgram("var i; for (i = 0; i < 9; i += 1) __out(i)"),
+                  "0\n1\n2\n3\n4\nerror 8: Execution step limit reached.");
+    }
+    SetFastForms(true);
     SetStepBudget(-1);
 }
 
