@@ -169,7 +169,7 @@ private:
             &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
             &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
             &&Other, &&Other, &&LoadElem, &&Other,                        // LoadPlain .. LoadArg
-            &&Stores, &&Stores, &&Stores,                                 // Flat .. StoreElem
+            &&Stores, &&Stores, &&Stores, &&PutElem,                      // Flat .. PutElem
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
             &&JumpUnlessGe, &&LoopStep, &&RepeatNext,
@@ -246,7 +246,7 @@ private:
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
         QR_ARITH(Other, Compute(*p, a, b, v), v)
-        QR_ARITH(LoadElem, ElementReal(p, a, b, v), v)
+        QR_ARITH(LoadElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v), v)
         QR_JUMP_UNLESS(JumpUnlessEq, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)
@@ -265,6 +265,20 @@ private:
         stored |= !p->scratch && p->op != NOp::Flat;
         ++p;
         QR_NEXT();
+    PutElem: {
+        v = f[p->dst];
+        if (NotReal(v)) goto Walk;
+        QR_OPERANDS();
+        int64_t i = IndexOf(a), j = IndexOf(b);
+        if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) goto Walk;
+        MarkSet(m_locals[size_t(p->a)]).AtForWrite(size_t(i), size_t(j)).SetReal(v);
+        if (p->hold) {
+            last = v;
+            stored = true;
+        }
+        ++p;
+        QR_NEXT();
+    }
     Jump:
         QR_GO(p->a);
     JumpStep:
@@ -310,6 +324,14 @@ private:
         const int32_t* slots;
         int32_t count;
     };
+
+    // The real at [i, j] of a region's array local; false when there is none.
+    [[gnu::always_inline]] static inline bool ElementAt(const RVariable& var, double i, double j, double& d) {
+        int64_t ii = IndexOf(i), jj = IndexOf(j);
+        if (uint64_t(ii) >= uint64_t(kArrayRowSize) || uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
+        const RValue* e = var.At(size_t(ii), size_t(jj));
+        return e && NumValue(*e, d);
+    }
 
     static bool NotReal(double d) { return std::bit_cast<uint64_t>(d) == kNotRealBits; }
 

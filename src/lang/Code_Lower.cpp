@@ -1,6 +1,7 @@
 // Lowering a checked parse tree into the executable form: owners, local slots,
 // argument variables and call targets are decided here once.
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "lang/Code_Exec.h"
@@ -361,7 +362,7 @@ private:
     bool StatementRun(const XNode* s) {
         m_ok = true;
         const XNode* t = s->c[0];
-        if (m_cells && t->indices == 0) return CellAssignment(s);
+        if (m_cells) return t->indices ? CellElementAssignment(s) : CellAssignment(s);
         NOperand value = Operand(s->c[1], 0);
         NOperand flat;
         if (t->indices) {
@@ -392,6 +393,34 @@ private:
             Emit(combine, target.x, target, value);
         m_out.num.back().hold = true;
         return true;
+    }
+
+    // A region's `a[i, j] op= value`: the value in a cell of its own (a compound
+    // operator reads the element first), then PutElem.
+    bool CellElementAssignment(const XNode* s) {
+        const XNode* t = s->c[0];
+        NOperand value = Operand(s->c[1], 0);
+        NOperand i = Operand(t->c[1], 1);
+        NOperand j = t->indices == 2 ? Operand(t->c[2], 2) : NOperand{};
+        if (t->indices == 1) RowZero(i, j);
+        NOp combine = CompoundNOp(s->b);
+        if (combine != NOp::Move) {
+            Emit(NOp::LoadElem, 3, i, j, t->b);
+            Emit(combine, 0, Reg(3), value);
+            value = Reg(0);
+        } else if (value.k != 0 || !std::signbit(value.k)) {
+            Emit(NOp::Move, 3, value, {});
+            value = Reg(3);
+        }
+        Emit(NOp::PutElem, value.x, i, j, t->b);
+        m_out.num.back().hold = true;
+        return m_ok;
+    }
+
+    // In a region `a[i]` is `a[0, i]`, the same element.
+    static void RowZero(NOperand& i, NOperand& j) {
+        j = i;
+        i = {NM_CONST, kZeroCell, 0.0};
     }
 
     // ORDER assignment token kinds 101..105, 114..116
@@ -449,6 +478,7 @@ private:
             case XOp::Local: {
                 NOperand i = Operand(n->c[1], dst);
                 NOperand j = n->indices == 2 ? Operand(n->c[2], dst + 1) : NOperand{};
+                if (m_cells && n->indices == 1) RowZero(i, j);
                 Emit(NOp::LoadElem, dst, i, j, n->b);
                 break;
             }

@@ -58,6 +58,7 @@ enum class NOp : uint8_t {
     Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store
+    PutElem,    // regions: element [l, r] of local slot a := cell dst (a[i] is a[0, i] there)
     // Region control: `a` is a target relative to the region's first instruction.
     Jump,        // go to a
     JumpStep,    // one loop round of the step budget (l.x = the loop's position), then go to a
