@@ -168,7 +168,7 @@ private:
             &&Add, &&Sub, &&Mul, &&Div, &&IntDiv, &&Mod, &&And, &&Or,     // Add .. Or
             &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
             &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
-            &&Other, &&Other, &&LoadElem, &&Other,                        // LoadPlain .. LoadArg
+            &&Other, &&Other, &&LoadElem, &&Other,                        // LoadVar .. LoadArg
             &&Stores, &&Stores, &&Stores, &&PutElem,                      // Flat .. PutElem
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
@@ -392,7 +392,7 @@ private:
             case NOp::Not: d = a < 0.5 ? 1 : 0; return true;
             case NOp::Negate: d = -a; return true;
             case NOp::BitNot: d = double(~RealToInt64(a)); return true;
-            case NOp::LoadPlain: return PlainReal(p.a, d);
+            case NOp::LoadVar: return VarReal(p, a, b, d);
             case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
             case NOp::LoadElem: return ElementReal(&p, a, b, d);
             case NOp::LoadArg: {
@@ -1026,9 +1026,15 @@ private:
         return NumValue(v, d);
     }
 
-    bool PlainReal(int32_t id, double& d) {
-        const RVariable* v = IsGlobalVar(id) ? Globals().Find(id) : SelfVars().Find(id);
-        return v && NumValue(v->value, d);
+    // A user variable's element [a, b] (or [0, a] when r is absent) as LoadVar reads it.
+    bool VarReal(const NInstr& p, double a, double b, double& d) {
+        int64_t i = IndexOf(a), j = IndexOf(b);
+        if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) return false;
+        bool one = p.r.mode == NM_NONE;
+        const CVariableList& list = p.pos == kOwnerPlain && IsGlobalVar(p.a) ? Globals() : SelfVars();
+        const RVariable* v = list.Find(p.a, p.hint);
+        const RValue* e = v ? v->At(one ? 0 : size_t(i), size_t(one ? i : j)) : nullptr;
+        return e && NumValue(*e, d);
     }
 
     bool ElementReal(const NInstr* p, double i, double j, double& d) const {

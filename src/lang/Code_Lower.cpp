@@ -470,7 +470,18 @@ private:
         NOperand offset;
         if (OffsetOperand(n, offset)) return Leaf(offset, dst);
         switch (n->op) {
-            case XOp::Plain: Emit(NOp::LoadPlain, dst, {}, {}, n->a); break;
+            case XOp::Plain: Emit(NOp::LoadVar, dst, {}, {}, n->a); m_out.num.back().pos = kOwnerPlain; break;
+            case XOp::Var: {
+                if ((n->b != kOwnerPlain && n->b != kOwnerSelf) || n->a < kFirstUserVariable) {
+                    m_ok = false;
+                    break;
+                }
+                NOperand i = n->indices ? Operand(n->c[1], dst) : NOperand{};
+                NOperand j = n->indices == 2 ? Operand(n->c[2], dst + 1) : NOperand{};
+                Emit(NOp::LoadVar, dst, i, j, n->a);
+                m_out.num.back().pos = n->b;
+                break;
+            }
             case XOp::Builtin:
                 if (n->indices) m_ok = false;
                 else Emit(NOp::LoadBuiltin, dst, {}, {}, n->a);

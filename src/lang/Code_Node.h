@@ -51,7 +51,8 @@ enum class NOp : uint8_t {
     Move, Not, Negate, BitNot,
     Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, BitOr, BitAnd, BitXor, Shl, Shr,
     Eq, Ne, Lt, Le, Gt, Ge,
-    LoadPlain,  // a = user id (global store when declared, else self)
+    LoadVar,    // a = user id of self, or with pos = kOwnerPlain of the global store when
+                // declared; operands l, r: the indices (absent for none, r absent for one)
     LoadBuiltin,  // a = built-in id read through self's getter (flat index 0)
     LoadElem,   // a = local slot; operands l, r: the indices (r absent for one)
     LoadArg,    // a = argument number, plus l.k (regions only)
@@ -95,6 +96,7 @@ struct NInstr {
     bool hold = false;     // regions: dst is a local whose value the result holder takes
     int32_t fb = -1;  // in regions: the fallback that takes over when the instruction abandons
     int32_t pos = 0;  // For*: the loop's position, for the step budget's error
+    mutable int32_t hint = 0;  // LoadVar: where the variable was found last
 };
 
 /// Region frames: the registers, then the constant cell (-0, which added to k

@@ -60,6 +60,14 @@ public:
         return nullptr;
     }
     const RVariable* Find(int32_t id) const { return const_cast<CVariableList*>(this)->Find(id); }
+    /// Find, looking first at position `hint`, which becomes the variable's position.
+    const RVariable* Find(int32_t id, int32_t& hint) const {
+        size_t h = size_t(hint);
+        if (h < m_items.size() && m_items[h].id == id) return &m_items[h];
+        const RVariable* v = Find(id);
+        if (v) hint = int32_t(v - m_items.data());
+        return v;
+    }
     /// The variable with `id`, appended (real 0, no rows) when missing.
     RVariable& FindOrAdd(int32_t id);
 
