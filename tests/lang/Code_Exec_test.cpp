@@ -78,6 +78,9 @@ TEST(Exec, StatementsAndControlFlow) {
         {"globalvar g; g = 3; __out(global.g)", "3\n"},
         {"globalvar g; __out(g)", "0\n"},
         {"local.q = 2; __out(local.q)", "2\n"},
+        // a plain name is self's until globalvar makes it the global one
+        {"x[1] = 2; x = 1; __out(x[1] * 10 + x); globalvar x; x[1] = 3; __out(x[1], self.x[1] + self.x, global.x)", "21\n3 3 0\n"},
+        {"x[1] = 2; __out(x[1] + x[2])", "error 24: Unknown variable x or array index out of bounds"},
     });
 }
 
@@ -271,6 +274,9 @@ TEST(Exec, InstancesOwnersAndWith) {
     EXPECT_EQ(run("with (1) { __destroy(); } __out(instance_count_is_not_a_var + 0)"),
               "error 33: Unknown variable instance_count_is_not_a_var");
     EXPECT_EQ(run("x = (1).hp"), "error 6: Unknown variable hp");  // every instance of 1 destroyed
+    // the same names at different places in each instance's store
+    EXPECT_EQ(run("with (all) { if (id == 100001) { a = 1; b[1] = 2 } else { b[1] = 3; a = 4 } } "
+                  "with (all) __out(b[1] + a)"), "3\n7\n");
     (void)me;
 }
 
