@@ -169,7 +169,7 @@ private:
             &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
             &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
             &&Other, &&Other, &&LoadElem, &&Other,                        // LoadVar .. LoadArg
-            &&Stores, &&Stores, &&Stores, &&PutElem,                      // Flat .. PutElem
+            &&Stores, &&Stores, &&Stores, &&PutElem, &&AddElem,           // Flat .. AddElem
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
             &&JumpUnlessGe, &&LoopStep, &&RepeatNext,
@@ -247,6 +247,8 @@ private:
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
         QR_ARITH(Other, Compute(*p, a, b, v), v)
         QR_ARITH(LoadElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v), v)
+        QR_ARITH(AddElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v) && !NotReal(f[p->pos]),
+                 f[p->pos] + v)
         QR_JUMP_UNLESS(JumpUnlessEq, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)

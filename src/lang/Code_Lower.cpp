@@ -507,7 +507,8 @@ private:
                 {
                     NOperand l = Operand(n->c[0], dst);
                     NOperand r = Operand(n->c[1], dst + 1);
-                    Emit(NOp(int(NOp::Add) + (int(n->op) - int(XOp::Add))), dst, l, r);
+                    if (!AddElement(n, l, r, dst))
+                        Emit(NOp(int(NOp::Add) + (int(n->op) - int(XOp::Add))), dst, l, r);
                 }
                 break;
         }
@@ -526,6 +527,19 @@ private:
         if (var->op == XOp::Local && var->indices == 0) out = {NM_LOCAL_OFS, var->b, offset};
         else if (var->op == XOp::Arg) out = {NM_ARG_OFS, var->b, offset};
         else return false;
+        return true;
+    }
+
+    // In a region `x + a[i, j]`, with x in a cell as it is, adds the element
+    // where it loads it (the sums of neighbours in grids).
+    bool AddElement(const XNode* n, NOperand l, NOperand r, int dst) {
+        if (!m_cells || !m_ok || n->op != XOp::Add || r.mode != NM_REG || r.x != dst + 1) return false;
+        if (l.k != 0 || !std::signbit(l.k)) return false;
+        NInstr& load = m_out.num.back();
+        if (load.op != NOp::LoadElem || load.dst != dst + 1) return false;
+        load.op = NOp::AddElem;
+        load.dst = uint16_t(dst);
+        load.pos = l.x;
         return true;
     }
 
@@ -677,6 +691,7 @@ private:
 
     // A condition: falls through when true; returns the patch of the false target.
     std::vector<RPatch> Condition(const XNode* e, const char* message) {
+        if (e->op == XOp::Const && e->k.IsReal() && e->k.Real() >= 0.5) return {};  // `while (true)`
         size_t fb = Fallback(FB_CONDITION, e, false);
         m_out.fallbacks[fb].message = message;
         size_t mark = m_out.num.size();

@@ -60,13 +60,14 @@ enum class NOp : uint8_t {
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store
     PutElem,    // regions: element [l, r] of local slot a := cell dst (a[i] is a[0, i] there)
+    AddElem,    // regions: dst := cell pos + element [l, r] of local slot a
     // Region control: `a` is a target relative to the region's first instruction.
     Jump,        // go to a
-    JumpStep,    // one loop round of the step budget (l.x = the loop's position), then go to a
+    JumpStep,    // one loop round of the step budget (error at pos), then go to a
     JumpFalse,   // go to a unless l is true (at least 0.5)
     // go to a unless l compares so with r (the order of Eq .. Ge)
     JumpUnlessEq, JumpUnlessNe, JumpUnlessLt, JumpUnlessLe, JumpUnlessGt, JumpUnlessGe,
-    LoopStep,    // one loop round of the step budget; a = the loop's position
+    LoopStep,    // one loop round of the step budget (error at pos)
     RepeatNext,  // register dst counts the rounds left: none left goes to a, else one is taken
     // The step and test of a counted `for` at the end of its round: cell dst += r.k,
     // one round of the step budget (error at pos), then to a (the body) while dst
@@ -95,7 +96,7 @@ struct NInstr {
     bool scratch = false;  // stores of a `for` header: they leave the result holder alone
     bool hold = false;     // regions: dst is a local whose value the result holder takes
     int32_t fb = -1;  // in regions: the fallback that takes over when the instruction abandons
-    int32_t pos = 0;  // For*: the loop's position, for the step budget's error
+    int32_t pos = 0;  // JumpStep, LoopStep, For*: the loop's position, for the step budget's error
     mutable int32_t hint = 0;  // LoadVar: where the variable was found last
 };
 

@@ -173,6 +173,12 @@ TEST(Exec, CompiledLoopsKeepLocalsInStep) {
         {"var i, a; for (i = 31998; i < 32002; i += 1) a[i] = i", "error 48: Array index >= 32000"},
         {"var i, a, s; a[31999] = 2; s = 0; for (i = 31999; i < 32002; i += 1) s += a[i]", "error 77: Array index >= 32000"},
         {"var i, g, s; s = 0; for (i = 0; i < 3; i += 1) { g[i, 31999] = i; s += g[i, i + 31999] } __out(s)", "error 81: Array index >= 32000"},
+        // sums of elements: a string element or a string local on the left
+        {"var i, g, n; g[0,0] = 1; g[0,1] = 'b'; for (i = 0; i < 2; i += 1) { n = g[0,0] + g[0,i]; __out(n) }",
+         "2\nerror 82: Wrong type of arguments to +."},
+        {"var i, g, n, x; x = 'a'; g[2,2] = 1; for (i = 0; i < 1; i += 1) n = x + g[2,i + 2]", "error 73: Wrong type of arguments to +."},
+        // constant conditions
+        {"var i; i = 0; while (true) { i += 1; if (i > 2) break } do i += 1 until (1) __out(i)", "4\n"},
         // `local.` names the same slot the loop keeps in its frame
         {"var i, n; n = 1; for (i = 0; i < 3; i += 1) { local.n *= 2; n += 1 } __out(n)", "15\n"},
     });
