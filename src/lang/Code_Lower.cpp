@@ -385,8 +385,11 @@ private:
         NOperand value = Operand(s->c[1], 0);
         if (!m_ok) return false;
         NOp combine = CompoundNOp(s->b);
-        if (combine == NOp::Move && value.mode == NM_REG && value.x == 0 && m_out.num.size() > mark)
+        bool computed = value.mode == NM_REG && value.x == 0 && m_out.num.size() > mark;
+        if (combine == NOp::Move && computed)
             m_out.num.back().dst = uint16_t(target.x);
+        else if (combine == NOp::Add && computed && m_out.num.back().op == NOp::LoadElem)
+            ToAddElem(m_out.num.back(), target.x, target.x);  // `sum += a[i]`
         else if (combine == NOp::Move)
             Emit(NOp::Move, target.x, value, {});
         else
@@ -537,10 +540,14 @@ private:
         if (l.k != 0 || !std::signbit(l.k)) return false;
         NInstr& load = m_out.num.back();
         if (load.op != NOp::LoadElem || load.dst != dst + 1) return false;
+        ToAddElem(load, dst, l.x);
+        return true;
+    }
+
+    static void ToAddElem(NInstr& load, int dst, int cell) {
         load.op = NOp::AddElem;
         load.dst = uint16_t(dst);
-        load.pos = l.x;
-        return true;
+        load.pos = cell;
     }
 
     // A leaf operand; in a region, its cell form (arguments are loaded into `dst`).
