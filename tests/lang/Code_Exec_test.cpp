@@ -184,6 +184,16 @@ TEST(Exec, CompiledLoopsKeepLocalsInStep) {
     });
 }
 
+// More locals than a loop's frame holds: the rest stay in their slots.
+TEST(Exec, CompiledLoopsWithManyLocals) {
+    std::string names, sum;
+    for (int i = 0; i < 70; ++i) {
+        names += ", v" + std::to_string(i);
+        sum += "v" + std::to_string(i) + " = k + " + std::to_string(i) + "; s += v" + std::to_string(i) + "; ";
+    }
+    RunRows({{"var k, s" + names + "; s = 0; for (k = 0; k < 3; k += 1) { " + sum + "} __out(s, v69)", "7455 71\n"}});
+}
+
 TEST(Exec, CompiledLoopsReadArguments) {
     test::ResetLanguage();
     ASSERT_TRUE(test::DefineScripts(
