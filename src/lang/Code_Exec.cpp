@@ -179,7 +179,7 @@ private:
         const RFrameLocals locals{m_x.regionLocals.data() + n->a, n->b};
         double f[kRegionCells];
         f[kZeroCell] = -0.0;
-        LoadLocals(f, locals);
+        LoadLocals(f, locals, kAllLocals);
         double last = 0, scratch = 0, a, b, v;
         bool stored = false;
         const NInstr* p = code;
@@ -296,20 +296,24 @@ private:
         ++p;
         QR_NEXT();
     Walk: {
-        StoreLocals(f, locals);
+        const RFallback& fallback = m_x.fallbacks[size_t(p->fb)];
+        StoreLocals(f, locals, fallback.locals);
         Flush(stored, last);
         uint32_t pc = uint32_t(p - code);
-        EResult res = Fallback(m_x.fallbacks[size_t(p->fb)], f, pc);
-        if (res != EResult::Normal) return res;
-        LoadLocals(f, locals);
+        EResult res = Fallback(fallback, f, pc);
+        if (res != EResult::Normal) {
+            StoreLocals(f, locals, ~fallback.locals);
+            return res;
+        }
+        LoadLocals(f, locals, fallback.locals);
         QR_GO(pc);
     }
     StepLimit:
-        StoreLocals(f, locals);
+        StoreLocals(f, locals, kAllLocals);
         Flush(stored, last);
         return Fail(p->pos, kStepLimit);
     End:
-        StoreLocals(f, locals);
+        StoreLocals(f, locals, kAllLocals);
         Flush(stored, last);
         return EResult::Normal;
 #undef QR_FOR
@@ -325,6 +329,7 @@ private:
     struct RFrameLocals {
         const int32_t* slots;
         int32_t count;
+        uint64_t Mask() const { return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1; }
     };
 
     // The real at [i, j] of a region's array local; false when there is none.
@@ -337,16 +342,21 @@ private:
 
     static bool NotReal(double d) { return std::bit_cast<uint64_t>(d) == kNotRealBits; }
 
-    void LoadLocals(double* f, const RFrameLocals& l) const {
-        for (int32_t i = 0; i < l.count; ++i) {
+    static constexpr uint64_t kAllLocals = ~uint64_t(0);
+
+    // The frame locals of `mask` (bit i: cell kZeroCell + 1 + i) from their slots.
+    void LoadLocals(double* f, const RFrameLocals& l, uint64_t mask) const {
+        for (mask &= l.Mask(); mask; mask &= mask - 1) {
+            int i = std::countr_zero(mask);
             const RValue& v = m_locals[size_t(l.slots[i])].var.value;
             f[kZeroCell + 1 + i] = v.IsReal() ? v.Real() : std::bit_cast<double>(kNotRealBits);
         }
     }
 
     // A cell still holding the sentinel was never written: its slot is as it was.
-    void StoreLocals(const double* f, const RFrameLocals& l) {
-        for (int32_t i = 0; i < l.count; ++i) {
+    void StoreLocals(const double* f, const RFrameLocals& l, uint64_t mask) {
+        for (mask &= l.Mask(); mask; mask &= mask - 1) {
+            int i = std::countr_zero(mask);
             double d = f[kZeroCell + 1 + i];
             if (NotReal(d)) continue;
             RLocalSlot& slot = m_locals[size_t(l.slots[i])];

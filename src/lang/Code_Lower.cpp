@@ -634,6 +634,7 @@ private:
         m_arrays.assign(m_out.localIds.size(), false);
         m_regionLocalCount = 0;
         MarkArrays(loop);
+        const size_t firstFallback = m_out.fallbacks.size();
         region->a = int32_t(m_out.regionLocals.size());
         m_base = m_out.num.size();
         region->numStart = uint32_t(m_base);
@@ -645,11 +646,26 @@ private:
         for (size_t i = m_base; i < m_out.num.size(); ++i)
             for (NOperand* o : {&m_out.num[i].l, &m_out.num[i].r})
                 if (o->mode == NM_NONE) *o = {NM_NONE, kZeroCell, -0.0};
+        for (size_t i = firstFallback; i < m_out.fallbacks.size(); ++i)
+            m_out.fallbacks[i].locals = LocalsNamed(m_out.fallbacks[i].node);
         m_cells = false;
         std::vector<const XNode*> pending = std::move(m_pending);
         m_pending.clear();
         for (const XNode* s : pending) Inside(const_cast<XNode*>(s));
         return region;
+    }
+
+    // The frame locals a tree names; a variable of a computed owner may be any
+    // local. Other code units (scripts, executed strings) have locals of their own.
+    uint64_t LocalsNamed(const XNode* n) const {
+        if (!n) return 0;
+        if (n->op == XOp::Var && n->b == kDynamicOwner) return ~uint64_t(0);
+        uint64_t named = 0;
+        if (n->op == XOp::Local && m_cellOf[size_t(n->b)] >= 0)
+            named = uint64_t(1) << (m_cellOf[size_t(n->b)] - kZeroCell - 1);
+        for (const XNode* c : n->c) named |= LocalsNamed(c);
+        for (const XNode* c : n->list) named |= LocalsNamed(c);
+        return named;
     }
 
     void MarkArrays(const XNode* n) {

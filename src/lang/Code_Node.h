@@ -103,7 +103,7 @@ struct NInstr {
 /// Region frames: the registers, then the constant cell (-0, which added to k
 /// gives k exactly, as adding -0 leaves every real as it is), then the locals.
 constexpr int kZeroCell = 64;
-constexpr int kMaxRegionLocals = 64;
+constexpr int kMaxRegionLocals = 64;  // at most 64: fallbacks name them in a 64-bit mask
 constexpr int kRegionCells = kZeroCell + 1 + kMaxRegionLocals;
 /// A signalling NaN no arithmetic makes: a region local that is not a real.
 constexpr uint64_t kNotRealBits = 0x7FF0DEAD0000BEEFull;
@@ -124,6 +124,9 @@ struct RFallback {
     const XNode* node = nullptr;
     const char* message = nullptr;
     int32_t next = -1, alt = -1, brk = -1, cont = -1;
+    // The region's frame locals `node` names (bit i: cell kZeroCell + 1 + i): only
+    // they go to their slots before the walk's turn and come back after it.
+    uint64_t locals = ~uint64_t(0);
 };
 
 /// Registers a numeric run may use; deeper expressions keep the tree walk.

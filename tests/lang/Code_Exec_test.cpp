@@ -179,6 +179,10 @@ TEST(Exec, CompiledLoopsKeepLocalsInStep) {
         {"var i, g, n, x; x = 'a'; g[2,2] = 1; for (i = 0; i < 1; i += 1) n = x + g[2,i + 2]", "error 73: Wrong type of arguments to +."},
         // constant conditions
         {"var i; i = 0; while (true) { i += 1; if (i > 2) break } do i += 1 until (1) __out(i)", "4\n"},
+        // the walk's turns see the locals they name, and a computed owner may name any
+        {"var i, n; n = 0; for (i = 0; i < 2; i += 1) { n += 1; __out(i); __out(n) }", "0\n1\n1\n2\n"},
+        {"var i, n, o; n = 0; o = -7; for (i = 0; i < 2; i += 1) { n += 1; __out(o.n); o.n += 10 } __out(n)",
+         "1\n12\n22\n"},
         // `local.` names the same slot the loop keeps in its frame
         {"var i, n; n = 1; for (i = 0; i < 3; i += 1) { local.n *= 2; n += 1 } __out(n)", "15\n"},
     });
