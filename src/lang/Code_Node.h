@@ -54,7 +54,7 @@ enum class NOp : uint8_t {
     LoadVar,    // a = user id of self, or with pos = kOwnerPlain of the global store when
                 // declared; operands l, r: the indices (absent for none, r absent for one)
     LoadBuiltin,  // a = built-in id read through self's getter (flat index 0)
-    LoadElem,   // a = local slot; operands l, r: the indices (r absent for one)
+    LoadElem,   // a = local slot; operands l, r: the indices (r absent for one; regions: [0, i])
     LoadArg,    // a = argument number, plus l.k (regions only)
     Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move

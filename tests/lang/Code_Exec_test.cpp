@@ -352,5 +352,97 @@ TEST(Exec, RunawayRecursionEndsInAnError) {
     EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
 }
 
+// Random programs over locals, arrays and loops: the walk and the fast forms
+// must print and fail alike (errors, positions, kinds turning mid-loop).
+class CProgramMaker {
+public:
+    explicit CProgramMaker(uint64_t seed) : m_state(seed) {}
+
+    std::string Program() {
+        std::string src = "var a, b, c, i, j, s, g, h; a = 1; b = 2; s = 3; g[0,0] = 0; h[3] = 1; ";
+        if (R(2)) src += "i = 0; j = 1; ";
+        if (R(4)) src += "q = 1; ";
+        if (R(4)) src += "c = 1; var k, m; for (k = 0; k < 7; k += 1) { h[k] = k; for (m = 0; m < 7; m += 1) g[k, m] = k - m; } ";
+        for (int k = 0; k < 3; ++k) src += Statement(3) + " ";
+        return src + "__out(a, b, c, i, j, s)";
+    }
+
+private:
+    int R(int n) {
+        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
+        return int((m_state >> 33) % uint64_t(n));
+    }
+    std::string Var() {
+        static const char* const kNames[] = {"a", "b", "c", "i", "j", "s"};
+        return kNames[R(6)];
+    }
+    std::string Index() {
+        switch (R(4)) {
+            case 0: return std::to_string(R(5));
+            case 1: return Var();
+            case 2: return Var() + " + 1";
+            default: return "i - 1";
+        }
+    }
+    std::string Leaf() {
+        switch (R(9)) {
+            case 0: return std::to_string(R(7) - (R(5) ? 0 : 2));
+            case 1: return "0.5";
+            case 2: return R(8) ? std::to_string(R(40)) : "'s'";
+            case 3: return "g[" + Index() + ", " + Index() + "]";
+            case 4: return "h[" + Index() + "]";
+            case 5: return "q";
+            default: return Var();
+        }
+    }
+    std::string Expression(int depth) {
+        static const char* const kOps[] = {"+", "-", "*", "/", "mod", "div", "<", ">=", "==", "!=", "&&", "||", "|", "^"};
+        if (depth <= 0 || R(3) == 0) return Leaf();
+        if (R(8) == 0) return "-" + Expression(depth - 1);
+        return "(" + Expression(depth - 1) + " " + kOps[R(14)] + " " + Expression(depth - 1) + ")";
+    }
+    std::string Target() {
+        switch (R(5)) {
+            case 0: return "g[" + Index() + ", " + Index() + "]";
+            case 1: return "h[" + Index() + "]";
+            case 2: return "q";
+            default: return Var();
+        }
+    }
+    std::string Two(int depth) { return Statement(depth - 1) + " " + Statement(depth - 1); }
+    std::string Statement(int depth) {
+        static const char* const kAssign[] = {"=", "+=", "-=", "*=", "=", "="};
+        switch (R(depth > 0 ? 12 : 6)) {
+            case 0: case 1: case 2: case 3: return Target() + " " + kAssign[R(6)] + " " + Expression(2) + ";";
+            case 4: return "__out(" + Expression(1) + ");";
+            case 5: return R(2) ? "break;" : "continue;";
+            case 6: return "if (" + Expression(2) + ") { " + Two(depth) + " } else " + Statement(depth - 1);
+            case 7: return "for (i = " + std::to_string(R(3)) + "; i < " + Leaf() + "; i += 1) { " + Two(depth) + " }";
+            case 8: return "for (j = 0; j <= " + std::to_string(R(4)) + "; j += 1) { " + Two(depth) + " }";
+            case 9: return "repeat (" + std::to_string(R(4)) + ") { " + Two(depth) + " }";
+            case 10: return "with (self) { " + Statement(depth - 1) + " }";
+            default: return "c = 0; while (c < 3) { c += 1; " + Two(depth) + " }";
+        }
+    }
+    uint64_t m_state;
+};
+
+TEST(Exec, RandomProgramsRunAlikeByWalkAndFastForms) {
+    CProgramMaker maker(12345);
+    for (int n = 0; n < 1500; ++n) {
+        std::string source = maker.Program();
+        std::string out[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            SetFastForms(fast == 1);
+            test::ResetLanguage();
+            SetStepBudget(3000);
+            out[fast] = test::RunProgram(source);
+            SetStepBudget(-1);
+        }
+        SetFastForms(true);
+        ASSERT_EQ(out[0], out[1]) << source;
+    }
+}
+
 }  // namespace
 }  // namespace qr
