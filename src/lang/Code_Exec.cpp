@@ -261,7 +261,7 @@ private:
         QR_FOR(ForGt, a - b > kCompareEpsilon)
         QR_FOR(ForGe, a - b >= -kCompareEpsilon)
         QR_FOR(ForNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
-    Stores:  // Flat and StoreElem
+    Stores:  // Flat, Store and StoreElem: the forms of runs, which regions no longer emit
         QR_OPERANDS();
         if (!Store(p, a, b, f, p->scratch ? scratch : last)) goto Walk;
         stored |= !p->scratch && p->op != NOp::Flat;
@@ -949,10 +949,16 @@ private:
         return Num(n, d);
     }
 
-    // A run of one instruction: its operands are leaves, never registers.
+    // A run of one instruction: its operands are leaves, never registers. A
+    // lone leaf (`argument0 - 1` is one) is a Move.
     bool Single(const NInstr& p, double& d) {
         double a, b;
-        return Fetch(p.l, nullptr, a) && Fetch(p.r, nullptr, b) && Compute(p, a, b, d);
+        if (!Fetch(p.l, nullptr, a) || !Fetch(p.r, nullptr, b)) return false;
+        if (p.op == NOp::Move) {
+            d = a;
+            return true;
+        }
+        return Compute(p, a, b, d);
     }
 
     // An unset local holds the marker string, so one kind test covers both.
@@ -1039,7 +1045,8 @@ private:
     }
 
     // A user variable's element [a, b] (or [0, a] when r is absent) as LoadVar reads it.
-    bool VarReal(const NInstr& p, double a, double b, double& d) {
+    // Out of line: Compute, on every short run's path, stays small.
+    [[gnu::noinline]] bool VarReal(const NInstr& p, double a, double b, double& d) {
         int64_t i = IndexOf(a), j = IndexOf(b);
         if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) return false;
         bool one = p.r.mode == NM_NONE;
@@ -1049,7 +1056,7 @@ private:
         return e && NumValue(*e, d);
     }
 
-    bool ElementReal(const NInstr* p, double i, double j, double& d) const {
+    [[gnu::noinline]] bool ElementReal(const NInstr* p, double i, double j, double& d) const {
         const RLocalSlot& slot = m_locals[size_t(p->a)];
         int64_t ii = IndexOf(i), jj = IndexOf(j);
         if (!slot.set || ii < 0 || ii >= kArrayRowSize || jj < 0 || jj >= kArrayRowSize)
