@@ -3,6 +3,7 @@
 #include "lang/Code_Exec.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,7 +249,9 @@ private:
 
     // A loop compiled whole. Any instruction that cannot go on with reals hands
     // its statement or condition to the walk, which decides what happens next;
-    // assignment values reach the holder as the walk would leave them.
+    // assignment values reach the holder as the walk would leave them. The
+    // region's plain locals live in its frame while it runs, and go back to
+    // their slots whenever the walk takes a turn or the region ends.
     EResult Region(const XNode* n) {
         // ORDER NOp: one indirect jump per instruction kind, so that each is
         // predicted on its own.
@@ -257,14 +260,19 @@ private:
             &&Add, &&Sub, &&Mul, &&Div, &&IntDiv, &&Mod, &&And, &&Or,     // Add .. Or
             &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
             &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
-            &&Other, &&Other, &&LoadElem, &&Stores, &&Store, &&Stores,    // LoadPlain .. StoreElem
+            &&Other, &&Other, &&LoadElem, &&Other,                        // LoadVar .. LoadArg
+            &&Stores, &&Stores, &&Stores, &&PutElem, &&AddElem,           // Flat .. AddElem
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
-            &&JumpUnlessGe, &&LoopStep, &&RepeatNext, &&Walk, &&End};
+            &&JumpUnlessGe, &&LoopStep, &&RepeatNext,
+            &&ForLt, &&ForLe, &&ForGt, &&ForGe, &&ForNe, &&Walk, &&End};
         static_assert(std::size(kLabels) == size_t(NOp::Count_));
         const NInstr* const code = &m_x.num[n->numStart];
-        double r[kNumRegisters];
-        double last = 0, scratch = 0, a, b;
+        const RFrameLocals locals{m_x.regionLocals.data() + n->a, n->b};
+        double f[kRegionCells];
+        f[kZeroCell] = -0.0;
+        LoadLocals(f, locals, kAllLocals);
+        double last = 0, scratch = 0, a, b, v;
         bool stored = false;
         const NInstr* p = code;
 #define QR_NEXT() goto* kLabels[size_t(p->op)]
@@ -273,13 +281,23 @@ private:
         p = code + (PC);  \
         QR_NEXT();        \
     } while (0)
-#define QR_OPERANDS() \
-    if (!Fetch(p->l, r, a) || !Fetch(p->r, r, b)) goto Walk
+#define QR_FETCH(O, V)              \
+    V = f[(O).x];                   \
+    if (NotReal(V)) goto Walk;      \
+    V += (O).k
+#define QR_OPERANDS()     \
+    QR_FETCH(p->l, a);    \
+    QR_FETCH(p->r, b)
 #define QR_ARITH(OP, OK, VALUE)   \
     OP:                           \
     QR_OPERANDS();                \
     if (!(OK)) goto Walk;         \
-    r[p->dst] = (VALUE);          \
+    v = (VALUE);                  \
+    f[p->dst] = v;                \
+    if (p->hold) {                \
+        last = v;                 \
+        stored = true;            \
+    }                             \
     ++p;                          \
     QR_NEXT();
 #define QR_JUMP_UNLESS(OP, TEST)  \
@@ -290,6 +308,19 @@ private:
         QR_NEXT();                \
     }                             \
     QR_GO(p->a);
+#define QR_FOR(OP, TEST)                        \
+    OP:                                         \
+    a = f[p->dst];                              \
+    if (NotReal(a)) goto Walk;                  \
+    a += p->r.k;                                \
+    f[p->dst] = a;                              \
+    if (--g_steps < 0) goto StepLimit;          \
+    b = f[p->l.x];                              \
+    if (NotReal(b)) QR_GO(p->r.x);              \
+    b += p->l.k;                                \
+    if (TEST) QR_GO(p->a);                      \
+    p += 2;                                     \
+    QR_NEXT();
         QR_NEXT();
         QR_ARITH(Move, true, a)
         QR_ARITH(Add, true, a + b)
@@ -306,8 +337,10 @@ private:
         QR_ARITH(Le, true, a - b <= kCompareEpsilon)
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
-        QR_ARITH(Other, Compute(*p, a, b, r[p->dst]), r[p->dst])
-        QR_ARITH(LoadElem, ElementReal(p, a, b, r[p->dst]), r[p->dst])
+        QR_ARITH(Other, Compute(*p, a, b, v), v)
+        QR_ARITH(LoadElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v), v)
+        QR_ARITH(AddElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v) && !NotReal(f[p->pos]),
+                 f[p->pos] + v)
         QR_JUMP_UNLESS(JumpUnlessEq, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)
@@ -315,25 +348,26 @@ private:
         QR_JUMP_UNLESS(JumpUnlessGt, a - b > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessGe, a - b >= -kCompareEpsilon)
         QR_JUMP_UNLESS(JumpFalse, Truth(a))
-    Stores:  // Flat and StoreElem
+        QR_FOR(ForLt, a - b < -kCompareEpsilon)
+        QR_FOR(ForLe, a - b <= kCompareEpsilon)
+        QR_FOR(ForGt, a - b > kCompareEpsilon)
+        QR_FOR(ForGe, a - b >= -kCompareEpsilon)
+        QR_FOR(ForNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+    Stores:  // Flat, Store and StoreElem: the forms of runs, which regions no longer emit
         QR_OPERANDS();
-        if (!Store(p, a, b, r, p->scratch ? scratch : last)) goto Walk;
+        if (!Store(p, a, b, f, p->scratch ? scratch : last)) goto Walk;
         stored |= !p->scratch && p->op != NOp::Flat;
         ++p;
         QR_NEXT();
-    Store: {
-        if (!Fetch(p->l, r, a)) goto Walk;
-        RLocalSlot& slot = m_locals[size_t(p->a)];
-        RValue& v = slot.var.value;
-        const NOp combine = NOp(p->dst);
-        if (combine == NOp::Add && slot.set && v.IsReal())
-            a += v.Real();
-        else if (combine != NOp::Move && (!slot.set || v.IsString() || !NumBinary(combine, v.Real(), a, a)))
-            goto Walk;
-        v.SetReal(a);
-        slot.set = true;
-        if (!p->scratch) {
-            last = a;
+    PutElem: {
+        v = f[p->dst];
+        if (NotReal(v)) goto Walk;
+        QR_OPERANDS();
+        int64_t i = IndexOf(a), j = IndexOf(b);
+        if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) goto Walk;
+        MarkSet(m_locals[size_t(p->a)]).AtForWrite(size_t(i), size_t(j)).SetReal(v);
+        if (p->hold) {
+            last = v;
             stored = true;
         }
         ++p;
@@ -342,38 +376,85 @@ private:
     Jump:
         QR_GO(p->a);
     JumpStep:
-        if (--g_steps < 0) {
-            Flush(stored, last);
-            return Fail(p->l.x, kStepLimit);
-        }
+        if (--g_steps < 0) goto StepLimit;
         QR_GO(p->a);
     LoopStep:
-        if (--g_steps < 0) {
-            Flush(stored, last);
-            return Fail(p->a, kStepLimit);
-        }
+        if (--g_steps < 0) goto StepLimit;
         ++p;
         QR_NEXT();
     RepeatNext:
-        if (r[p->dst] <= 0) QR_GO(p->a);
-        r[p->dst] -= 1;
+        if (f[p->dst] <= 0) QR_GO(p->a);
+        f[p->dst] -= 1;
         ++p;
         QR_NEXT();
     Walk: {
+        const RFallback& fallback = m_x.fallbacks[size_t(p->fb)];
+        StoreLocals(f, locals, fallback.locals);
         Flush(stored, last);
         uint32_t pc = uint32_t(p - code);
-        EResult res = Fallback(m_x.fallbacks[size_t(p->fb)], r, pc);
-        if (res != EResult::Normal) return res;
+        EResult res = Fallback(fallback, f, pc);
+        if (res != EResult::Normal) {
+            StoreLocals(f, locals, ~fallback.locals);
+            return res;
+        }
+        LoadLocals(f, locals, fallback.locals);
         QR_GO(pc);
     }
+    StepLimit:
+        StoreLocals(f, locals, kAllLocals);
+        Flush(stored, last);
+        return Fail(p->pos, kStepLimit);
     End:
+        StoreLocals(f, locals, kAllLocals);
         Flush(stored, last);
         return EResult::Normal;
+#undef QR_FOR
 #undef QR_JUMP_UNLESS
 #undef QR_ARITH
 #undef QR_OPERANDS
+#undef QR_FETCH
 #undef QR_GO
 #undef QR_NEXT
+    }
+
+    // The slots of a region's frame locals, in cell order.
+    struct RFrameLocals {
+        const int32_t* slots;
+        int32_t count;
+        uint64_t Mask() const { return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1; }
+    };
+
+    // The real at [i, j] of a region's array local; false when there is none.
+    [[gnu::always_inline]] static inline bool ElementAt(const RVariable& var, double i, double j, double& d) {
+        int64_t ii = IndexOf(i), jj = IndexOf(j);
+        if (uint64_t(ii) >= uint64_t(kArrayRowSize) || uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
+        const RValue* e = var.At(size_t(ii), size_t(jj));
+        return e && NumValue(*e, d);
+    }
+
+    static bool NotReal(double d) { return std::bit_cast<uint64_t>(d) == kNotRealBits; }
+
+    static constexpr uint64_t kAllLocals = ~uint64_t(0);
+
+    // The frame locals of `mask` (bit i: cell kZeroCell + 1 + i) from their slots.
+    void LoadLocals(double* f, const RFrameLocals& l, uint64_t mask) const {
+        for (mask &= l.Mask(); mask; mask &= mask - 1) {
+            int i = std::countr_zero(mask);
+            const RValue& v = m_locals[size_t(l.slots[i])].var.value;
+            f[kZeroCell + 1 + i] = v.IsReal() ? v.Real() : std::bit_cast<double>(kNotRealBits);
+        }
+    }
+
+    // A cell still holding the sentinel was never written: its slot is as it was.
+    void StoreLocals(const double* f, const RFrameLocals& l, uint64_t mask) {
+        for (mask &= l.Mask(); mask; mask &= mask - 1) {
+            int i = std::countr_zero(mask);
+            double d = f[kZeroCell + 1 + i];
+            if (NotReal(d)) continue;
+            RLocalSlot& slot = m_locals[size_t(l.slots[i])];
+            slot.var.value.SetReal(d);
+            slot.set = true;
+        }
     }
 
     void Flush(bool& stored, double last) {
@@ -415,9 +496,14 @@ private:
             case NOp::Not: d = a < 0.5 ? 1 : 0; return true;
             case NOp::Negate: d = -a; return true;
             case NOp::BitNot: d = double(~RealToInt64(a)); return true;
-            case NOp::LoadPlain: return PlainReal(p.a, d);
+            case NOp::LoadVar: return VarReal(p, a, b, d);
             case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
             case NOp::LoadElem: return ElementReal(&p, a, b, d);
+            case NOp::LoadArg: {
+                bool ok = NumValue(Arguments().Get(p.a), d);
+                d += a;
+                return ok;
+            }
             default: return NumBinary(p.op, a, b, d);
         }
     }
@@ -955,10 +1041,16 @@ private:
         return Num(n, d);
     }
 
-    // A run of one instruction: its operands are leaves, never registers.
+    // A run of one instruction: its operands are leaves, never registers. A
+    // lone leaf (`argument0 - 1` is one) is a Move.
     bool Single(const NInstr& p, double& d) {
         double a, b;
-        return Fetch(p.l, nullptr, a) && Fetch(p.r, nullptr, b) && Compute(p, a, b, d);
+        if (!Fetch(p.l, nullptr, a) || !Fetch(p.r, nullptr, b)) return false;
+        if (p.op == NOp::Move) {
+            d = a;
+            return true;
+        }
+        return Compute(p, a, b, d);
     }
 
     // An unset local holds the marker string, so one kind test covers both.
@@ -1044,12 +1136,19 @@ private:
         return NumValue(v, d);
     }
 
-    bool PlainReal(int32_t id, double& d) {
-        const RVariable* v = IsGlobalVar(id) ? Globals().Find(id) : SelfVars().Find(id);
-        return v && NumValue(v->value, d);
+    // A user variable's element [a, b] (or [0, a] when r is absent) as LoadVar reads it.
+    // Out of line: Compute, on every short run's path, stays small.
+    [[gnu::noinline]] bool VarReal(const NInstr& p, double a, double b, double& d) {
+        int64_t i = IndexOf(a), j = IndexOf(b);
+        if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) return false;
+        bool one = p.r.mode == NM_NONE;
+        const CVariableList& list = p.pos == kOwnerPlain && IsGlobalVar(p.a) ? Globals() : SelfVars();
+        const RVariable* v = list.Find(p.a, p.hint);
+        const RValue* e = v ? v->At(one ? 0 : size_t(i), size_t(one ? i : j)) : nullptr;
+        return e && NumValue(*e, d);
     }
 
-    bool ElementReal(const NInstr* p, double i, double j, double& d) const {
+    [[gnu::noinline]] bool ElementReal(const NInstr* p, double i, double j, double& d) const {
         const RLocalSlot& slot = m_locals[size_t(p->a)];
         int64_t ii = IndexOf(i), jj = IndexOf(j);
         if (!slot.set || ii < 0 || ii >= kArrayRowSize || jj < 0 || jj >= kArrayRowSize)

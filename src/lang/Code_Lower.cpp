@@ -1,6 +1,7 @@
 // Lowering a checked parse tree into the executable form: owners, local slots,
 // argument variables and call targets are decided here once.
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "lang/Code_Exec.h"
@@ -361,6 +362,7 @@ private:
     bool StatementRun(const XNode* s) {
         m_ok = true;
         const XNode* t = s->c[0];
+        if (m_cells) return t->indices ? CellElementAssignment(s) : CellAssignment(s);
         NOperand value = Operand(s->c[1], 0);
         NOperand flat;
         if (t->indices) {
@@ -373,6 +375,55 @@ private:
         NInstr store{t->indices ? NOp::StoreElem : NOp::Store, uint16_t(combine), t->b, value, flat};
         m_out.num.push_back(store);
         return m_ok;
+    }
+
+    // In a region the value's last instruction writes the local's cell (or one
+    // instruction combines the cell with the value); the holder takes it.
+    bool CellAssignment(const XNode* s) {
+        NOperand target = LocalCell(s->c[0]->b, -0.0);
+        size_t mark = m_out.num.size();
+        NOperand value = Operand(s->c[1], 0);
+        if (!m_ok) return false;
+        NOp combine = CompoundNOp(s->b);
+        bool computed = value.mode == NM_REG && value.x == 0 && m_out.num.size() > mark;
+        if (combine == NOp::Move && computed)
+            m_out.num.back().dst = uint16_t(target.x);
+        else if (combine == NOp::Add && computed && m_out.num.back().op == NOp::LoadElem)
+            ToAddElem(m_out.num.back(), target.x, target.x);  // `sum += a[i]`
+        else if (combine == NOp::Move)
+            Emit(NOp::Move, target.x, value, {});
+        else
+            Emit(combine, target.x, target, value);
+        m_out.num.back().hold = true;
+        return true;
+    }
+
+    // A region's `a[i, j] op= value`: the value in a cell of its own (a compound
+    // operator reads the element first), then PutElem.
+    bool CellElementAssignment(const XNode* s) {
+        const XNode* t = s->c[0];
+        NOperand value = Operand(s->c[1], 0);
+        NOperand i = Operand(t->c[1], 1);
+        NOperand j = t->indices == 2 ? Operand(t->c[2], 2) : NOperand{};
+        if (t->indices == 1) RowZero(i, j);
+        NOp combine = CompoundNOp(s->b);
+        if (combine != NOp::Move) {
+            Emit(NOp::LoadElem, 3, i, j, t->b);
+            Emit(combine, 0, Reg(3), value);
+            value = Reg(0);
+        } else if (value.k != 0 || !std::signbit(value.k)) {
+            Emit(NOp::Move, 3, value, {});
+            value = Reg(3);
+        }
+        Emit(NOp::PutElem, value.x, i, j, t->b);
+        m_out.num.back().hold = true;
+        return m_ok;
+    }
+
+    // In a region `a[i]` is `a[0, i]`, the same element.
+    static void RowZero(NOperand& i, NOperand& j) {
+        j = i;
+        i = {NM_CONST, kZeroCell, 0.0};
     }
 
     // ORDER assignment token kinds 101..105, 114..116
@@ -403,25 +454,37 @@ private:
     }
 
     void Emit(NOp op, int dst, NOperand l, NOperand r, int32_t a = 0) {
-        if (dst >= m_regLimit) m_ok = false;
+        if (dst >= m_regLimit && dst < kZeroCell) m_ok = false;
         m_out.num.push_back(NInstr{op, uint16_t(dst), a, l, r});
     }
 
-    static NOperand Reg(int r) { return {NM_REG, r, 0}; }
+    // k = -0 adds nothing in a region's cell form.
+    static NOperand Reg(int r) { return {NM_REG, r, -0.0}; }
 
     // Leaves become operands; everything else is computed into register `dst`.
     NOperand Operand(const XNode* n, int dst) {
         if (n->op == XOp::Const) {
             if (n->k.IsString()) m_ok = false;
-            return {NM_CONST, 0, n->k.Real()};
+            return Leaf({NM_CONST, 0, n->k.Real()}, dst);
         }
-        if (n->op == XOp::Local && n->indices == 0) return {NM_LOCAL, n->b, 0};
-        if (n->op == XOp::Arg) return {NM_ARG, n->b, 0};
+        if (n->op == XOp::Local && n->indices == 0) return Leaf({NM_LOCAL, n->b, 0}, dst);
+        if (n->op == XOp::Arg) return Leaf({NM_ARG, n->b, 0}, dst);
         if (!m_ok) return Reg(dst);
         NOperand offset;
-        if (OffsetOperand(n, offset)) return offset;
+        if (OffsetOperand(n, offset)) return Leaf(offset, dst);
         switch (n->op) {
-            case XOp::Plain: Emit(NOp::LoadPlain, dst, {}, {}, n->a); break;
+            case XOp::Plain: Emit(NOp::LoadVar, dst, {}, {}, n->a); m_out.num.back().pos = kOwnerPlain; break;
+            case XOp::Var: {
+                if ((n->b != kOwnerPlain && n->b != kOwnerSelf) || n->a < kFirstUserVariable) {
+                    m_ok = false;
+                    break;
+                }
+                NOperand i = n->indices ? Operand(n->c[1], dst) : NOperand{};
+                NOperand j = n->indices == 2 ? Operand(n->c[2], dst + 1) : NOperand{};
+                Emit(NOp::LoadVar, dst, i, j, n->a);
+                m_out.num.back().pos = n->b;
+                break;
+            }
             case XOp::Builtin:
                 if (n->indices) m_ok = false;
                 else Emit(NOp::LoadBuiltin, dst, {}, {}, n->a);
@@ -429,6 +492,7 @@ private:
             case XOp::Local: {
                 NOperand i = Operand(n->c[1], dst);
                 NOperand j = n->indices == 2 ? Operand(n->c[2], dst + 1) : NOperand{};
+                if (m_cells && n->indices == 1) RowZero(i, j);
                 Emit(NOp::LoadElem, dst, i, j, n->b);
                 break;
             }
@@ -446,7 +510,8 @@ private:
                 {
                     NOperand l = Operand(n->c[0], dst);
                     NOperand r = Operand(n->c[1], dst + 1);
-                    Emit(NOp(int(NOp::Add) + (int(n->op) - int(XOp::Add))), dst, l, r);
+                    if (!AddElement(n, l, r, dst))
+                        Emit(NOp(int(NOp::Add) + (int(n->op) - int(XOp::Add))), dst, l, r);
                 }
                 break;
         }
@@ -468,6 +533,48 @@ private:
         return true;
     }
 
+    // In a region `x + a[i, j]`, with x in a cell as it is, adds the element
+    // where it loads it (the sums of neighbours in grids).
+    bool AddElement(const XNode* n, NOperand l, NOperand r, int dst) {
+        if (!m_cells || !m_ok || n->op != XOp::Add || r.mode != NM_REG || r.x != dst + 1) return false;
+        if (l.k != 0 || !std::signbit(l.k)) return false;
+        NInstr& load = m_out.num.back();
+        if (load.op != NOp::LoadElem || load.dst != dst + 1) return false;
+        ToAddElem(load, dst, l.x);
+        return true;
+    }
+
+    static void ToAddElem(NInstr& load, int dst, int cell) {
+        load.op = NOp::AddElem;
+        load.dst = uint16_t(dst);
+        load.pos = cell;
+    }
+
+    // A leaf operand; in a region, its cell form (arguments are loaded into `dst`).
+    NOperand Leaf(NOperand o, int dst) {
+        if (!m_cells) return o;
+        switch (o.mode) {
+            case NM_CONST: return {NM_CONST, kZeroCell, o.k};
+            case NM_LOCAL: return LocalCell(o.x, -0.0);
+            case NM_LOCAL_OFS: return LocalCell(o.x, o.k);
+            default:
+                Emit(NOp::LoadArg, dst, {NM_CONST, kZeroCell, o.mode == NM_ARG ? -0.0 : o.k}, {}, o.x);
+                return Reg(dst);
+        }
+    }
+
+    // The frame cell of a plain local, given on its first use. Locals used with
+    // indices anywhere in the loop have none: their statements go to the walk.
+    NOperand LocalCell(int32_t slot, double k) {
+        int32_t& cell = m_cellOf[size_t(slot)];
+        if (cell < 0 && !m_arrays[size_t(slot)] && m_regionLocalCount < kMaxRegionLocals) {
+            cell = kZeroCell + 1 + m_regionLocalCount++;
+            m_out.regionLocals.push_back(slot);
+        }
+        if (cell < 0) m_ok = false;
+        return {NM_LOCAL, cell < 0 ? kZeroCell : cell, k};
+    }
+
     static NOp UnaryNOp(XOp op) {
         return op == XOp::Not ? NOp::Not : op == XOp::Negate ? NOp::Negate : NOp::BitNot;
     }
@@ -475,6 +582,12 @@ private:
     RCompiled& m_out;
     bool m_ok = true;
     int m_regLimit = kNumRegisters;  // registers above it count the rounds of repeats
+    // The region being compiled: operands are cells of its frame.
+    bool m_cells = false;
+    std::vector<int32_t> m_cellOf;  // slot -> cell, -1 while it has none
+    std::vector<bool> m_arrays;     // slots used with indices in the loop
+    int32_t m_regionLocalCount = 0;
+    std::vector<const XNode*> m_pending;  // statements left to the walk, searched for loops after
 
 public:
     // Makes the outermost loops under `slot` regions (and the loops inside the
@@ -508,18 +621,58 @@ private:
         std::vector<RPatch> brk, cont;
     };
 
+    // Regions are compiled one at a time: the loops inside the statements a
+    // region leaves to the walk become regions after it.
     const XNode* MakeRegion(XNode* loop) {
         m_out.nodes.push_back(std::make_unique<XNode>());
         XNode* region = m_out.nodes.back().get();
         region->op = XOp::Region;
         region->pos = loop->pos;
         region->c[0] = loop;
+        m_cells = true;
+        m_cellOf.assign(m_out.localIds.size(), -1);
+        m_arrays.assign(m_out.localIds.size(), false);
+        m_regionLocalCount = 0;
+        MarkArrays(loop);
+        const size_t firstFallback = m_out.fallbacks.size();
+        region->a = int32_t(m_out.regionLocals.size());
         m_base = m_out.num.size();
         region->numStart = uint32_t(m_base);
         Statement(loop, nullptr, false);
         Emit(NOp::End);
         region->numCount = uint32_t(m_out.num.size() - m_base);
+        region->b = m_regionLocalCount;
+        // Absent operands read the constant cell.
+        for (size_t i = m_base; i < m_out.num.size(); ++i)
+            for (NOperand* o : {&m_out.num[i].l, &m_out.num[i].r})
+                if (o->mode == NM_NONE) *o = {NM_NONE, kZeroCell, -0.0};
+        for (size_t i = firstFallback; i < m_out.fallbacks.size(); ++i)
+            m_out.fallbacks[i].locals = LocalsNamed(m_out.fallbacks[i].node);
+        m_cells = false;
+        std::vector<const XNode*> pending = std::move(m_pending);
+        m_pending.clear();
+        for (const XNode* s : pending) Inside(const_cast<XNode*>(s));
         return region;
+    }
+
+    // The frame locals a tree names; a variable of a computed owner may be any
+    // local. Other code units (scripts, executed strings) have locals of their own.
+    uint64_t LocalsNamed(const XNode* n) const {
+        if (!n) return 0;
+        if (n->op == XOp::Var && n->b == kDynamicOwner) return ~uint64_t(0);
+        uint64_t named = 0;
+        if (n->op == XOp::Local && m_cellOf[size_t(n->b)] >= 0)
+            named = uint64_t(1) << (m_cellOf[size_t(n->b)] - kZeroCell - 1);
+        for (const XNode* c : n->c) named |= LocalsNamed(c);
+        for (const XNode* c : n->list) named |= LocalsNamed(c);
+        return named;
+    }
+
+    void MarkArrays(const XNode* n) {
+        if (!n) return;
+        if (n->op == XOp::Local && n->indices) m_arrays[size_t(n->b)] = true;
+        for (const XNode* c : n->c) MarkArrays(c);
+        for (const XNode* c : n->list) MarkArrays(c);
     }
 
     int32_t Pc() const { return int32_t(m_out.num.size() - m_base); }
@@ -553,7 +706,7 @@ private:
         size_t fb = Fallback(FB_STATEMENT, s, scratch);
         m_out.num[Emit(NOp::Tree)].fb = int32_t(fb);
         m_out.fallbacks[fb].next = Pc();
-        if (s->op != XOp::Nop) Inside(const_cast<XNode*>(s));
+        if (s->op != XOp::Nop) m_pending.push_back(s);
         if (!loop) return;
         loop->brk.push_back({1, fb});
         loop->cont.push_back({2, fb});
@@ -561,6 +714,7 @@ private:
 
     // A condition: falls through when true; returns the patch of the false target.
     std::vector<RPatch> Condition(const XNode* e, const char* message) {
+        if (e->op == XOp::Const && e->k.IsReal() && e->k.Real() >= 0.5) return {};  // `while (true)`
         size_t fb = Fallback(FB_CONDITION, e, false);
         m_out.fallbacks[fb].message = message;
         size_t mark = m_out.num.size();
@@ -628,14 +782,15 @@ private:
         size_t fb = Fallback(FB_STATEMENT, s, scratch);
         for (size_t i = mark; i < m_out.num.size(); ++i) m_out.num[i].fb = int32_t(fb);
         m_out.num.back().scratch = scratch;
+        if (scratch) m_out.num.back().hold = false;
         m_out.fallbacks[fb].next = Pc();
         // An assignment yields neither Break nor Continue: no loop targets needed.
     }
 
-    void LoopStep(const XNode* n) { Emit(NOp::LoopStep, n->pos); }
+    void LoopStep(const XNode* n) { m_out.num[Emit(NOp::LoopStep)].pos = n->pos; }
     // The jump to the next round takes that round's step: the budget is spent
     // between the end of a round and the next test, as the walk spends it.
-    void Back(const XNode* n, int32_t top) { m_out.num[Emit(NOp::JumpStep, top)].l.x = n->pos; }
+    void Back(const XNode* n, int32_t top) { m_out.num[Emit(NOp::JumpStep, top)].pos = n->pos; }
 
     void While(const XNode* n) {
         RLoop inner;
@@ -672,13 +827,37 @@ private:
         LoopStep(n);
         int32_t top = Pc();
         std::vector<RPatch> exit = Condition(n->c[1], "Expression expected");
+        int32_t body = Pc();
         Statement(n->c[3], &inner, false);
         int32_t step = Pc();
-        Statement(n->c[2], outer, true);
+        if (!CountedStep(n, top, body)) Statement(n->c[2], outer, true);
         Back(n, top);
         SetAll(exit, Pc());
         SetAll(inner.brk, Pc());
         SetAll(inner.cont, step);
+    }
+
+    // A counted header's step and test as one instruction (NOp::ForLt); the
+    // Back that follows is where the walk goes on after running the step.
+    bool CountedStep(const XNode* n, int32_t top, int32_t body) {
+        const XNode* limit = n->c[1]->c[1];
+        if (!n->a || limit->op == XOp::Arg) return false;
+        m_ok = true;
+        NOperand counter = LocalCell(n->b, -0.0);
+        NOperand l = Operand(limit, 0);
+        if (!m_ok) return false;
+        XOp cmp = n->c[1]->op;
+        NOp op = cmp == XOp::Lt ? NOp::ForLt : cmp == XOp::Le ? NOp::ForLe
+                 : cmp == XOp::Gt ? NOp::ForGt : cmp == XOp::Ge ? NOp::ForGe : NOp::ForNe;
+        NInstr& p = m_out.num[Emit(op, body)];
+        p.dst = uint16_t(counter.x);
+        p.l = l;
+        p.r = {NM_CONST, top, n->k.Real()};
+        p.pos = n->pos;
+        size_t fb = Fallback(FB_STATEMENT, n->c[2], true);
+        p.fb = int32_t(fb);
+        m_out.fallbacks[fb].next = Pc();
+        return true;
     }
 
     void Repeat(const XNode* n) {

@@ -18,7 +18,8 @@ enum class XOp : uint8_t {
     Block, Assign, If, While, Do, For, Repeat, Exit, Break, Continue, With, Return, Switch,
     Case, Default, Nop, GlobalVar, BadStatement,
     NumGroup,  // consecutive local assignments run as one numeric run; list = the statements
-    Region,    // a loop compiled whole into numeric code with jumps (numStart, numCount)
+    Region,    // a loop compiled whole into numeric code with jumps (numStart, numCount);
+               // its frame's locals are regionLocals[a .. a + b)
     // expressions
     Const,
     Local,     // a = slot; c[1], c[2] optional indices
@@ -39,24 +40,41 @@ constexpr int32_t kDynamicOwner = INT32_MIN;
 /// instructions over a file of real registers. Operands are a register, a
 /// plain local slot, an argument or a constant. Any string, missing variable, bad index or
 /// zero divisor abandons the run and the caller evaluates the tree instead.
+///
+/// Regions (whole loops) use one operand form instead: a cell of the region's
+/// frame (a register, the constant cell or the copy of a plain local) plus k.
+/// Their plain locals live in the frame as reals while the region runs; a local
+/// that is not a real is the sentinel there, and every read of the sentinel
+/// hands the statement to the walk. `dst` is a cell, so arithmetic writes a
+/// local at once.
 enum class NOp : uint8_t {
     Move, Not, Negate, BitNot,
     Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, BitOr, BitAnd, BitXor, Shl, Shr,
     Eq, Ne, Lt, Le, Gt, Ge,
-    LoadPlain,  // a = user id (global store when declared, else self)
+    LoadVar,    // a = user id of self, or with pos = kOwnerPlain of the global store when
+                // declared; operands l, r: the indices (absent for none, r absent for one)
     LoadBuiltin,  // a = built-in id read through self's getter (flat index 0)
-    LoadElem,   // a = local slot; operands l, r: the indices (r absent for one)
+    LoadElem,   // a = local slot; operands l, r: the indices (r absent for one; regions: [0, i])
+    LoadArg,    // a = argument number, plus l.k (regions only)
     Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store
+    PutElem,    // regions: element [l, r] of local slot a := cell dst (a[i] is a[0, i] there)
+    AddElem,    // regions: dst := cell pos + element [l, r] of local slot a
     // Region control: `a` is a target relative to the region's first instruction.
     Jump,        // go to a
-    JumpStep,    // one loop round of the step budget (l.x = the loop's position), then go to a
+    JumpStep,    // one loop round of the step budget (error at pos), then go to a
     JumpFalse,   // go to a unless l is true (at least 0.5)
     // go to a unless l compares so with r (the order of Eq .. Ge)
     JumpUnlessEq, JumpUnlessNe, JumpUnlessLt, JumpUnlessLe, JumpUnlessGt, JumpUnlessGe,
-    LoopStep,    // one loop round of the step budget; a = the loop's position
+    LoopStep,    // one loop round of the step budget (error at pos)
     RepeatNext,  // register dst counts the rounds left: none left goes to a, else one is taken
+    // The step and test of a counted `for` at the end of its round: cell dst += r.k,
+    // one round of the step budget (error at pos), then to a (the body) while dst
+    // compares so with l, else past the next instruction. A dst that is no real
+    // hands the step statement to the walk (fb); a limit that is none goes to
+    // r.x, the loop's test.
+    ForLt, ForLe, ForGt, ForGe, ForNe,
     Tree,        // the walk runs the fallback's statement, condition or repeat count
     End,         // the region's last instruction
     Count_
@@ -76,8 +94,19 @@ struct NInstr {
     int32_t a = 0;
     NOperand l, r;
     bool scratch = false;  // stores of a `for` header: they leave the result holder alone
+    bool hold = false;     // regions: dst is a local whose value the result holder takes
     int32_t fb = -1;  // in regions: the fallback that takes over when the instruction abandons
+    int32_t pos = 0;  // JumpStep, LoopStep, For*: the loop's position, for the step budget's error
+    mutable int32_t hint = 0;  // LoadVar: where the variable was found last
 };
+
+/// Region frames: the registers, then the constant cell (-0, which added to k
+/// gives k exactly, as adding -0 leaves every real as it is), then the locals.
+constexpr int kZeroCell = 64;
+constexpr int kMaxRegionLocals = 64;  // at most 64: fallbacks name them in a 64-bit mask
+constexpr int kRegionCells = kZeroCell + 1 + kMaxRegionLocals;
+/// A signalling NaN no arithmetic makes: a region local that is not a real.
+constexpr uint64_t kNotRealBits = 0x7FF0DEAD0000BEEFull;
 
 struct XNode;
 
@@ -95,10 +124,14 @@ struct RFallback {
     const XNode* node = nullptr;
     const char* message = nullptr;
     int32_t next = -1, alt = -1, brk = -1, cont = -1;
+    // The region's frame locals `node` names (bit i: cell kZeroCell + 1 + i): only
+    // they go to their slots before the walk's turn and come back after it.
+    uint64_t locals = ~uint64_t(0);
 };
 
 /// Registers a numeric run may use; deeper expressions keep the tree walk.
 constexpr int kNumRegisters = 64;
+static_assert(kZeroCell == kNumRegisters);
 
 struct XNode {
     XOp op = XOp::BadStatement;
@@ -127,6 +160,7 @@ struct RCompiled {
     std::vector<NInstr> num;            // numeric forms of the outermost pure expressions
     std::vector<uint32_t> groupEnds;    // NumGroup: run index after each statement
     std::vector<RFallback> fallbacks;   // of the regions' instructions
+    std::vector<int32_t> regionLocals;  // Region: slots a .. a + b - 1 are its frame's locals
 };
 
 /// A shared string that marks a local never written: numeric runs then only

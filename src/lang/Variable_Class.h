@@ -24,17 +24,22 @@ struct RVariable {
 
     /// The element at a flat index, or null when it does not exist.
     const RValue* Element(int64_t flat) const {
-        if (flat == 0) return &value;
-        size_t r = size_t(flat / kArrayRowSize), c = size_t(flat % kArrayRowSize);
-        if (r >= rows.size() || c >= rows[r].size()) return nullptr;
-        return &rows[r][c];
+        return At(size_t(flat / kArrayRowSize), size_t(flat % kArrayRowSize));
     }
     /// The element at a flat index, growing its row as needed (new elements real 0).
     RValue& ElementForWrite(int64_t flat) {
-        if (flat == 0) return value;
-        size_t r = size_t(flat / kArrayRowSize), c = size_t(flat % kArrayRowSize);
-        if (r < rows.size() && c < rows[r].size()) return rows[r][c];
-        return GrowTo(r, c);
+        return AtForWrite(size_t(flat / kArrayRowSize), size_t(flat % kArrayRowSize));
+    }
+    /// Element(row * kArrayRowSize + column), for indices already in range.
+    const RValue* At(size_t row, size_t column) const {
+        if ((row | column) == 0) return &value;
+        if (row >= rows.size() || column >= rows[row].size()) return nullptr;
+        return &rows[row][column];
+    }
+    RValue& AtForWrite(size_t row, size_t column) {
+        if ((row | column) == 0) return value;
+        if (row < rows.size() && column < rows[row].size()) return rows[row][column];
+        return GrowTo(row, column);
     }
     /// ElementForWrite's slow path: grows row `row` to hold `column`.
     RValue& GrowTo(size_t row, size_t column);
@@ -55,6 +60,14 @@ public:
         return nullptr;
     }
     const RVariable* Find(int32_t id) const { return const_cast<CVariableList*>(this)->Find(id); }
+    /// Find, looking first at position `hint`, which becomes the variable's position.
+    const RVariable* Find(int32_t id, int32_t& hint) const {
+        size_t h = size_t(hint);
+        if (h < m_items.size() && m_items[h].id == id) return &m_items[h];
+        const RVariable* v = Find(id);
+        if (v) hint = int32_t(v - m_items.data());
+        return v;
+    }
     /// The variable with `id`, appended (real 0, no rows) when missing.
     RVariable& FindOrAdd(int32_t id);
 

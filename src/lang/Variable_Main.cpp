@@ -21,7 +21,6 @@ RNameTable& Names() {
 
 struct RGlobalState {
     CVariableList store;
-    std::vector<bool> marks = std::vector<bool>(10000, false);
 };
 
 RGlobalState& GlobalState() {
@@ -30,6 +29,8 @@ RGlobalState& GlobalState() {
 }
 
 }  // namespace
+
+std::vector<bool> detail::g_globalMarks(10000, false);
 
 int32_t FindUserVariable(std::string_view name) {
     auto& t = Names();
@@ -60,22 +61,16 @@ std::string VariableName(int32_t id) {
 
 void ResetGlobals() {
     GlobalState() = RGlobalState();
+    detail::g_globalMarks.assign(10000, false);
 }
 
 void DeclareGlobalVar(int32_t id) {
     if (id < kFirstUserVariable) return;
-    auto& marks = GlobalState().marks;
+    auto& marks = detail::g_globalMarks;
     size_t i = size_t(id - kFirstUserVariable);
     if (i >= marks.size()) marks.resize(i + 1000, false);
     marks[i] = true;
     GlobalState().store.Declare(id);
-}
-
-bool IsGlobalVar(int32_t id) {
-    if (id < kFirstUserVariable) return false;
-    const auto& marks = GlobalState().marks;
-    size_t i = size_t(id - kFirstUserVariable);
-    return i < marks.size() && marks[i];
 }
 
 CVariableList& Globals() { return GlobalState().store; }
@@ -83,7 +78,7 @@ CVariableList& Globals() { return GlobalState().store; }
 void SaveGlobals(CStream& s) {
     s.WriteInt(kGlobalsVersion);
     GlobalState().store.SaveToStream(s);
-    const auto& marks = GlobalState().marks;
+    const auto& marks = detail::g_globalMarks;
     s.WriteInt(int32_t(marks.size()));
     for (bool m : marks) s.WriteBool(m);
 }
@@ -93,9 +88,10 @@ bool LoadGlobals(CStream& s) {
     RGlobalState loaded;
     loaded.store.LoadFromStream(s);
     int32_t n = s.ReadInt();
-    loaded.marks.clear();
-    for (int32_t i = 0; i < n; ++i) loaded.marks.push_back(s.ReadBool());
+    std::vector<bool> marks;
+    for (int32_t i = 0; i < n; ++i) marks.push_back(s.ReadBool());
     GlobalState() = std::move(loaded);
+    detail::g_globalMarks = std::move(marks);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lang/Variable_Class.h"
 
@@ -26,7 +27,15 @@ int32_t FindUserVariable(std::string_view name);
 void ResetGlobals();
 /// Marks a user id as a global variable and declares it in the global store.
 void DeclareGlobalVar(int32_t id);
-bool IsGlobalVar(int32_t id);
+namespace detail {
+/// The globalvar marks by user id - kFirstUserVariable, for IsGlobalVar.
+extern std::vector<bool> g_globalMarks;
+}  // namespace detail
+/// Inline: every plain name read asks it.
+inline bool IsGlobalVar(int32_t id) {
+    size_t i = size_t(uint32_t(id - kFirstUserVariable));
+    return i < detail::g_globalMarks.size() && detail::g_globalMarks[i];
+}
 CVariableList& Globals();
 inline bool GetGlobal(int32_t id, int64_t flat, RValue& out) { return Globals().GetVar(id, flat, out); }
 inline void SetGlobal(int32_t id, int64_t flat, const RValue& v) { Globals().SetVar(id, flat, v); }

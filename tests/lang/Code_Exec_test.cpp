@@ -78,6 +78,9 @@ TEST(Exec, StatementsAndControlFlow) {
         {"globalvar g; g = 3; __out(global.g)", "3\n"},
         {"globalvar g; __out(g)", "0\n"},
         {"local.q = 2; __out(local.q)", "2\n"},
+        // a plain name is self's until globalvar makes it the global one
+        {"x[1] = 2; x = 1; __out(x[1] * 10 + x); globalvar x; x[1] = 3; __out(x[1], self.x[1] + self.x, global.x)", "21\n3 3 0\n"},
+        {"x[1] = 2; __out(x[1] + x[2])", "error 24: Unknown variable x or array index out of bounds"},
     });
 }
 
@@ -148,6 +151,66 @@ TEST(Exec, CompiledLoopsHandBackToTheWalk) {
     });
 }
 
+// Inside a compiled loop the plain locals are reals of the loop's own frame:
+// whatever the walk does to them in between, and whatever kind they take,
+// must be seen on both sides.
+TEST(Exec, CompiledLoopsKeepLocalsInStep) {
+    RunRows({
+        // a local turns into a string and back, read by the walk and by the loop
+        {"var i, x, s; s = 0; for (i = 0; i < 4; i += 1) { if (i == 1) x = 'a' else x = i * 2; if (i != 1) s += x } __out(s, x)",
+         "10 6\n"},
+        {"var i, x; x = 0; for (i = 0; i < 4; i += 1) { if (i == 2) x = 'a'; x += 1 }", "error 68: Wrong type of arguments to +."},
+        {"var i, t, n; n = 0; for (i = 0; i < 3; i += 1) { __out(t + 0); t = i }", "error 56: Unknown variable t"},
+        // the limit turns into a string; the counter is set by the walk
+        {"var i, n; n = 5; for (i = 0; i < n; i += 1) { if (i == 2) n = 'z'; __out(i) }", "0\n1\n2\nerror 34: Cannot compare arguments."},
+        {"var i; for (i = 0; i < 6; i += 1) { if (i == 1) with (self) i = 3; __out(i) }", "0\n3\n4\n5\n"},
+        // a loop inside a statement the walk runs, inside a loop
+        {"var i, j, n; n = 0; for (i = 0; i < 3; i += 1) { with (self) for (j = 0; j < 2; j += 1) n += 1; n += 10 } __out(n, i, j)",
+         "36 3 2\n"},
+        {"var i, n; n = 0; for (i = 0; i < 3; i += 1) { with (self) { repeat (2) n += i } } __out(n)", "6\n"},
+        // locals used as arrays stay in their slots
+        {"var i, a; a = 9; for (i = 0; i < 3; i += 1) { a[i] = i + a } __out(a, a[2])", "9 11\n"},
+        {"var i, a; for (i = 31998; i < 32002; i += 1) a[i] = i", "error 48: Array index >= 32000"},
+        {"var i, a, s; a[31999] = 2; s = 0; for (i = 31999; i < 32002; i += 1) s += a[i]", "error 77: Array index >= 32000"},
+        {"var i, g, s; s = 0; for (i = 0; i < 3; i += 1) { g[i, 31999] = i; s += g[i, i + 31999] } __out(s)", "error 81: Array index >= 32000"},
+        // sums of elements: a string element or a string local on the left
+        {"var i, g, n; g[0,0] = 1; g[0,1] = 'b'; for (i = 0; i < 2; i += 1) { n = g[0,0] + g[0,i]; __out(n) }",
+         "2\nerror 82: Wrong type of arguments to +."},
+        {"var i, g, n, x; x = 'a'; g[2,2] = 1; for (i = 0; i < 1; i += 1) n = x + g[2,i + 2]", "error 73: Wrong type of arguments to +."},
+        // constant conditions
+        {"var i; i = 0; while (true) { i += 1; if (i > 2) break } do i += 1 until (1) __out(i)", "4\n"},
+        // the walk's turns see the locals they name, and a computed owner may name any
+        {"var i, n; n = 0; for (i = 0; i < 2; i += 1) { n += 1; __out(i); __out(n) }", "0\n1\n1\n2\n"},
+        {"var i, n, o; n = 0; o = -7; for (i = 0; i < 2; i += 1) { n += 1; __out(o.n); o.n += 10 } __out(n)",
+         "1\n12\n22\n"},
+        // `local.` names the same slot the loop keeps in its frame
+        {"var i, n; n = 1; for (i = 0; i < 3; i += 1) { local.n *= 2; n += 1 } __out(n)", "15\n"},
+    });
+}
+
+// More locals than a loop's frame holds: the rest stay in their slots.
+TEST(Exec, CompiledLoopsWithManyLocals) {
+    std::string names, sum;
+    for (int i = 0; i < 70; ++i) {
+        names += ", v" + std::to_string(i);
+        sum += "v" + std::to_string(i) + " = k + " + std::to_string(i) + "; s += v" + std::to_string(i) + "; ";
+    }
+    RunRows({{"var k, s" + names + "; s = 0; for (k = 0; k < 3; k += 1) { " + sum + "} __out(s, v69)", "7455 71\n"}});
+}
+
+TEST(Exec, CompiledLoopsReadArguments) {
+    test::ResetLanguage();
+    ASSERT_TRUE(test::DefineScripts(
+        {{"scr_sum", "var i, s; s = 0; for (i = 0; i < argument0; i += 1) s += argument1 - 1 + i; return s"},
+         {"scr_arg", "var i; for (i = 0; i < 3; i += 1) { argument1 += 1; __out(argument1 + 0) }"}}));
+    EXPECT_EQ(test::RunProgram("__out(scr_sum(3, 5), scr_sum(0, 1))"), "15 0\n");
+    test::Output().clear();
+    EXPECT_NE(test::RunProgram("scr_sum(2, 'a')").find("at position 70: Wrong type of arguments to -."),
+              std::string::npos);
+    test::Output().clear();
+    EXPECT_EQ(test::RunProgram("scr_arg(0, 1)"), "2\n3\n4\n");
+}
+
 TEST(Exec, SwitchIsExactAndFallsThrough) {
     RunRows({
         {"x = 1; switch (x) { case 1: a = 1; case 2: b = 1; break; case 3: c = 1 } __out(a, b)",
@@ -208,6 +271,8 @@ TEST(Exec, UninitializedAsZero) {
     test::ResetLanguage();
     GameSettings().UninitializedAsZero = true;
     EXPECT_EQ(test::RunProgram("x += 1; var l; l += 2; __out(x, l, q[4,4], noone.z)"), "1 2 0 0\n");
+    test::Output().clear();
+    EXPECT_EQ(test::RunProgram("var i, l; for (i = 0; i < 3; i += 1) l += 2; __out(l)"), "6\n");
     GameSettings().UninitializedAsZero = false;
 }
 
@@ -240,6 +305,9 @@ TEST(Exec, InstancesOwnersAndWith) {
     EXPECT_EQ(run("with (1) { __destroy(); } __out(instance_count_is_not_a_var + 0)"),
               "error 33: Unknown variable instance_count_is_not_a_var");
     EXPECT_EQ(run("x = (1).hp"), "error 6: Unknown variable hp");  // every instance of 1 destroyed
+    // the same names at different places in each instance's store
+    EXPECT_EQ(run("with (all) { if (id == 100001) { a = 1; b[1] = 2 } else { b[1] = 3; a = 4 } } "
+                  "with (all) __out(b[1] + a)"), "3\n7\n");
     (void)me;
 }
 
@@ -269,8 +337,17 @@ TEST(Exec, EntryPoints) {
     EXPECT_EQ(result.Real(), 255.0);
 
     test::Output().clear();
-    SetStepBudget(10);
-    EXPECT_EQ(test::RunProgram("while (1) {}"), "error 1: Execution step limit reached.");
+    for (bool fast : {false, true}) {
+        SetFastForms(fast);
+        test::Output().clear();
+        SetStepBudget(10);
+        EXPECT_EQ(test::RunProgram("while (1) {}"), "error 1: Execution step limit reached.");
+        test::Output().clear();
+        SetStepBudget(6);  // the program itself, then one per round
+        EXPECT_EQ(test::RunProgram("var i; for (i = 0; i < 9; i += 1) __out(i)"),
+                  "0\n1\n2\n3\n4\nerror 8: Execution step limit reached.");
+    }
+    SetFastForms(true);
     SetStepBudget(-1);
 }
 
@@ -284,6 +361,98 @@ TEST(Exec, RunawayRecursionEndsInAnError) {
     test::Output().clear();
     r = test::RunProgram("x = scr_str()");
     EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
+}
+
+// Random programs over locals, arrays and loops: the walk and the fast forms
+// must print and fail alike (errors, positions, kinds turning mid-loop).
+class CProgramMaker {
+public:
+    explicit CProgramMaker(uint64_t seed) : m_state(seed) {}
+
+    std::string Program() {
+        std::string src = "var a, b, c, i, j, s, g, h; a = 1; b = 2; s = 3; g[0,0] = 0; h[3] = 1; ";
+        if (R(2)) src += "i = 0; j = 1; ";
+        if (R(4)) src += "q = 1; ";
+        if (R(4)) src += "c = 1; var k, m; for (k = 0; k < 7; k += 1) { h[k] = k; for (m = 0; m < 7; m += 1) g[k, m] = k - m; } ";
+        for (int k = 0; k < 3; ++k) src += Statement(3) + " ";
+        return src + "__out(a, b, c, i, j, s)";
+    }
+
+private:
+    int R(int n) {
+        m_state = m_state * 6364136223846793005ull + 1442695040888963407ull;
+        return int((m_state >> 33) % uint64_t(n));
+    }
+    std::string Var() {
+        static const char* const kNames[] = {"a", "b", "c", "i", "j", "s"};
+        return kNames[R(6)];
+    }
+    std::string Index() {
+        switch (R(4)) {
+            case 0: return std::to_string(R(5));
+            case 1: return Var();
+            case 2: return Var() + " + 1";
+            default: return "i - 1";
+        }
+    }
+    std::string Leaf() {
+        switch (R(9)) {
+            case 0: return std::to_string(R(7) - (R(5) ? 0 : 2));
+            case 1: return "0.5";
+            case 2: return R(8) ? std::to_string(R(40)) : "'s'";
+            case 3: return "g[" + Index() + ", " + Index() + "]";
+            case 4: return "h[" + Index() + "]";
+            case 5: return "q";
+            default: return Var();
+        }
+    }
+    std::string Expression(int depth) {
+        static const char* const kOps[] = {"+", "-", "*", "/", "mod", "div", "<", ">=", "==", "!=", "&&", "||", "|", "^"};
+        if (depth <= 0 || R(3) == 0) return Leaf();
+        if (R(8) == 0) return "-" + Expression(depth - 1);
+        return "(" + Expression(depth - 1) + " " + kOps[R(14)] + " " + Expression(depth - 1) + ")";
+    }
+    std::string Target() {
+        switch (R(5)) {
+            case 0: return "g[" + Index() + ", " + Index() + "]";
+            case 1: return "h[" + Index() + "]";
+            case 2: return "q";
+            default: return Var();
+        }
+    }
+    std::string Two(int depth) { return Statement(depth - 1) + " " + Statement(depth - 1); }
+    std::string Statement(int depth) {
+        static const char* const kAssign[] = {"=", "+=", "-=", "*=", "=", "="};
+        switch (R(depth > 0 ? 12 : 6)) {
+            case 0: case 1: case 2: case 3: return Target() + " " + kAssign[R(6)] + " " + Expression(2) + ";";
+            case 4: return "__out(" + Expression(1) + ");";
+            case 5: return R(2) ? "break;" : "continue;";
+            case 6: return "if (" + Expression(2) + ") { " + Two(depth) + " } else " + Statement(depth - 1);
+            case 7: return "for (i = " + std::to_string(R(3)) + "; i < " + Leaf() + "; i += 1) { " + Two(depth) + " }";
+            case 8: return "for (j = 0; j <= " + std::to_string(R(4)) + "; j += 1) { " + Two(depth) + " }";
+            case 9: return "repeat (" + std::to_string(R(4)) + ") { " + Two(depth) + " }";
+            case 10: return "with (self) { " + Statement(depth - 1) + " }";
+            default: return "c = 0; while (c < 3) { c += 1; " + Two(depth) + " }";
+        }
+    }
+    uint64_t m_state;
+};
+
+TEST(Exec, RandomProgramsRunAlikeByWalkAndFastForms) {
+    CProgramMaker maker(12345);
+    for (int n = 0; n < 1500; ++n) {
+        std::string source = maker.Program();
+        std::string out[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            SetFastForms(fast == 1);
+            test::ResetLanguage();
+            SetStepBudget(3000);
+            out[fast] = test::RunProgram(source);
+            SetStepBudget(-1);
+        }
+        SetFastForms(true);
+        ASSERT_EQ(out[0], out[1]) << source;
+    }
 }
 
 }  // namespace
