@@ -12,7 +12,7 @@ inline int64_t RealToInt64(double v) {
     // Below 2^52 in size, adding and taking away 2^52 rounds in the default
     // mode (ties to even) without a library call; larger reals are whole.
     constexpr double kTwo52 = 4503599627370496.0;
-    if (std::fabs(v) < kTwo52)  // false for NaN
+    if (std::fabs(v) < kTwo52) [[likely]]  // false for NaN
         return int64_t(v >= 0 ? (v + kTwo52) - kTwo52 : (v - kTwo52) + kTwo52);
     if (std::isnan(v)) return 0;
     if (v >= 9223372036854775807.0) return INT64_MAX;
