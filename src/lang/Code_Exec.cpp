@@ -1037,6 +1037,7 @@ private:
             d = n->k.Real();
             return true;
         }
+        if (n->op == XOp::Arg) return NumValue(Arguments().Get(n->b), d);
         if (n->numCount == 1) return Single(m_x.num[n->numStart], d);
         return Num(n, d);
     }
