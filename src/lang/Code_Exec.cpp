@@ -1038,7 +1038,7 @@ private:
             return true;
         }
         if (n->op == XOp::Arg) return NumValue(Arguments().Get(n->b), d);
-        if (n->numCount == 1) return Single(m_x.num[n->numStart], d);
+        if (n->numCount == 1) return Single(n->single, d);
         return Num(n, d);
     }
 

@@ -451,6 +451,7 @@ private:
         }
         n->numStart = uint32_t(start);
         n->numCount = uint32_t(m_out.num.size() - start);
+        if (n->numCount == 1) n->single = m_out.num[start];
     }
 
     void Emit(NOp op, int dst, NOperand l, NOperand r, int32_t a = 0) {

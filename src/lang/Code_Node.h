@@ -139,6 +139,7 @@ struct XNode {
     bool pure = false;    // an expression without calls: evaluating it changes nothing
     uint32_t numStart = 0;  // its numeric form in RCompiled::num, when numCount > 0
     uint32_t numCount = 0;
+    NInstr single{};  // a copy of the numeric form when it is one instruction, read in place
     int32_t pos = 0;
     int32_t a = 0;
     int32_t b = 0;
