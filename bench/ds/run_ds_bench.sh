@@ -22,15 +22,7 @@ done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Best CPU seconds of `repeat` runs; the last run's output goes to $work/out.
-best_time() {
-    local best="" t
-    for ((i = 0; i < repeat; i++)); do
-        t=$( { TIMEFORMAT='%U %S'; time "$@" > "$work/out"; } 2>&1 | awk '{ print $1 + $2 }')
-        if [[ -z "$best" ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-    done
-    echo "$best"
-}
+. "$here/../best_time.sh"
 
 echo "QSL programs run by the language through the function catalogue; Lua 5.4 twins"
 printf '%-12s %10s %10s %8s\n' workload qsl_s lua_s ratio

@@ -47,15 +47,7 @@ make_game() {
     "$build/bin/qpack" build "$game" -o "$work/bench.game" > /dev/null
 }
 
-# Best CPU seconds of `repeat` runs; the last run's output goes to $work/out.
-best_time() {
-    local best="" t
-    for ((i = 0; i < repeat; i++)); do
-        t=$( { TIMEFORMAT='%U %S'; time "$@" > "$work/out"; } 2>&1 | awk '{ print $1 + $2 }')
-        if [[ -z "$best" ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-    done
-    echo "$best"
-}
+. "$here/../best_time.sh"
 
 printf '%-12s %10s %10s %10s %8s %8s\n' program qsl_s game_s lua_s ratio game
 logsum=0

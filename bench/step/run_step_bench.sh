@@ -28,15 +28,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-best_time() {
-    local best="" t
-    for ((i = 0; i < repeat; i++)); do
-        t=$( { TIMEFORMAT='%U %S'; time "$@" > /dev/null 2> "$work/err"; } 2>&1 | awk '{ print $1 + $2 }')
-        if [[ -s "$work/err" ]]; then cat "$work/err" >&2; exit 1; fi
-        if [[ -z "$best" ]] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-    done
-    echo "$best"
-}
+. "$here/../best_time.sh"
 
 printf '%10s %8s %12s %14s\n' instances steps steps_per_s ns_per_event
 for count in 10000 100000; do
