@@ -110,15 +110,6 @@ CLocalStack g_localStack;
 
 inline bool Truth(double v) { return v >= 0.5; }
 
-// RealToInt64 for index values: whole numbers in range skip the rounding call.
-inline int64_t IndexOf(double v) {
-    if (v >= 0 && v < kArrayRowSize) {
-        int64_t t = int64_t(v);
-        if (double(t) == v) return t;
-    }
-    return RealToInt64(v);
-}
-
 // Every run of a code unit takes one step of the budget.
 bool TakeStep(const CCode& code) {
     if (--g_steps >= 0) return true;
@@ -363,7 +354,7 @@ private:
         v = f[p->dst];
         if (NotReal(v)) goto Walk;
         QR_OPERANDS();
-        int64_t i = IndexOf(a), j = IndexOf(b);
+        int64_t i = RealToInt64(a), j = RealToInt64(b);
         if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) goto Walk;
         MarkSet(m_locals[size_t(p->a)]).AtForWrite(size_t(i), size_t(j)).SetReal(v);
         if (p->hold) {
@@ -426,7 +417,7 @@ private:
 
     // The real at [i, j] of a region's array local; false when there is none.
     [[gnu::always_inline]] static inline bool ElementAt(const RVariable& var, double i, double j, double& d) {
-        int64_t ii = IndexOf(i), jj = IndexOf(j);
+        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
         if (uint64_t(ii) >= uint64_t(kArrayRowSize) || uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
         const RValue* e = var.At(size_t(ii), size_t(jj));
         return e && NumValue(*e, d);
@@ -715,7 +706,7 @@ private:
     bool Index(const XNode* n, int64_t& out) {
         double d;
         if (n->pure && Operand(n, d)) {
-            int64_t i = IndexOf(d);
+            int64_t i = RealToInt64(d);
             if (i >= 0 && i < kArrayRowSize) {
                 out = i;
                 return true;
@@ -1099,7 +1090,7 @@ private:
     // Flat, Store and StoreElem. `value` is the stored real (or the index for Flat).
     bool Store(const NInstr* p, double value, double flat, double* r, double& last) {
         if (p->op == NOp::Flat) {
-            int64_t i = IndexOf(value), j = IndexOf(flat);
+            int64_t i = RealToInt64(value), j = RealToInt64(flat);
             if (i < 0 || i >= kArrayRowSize || j < 0 || j >= kArrayRowSize) return false;
             r[p->dst] = double(p->r.mode == NM_NONE ? i : i * kArrayRowSize + j);
             return true;
@@ -1140,7 +1131,7 @@ private:
     // A user variable's element [a, b] (or [0, a] when r is absent) as LoadVar reads it.
     // Out of line: Compute, on every short run's path, stays small.
     [[gnu::noinline]] bool VarReal(const NInstr& p, double a, double b, double& d) {
-        int64_t i = IndexOf(a), j = IndexOf(b);
+        int64_t i = RealToInt64(a), j = RealToInt64(b);
         if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) return false;
         bool one = p.r.mode == NM_NONE;
         const CVariableList& list = p.pos == kOwnerPlain && IsGlobalVar(p.a) ? Globals() : SelfVars();
@@ -1151,7 +1142,7 @@ private:
 
     [[gnu::noinline]] bool ElementReal(const NInstr* p, double i, double j, double& d) const {
         const RLocalSlot& slot = m_locals[size_t(p->a)];
-        int64_t ii = IndexOf(i), jj = IndexOf(j);
+        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
         if (!slot.set || ii < 0 || ii >= kArrayRowSize || jj < 0 || jj >= kArrayRowSize)
             return false;
         const RValue* e = slot.var.Element(p->r.mode == NM_NONE ? ii : ii * kArrayRowSize + jj);
