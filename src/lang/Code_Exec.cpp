@@ -970,10 +970,8 @@ private:
             RValue& cur = slot.var.value;
             if (cur.IsReal() && v->IsReal() && n->b == TK_ADD_ASSIGN) {
                 cur.SetReal(cur.Real() + v->Real());
-            } else {
-                RValue next = cur;
-                if (!Compound(n, next, *v)) return EResult::Error;
-                cur = std::move(next);
+            } else if (!CompoundInPlace(n, cur, *v, h)) {
+                return EResult::Error;
             }
             slot.set = true;
             h = cur;
@@ -982,6 +980,17 @@ private:
         slot.set = true;
         slot.var.value = h;
         return EResult::Normal;
+    }
+
+    // Compound on the variable's own value, which an operator leaves as it was
+    // when it fails. The holder lets go of a text it shares with the value
+    // first (and takes it back on failure), so `s += t` can grow s in place.
+    bool CompoundInPlace(const XNode* n, RValue& value, const RValue& right, RValue& holder) {
+        if (!holder.SameText(value)) return Compound(n, value, right);
+        holder.SetReal(0);
+        if (Compound(n, value, right)) return true;
+        holder = value;
+        return false;
     }
 
     // ORDER token kinds 102..105, 114..116 -> 210..213, 217..219

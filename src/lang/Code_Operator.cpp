@@ -140,10 +140,7 @@ bool BinaryOp(const CCode& code, int32_t position, int32_t op, RValue& left, con
     if (op == TK_PLUS && left.IsString() && right.IsString()) {
         if (left.Str().size() + right.Str().size() > kMaxStringLength)
             return Fail(code, position, "String too long.");
-        std::string s;
-        s.reserve(left.Str().size() + right.Str().size());
-        s.append(left.Str()).append(right.Str());
-        left.SetString(s);
+        left.Append(right.Str());  // in place when `left` owns its text alone
         return true;
     }
     if (op == TK_STAR && left.IsReal() && right.IsString()) {

@@ -235,6 +235,29 @@ TEST(Exec, BothOperandsOfLogicAreEvaluated) {
 // Arguments are evaluated left to right, each nested call on its own block (__out
 // returns its argument count); the first failing argument stops the call before
 // the later ones and the handler.
+// A string grows in place only while one value owns it: every copy made before
+// an append (another variable, an element, a global, an argument block, the
+// result holder) keeps the text it had.
+TEST(Exec, AppendingLeavesEveryCopyAsItWas) {
+    RunRows({
+        {"var s, t; s = 'ab'; t = s; s += 'c'; t += 'd'; __out(s, t)", "abc abd\n"},
+        {"var s, t; s = 'a'; t = s; s += 'b'; __out(s, t, 'a')", "ab a a\n"},
+        {"var s; s = 'ab'; s += s; s += s; __out(s)", "abababab\n"},
+        {"var s, t; s = 'ab'; t = s + s; s = s + 'c'; __out(s, t)", "abc abab\n"},
+        {"var s, t; s = 'ab'; t = 'x' + s; t += 'y'; __out(s, t)", "ab xaby\n"},
+        {"var s, t, i; s = ''; for (i = 0; i < 40; i += 1) { s += 'x'; if (i == 2) t = s; } "
+         "t += '!'; __out(t, s)",
+         "xxx! xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n"},
+        {"var s, a; s = 'ab'; a[1] = s; b[0] = s; s += 'c'; a[1] += 'd'; b[0] += 'e'; __out(s, a[1], b[0])",
+         "abc abd abe\n"},
+        {"global.g = 'ab'; var s; s = global.g; s += 'c'; global.g += 'd'; __out(s, global.g)", "abc abd\n"},
+        {"v = 'ab'; var s; s = v; s += 'c'; v += 'd'; w = v; v += 'e'; __out(s, v, w)", "abc abde abd\n"},
+        {"var s; s = 'ab'; __out(s); s += 'c'; __out(s)", "ab\nabc\n"},
+        {"var s; s = 'ab'; s -= 'a'", "error 18: Wrong type of arguments to -."},
+        {"var s; s = 'ab'; s += 1", "error 18: Wrong type of arguments to +."},
+    });
+}
+
 TEST(Exec, BuiltinArgumentsInOrder) {
     RunRows({
         {"__out(__out(1), __out(2, 'b'), 'a', -0.5)", "1\n2 b\n1 2 a -0.5\n"},
@@ -255,6 +278,8 @@ TEST(Exec, ResultHolderTakesLastAssignmentOrCall) {
         {"var i, y; for (i = 0; i < 3; i += 1) { y = i; __out() }", "0"},
         {"var i, y; i = 0; while (i < 3) { i += 1; if (i == 2) { y = 'two'; break } }", "two"},
         {"var i; for (i = 0; i < 3; i += 1) {}", "0"},
+        {"var s, i; s = 'a'; for (i = 0; i < 3; i += 1) s += 'b'", "abbb"},
+        {"var s, t; s = 'a'; s += 'b'; t = 1; s += 'c'", "abc"},
         {"", "0"},
     };
     for (const auto& [source, expected] : rows) {
