@@ -23,6 +23,7 @@
 #include "lang/Variable_BuiltIn.h"
 #include "support/Support_Random.h"
 #include "support/Support_Real.h"
+#include "support/Support_Text.h"
 
 namespace qr {
 namespace {
@@ -39,6 +40,11 @@ void String(CInstance*, CInstance*, int, RValue* a, RValue& r) {
         return;
     }
     double v = a[0].Real();
+    char whole[kWholeRealTextSize];
+    if (std::string_view text = WholeRealText(v, whole); !text.empty()) {
+        r.SetString(text);
+        return;
+    }
     char buf[64];
     if (v == std::nearbyint(v)) std::snprintf(buf, sizeof buf, "%.0f", v);
     else std::snprintf(buf, sizeof buf, "%.2f", v);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "support/Support_Real.h"
+#include "support/Support_Text.h"
 
 namespace qr {
 
@@ -100,11 +101,10 @@ std::optional<std::string> FormatFixed(double x, int significant, int decimals) 
 }
 
 std::string RealToText(double x) {
+    char whole[kWholeRealTextSize];
+    if (const std::string_view text = WholeRealText(x, whole); !text.empty()) return std::string(text);
     if (!std::isfinite(x)) return "ERROR";
-    if (x == std::nearbyint(x)) {
-        if (std::fabs(x) < 9.2e18) return std::to_string(RealToInt64(x));
-        return PrintReal(x, 0, false);
-    }
+    if (x == std::nearbyint(x)) return PrintReal(x, 0, false);  // whole, 9.2e18 and beyond
     return FormatFixed(x, 10, 2).value_or("ERROR");
 }
 

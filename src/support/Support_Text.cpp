@@ -1,5 +1,7 @@
 #include "support/Support_Text.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace qr {
@@ -84,6 +86,13 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
+}
+
+std::string_view WholeRealText(double x, char (&buffer)[kWholeRealTextSize]) {
+    if (!(std::fabs(x) < 9.2e18)) return {};  // also refuses NaN
+    const auto whole = int64_t(x);  // exact below 2^63
+    if (double(whole) != x) return {};
+    return {buffer, size_t(std::to_chars(buffer, buffer + kWholeRealTextSize, whole).ptr - buffer)};
 }
 
 }  // namespace qr

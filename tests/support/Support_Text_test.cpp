@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace qr {
 namespace {
@@ -30,6 +33,29 @@ TEST(Real, RoundsTiesToEvenWithoutUndefinedBehaviour) {
     for (auto [in, out] : rows) EXPECT_EQ(RealToInt64(in), out) << in;
     EXPECT_EQ(RealToInt32(4294967296.0 + 5), 5);
     EXPECT_EQ(Wrap32(int64_t(1) << 31), INT32_MIN);
+}
+
+// The whole-number text must be exactly what the general routes print: the
+// integer conversion's decimal text, and the same digits as "%.0f".
+TEST(Text, WholeRealsPrintLikeTheGeneralRoute) {
+    std::vector<double> whole = {0, -0.0, 1, -1, 9, 10, -10, 99, 100, 1e15, -1e15, 1e15 + 1,
+                                 9007199254740992.0, 9007199254740994.0, -9007199254740994.0,
+                                 9199999999999998976.0, -9199999999999998976.0};
+    for (double x = -3000; x <= 3000; x += 1) whole.push_back(x);
+    for (double p = 1; p < 9.2e18; p *= 2) whole.insert(whole.end(), {p, -p, p - 1, 1 - p, p + 1});
+    for (double p = 1; p < 9.2e18; p *= 10) whole.insert(whole.end(), {p, -p, p - 1, 1 - p});
+    char buffer[kWholeRealTextSize];
+    for (double x : whole) {
+        const std::string text(WholeRealText(x, buffer));
+        EXPECT_EQ(text, std::to_string(RealToInt64(x))) << x;
+        char printed[64];
+        std::snprintf(printed, sizeof printed, "%.0f", x == 0 ? 0.0 : x);
+        EXPECT_EQ(text, printed) << x;
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double x : {0.5, -0.5, 2.5, -1.5, 1e15 + 0.5, 4503599627370495.5, 1e-300, -1e-300,
+                     9.2e18, -9.2e18, 1e19, 1e300, inf, -inf, std::nan("")})
+        EXPECT_EQ(WholeRealText(x, buffer), "") << x;
 }
 
 TEST(Random, SequenceFromFixedSeed) {
