@@ -21,7 +21,8 @@ constexpr double kCompareEpsilon = 1e-13;
 
 /// Replaces `value` by `op value`; false after reporting at `position` of `code`.
 bool UnaryOp(const CCode& code, int32_t position, int32_t op, RValue& value);
-/// Replaces `left` by `left op right`; false after reporting at `position`.
+/// Replaces `left` by `left op right` (`right` may be `left` itself); false after
+/// reporting at `position`, with `left` as it was.
 bool BinaryOp(const CCode& code, int32_t position, int32_t op, RValue& left, const RValue& right);
 
 /// The real-real cases, for callers that have checked the kinds.

@@ -243,6 +243,7 @@ TEST(Exec, AppendingLeavesEveryCopyAsItWas) {
         {"var s, t; s = 'ab'; t = s; s += 'c'; t += 'd'; __out(s, t)", "abc abd\n"},
         {"var s, t; s = 'a'; t = s; s += 'b'; __out(s, t, 'a')", "ab a a\n"},
         {"var s; s = 'ab'; s += s; s += s; __out(s)", "abababab\n"},
+        {"var s; s = 'abcdefgh'; s += s; s += s; __out(s)", "abcdefghabcdefghabcdefghabcdefgh\n"},
         {"var s, t; s = 'ab'; t = s + s; s = s + 'c'; __out(s, t)", "abc abab\n"},
         {"var s, t; s = 'ab'; t = 'x' + s; t += 'y'; __out(s, t)", "ab xaby\n"},
         {"var s, t, i; s = ''; for (i = 0; i < 40; i += 1) { s += 'x'; if (i == 2) t = s; } "
