@@ -1,4 +1,4 @@
-// RValue: the QSL value. A real or an immutable, shared byte string.
+// RValue: the QSL value. A real or a shared byte string that no holder sees change.
 //
 // Layout (pinned): a double and a pointer to a reference-counted string, 16 bytes.
 // The kind is the presence of the string: a real holds no string (its text reads
