@@ -64,16 +64,19 @@ void SpecialKeys() {
     if (handled) in.keyboardLastKey = 0;
 }
 
+// `lines` (EInstanceLines): the cache lines of each instance that `fn` reads.
 template <class Fn>
-void ForEachActive(Fn fn) {
+void ForEachActive(uint32_t lines, Fn fn) {
     CRoomState& room = RunningRoom();
     const int32_t count = room.InstanceCount();
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i) {
+        PrefetchInstance(room.InstanceAt(i + kPrefetchAhead), lines);
         if (CInstance* inst = room.InstanceAt(i)) fn(*inst);
+    }
 }
 
 void RememberPositions() {
-    ForEachActive([](CInstance& i) {
+    ForEachActive(kLinePosition | kLineAlarms, [](CInstance& i) {
         i.xprevious = i.x;
         i.yprevious = i.y;
         i.SetPathPositionPrevious(i.path_position);
@@ -88,7 +91,7 @@ void Alarms() {
 }
 
 void Motion() {
-    ForEachActive([](CInstance& i) {
+    ForEachActive(kLinePosition | kLineImage, [](CInstance& i) {
         if (i.friction != 0 || i.gravity != 0) i.ApplyFrictionAndGravity();
         if (i.path_index >= 0 && FollowPath(i) && ObjectListens(i.object_index, EV_OTHER, EV_END_OF_PATH))
             PerformEvent(&i, &i, EV_OTHER, EV_END_OF_PATH);
@@ -146,7 +149,7 @@ void ScrollBackgrounds() {
 
 void Animate() {
     const bool listened = !EventListeners(EV_OTHER, EV_ANIMATION_END).empty();
-    ForEachActive([listened](CInstance& i) {
+    ForEachActive(kLineImage, [listened](CInstance& i) {
         if (i.AdvanceAnimation() && listened && ObjectListens(i.object_index, EV_OTHER, EV_ANIMATION_END))
             PerformEvent(&i, &i, EV_OTHER, EV_ANIMATION_END);
     });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "data/Game_Data.h"
@@ -10,6 +11,9 @@
 #include "world/World_State.h"
 
 namespace qr {
+
+static_assert(offsetof(CInstance, friction) == 64 && offsetof(CInstance, path_position) == 128,
+              "the hot lines of an instance are where EInstanceLines says");
 
 namespace {
 
@@ -262,6 +266,7 @@ void CInstance::SetPathPositionPrevious(double v) { path_positionprevious = std:
 void CInstance::Assign(const CInstance& source) {
     if (this == &source) return;
     *this = source;
+    if (destroyed) MarkDestroyed();
     if (gridBuild.build != 0) CollisionGridMoved(*this);
 }
 

@@ -63,6 +63,7 @@ public:
     int32_t object_index = -1;
     int32_t path_index = -1;
     RGridBuild gridBuild;
+    /// Set through MarkDestroyed, so that the room's removal knows it has work.
     bool destroyed = false;
     bool deactivated = false;
     /// Written through SetTimeLineRunning, so that the step knows whether any time line may run.
@@ -150,6 +151,15 @@ public:
         if (n >= 0 && n < kAlarmCount) alarm[size_t(n)] = v;
     }
 
+    /// Sets `destroyed` and counts the mark in DestroyMarks.
+    void MarkDestroyed() {
+        destroyed = true;
+        ++s_destroyMarks;
+    }
+    /// Grows whenever some instance is marked destroyed (or a destroyed one is
+    /// copied or loaded): while it stays the same no new instance was destroyed.
+    static uint64_t DestroyMarks() { return s_destroyMarks; }
+
     void SetPathPosition(double v);
     /// Sets `timeline_running`; a time line that starts running marks the
     /// world's time lines as started, and from then on the step walks them.
@@ -165,9 +175,31 @@ public:
     static void operator delete(void* p, std::align_val_t align) noexcept;
 
 private:
+    static inline uint64_t s_destroyMarks = 0;
+
     void ComputeBox();
     void UpdateComponents();
     void UpdatePolar();
 };
+
+/// The cache lines of CInstance's hot fields, for PrefetchInstance.
+enum EInstanceLines : uint32_t {
+    kLinePosition = 1,  // positions, speeds, object, path index, flags
+    kLineImage = 2,     // friction, gravity, image, bounding box, sprite and mask
+    kLineAlarms = 4,    // path positions and alarms
+};
+
+/// Starts loading the given cache lines (EInstanceLines) of `inst` while a walk
+/// still works on earlier instances; a null pointer is allowed. A hint only:
+/// no fault, no effect on any value.
+inline void PrefetchInstance(const CInstance* inst, uint32_t lines) {
+    const uintptr_t p = reinterpret_cast<uintptr_t>(inst);
+    if (lines & kLinePosition) __builtin_prefetch(reinterpret_cast<const void*>(p));
+    if (lines & kLineImage) __builtin_prefetch(reinterpret_cast<const void*>(p + 64));
+    if (lines & kLineAlarms) __builtin_prefetch(reinterpret_cast<const void*>(p + 128));
+}
+
+/// How many instances ahead the walks of the step ask for.
+constexpr int32_t kPrefetchAhead = 8;
 
 }  // namespace qr
