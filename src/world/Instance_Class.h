@@ -126,20 +126,38 @@ public:
     /// Whether its sprite or its mask sprite exists.
     bool HasShape() const;
 
-    void SetPosition(double px, double py);
+    void SetPosition(double px, double py) {
+        if (px == x && py == y) return;
+        x = px;
+        y = py;
+        ComputeBoundingBox();
+    }
     void SetImageXScale(double v);
     void SetImageYScale(double v);
-    void SetImageAngle(double v);
+    void SetImageAngle(double v) {
+        if (v == image_angle) return;
+        image_angle = v;
+        ComputeBoundingBox();
+    }
     void SetDirection(double v);
     void SetSpeed(double v);
     void SetHSpeed(double v);
     void SetVSpeed(double v);
     void AddMotion(double dir, double amount);
     void ApplyFrictionAndGravity();
-    void ComputeBoundingBox();
+    /// Computes the bounding box again and moves the instance in the collision grid.
+    void ComputeBoundingBox() {
+        if (!KeepsEmptyBox()) UpdateBoundingBox();
+    }
 
     /// Advances the image; true when the animation-end event is due.
-    bool AdvanceAnimation();
+    bool AdvanceAnimation() {
+        image_index += image_speed;
+        // Without a sprite there are no images: the animation ends whenever
+        // the index is not below 0, and the index stays where it is.
+        if (sprite_index < 0) return !(image_index < 0);
+        return EndAnimation();
+    }
     /// Counts alarm `n` down; true when it has just reached 0 (the alarm event is due).
     bool CountDownAlarm(int n) {
         int32_t& a = alarm[size_t(n)];
@@ -160,11 +178,11 @@ public:
     /// copied or loaded): while it stays the same no new instance was destroyed.
     static uint64_t DestroyMarks() { return s_destroyMarks; }
 
-    void SetPathPosition(double v);
+    void SetPathPosition(double v) { path_position = Clamp01(v); }
     /// Sets `timeline_running`; a time line that starts running marks the
     /// world's time lines as started, and from then on the step walks them.
     void SetTimeLineRunning(bool running);
-    void SetPathPositionPrevious(double v);
+    void SetPathPositionPrevious(double v) { path_positionprevious = Clamp01(v); }
 
     /// Copies every field of `source`, its id and variables included.
     void Assign(const CInstance& source);
@@ -177,6 +195,18 @@ public:
 private:
     static inline uint64_t s_destroyMarks = 0;
 
+    // `v` within 0..1, as std::clamp gives it (NaN stays).
+    static double Clamp01(double v) { return v < 0 ? 0.0 : v > 1 ? 1.0 : v; }
+
+    // Without a collision sprite the box is the empty one: when it is that
+    // already, computing it again changes nothing, for the grid neither.
+    bool KeepsEmptyBox() const {
+        return CollisionSprite() < 0 && bbox_left == kNoBound && bbox_top == kNoBound && bbox_right == kNoBound &&
+               bbox_bottom == kNoBound;
+    }
+    void UpdateBoundingBox();
+    // The image count check of AdvanceAnimation for an instance with a sprite index.
+    bool EndAnimation();
     void ComputeBox();
     void UpdateComponents();
     void UpdatePolar();
