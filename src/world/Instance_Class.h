@@ -221,8 +221,9 @@ enum EInstanceLines : uint32_t {
 
 /// Starts loading the given cache lines (EInstanceLines) of `inst` while a walk
 /// still works on earlier instances; a null pointer is allowed. A hint only:
-/// no fault, no effect on any value.
-inline void PrefetchInstance(const CInstance* inst, uint32_t lines) {
+/// no fault, no effect on any value. Always inlined: a call of it left out of
+/// line has no effect the compiler sees, and goes away with its prefetches.
+[[gnu::always_inline]] inline void PrefetchInstance(const CInstance* inst, uint32_t lines) {
     const uintptr_t p = reinterpret_cast<uintptr_t>(inst);
     if (lines & kLinePosition) __builtin_prefetch(reinterpret_cast<const void*>(p));
     if (lines & kLineImage) __builtin_prefetch(reinterpret_cast<const void*>(p + 64));
