@@ -250,8 +250,14 @@ void EachListenerInstance(int32_t type, int32_t number, uint32_t lines, Fn&& fn)
 }  // namespace
 
 void ForEachListenerInstance(int32_t type, int32_t number, const std::function<void(CInstance&)>& fn) {
-    // The alarms are its busiest walk: they read the flags and the alarm line.
-    EachListenerInstance(type, number, kLinePosition | kLineAlarms, [&](int32_t, CInstance& i) { fn(i); });
+    EachListenerInstance(type, number, kLinePosition | kLineImage, [&](int32_t, CInstance& i) { fn(i); });
+}
+
+void AlarmEvents() {
+    for (int32_t n = 0; n < kAlarmCount; ++n)
+        EachListenerInstance(EV_ALARM, n, kLinePosition | kLineAlarms, [n](int32_t, CInstance& i) {
+            if (i.CountDownAlarm(n)) PerformEvent(&i, &i, EV_ALARM, n);
+        });
 }
 
 void DispatchToListeners(int32_t type, int32_t number) {

@@ -83,13 +83,6 @@ void RememberPositions() {
     });
 }
 
-void Alarms() {
-    for (int n = 0; n < kAlarmCount; ++n)
-        ForEachListenerInstance(EV_ALARM, n, [n](CInstance& i) {
-            if (i.CountDownAlarm(n)) PerformEvent(&i, &i, EV_ALARM, n);
-        });
-}
-
 // `animate`: the animation phase is done in the same walk (QuietTail): every
 // instance that is not destroyed advances its image after its move.
 void Motion(bool animate) {
@@ -190,7 +183,7 @@ bool EventPhases(bool& animated) {
     if (RequestPending()) return false;
     RunTimeLines();
     if (RequestPending()) return false;
-    Alarms();
+    AlarmEvents();
     if (RequestPending()) return false;
     KeyboardEvents();
     if (RequestPending()) return false;
