@@ -245,7 +245,6 @@ void CInstance::SetTimeLineRunning(bool running) {
     if (running) World().timeLinesStarted = true;
 }
 
-
 void CInstance::Assign(const CInstance& source) {
     if (this == &source) return;
     *this = source;
