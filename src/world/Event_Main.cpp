@@ -233,12 +233,14 @@ void PerformEventForAll(int32_t type, int32_t number) {
 
 namespace {
 
+// `lines` (EInstanceLines): the cache lines of each instance that `fn` reads.
 template <class Fn>
-void EachListenerInstance(int32_t type, int32_t number, Fn&& fn) {
+void EachListenerInstance(int32_t type, int32_t number, uint32_t lines, Fn&& fn) {
     CRoomState& room = RunningRoom();
     for (int32_t obj : EventListeners(type, number)) {
         const int32_t count = room.ObjectInstanceCount(obj);
         for (int32_t k = 0; k < count; ++k) {
+            PrefetchInstance(room.ObjectInstanceAt(obj, k + kPrefetchAhead), lines);
             CInstance* inst = room.ObjectInstanceAt(obj, k);
             if (inst && !inst->destroyed) fn(obj, *inst);
         }
@@ -248,7 +250,14 @@ void EachListenerInstance(int32_t type, int32_t number, Fn&& fn) {
 }  // namespace
 
 void ForEachListenerInstance(int32_t type, int32_t number, const std::function<void(CInstance&)>& fn) {
-    EachListenerInstance(type, number, [&](int32_t, CInstance& i) { fn(i); });
+    EachListenerInstance(type, number, kLinePosition | kLineImage, [&](int32_t, CInstance& i) { fn(i); });
+}
+
+void AlarmEvents() {
+    for (int32_t n = 0; n < kAlarmCount; ++n)
+        EachListenerInstance(EV_ALARM, n, kLinePosition | kLineAlarms, [n](int32_t, CInstance& i) {
+            if (i.CountDownAlarm(n)) PerformEvent(&i, &i, EV_ALARM, n);
+        });
 }
 
 void DispatchToListeners(int32_t type, int32_t number) {
@@ -256,7 +265,7 @@ void DispatchToListeners(int32_t type, int32_t number) {
     // per object (game code cannot change objects' events or parents).
     int32_t object = -1, owner = -1;
     const CEvent* event = nullptr;
-    EachListenerInstance(type, number, [&](int32_t obj, CInstance& i) {
+    EachListenerInstance(type, number, kLinePosition | kLineImage, [&](int32_t obj, CInstance& i) {
         if (RequestPending()) return;
         if (i.object_index != obj) return PerformEvent(&i, &i, type, number);  // changed meanwhile
         if (obj != object) {

@@ -69,6 +69,10 @@ void DispatchToListeners(int32_t type, int32_t number);
 /// of (type, number), in listener order (each object's count read once).
 void ForEachListenerInstance(int32_t type, int32_t number, const std::function<void(CInstance&)>& fn);
 
+/// The alarm phase of the step: for each alarm number in turn, each listener
+/// instance counts that alarm down and performs its alarm event when it reaches 0.
+void AlarmEvents();
+
 /// Builds the listener lists and the collision pairs from the objects' events.
 void BuildEventListeners();
 /// The objects listening to (type, number), ascending; empty outside the built ranges.

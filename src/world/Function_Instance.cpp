@@ -38,7 +38,7 @@ void ChangeInstance(CInstance* inst, int32_t object, bool perform) {
     changed->Assign(*inst);
     changed->SetObject(object);
     room.Reidentify(changed, spareId);
-    inst->destroyed = true;
+    inst->MarkDestroyed();
     if (perform) PerformEvent(changed, changed, EV_CREATE, 0);
 }
 

@@ -64,36 +64,57 @@ void SpecialKeys() {
     if (handled) in.keyboardLastKey = 0;
 }
 
+// `lines` (EInstanceLines): the cache lines of each instance that `fn` reads.
 template <class Fn>
-void ForEachActive(Fn fn) {
+void ForEachActive(uint32_t lines, Fn fn) {
     CRoomState& room = RunningRoom();
     const int32_t count = room.InstanceCount();
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count; ++i) {
+        PrefetchInstance(room.InstanceAt(i + kPrefetchAhead), lines);
         if (CInstance* inst = room.InstanceAt(i)) fn(*inst);
+    }
 }
 
 void RememberPositions() {
-    ForEachActive([](CInstance& i) {
+    ForEachActive(kLinePosition | kLineAlarms, [](CInstance& i) {
         i.xprevious = i.x;
         i.yprevious = i.y;
         i.SetPathPositionPrevious(i.path_position);
     });
 }
 
-void Alarms() {
-    for (int n = 0; n < kAlarmCount; ++n)
-        ForEachListenerInstance(EV_ALARM, n, [n](CInstance& i) {
-            if (i.CountDownAlarm(n)) PerformEvent(&i, &i, EV_ALARM, n);
-        });
-}
-
-void Motion() {
-    ForEachActive([](CInstance& i) {
+// `animate`: the animation phase is done in the same walk (QuietTail): every
+// instance that is not destroyed advances its image after its move.
+void Motion(bool animate) {
+    ForEachActive(kLinePosition | kLineImage, [animate](CInstance& i) {
         if (i.friction != 0 || i.gravity != 0) i.ApplyFrictionAndGravity();
         if (i.path_index >= 0 && FollowPath(i) && ObjectListens(i.object_index, EV_OTHER, EV_END_OF_PATH))
             PerformEvent(&i, &i, EV_OTHER, EV_END_OF_PATH);
         i.SetPosition(i.x + i.hspeed, i.y + i.vspeed);
+        if (animate && !i.destroyed) i.AdvanceAnimation();
     });
+}
+
+bool Listened(int32_t type, int32_t number) { return !EventListeners(type, number).empty(); }
+
+// Whether nothing between the motion and the animation of this step can run
+// code or look at the instances: no outside, boundary, collision or end-step
+// event and no end-step trigger has a listener, nothing is drawn, and neither
+// an end of path nor an animation end is listened to. Then the animation can
+// be advanced in the motion's walk (the destroyed instances that the removal
+// frees in between left out): no one sees the difference, and the step walks
+// every instance once less.
+bool QuietTail() {
+    if (AutomaticDraw() || Listened(EV_OTHER, EV_END_OF_PATH) || Listened(EV_OTHER, EV_ANIMATION_END) ||
+        Listened(EV_OTHER, EV_OUTSIDE) || Listened(EV_OTHER, EV_BOUNDARY) || Listened(EV_STEP, 2) ||
+        !CollisionPairs().empty())
+        return false;
+    for (int32_t v = 0; v < kRoomViewCount; ++v)
+        if (Listened(EV_OTHER, EV_OUTSIDE_VIEW0 + v) || Listened(EV_OTHER, EV_BOUNDARY_VIEW0 + v)) return false;
+    const auto& triggers = Game().triggers;
+    for (size_t t = 0; t < triggers.size(); ++t)
+        if (triggers[t] && triggers[t]->moment == 2 && Listened(EV_TRIGGER, int32_t(t))) return false;
+    return true;
 }
 
 bool HasShape(const CInstance& i) {
@@ -146,14 +167,15 @@ void ScrollBackgrounds() {
 
 void Animate() {
     const bool listened = !EventListeners(EV_OTHER, EV_ANIMATION_END).empty();
-    ForEachActive([listened](CInstance& i) {
+    ForEachActive(kLineImage, [listened](CInstance& i) {
         if (i.AdvanceAnimation() && listened && ObjectListens(i.object_index, EV_OTHER, EV_ANIMATION_END))
             PerformEvent(&i, &i, EV_OTHER, EV_ANIMATION_END);
     });
 }
 
-// The phases of a step up to the end-step events; false when a request cut it short.
-bool EventPhases() {
+// The phases of a step up to the end-step events; false when a request cut it
+// short. `animated`: the motion's walk has advanced the animation as well.
+bool EventPhases(bool& animated) {
     SpecialKeys();
     if (!InputWindowActive()) ClearInput();
     RememberPositions();
@@ -161,7 +183,7 @@ bool EventPhases() {
     if (RequestPending()) return false;
     RunTimeLines();
     if (RequestPending()) return false;
-    Alarms();
+    AlarmEvents();
     if (RequestPending()) return false;
     KeyboardEvents();
     if (RequestPending()) return false;
@@ -171,7 +193,8 @@ bool EventPhases() {
     if (RequestPending()) return false;
     CheckTriggers(0);
     if (RequestPending()) return false;
-    Motion();
+    animated = QuietTail();
+    Motion(animated);
     OutsideEvents();
     if (RequestPending()) return false;
     CollisionEvents();
@@ -268,12 +291,13 @@ void Step() {
     RWorldState& w = World();
     if (!w.running) return;
     if (Game().settings.FreezeWhenInactive && !InputWindowActive()) return;
-    if (!EventPhases()) return;
+    bool animated = false;
+    if (!EventPhases(animated)) return;
     // Particle systems that update themselves: filled by the particle subsystem.
     w.running->RemoveDestroyed();
     if (AutomaticDraw()) RedrawScreen();
     ScrollBackgrounds();
-    Animate();
+    if (!animated) Animate();
     ++w.stepCounter;
     ClearPressed();
 }

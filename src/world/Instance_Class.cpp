@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "data/Game_Data.h"
@@ -10,6 +11,9 @@
 #include "world/World_State.h"
 
 namespace qr {
+
+static_assert(offsetof(CInstance, friction) == 64 && offsetof(CInstance, path_position) == 128,
+              "the hot lines of an instance are where EInstanceLines says");
 
 namespace {
 
@@ -129,13 +133,6 @@ int32_t CInstance::ImageCount() const {
 
 bool CInstance::HasShape() const { return SpriteOf(sprite_index) || SpriteOf(mask_index); }
 
-void CInstance::SetPosition(double px, double py) {
-    if (px == x && py == y) return;
-    x = px;
-    y = py;
-    ComputeBoundingBox();
-}
-
 void CInstance::SetImageXScale(double v) {
     if (v == image_xscale) return;
     image_xscale = v;
@@ -145,12 +142,6 @@ void CInstance::SetImageXScale(double v) {
 void CInstance::SetImageYScale(double v) {
     if (v == image_yscale) return;
     image_yscale = v;
-    ComputeBoundingBox();
-}
-
-void CInstance::SetImageAngle(double v) {
-    if (v == image_angle) return;
-    image_angle = v;
     ComputeBoundingBox();
 }
 
@@ -209,7 +200,7 @@ void CInstance::ApplyFrictionAndGravity() {
     if (gravity != 0) AddMotion(gravity_direction, gravity);
 }
 
-void CInstance::ComputeBoundingBox() {
+void CInstance::UpdateBoundingBox() {
     ComputeBox();
     if (gridBuild.build != 0) CollisionGridMoved(*this);
 }
@@ -242,26 +233,22 @@ void CInstance::ComputeBox() {
     bbox_bottom = RealToInt32(std::max(c * y1, c * y2) + y - std::min(n * x1, n * x2));
 }
 
-bool CInstance::AdvanceAnimation() {
-    image_index += image_speed;
+bool CInstance::EndAnimation() {
     const int32_t count = ImageCount();
     if (std::floor(image_index) < count) return false;
     image_index -= count;
     return true;
 }
 
-void CInstance::SetPathPosition(double v) { path_position = std::clamp(v, 0.0, 1.0); }
-
 void CInstance::SetTimeLineRunning(bool running) {
     timeline_running = running;
     if (running) World().timeLinesStarted = true;
 }
 
-void CInstance::SetPathPositionPrevious(double v) { path_positionprevious = std::clamp(v, 0.0, 1.0); }
-
 void CInstance::Assign(const CInstance& source) {
     if (this == &source) return;
     *this = source;
+    if (destroyed) MarkDestroyed();
     if (gridBuild.build != 0) CollisionGridMoved(*this);
 }
 

@@ -63,6 +63,7 @@ public:
     int32_t object_index = -1;
     int32_t path_index = -1;
     RGridBuild gridBuild;
+    /// Set through MarkDestroyed, so that the room's removal knows it has work.
     bool destroyed = false;
     bool deactivated = false;
     /// Written through SetTimeLineRunning, so that the step knows whether any time line may run.
@@ -125,20 +126,38 @@ public:
     /// Whether its sprite or its mask sprite exists.
     bool HasShape() const;
 
-    void SetPosition(double px, double py);
+    void SetPosition(double px, double py) {
+        if (px == x && py == y) return;
+        x = px;
+        y = py;
+        ComputeBoundingBox();
+    }
     void SetImageXScale(double v);
     void SetImageYScale(double v);
-    void SetImageAngle(double v);
+    void SetImageAngle(double v) {
+        if (v == image_angle) return;
+        image_angle = v;
+        ComputeBoundingBox();
+    }
     void SetDirection(double v);
     void SetSpeed(double v);
     void SetHSpeed(double v);
     void SetVSpeed(double v);
     void AddMotion(double dir, double amount);
     void ApplyFrictionAndGravity();
-    void ComputeBoundingBox();
+    /// Computes the bounding box again and moves the instance in the collision grid.
+    void ComputeBoundingBox() {
+        if (!KeepsEmptyBox()) UpdateBoundingBox();
+    }
 
     /// Advances the image; true when the animation-end event is due.
-    bool AdvanceAnimation();
+    bool AdvanceAnimation() {
+        image_index += image_speed;
+        // Without a sprite there are no images: the animation ends whenever
+        // the index is not below 0, and the index stays where it is.
+        if (sprite_index < 0) return !(image_index < 0);
+        return EndAnimation();
+    }
     /// Counts alarm `n` down; true when it has just reached 0 (the alarm event is due).
     bool CountDownAlarm(int n) {
         int32_t& a = alarm[size_t(n)];
@@ -150,11 +169,20 @@ public:
         if (n >= 0 && n < kAlarmCount) alarm[size_t(n)] = v;
     }
 
-    void SetPathPosition(double v);
+    /// Sets `destroyed` and counts the mark in DestroyMarks.
+    void MarkDestroyed() {
+        destroyed = true;
+        ++s_destroyMarks;
+    }
+    /// Grows whenever some instance is marked destroyed (or a destroyed one is
+    /// copied or loaded): while it stays the same no new instance was destroyed.
+    static uint64_t DestroyMarks() { return s_destroyMarks; }
+
+    void SetPathPosition(double v) { path_position = Clamp01(v); }
     /// Sets `timeline_running`; a time line that starts running marks the
     /// world's time lines as started, and from then on the step walks them.
     void SetTimeLineRunning(bool running);
-    void SetPathPositionPrevious(double v);
+    void SetPathPositionPrevious(double v) { path_positionprevious = Clamp01(v); }
 
     /// Copies every field of `source`, its id and variables included.
     void Assign(const CInstance& source);
@@ -165,9 +193,44 @@ public:
     static void operator delete(void* p, std::align_val_t align) noexcept;
 
 private:
+    static inline uint64_t s_destroyMarks = 0;
+
+    // `v` within 0..1, as std::clamp gives it (NaN stays).
+    static double Clamp01(double v) { return v < 0 ? 0.0 : v > 1 ? 1.0 : v; }
+
+    // Without a collision sprite the box is the empty one: when it is that
+    // already, computing it again changes nothing, for the grid neither.
+    bool KeepsEmptyBox() const {
+        return CollisionSprite() < 0 && bbox_left == kNoBound && bbox_top == kNoBound && bbox_right == kNoBound &&
+               bbox_bottom == kNoBound;
+    }
+    void UpdateBoundingBox();
+    // The image count check of AdvanceAnimation for an instance with a sprite index.
+    bool EndAnimation();
     void ComputeBox();
     void UpdateComponents();
     void UpdatePolar();
 };
+
+/// The cache lines of CInstance's hot fields, for PrefetchInstance.
+enum EInstanceLines : uint32_t {
+    kLinePosition = 1,  // positions, speeds, object, path index, flags
+    kLineImage = 2,     // friction, gravity, image, bounding box, sprite and mask
+    kLineAlarms = 4,    // path positions and alarms
+};
+
+/// Starts loading the given cache lines (EInstanceLines) of `inst` while a walk
+/// still works on earlier instances; a null pointer is allowed. A hint only:
+/// no fault, no effect on any value. Always inlined: a call of it left out of
+/// line has no effect the compiler sees, and goes away with its prefetches.
+[[gnu::always_inline]] inline void PrefetchInstance(const CInstance* inst, uint32_t lines) {
+    const uintptr_t p = reinterpret_cast<uintptr_t>(inst);
+    if (lines & kLinePosition) __builtin_prefetch(reinterpret_cast<const void*>(p));
+    if (lines & kLineImage) __builtin_prefetch(reinterpret_cast<const void*>(p + 64));
+    if (lines & kLineAlarms) __builtin_prefetch(reinterpret_cast<const void*>(p + 128));
+}
+
+/// How many instances ahead the walks of the step ask for.
+constexpr int32_t kPrefetchAhead = 8;
 
 }  // namespace qr

@@ -44,7 +44,7 @@ void RunCreationCode(const std::string& text, CInstance* self, const std::string
 void PlaceCarried(CRoomState& room) {
     for (auto& carried : World().carried) {
         for (int32_t i = 0; i < room.InstanceCount(); ++i)
-            if (room.InstanceAt(i)->id == carried->id) room.InstanceAt(i)->destroyed = true;
+            if (room.InstanceAt(i)->id == carried->id) room.InstanceAt(i)->MarkDestroyed();
         CInstance* inst = room.AddInstance(carried->object_index, carried->x, carried->y);
         const int32_t spareId = inst->id;
         inst->Assign(*carried);
@@ -151,7 +151,7 @@ void RoomEnd(bool gameEnd) {
         auto copy = std::make_unique<CInstance>();
         copy->Assign(*inst);
         w.carried.push_back(std::move(copy));
-        inst->destroyed = true;
+        inst->MarkDestroyed();
     }
     if (!room.room.persistent && size_t(w.room) < w.roomStates.size()) {
         w.running = nullptr;

@@ -34,6 +34,7 @@ CInstance* CRoomState::Adopt(std::unique_ptr<CInstance> inst) {
     // time made creating n instances cost n * n / 10 moves.
     m_active.push_back(std::move(inst));
     raw->place.active = int32_t(m_active.size() - 1);
+    if (raw->destroyed) m_destroyMarksSeen = kWalkNext;
     Index(raw);
     CollisionGridAdded(*this, *raw);
     return raw;
@@ -95,6 +96,9 @@ uint64_t CRoomState::NextListsVersion() {
 }
 
 void CRoomState::RemoveDestroyed() {
+    const uint64_t marks = CInstance::DestroyMarks();
+    if (marks == m_destroyMarksSeen) return;
+    m_destroyMarksSeen = marks;
     const size_t before = m_active.size();
     std::erase_if(m_active, [](const std::unique_ptr<CInstance>& i) { return i->destroyed; });
     if (m_active.size() != before) Rebuild();
@@ -112,6 +116,7 @@ void CRoomState::ApplyActivation() {
     std::vector<std::unique_ptr<CInstance>> stillActive;
     for (auto& i : m_active) (i->deactivated ? m_inactive : stillActive).push_back(std::move(i));
     m_active = std::move(stillActive);
+    m_destroyMarksSeen = kWalkNext;  // an instance may have come back destroyed
     Rebuild();
 }
 

@@ -47,7 +47,9 @@ public:
     /// Appends an inactive instance (saved games).
     void AdoptInactive(std::unique_ptr<CInstance> inst);
 
-    /// Frees every destroyed instance, keeping the order of the others.
+    /// Frees every destroyed instance, keeping the order of the others. The
+    /// list is walked only when some instance was marked destroyed since the
+    /// last walk, or a destroyed one may have joined it.
     void RemoveDestroyed();
     /// Moves instances between the lists by their `deactivated` flags.
     void ApplyActivation();
@@ -78,6 +80,10 @@ private:
     TLists m_family;
     std::unordered_map<int32_t, CInstance*> m_byId;
     uint64_t m_version = NextListsVersion();
+    /// CInstance::DestroyMarks at the last walk of RemoveDestroyed; kWalkNext
+    /// when a destroyed instance may have joined the active list since.
+    static constexpr uint64_t kWalkNext = ~uint64_t(0);
+    uint64_t m_destroyMarksSeen = kWalkNext;
 };
 
 }  // namespace qr

@@ -33,7 +33,7 @@ bool AsBool(const RValue& v) { return RealToInt32(v.Real()) > 0; }
 
 template <double CInstance::*F>
 bool GetReal(CInstance* i, int64_t, RValue& out) {
-    out = i ? i->*F : 0.0;
+    out.SetReal(i ? i->*F : 0.0);
     return true;
 }
 template <double CInstance::*F>
@@ -43,7 +43,7 @@ bool SetReal(CInstance* i, int64_t, const RValue& v) {
 }
 template <int32_t CInstance::*F>
 bool GetInt(CInstance* i, int64_t, RValue& out) {
-    out = i ? double(i->*F) : 0.0;
+    out.SetReal(i ? double(i->*F) : 0.0);
     return true;
 }
 template <int32_t CInstance::*F>
@@ -53,7 +53,7 @@ bool SetInt(CInstance* i, int64_t, const RValue& v) {
 }
 template <bool CInstance::*F>
 bool GetBool(CInstance* i, int64_t, RValue& out) {
-    out = i && i->*F ? 1.0 : 0.0;
+    out.SetReal(i && i->*F ? 1.0 : 0.0);
     return true;
 }
 template <bool CInstance::*F>
@@ -88,7 +88,7 @@ bool SetY(CInstance* i, int64_t, const RValue& v) {
 
 int AlarmIndex(int64_t flat) { return flat >= 0 && flat < kAlarmCount ? int(flat) : 0; }
 bool GetAlarm(CInstance* i, int64_t flat, RValue& out) {
-    out = i ? double(i->GetAlarm(AlarmIndex(flat))) : 0.0;
+    out.SetReal(i ? double(i->GetAlarm(AlarmIndex(flat))) : 0.0);
     return true;
 }
 bool SetAlarm(CInstance* i, int64_t flat, const RValue& v) {
@@ -97,7 +97,7 @@ bool SetAlarm(CInstance* i, int64_t flat, const RValue& v) {
 }
 
 bool GetImageSingle(CInstance* i, int64_t, RValue& out) {
-    out = !i ? 0.0 : i->image_speed == 0 ? i->image_index : -1.0;
+    out.SetReal(!i ? 0.0 : i->image_speed == 0 ? i->image_index : -1.0);
     return true;
 }
 bool SetImageSingle(CInstance* i, int64_t, const RValue& v) {
@@ -111,7 +111,7 @@ bool SetImageSingle(CInstance* i, int64_t, const RValue& v) {
     return true;
 }
 bool GetImageNumber(CInstance* i, int64_t, RValue& out) {
-    out = i ? double(i->ImageCount()) : 0.0;
+    out.SetReal(i ? double(i->ImageCount()) : 0.0);
     return true;
 }
 
@@ -120,12 +120,12 @@ template <int Which>
 bool GetSpriteMeasure(CInstance* i, int64_t, RValue& out) {
     const CSprite* s = i ? Game().sprites.Get(i->sprite_index) : nullptr;
     if (!s) {
-        out = 0.0;
+        out.SetReal(0.0);
         return true;
     }
     const double values[] = {s->Width() * i->image_xscale, s->Height() * i->image_yscale, double(s->xorig),
                              double(s->yorig)};
-    out = values[Which];
+    out.SetReal(values[Which]);
     return true;
 }
 
@@ -133,13 +133,13 @@ bool GetSpriteMeasure(CInstance* i, int64_t, RValue& out) {
 
 template <auto Read>
 bool GetGame(CInstance*, int64_t, RValue& out) {
-    out = double(Read());
+    out.SetReal(double(Read()));
     return true;
 }
 
 template <int32_t RWorldState::*F>
 bool GetWorldInt(CInstance*, int64_t, RValue& out) {
-    out = double(World().*F);
+    out.SetReal(double(World().*F));
     return true;
 }
 template <int32_t RWorldState::*F>
@@ -149,7 +149,7 @@ bool SetWorldInt(CInstance*, int64_t, const RValue& v) {
 }
 template <bool RWorldState::*F>
 bool GetWorldBool(CInstance*, int64_t, RValue& out) {
-    out = World().*F ? 1.0 : 0.0;
+    out.SetReal(World().*F ? 1.0 : 0.0);
     return true;
 }
 template <bool RWorldState::*F>
@@ -186,7 +186,7 @@ bool SetLives(CInstance*, int64_t, const RValue& v) {
     return true;
 }
 bool GetHealth(CInstance*, int64_t, RValue& out) {
-    out = World().health;
+    out.SetReal(World().health);
     return true;
 }
 bool SetHealth(CInstance*, int64_t, const RValue& v) {
@@ -206,7 +206,7 @@ bool GetProgramDirectory(CInstance*, int64_t, RValue& out) { return GetText(out,
 
 bool GetInstanceId(CInstance*, int64_t flat, RValue& out) {
     const CInstance* i = flat >= 0 && flat < RunningRoom().InstanceCount() ? RunningRoom().InstanceAt(int32_t(flat)) : nullptr;
-    out = i ? double(i->id) : -4.0;
+    out.SetReal(i ? double(i->id) : -4.0);
     return true;
 }
 
@@ -228,7 +228,7 @@ bool SetRoomSpeed(CInstance*, int64_t, const RValue& v) {
 }
 template <auto F>
 bool GetRoomField(CInstance*, int64_t, RValue& out) {
-    out = double(RunningRoom().room.*F);
+    out.SetReal(double(RunningRoom().room.*F));
     return true;
 }
 template <auto F>
@@ -253,7 +253,7 @@ void Store(T& field, const RValue& v) {
 }
 template <auto F>
 bool GetLayer(CInstance*, int64_t flat, RValue& out) {
-    out = double(RunningRoom().room.backgrounds[Slot(flat)].*F);
+    out.SetReal(double(RunningRoom().room.backgrounds[Slot(flat)].*F));
     return true;
 }
 template <auto F>
@@ -264,12 +264,12 @@ bool SetLayer(CInstance*, int64_t flat, const RValue& v) {
 template <bool Height>
 bool GetLayerImageSize(CInstance*, int64_t flat, RValue& out) {
     const CBackground* b = Game().backgrounds.Get(RunningRoom().room.backgrounds[Slot(flat)].index);
-    out = !b ? 0.0 : double(Height ? b->Height() : b->Width());
+    out.SetReal(!b ? 0.0 : double(Height ? b->Height() : b->Width()));
     return true;
 }
 template <auto F>
 bool GetView(CInstance*, int64_t flat, RValue& out) {
-    out = double(RunningRoom().room.views[Slot(flat)].*F);
+    out.SetReal(double(RunningRoom().room.views[Slot(flat)].*F));
     return true;
 }
 template <auto F>
@@ -283,7 +283,7 @@ bool SetView(CInstance*, int64_t flat, const RValue& v) {
 template <auto F>
 bool GetInput(CInstance*, int64_t, RValue& out) {
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Input().*F)>, std::string>) out = RValue(Input().*F);
-    else out = double(Input().*F);
+    else out.SetReal(double(Input().*F));
     return true;
 }
 // Keys take 0..255, buttons 1..3; other values leave the variable as it is.
@@ -306,7 +306,7 @@ bool SetLastChar(CInstance*, int64_t, const RValue& v) {
 template <bool Y>
 bool GetMouse(CInstance*, int64_t, RValue& out) {
     const RPoint p = mouse_in_views();
-    out = double(Y ? p.y : p.x);
+    out.SetReal(double(Y ? p.y : p.x));
     return true;
 }
 
@@ -320,13 +320,13 @@ bool GetDate(CInstance*, int64_t, RValue& out) {
     std::tm t{};
     if (const std::tm* local = std::localtime(&now)) t = *local;  // one thread reads the clock
     const int values[] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday + 1, t.tm_hour, t.tm_min, t.tm_sec};
-    out = double(values[Field]);
+    out.SetReal(double(values[Field]));
     return true;
 }
 
 template <int32_t RErrorContext::*F>
 bool GetContext(CInstance*, int64_t, RValue& out) {
-    out = double(ErrorContext().*F);
+    out.SetReal(double(ErrorContext().*F));
     return true;
 }
 

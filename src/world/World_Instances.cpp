@@ -54,7 +54,7 @@ CInstance* CreateInstance(int32_t object, double x, double y) {
 void DestroyInstance(CInstance* inst) {
     if (!inst) return;
     PerformEvent(inst, inst, EV_DESTROY, 0);
-    inst->destroyed = true;
+    inst->MarkDestroyed();
 }
 
 CInstance* MakeTemporaryInstance() {

@@ -139,6 +139,30 @@ TEST_F(InstanceFunctionTest, ObjectDeactivationCoversTheFamilyAndActivationWalks
     EXPECT_EQ(Active(), (std::vector<int32_t>{100001, 100002, 100003}));
 }
 
+// The step's removal walks the list only after some instance was marked
+// destroyed: every way of marking one still frees it at the end of the step.
+TEST_F(InstanceFunctionTest, EveryDestroyedInstanceLeavesTheListAtTheEndOfTheStep) {
+    const int32_t o = AddObject("obj");
+    Start();
+    CInstance* a = Add(o, 0, 0);  // 100001
+    Add(o, 0, 0);                 // 100002
+    Add(o, 0, 0);                 // 100003
+    Step();
+    EXPECT_EQ(Active(), (std::vector<int32_t>{100001, 100002, 100003}));
+    ASSERT_TRUE(Run("with (100002) instance_destroy()", a));
+    Step();
+    EXPECT_EQ(Active(), (std::vector<int32_t>{100001, 100003}));
+    // Destroyed, then deactivated in the same event: it comes back destroyed
+    // with its activation and leaves at the end of that step.
+    ASSERT_TRUE(Run("with (100003) instance_destroy(); instance_deactivate_object(100003)", a));
+    Step();
+    EXPECT_EQ(Active(), (std::vector<int32_t>{100001}));
+    ASSERT_TRUE(Run("instance_activate_all()", a));
+    EXPECT_EQ(RunningRoom().InstanceCount(), 2);
+    Step();
+    EXPECT_EQ(Active(), (std::vector<int32_t>{100001}));
+}
+
 TEST_F(InstanceFunctionTest, DeactivatedInstancesTakeNoPartInCollisions) {
     const int32_t spr = AddSprite(1, 10, 10, 0, 0);
     TMask m;

@@ -109,6 +109,55 @@ TEST_F(LoopTest, WithoutAutomaticDrawTheStepRunsNoDrawEvents) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"draw"}));
 }
 
+// The step may advance the animation in the motion's walk when nothing in
+// between looks. Each row listens to one thing that looks: its observer,
+// after the reference instance in the list, sees the reference's image before
+// the animation advances it, or gets its own animation-end event at all.
+TEST_F(LoopTest, WhatRunsBetweenMotionAndAnimationSeesTheImageBeforeItAdvances) {
+    const std::string look = "log(string((100001).image_index) + ' ' + string((100001).x))";
+    struct {
+        const char* what;
+        int32_t type, number;
+        double x;  // of the observers
+        bool draw;
+        std::string expected;
+    } const rows[] = {
+        {"end step", EV_STEP, 2, 10, false, "0 11"},
+        {"outside", EV_OTHER, EV_OUTSIDE, -50, false, "0 11"},
+        {"boundary", EV_OTHER, EV_BOUNDARY, -50, false, "0 11"},
+        {"collision", EV_COLLISION, -1, 10, false, "0 11"},
+        {"draw", EV_DRAW, 0, 10, true, "0 11"},
+        {"animation end", EV_OTHER, EV_ANIMATION_END, 10, false, "1 11"},
+        {"nothing", -1, 0, 10, false, ""},
+    };
+    for (const auto& r : rows) {
+        TearDown();
+        SetUp();
+        const int32_t spr = AddSprite(1, 8, 8, 0, 0);
+        TMask full;
+        full.Resize(8, 8);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) full.Set(x, y, true);
+        full.left = full.top = 0, full.right = full.bottom = 7;
+        Game().sprites.Get(spr)->masks.push_back(full);
+        const int32_t ref = AddObject("ref");
+        const int32_t obs = AddObject("obs", spr);
+        AddCode(ref, EV_CREATE, 0, "hspeed = 1");
+        if (r.type >= 0) AddCode(obs, r.type, r.type == EV_COLLISION ? obs : r.number, look);
+        AddRoom("rm", {{10, 10, ref, 100001, ""}, {r.x, 10, obs, 100002, ""}, {r.x, 10, obs, 100003, ""}});
+        Start();
+        ASSERT_TRUE(Run(r.draw ? "set_automatic_draw(1)" : "set_automatic_draw(0)"));
+        Log().clear();
+        Step();
+        EXPECT_EQ(Errors(), std::vector<std::string>{}) << r.what;
+        const std::string first = Log().empty() ? "" : Log()[0];
+        EXPECT_EQ(first, r.expected) << r.what;
+        EXPECT_EQ(Eval("(100001).image_index").Real(), 1) << r.what;
+        EXPECT_EQ(Eval("(100001).x").Real(), 11) << r.what;
+    }
+    Run("set_automatic_draw(1)");  // the drawing state outlives the test
+}
+
 }  // namespace
 }  // namespace qr::test
 

@@ -106,6 +106,27 @@ TEST_F(InstanceTest, AnimationWrapsOncePerStepAndChangingSpriteKeepsValidImages)
     EXPECT_TRUE(none.AdvanceAnimation());  // no sprite: the event every step
 }
 
+// No sprite index and the index of a sprite that does not exist animate alike:
+// the index moves by the speed and the end is due unless it is below 0.
+TEST_F(InstanceTest, AnimationWithoutImagesEndsUnlessTheIndexIsBelowZero) {
+    struct {
+        double index, speed, after;
+        bool ends;
+    } const rows[] = {{0, 1, 1, true},        {2.5, 0, 2.5, true},     {0, -0.5, -0.5, false},
+                      {0.25, -0.25, 0, true}, {-3, 1, -2, false},      {-0.5, 0.5, 0, true}};
+    for (const int32_t sprite : {-1, 42}) {
+        for (const auto& r : rows) {
+            CInstance i;
+            i.Create(100001, 0, 0, -1);
+            i.sprite_index = sprite;
+            i.image_index = r.index;
+            i.image_speed = r.speed;
+            EXPECT_EQ(i.AdvanceAnimation(), r.ends) << sprite << " " << r.index << " " << r.speed;
+            EXPECT_EQ(i.image_index, r.after) << sprite << " " << r.index << " " << r.speed;
+        }
+    }
+}
+
 TEST_F(InstanceTest, AlarmsStopAtZeroAndIgnoreOtherNumbers) {
     CInstance i;
     i.Create(100001, 0, 0, -1);
