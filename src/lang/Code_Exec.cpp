@@ -243,7 +243,9 @@ private:
     // assignment values reach the holder as the walk would leave them. The
     // region's plain locals live in its frame while it runs, and go back to
     // their slots whenever the walk takes a turn or the region ends.
-    EResult Region(const XNode* n) {
+    // Each instruction kind ends in a dispatch of its own: the compiler must not
+    // merge those tails into one shared indirect jump.
+    [[gnu::optimize("no-crossjumping", "no-gcse")]] EResult Region(const XNode* n) {
         // ORDER NOp: one indirect jump per instruction kind, so that each is
         // predicted on its own.
         static const void* const kLabels[] = {
@@ -256,15 +258,23 @@ private:
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
             &&JumpUnlessGe, &&LoopStep, &&RepeatNext,
-            &&ForLt, &&ForLe, &&ForGt, &&ForGe, &&ForNe, &&Walk, &&End};
+            &&ForLt, &&ForLe, &&ForGt, &&ForGe, &&ForNe, &&Walk, &&End,
+            &&MoveC, &&AddC, &&SubC, &&MulC, &&DivC, &&IntDivC, &&ModC,  // whole cells
+            &&EqC, &&NeC, &&LtC, &&LeC, &&GtC, &&GeC,
+            &&JumpUnlessEqC, &&JumpUnlessNeC, &&JumpUnlessLtC, &&JumpUnlessLeC, &&JumpUnlessGtC,
+            &&JumpUnlessGeC, &&LoadRow0, &&AddRow0, &&PutRow0};
         static_assert(std::size(kLabels) == size_t(NOp::Count_));
         const NInstr* const code = &m_x.num[n->numStart];
         const RFrameLocals locals{m_x.regionLocals.data() + n->a, n->b};
         double f[kRegionCells];
         f[kZeroCell] = -0.0;
         LoadLocals(f, locals, kAllLocals);
+        std::copy_n(m_x.regionConsts.data() + n->constStart, n->constCount, f + kFirstConstCell);
         double last = 0, scratch = 0, a, b, v;
         bool stored = false;
+        // The step budget lives in a register while the region runs; the walk's
+        // turns and the exits see it in g_steps.
+        int64_t steps = g_steps;
         const NInstr* p = code;
 #define QR_NEXT() goto* kLabels[size_t(p->op)]
 #define QR_GO(PC)         \
@@ -279,9 +289,14 @@ private:
 #define QR_OPERANDS()     \
     QR_FETCH(p->l, a);    \
     QR_FETCH(p->r, b)
-#define QR_ARITH(OP, OK, VALUE)   \
+// The whole-cell forms: the cells as they are.
+#define QR_WHOLE()                      \
+    a = f[p->l.x];                      \
+    b = f[p->r.x];                      \
+    if (NotReal(a) || NotReal(b)) goto Walk
+#define QR_ARITH_WITH(OP, FETCH, OK, VALUE) \
     OP:                           \
-    QR_OPERANDS();                \
+    FETCH;                        \
     if (!(OK)) goto Walk;         \
     v = (VALUE);                  \
     f[p->dst] = v;                \
@@ -291,21 +306,23 @@ private:
     }                             \
     ++p;                          \
     QR_NEXT();
-#define QR_JUMP_UNLESS(OP, TEST)  \
+#define QR_ARITH(OP, OK, VALUE) QR_ARITH_WITH(OP, QR_OPERANDS(), OK, VALUE)
+#define QR_JUMP_UNLESS_WITH(OP, FETCH, TEST) \
     OP:                           \
-    QR_OPERANDS();                \
+    FETCH;                        \
     if (TEST) {                   \
         ++p;                      \
         QR_NEXT();                \
     }                             \
     QR_GO(p->a);
+#define QR_JUMP_UNLESS(OP, TEST) QR_JUMP_UNLESS_WITH(OP, QR_OPERANDS(), TEST)
 #define QR_FOR(OP, TEST)                        \
     OP:                                         \
     a = f[p->dst];                              \
     if (NotReal(a)) goto Walk;                  \
     a += p->r.k;                                \
     f[p->dst] = a;                              \
-    if (--g_steps < 0) goto StepLimit;          \
+    if (--steps < 0) goto StepLimit;            \
     b = f[p->l.x];                              \
     if (NotReal(b)) QR_GO(p->r.x);              \
     b += p->l.k;                                \
@@ -344,6 +361,43 @@ private:
         QR_FOR(ForGt, a - b > kCompareEpsilon)
         QR_FOR(ForGe, a - b >= -kCompareEpsilon)
         QR_FOR(ForNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_ARITH_WITH(MoveC, QR_WHOLE(), true, a)
+        QR_ARITH_WITH(AddC, QR_WHOLE(), true, a + b)
+        QR_ARITH_WITH(SubC, QR_WHOLE(), true, a - b)
+        QR_ARITH_WITH(MulC, QR_WHOLE(), true, a * b)
+        QR_ARITH_WITH(DivC, QR_WHOLE(), b != 0, a / b)
+        QR_ARITH_WITH(ModC, QR_WHOLE(), b != 0, IntMod(a, b))
+        QR_ARITH_WITH(IntDivC, QR_WHOLE(), b != 0, IntDiv(a, b))
+        QR_ARITH_WITH(EqC, QR_WHOLE(), true, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
+        QR_ARITH_WITH(NeC, QR_WHOLE(), true, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_ARITH_WITH(LtC, QR_WHOLE(), true, a - b < -kCompareEpsilon)
+        QR_ARITH_WITH(LeC, QR_WHOLE(), true, a - b <= kCompareEpsilon)
+        QR_ARITH_WITH(GtC, QR_WHOLE(), true, a - b > kCompareEpsilon)
+        QR_ARITH_WITH(GeC, QR_WHOLE(), true, a - b >= -kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessEqC, QR_WHOLE(), a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessNeC, QR_WHOLE(), a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessLtC, QR_WHOLE(), a - b < -kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessLeC, QR_WHOLE(), a - b <= kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessGtC, QR_WHOLE(), a - b > kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessGeC, QR_WHOLE(), a - b >= -kCompareEpsilon)
+        // Row 0: only the column (operand r) is converted.
+        QR_ARITH_WITH(LoadRow0, QR_FETCH(p->r, b), Row0At(m_locals[size_t(p->a)].var, b, v), v)
+        QR_ARITH_WITH(AddRow0, QR_FETCH(p->r, b),
+                      Row0At(m_locals[size_t(p->a)].var, b, v) && !NotReal(f[p->pos]), f[p->pos] + v)
+    PutRow0: {
+        v = f[p->dst];
+        if (NotReal(v)) goto Walk;
+        QR_FETCH(p->r, b);
+        int64_t j = RealToInt64(b);
+        if (uint64_t(j) >= uint64_t(kArrayRowSize)) goto Walk;
+        MarkSet(m_locals[size_t(p->a)]).AtForWrite(0, size_t(j)).SetReal(v);
+        if (p->hold) {
+            last = v;
+            stored = true;
+        }
+        ++p;
+        QR_NEXT();
+    }
     Stores:  // Flat, Store and StoreElem: the forms of runs, which regions no longer emit
         QR_OPERANDS();
         if (!Store(p, a, b, f, p->scratch ? scratch : last)) goto Walk;
@@ -367,10 +421,10 @@ private:
     Jump:
         QR_GO(p->a);
     JumpStep:
-        if (--g_steps < 0) goto StepLimit;
+        if (--steps < 0) goto StepLimit;
         QR_GO(p->a);
     LoopStep:
-        if (--g_steps < 0) goto StepLimit;
+        if (--steps < 0) goto StepLimit;
         ++p;
         QR_NEXT();
     RepeatNext:
@@ -383,7 +437,9 @@ private:
         StoreLocals(f, locals, fallback.locals);
         Flush(stored, last);
         uint32_t pc = uint32_t(p - code);
+        g_steps = steps;
         EResult res = Fallback(fallback, f, pc);
+        steps = g_steps;
         if (res != EResult::Normal) {
             StoreLocals(f, locals, ~fallback.locals);
             return res;
@@ -392,16 +448,21 @@ private:
         QR_GO(pc);
     }
     StepLimit:
+        g_steps = steps;
         StoreLocals(f, locals, kAllLocals);
         Flush(stored, last);
         return Fail(p->pos, kStepLimit);
     End:
+        g_steps = steps;
         StoreLocals(f, locals, kAllLocals);
         Flush(stored, last);
         return EResult::Normal;
 #undef QR_FOR
 #undef QR_JUMP_UNLESS
+#undef QR_JUMP_UNLESS_WITH
 #undef QR_ARITH
+#undef QR_ARITH_WITH
+#undef QR_WHOLE
 #undef QR_OPERANDS
 #undef QR_FETCH
 #undef QR_GO
@@ -420,6 +481,14 @@ private:
         int64_t ii = RealToInt64(i), jj = RealToInt64(j);
         if (uint64_t(ii) >= uint64_t(kArrayRowSize) || uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
         const RValue* e = var.At(size_t(ii), size_t(jj));
+        return e && NumValue(*e, d);
+    }
+
+    // ElementAt(var, 0, j, d).
+    [[gnu::always_inline]] static inline bool Row0At(const RVariable& var, double j, double& d) {
+        int64_t jj = RealToInt64(j);
+        if (uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
+        const RValue* e = var.InRow0(size_t(jj));
         return e && NumValue(*e, d);
     }
 

@@ -36,6 +36,12 @@ struct RVariable {
         if (row >= rows.size() || column >= rows[row].size()) return nullptr;
         return &rows[row][column];
     }
+    /// At(0, column).
+    const RValue* InRow0(size_t column) const {
+        if (column == 0) return &value;
+        if (rows.empty() || column >= rows[0].size()) return nullptr;
+        return &rows[0][column];
+    }
     RValue& AtForWrite(size_t row, size_t column) {
         if ((row | column) == 0) return value;
         if (row < rows.size() && column < rows[row].size()) return rows[row][column];
