@@ -188,14 +188,20 @@ TEST(Exec, CompiledLoopsKeepLocalsInStep) {
     });
 }
 
-// More locals than a loop's frame holds: the rest stay in their slots.
+// More locals than a loop's frame holds: the rest stay in their slots. More
+// constants than it holds keep theirs in the instructions.
 TEST(Exec, CompiledLoopsWithManyLocals) {
-    std::string names, sum;
+    std::string names, sum, constants;
     for (int i = 0; i < 70; ++i) {
         names += ", v" + std::to_string(i);
         sum += "v" + std::to_string(i) + " = k + " + std::to_string(i) + "; s += v" + std::to_string(i) + "; ";
+        constants += "s = s * 0.5 + " + std::to_string(i) + ".25; ";
     }
-    RunRows({{"var k, s" + names + "; s = 0; for (k = 0; k < 3; k += 1) { " + sum + "} __out(s, v69)", "7455 71\n"}});
+    RunRows({{"var k, s" + names + "; s = 0; for (k = 0; k < 3; k += 1) { " + sum + "} __out(s, v69)", "7455 71\n"},
+             {"var k, s; s = 0; for (k = 0; k < 2; k += 1) { " + constants + "} __out(s)", "136.5\n"},
+             // -0 and 0 are constants of their own
+             {"var k, x, y; for (k = 0; k < 2; k += 1) { x = -0; y = 0; x = x * 1; y = y * 1 } __out(x, y)",
+              "-0 0\n"}});
 }
 
 TEST(Exec, CompiledLoopsReadArguments) {
