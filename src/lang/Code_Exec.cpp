@@ -409,7 +409,7 @@ private:
         if (NotReal(v)) goto Walk;
         QR_OPERANDS();
         int64_t i = RealToInt64(a), j = RealToInt64(b);
-        if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) goto Walk;
+        if (!InRange(i, j)) goto Walk;
         MarkSet(m_locals[size_t(p->a)]).AtForWrite(size_t(i), size_t(j)).SetReal(v);
         if (p->hold) {
             last = v;
@@ -479,7 +479,7 @@ private:
     // The real at [i, j] of a region's array local; false when there is none.
     [[gnu::always_inline]] static inline bool ElementAt(const RVariable& var, double i, double j, double& d) {
         int64_t ii = RealToInt64(i), jj = RealToInt64(j);
-        if (uint64_t(ii) >= uint64_t(kArrayRowSize) || uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
+        if (!InRange(ii, jj)) return false;
         const RValue* e = var.At(size_t(ii), size_t(jj));
         return e && NumValue(*e, d);
     }
@@ -490,6 +490,11 @@ private:
         if (uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
         const RValue* e = var.InRow0(size_t(jj));
         return e && NumValue(*e, d);
+    }
+
+    // Both indices within 0 .. kArrayRowSize - 1: negatives are huge unsigned.
+    static bool InRange(int64_t i, int64_t j) {
+        return std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize);
     }
 
     static bool NotReal(double d) { return std::bit_cast<uint64_t>(d) == kNotRealBits; }
@@ -1098,8 +1103,17 @@ private:
             return true;
         }
         if (n->op == XOp::Arg) return NumValue(Arguments().Get(n->b), d);
-        if (n->numCount == 1) return Single(n->single, d);
+        if (n->numCount == 1) {
+            if (n->single.op == NOp::LoadVar) return VarOperand(n->single, d);
+            return Single(n->single, d);
+        }
         return Num(n, d);
+    }
+
+    // Single for a user variable's element (`xs[r, c]` of self), without Compute.
+    [[gnu::noinline]] bool VarOperand(const NInstr& p, double& d) {
+        double a, b;
+        return Fetch(p.l, nullptr, a) && Fetch(p.r, nullptr, b) && VarElement(p, a, b, d);
     }
 
     // A run of one instruction: its operands are leaves, never registers. A
@@ -1200,8 +1214,11 @@ private:
     // A user variable's element [a, b] (or [0, a] when r is absent) as LoadVar reads it.
     // Out of line: Compute, on every short run's path, stays small.
     [[gnu::noinline]] bool VarReal(const NInstr& p, double a, double b, double& d) {
+        return VarElement(p, a, b, d);
+    }
+    [[gnu::always_inline]] inline bool VarElement(const NInstr& p, double a, double b, double& d) {
         int64_t i = RealToInt64(a), j = RealToInt64(b);
-        if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) return false;
+        if (!InRange(i, j)) return false;
         bool one = p.r.mode == NM_NONE;
         const CVariableList& list = p.pos == kOwnerPlain && IsGlobalVar(p.a) ? Globals() : SelfVars();
         const RVariable* v = list.Find(p.a, p.hint);
