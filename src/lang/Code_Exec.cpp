@@ -270,13 +270,17 @@ private:
         f[kZeroCell] = -0.0;
         LoadLocals(f, locals, kAllLocals);
         std::copy_n(m_x.regionConsts.data() + n->constStart, n->constCount, f + kFirstConstCell);
-        double last = 0, scratch = 0, a, b, v;
-        bool stored = false;
+        // held[1]: the value the holder takes, the sentinel while there is none;
+        // held[0] takes the values of the instructions that are not held.
+        double held[2] = {0, std::bit_cast<double>(kNotRealBits)};
+        double scratch = 0, a, b, v;
         // The step budget lives in a register while the region runs; the walk's
         // turns and the exits see it in g_steps.
         int64_t steps = g_steps;
+        if (!code->handler)
+            for (uint32_t i = 0; i < n->numCount; ++i) code[i].handler = kLabels[size_t(code[i].op)];
         const NInstr* p = code;
-#define QR_NEXT() goto* kLabels[size_t(p->op)]
+#define QR_NEXT() goto* p->handler
 #define QR_GO(PC)         \
     do {                  \
         p = code + (PC);  \
@@ -300,10 +304,7 @@ private:
     if (!(OK)) goto Walk;         \
     v = (VALUE);                  \
     f[p->dst] = v;                \
-    if (p->hold) {                \
-        last = v;                 \
-        stored = true;            \
-    }                             \
+    held[p->hold] = v;            \
     ++p;                          \
     QR_NEXT();
 #define QR_ARITH(OP, OK, VALUE) QR_ARITH_WITH(OP, QR_OPERANDS(), OK, VALUE)
@@ -391,17 +392,13 @@ private:
         int64_t j = RealToInt64(b);
         if (uint64_t(j) >= uint64_t(kArrayRowSize)) goto Walk;
         MarkSet(m_locals[size_t(p->a)]).AtForWrite(0, size_t(j)).SetReal(v);
-        if (p->hold) {
-            last = v;
-            stored = true;
-        }
+        held[p->hold] = v;
         ++p;
         QR_NEXT();
     }
     Stores:  // Flat, Store and StoreElem: the forms of runs, which regions no longer emit
         QR_OPERANDS();
-        if (!Store(p, a, b, f, p->scratch ? scratch : last)) goto Walk;
-        stored |= !p->scratch && p->op != NOp::Flat;
+        if (!Store(p, a, b, f, p->scratch ? scratch : held[1])) goto Walk;
         ++p;
         QR_NEXT();
     PutElem: {
@@ -411,10 +408,7 @@ private:
         int64_t i = RealToInt64(a), j = RealToInt64(b);
         if (!InRange(i, j)) goto Walk;
         MarkSet(m_locals[size_t(p->a)]).AtForWrite(size_t(i), size_t(j)).SetReal(v);
-        if (p->hold) {
-            last = v;
-            stored = true;
-        }
+        held[p->hold] = v;
         ++p;
         QR_NEXT();
     }
@@ -435,7 +429,7 @@ private:
     Walk: {
         const RFallback& fallback = m_x.fallbacks[size_t(p->fb)];
         StoreLocals(f, locals, fallback.locals);
-        Flush(stored, last);
+        Flush(held[1]);
         uint32_t pc = uint32_t(p - code);
         g_steps = steps;
         EResult res = Fallback(fallback, f, pc);
@@ -450,12 +444,12 @@ private:
     StepLimit:
         g_steps = steps;
         StoreLocals(f, locals, kAllLocals);
-        Flush(stored, last);
+        Flush(held[1]);
         return Fail(p->pos, kStepLimit);
     End:
         g_steps = steps;
         StoreLocals(f, locals, kAllLocals);
-        Flush(stored, last);
+        Flush(held[1]);
         return EResult::Normal;
 #undef QR_FOR
 #undef QR_JUMP_UNLESS
@@ -522,9 +516,10 @@ private:
         }
     }
 
-    void Flush(bool& stored, double last) {
-        if (stored) m_holder->SetReal(last);
-        stored = false;
+    void Flush(double& last) {
+        if (NotReal(last)) return;
+        m_holder->SetReal(last);
+        last = std::bit_cast<double>(kNotRealBits);
     }
 
     // The walk's turn in a region: sets `pc` to where the region goes on.

@@ -105,6 +105,8 @@ struct NInstr {
     int32_t fb = -1;  // in regions: the fallback that takes over when the instruction abandons
     int32_t pos = 0;  // JumpStep, LoopStep, For*: the loop's position, for the step budget's error
     mutable int32_t hint = 0;  // LoadVar: where the variable was found last
+    // Regions: where the executor's code for `op` is, set when the region first runs.
+    mutable const void* handler = nullptr;
 };
 
 /// Region frames: the registers, then the constant cell (-0, which added to k
