@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,8 +341,8 @@ private:
         QR_ARITH(IntDiv, b != 0, IntDiv(a, b))
         QR_ARITH(And, true, Truth(a) && Truth(b))
         QR_ARITH(Or, true, Truth(a) || Truth(b))
-        QR_ARITH(Eq, true, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
-        QR_ARITH(Ne, true, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_ARITH(Eq, true, std::fabs(a - b) < kCompareEpsilon)
+        QR_ARITH(Ne, true, std::fabs(a - b) > kCompareEpsilon)
         QR_ARITH(Lt, true, a - b < -kCompareEpsilon)
         QR_ARITH(Le, true, a - b <= kCompareEpsilon)
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
@@ -350,8 +351,8 @@ private:
         QR_ARITH(LoadElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v), v)
         QR_ARITH(AddElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v) && !NotReal(f[p->pos]),
                  f[p->pos] + v)
-        QR_JUMP_UNLESS(JumpUnlessEq, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
-        QR_JUMP_UNLESS(JumpUnlessNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpUnlessEq, std::fabs(a - b) < kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpUnlessNe, std::fabs(a - b) > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLe, a - b <= kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessGt, a - b > kCompareEpsilon)
@@ -361,7 +362,7 @@ private:
         QR_FOR(ForLe, a - b <= kCompareEpsilon)
         QR_FOR(ForGt, a - b > kCompareEpsilon)
         QR_FOR(ForGe, a - b >= -kCompareEpsilon)
-        QR_FOR(ForNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_FOR(ForNe, std::fabs(a - b) > kCompareEpsilon)
         QR_ARITH_WITH(MoveC, QR_WHOLE(), true, a)
         QR_ARITH_WITH(AddC, QR_WHOLE(), true, a + b)
         QR_ARITH_WITH(SubC, QR_WHOLE(), true, a - b)
@@ -369,14 +370,14 @@ private:
         QR_ARITH_WITH(DivC, QR_WHOLE(), b != 0, a / b)
         QR_ARITH_WITH(ModC, QR_WHOLE(), b != 0, IntMod(a, b))
         QR_ARITH_WITH(IntDivC, QR_WHOLE(), b != 0, IntDiv(a, b))
-        QR_ARITH_WITH(EqC, QR_WHOLE(), true, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
-        QR_ARITH_WITH(NeC, QR_WHOLE(), true, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_ARITH_WITH(EqC, QR_WHOLE(), true, std::fabs(a - b) < kCompareEpsilon)
+        QR_ARITH_WITH(NeC, QR_WHOLE(), true, std::fabs(a - b) > kCompareEpsilon)
         QR_ARITH_WITH(LtC, QR_WHOLE(), true, a - b < -kCompareEpsilon)
         QR_ARITH_WITH(LeC, QR_WHOLE(), true, a - b <= kCompareEpsilon)
         QR_ARITH_WITH(GtC, QR_WHOLE(), true, a - b > kCompareEpsilon)
         QR_ARITH_WITH(GeC, QR_WHOLE(), true, a - b >= -kCompareEpsilon)
-        QR_JUMP_UNLESS_WITH(JumpUnlessEqC, QR_WHOLE(), a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
-        QR_JUMP_UNLESS_WITH(JumpUnlessNeC, QR_WHOLE(), a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessEqC, QR_WHOLE(), std::fabs(a - b) < kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessNeC, QR_WHOLE(), std::fabs(a - b) > kCompareEpsilon)
         QR_JUMP_UNLESS_WITH(JumpUnlessLtC, QR_WHOLE(), a - b < -kCompareEpsilon)
         QR_JUMP_UNLESS_WITH(JumpUnlessLeC, QR_WHOLE(), a - b <= kCompareEpsilon)
         QR_JUMP_UNLESS_WITH(JumpUnlessGtC, QR_WHOLE(), a - b > kCompareEpsilon)
@@ -1246,8 +1247,8 @@ private:
             case NOp::BitXor: d = double(RealToInt64(a) ^ RealToInt64(b)); return true;
             case NOp::Shl: d = ShiftLeft(a, b); return true;
             case NOp::Shr: d = ShiftRight(a, b); return true;
-            case NOp::Eq: d = a - b > -kCompareEpsilon && a - b < kCompareEpsilon; return true;
-            case NOp::Ne: d = a - b < -kCompareEpsilon || a - b > kCompareEpsilon; return true;
+            case NOp::Eq: d = std::fabs(a - b) < kCompareEpsilon; return true;
+            case NOp::Ne: d = std::fabs(a - b) > kCompareEpsilon; return true;
             case NOp::Lt: d = a - b < -kCompareEpsilon; return true;
             case NOp::Le: d = a - b <= kCompareEpsilon; return true;
             case NOp::Gt: d = a - b > kCompareEpsilon; return true;
@@ -1332,8 +1333,8 @@ private:
             case XOp::Le: r = a - b <= kCompareEpsilon; break;
             case XOp::Gt: r = a - b > kCompareEpsilon; break;
             case XOp::Ge: r = a - b >= -kCompareEpsilon; break;
-            case XOp::Eq: r = a - b > -kCompareEpsilon && a - b < kCompareEpsilon; break;
-            case XOp::Ne: r = a - b < -kCompareEpsilon || a - b > kCompareEpsilon; break;
+            case XOp::Eq: r = std::fabs(a - b) < kCompareEpsilon; break;
+            case XOp::Ne: r = std::fabs(a - b) > kCompareEpsilon; break;
             case XOp::And: r = Truth(a) && Truth(b); break;
             case XOp::Or: r = Truth(a) || Truth(b); break;
             case XOp::Mod:
