@@ -271,6 +271,8 @@ private:
         f[kZeroCell] = -0.0;
         LoadLocals(f, locals, kAllLocals);
         std::copy_n(m_x.regionConsts.data() + n->constStart, n->constCount, f + kFirstConstCell);
+        RRowCache rows[kRowCaches];
+        ForgetRows(rows, n->rowCaches);
         // held[1]: the value the holder takes, the sentinel while there is none;
         // held[0] takes the values of the instructions that are not held.
         double held[2] = {0, std::bit_cast<double>(kNotRealBits)};
@@ -348,9 +350,8 @@ private:
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
         QR_ARITH(Other, Compute(*p, a, b, v), v)
-        QR_ARITH(LoadElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v), v)
-        QR_ARITH(AddElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v) && !NotReal(f[p->pos]),
-                 f[p->pos] + v)
+        QR_ARITH(LoadElem, ElementAt(p, a, b, rows, v), v)
+        QR_ARITH(AddElem, ElementAt(p, a, b, rows, v) && !NotReal(f[p->pos]), f[p->pos] + v)
         QR_JUMP_UNLESS(JumpUnlessEq, std::fabs(a - b) < kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessNe, std::fabs(a - b) > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)
@@ -382,7 +383,8 @@ private:
         QR_JUMP_UNLESS_WITH(JumpUnlessLeC, QR_WHOLE(), a - b <= kCompareEpsilon)
         QR_JUMP_UNLESS_WITH(JumpUnlessGtC, QR_WHOLE(), a - b > kCompareEpsilon)
         QR_JUMP_UNLESS_WITH(JumpUnlessGeC, QR_WHOLE(), a - b >= -kCompareEpsilon)
-        // Row 0: only the column (operand r) is converted.
+        // Row 0: only the column (operand r) is converted; the row is at hand
+        // (and never cached: growing it forgets nothing).
         QR_ARITH_WITH(LoadRow0, QR_FETCH(p->r, b), Row0At(m_locals[size_t(p->a)].var, b, v), v)
         QR_ARITH_WITH(AddRow0, QR_FETCH(p->r, b),
                       Row0At(m_locals[size_t(p->a)].var, b, v) && !NotReal(f[p->pos]), f[p->pos] + v)
@@ -406,9 +408,7 @@ private:
         v = f[p->dst];
         if (NotReal(v)) goto Walk;
         QR_OPERANDS();
-        int64_t i = RealToInt64(a), j = RealToInt64(b);
-        if (!InRange(i, j)) goto Walk;
-        MarkSet(m_locals[size_t(p->a)]).AtForWrite(size_t(i), size_t(j)).SetReal(v);
+        if (!PutElement(p, a, b, v, rows)) goto Walk;
         held[p->hold] = v;
         ++p;
         QR_NEXT();
@@ -431,6 +431,7 @@ private:
         const RFallback& fallback = m_x.fallbacks[size_t(p->fb)];
         StoreLocals(f, locals, fallback.locals);
         Flush(held[1]);
+        ForgetRows(rows, n->rowCaches);
         uint32_t pc = uint32_t(p - code);
         g_steps = steps;
         EResult res = Fallback(fallback, f, pc);
@@ -471,20 +472,81 @@ private:
         uint64_t Mask() const { return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1; }
     };
 
-    // The real at [i, j] of a region's array local; false when there is none.
-    [[gnu::always_inline]] static inline bool ElementAt(const RVariable& var, double i, double j, double& d) {
-        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
-        if (!InRange(ii, jj)) return false;
-        const RValue* e = var.At(size_t(ii), size_t(jj));
-        return e && NumValue(*e, d);
+    // A row other than 0 (whose column 0 is the plain value) of a region's
+    // array local, as an element instruction (its `hint`) last found it. A row
+    // keeps its elements in place until it grows: a write that grows one, and
+    // every turn of the walk, forget them all.
+    struct RRowCache {
+        double key;  // the row operand's value; NaN for none
+        const RVariable* var;
+        RValue* data;
+        uint64_t size;
+    };
+
+    static void ForgetRows(RRowCache* rows, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) rows[i] = {std::bit_cast<double>(kNotRealBits), nullptr, nullptr, 0};
     }
 
-    // ElementAt(var, 0, j, d).
+    // The element [row, column] of the instruction's array local when its row
+    // is the one cached, else null. An equal row operand is the same row.
+    [[gnu::always_inline]] inline RValue* CachedElement(const NInstr* p, double row, double column,
+                                                        RRowCache* rows) {
+        const RRowCache& c = rows[p->hint];
+        if (row != c.key || c.var != &m_locals[size_t(p->a)].var) return nullptr;
+        const uint64_t j = uint64_t(RealToInt64(column));
+        return j < c.size ? c.data + j : nullptr;
+    }
+
+    void CacheRow(const NInstr* p, double row, int64_t i, RRowCache* rows) {
+        RVariable& var = m_locals[size_t(p->a)].var;
+        if (i == 0 || !var.HasRow(size_t(i))) return;
+        std::vector<RValue>& r = var.rows[size_t(i)];
+        rows[p->hint] = {row, &var, r.data(), r.size()};
+    }
+
+    // ElementAt(var, 0, j, d) without a cache: row 0 is found as fast.
     [[gnu::always_inline]] static inline bool Row0At(const RVariable& var, double j, double& d) {
         int64_t jj = RealToInt64(j);
         if (uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
         const RValue* e = var.InRow0(size_t(jj));
         return e && NumValue(*e, d);
+    }
+
+    // The real at [i, j] of a region's array local; false when there is none.
+    [[gnu::always_inline]] inline bool ElementAt(const NInstr* p, double i, double j, RRowCache* rows,
+                                                 double& d) {
+        if (const RValue* e = CachedElement(p, i, j, rows)) [[likely]]
+            return NumValue(*e, d);
+        return ElementFound(p, i, j, rows, d);
+    }
+
+    [[gnu::noinline]] bool ElementFound(const NInstr* p, double i, double j, RRowCache* rows, double& d) {
+        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
+        if (!InRange(ii, jj)) return false;
+        const RValue* e = m_locals[size_t(p->a)].var.At(size_t(ii), size_t(jj));
+        if (!e) return false;
+        CacheRow(p, i, ii, rows);
+        return NumValue(*e, d);
+    }
+
+    // Element [i, j] of a region's array local := v; false when an index is out of range.
+    [[gnu::always_inline]] inline bool PutElement(const NInstr* p, double i, double j, double v,
+                                                  RRowCache* rows) {
+        if (RValue* e = CachedElement(p, i, j, rows)) [[likely]] {
+            e->SetReal(v);
+            return true;
+        }
+        return PutFound(p, i, j, v, rows);
+    }
+
+    [[gnu::noinline]] bool PutFound(const NInstr* p, double i, double j, double v, RRowCache* rows) {
+        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
+        if (!InRange(ii, jj)) return false;
+        RVariable& var = MarkSet(m_locals[size_t(p->a)]);
+        if (!var.At(size_t(ii), size_t(jj))) ForgetRows(rows, kRowCaches);  // the write grows a row
+        var.AtForWrite(size_t(ii), size_t(jj)).SetReal(v);
+        CacheRow(p, i, ii, rows);
+        return true;
     }
 
     // Both indices within 0 .. kArrayRowSize - 1: negatives are huge unsigned.

@@ -665,6 +665,14 @@ private:
             for (NOperand* o : {&m_out.num[i].l, &m_out.num[i].r})
                 if (o->mode == NM_NONE) *o = {NM_NONE, kZeroCell, -0.0};
         for (size_t i = m_base; i < m_out.num.size(); ++i) Specialise(m_out.num[i]);
+        // Element instructions on rows other than 0 take turns at the row caches.
+        uint32_t elements = 0;
+        for (size_t i = m_base; i < m_out.num.size(); ++i) {
+            NInstr& p = m_out.num[i];
+            if (p.op == NOp::LoadElem || p.op == NOp::AddElem || p.op == NOp::PutElem)
+                p.hint = int32_t(elements++ % kRowCaches);
+        }
+        region->rowCaches = std::min(elements, kRowCaches);
         region->constCount = uint32_t(m_out.regionConsts.size() - m_constStart);
         for (size_t i = firstFallback; i < m_out.fallbacks.size(); ++i)
             m_out.fallbacks[i].locals = LocalsNamed(m_out.fallbacks[i].node);

@@ -104,7 +104,9 @@ struct NInstr {
     bool hold = false;     // regions: dst is a local whose value the result holder takes
     int32_t fb = -1;  // in regions: the fallback that takes over when the instruction abandons
     int32_t pos = 0;  // JumpStep, LoopStep, For*: the loop's position, for the step budget's error
-    mutable int32_t hint = 0;  // LoadVar: where the variable was found last
+    // LoadVar: where the variable was found last; a region's element instructions:
+    // their row cache (below kRowCaches)
+    mutable int32_t hint = 0;
     // Regions: where the executor's code for `op` is, set when the region first runs.
     mutable const void* handler = nullptr;
 };
@@ -117,6 +119,8 @@ constexpr int kMaxRegionLocals = 64;  // at most 64: fallbacks name them in a 64
 constexpr int kFirstConstCell = kZeroCell + 1 + kMaxRegionLocals;
 constexpr int kMaxRegionConsts = 64;  // further constants stay in k on the constant cell
 constexpr int kRegionCells = kFirstConstCell + kMaxRegionConsts;
+/// Row caches of a region's element instructions; more instructions share them.
+constexpr uint32_t kRowCaches = 32;
 /// A signalling NaN no arithmetic makes: a region local that is not a real.
 constexpr uint64_t kNotRealBits = 0x7FF0DEAD0000BEEFull;
 
@@ -154,6 +158,7 @@ struct XNode {
     NInstr single{};  // a copy of the numeric form when it is one instruction, read in place
     uint32_t constStart = 0;  // Region: its constants in RCompiled::regionConsts
     uint32_t constCount = 0;
+    uint32_t rowCaches = 0;   // Region: the row caches its element instructions use
     int32_t pos = 0;
     int32_t a = 0;
     int32_t b = 0;
