@@ -277,6 +277,7 @@ private:
         // held[0] takes the values of the instructions that are not held.
         double held[2] = {0, std::bit_cast<double>(kNotRealBits)};
         double scratch = 0, a, b, v;
+        double w;  // what helpers give back: `v` stays out of memory
         // The step budget lives in a register while the region runs; the walk's
         // turns and the exits see it in g_steps.
         int64_t steps = g_steps;
@@ -349,9 +350,9 @@ private:
         QR_ARITH(Le, true, a - b <= kCompareEpsilon)
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
-        QR_ARITH(Other, Compute(*p, a, b, v), v)
-        QR_ARITH(LoadElem, ElementAt(p, a, b, rows, v), v)
-        QR_ARITH(AddElem, ElementAt(p, a, b, rows, v) && !NotReal(f[p->pos]), f[p->pos] + v)
+        QR_ARITH(Other, Compute(*p, a, b, w), w)
+        QR_ARITH(LoadElem, ElementAt(p, a, b, rows, w), w)
+        QR_ARITH(AddElem, ElementAt(p, a, b, rows, w) && !NotReal(f[p->pos]), f[p->pos] + w)
         QR_JUMP_UNLESS(JumpUnlessEq, std::fabs(a - b) < kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessNe, std::fabs(a - b) > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)
@@ -385,9 +386,9 @@ private:
         QR_JUMP_UNLESS_WITH(JumpUnlessGeC, QR_WHOLE(), a - b >= -kCompareEpsilon)
         // Row 0: only the column (operand r) is converted; the row is at hand
         // (and never cached: growing it forgets nothing).
-        QR_ARITH_WITH(LoadRow0, QR_FETCH(p->r, b), Row0At(m_locals[size_t(p->a)].var, b, v), v)
+        QR_ARITH_WITH(LoadRow0, QR_FETCH(p->r, b), Row0At(m_locals[size_t(p->a)].var, b, w), w)
         QR_ARITH_WITH(AddRow0, QR_FETCH(p->r, b),
-                      Row0At(m_locals[size_t(p->a)].var, b, v) && !NotReal(f[p->pos]), f[p->pos] + v)
+                      Row0At(m_locals[size_t(p->a)].var, b, w) && !NotReal(f[p->pos]), f[p->pos] + w)
     PutRow0: {
         v = f[p->dst];
         if (NotReal(v)) goto Walk;
