@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,7 +244,9 @@ private:
     // assignment values reach the holder as the walk would leave them. The
     // region's plain locals live in its frame while it runs, and go back to
     // their slots whenever the walk takes a turn or the region ends.
-    EResult Region(const XNode* n) {
+    // Each instruction kind ends in a dispatch of its own: the compiler must not
+    // merge those tails into one shared indirect jump.
+    [[gnu::optimize("no-crossjumping", "no-gcse")]] EResult Region(const XNode* n) {
         // ORDER NOp: one indirect jump per instruction kind, so that each is
         // predicted on its own.
         static const void* const kLabels[] = {
@@ -256,17 +259,32 @@ private:
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
             &&JumpUnlessGe, &&LoopStep, &&RepeatNext,
-            &&ForLt, &&ForLe, &&ForGt, &&ForGe, &&ForNe, &&Walk, &&End};
+            &&ForLt, &&ForLe, &&ForGt, &&ForGe, &&ForNe, &&Walk, &&End,
+            &&MoveC, &&AddC, &&SubC, &&MulC, &&DivC, &&IntDivC, &&ModC,  // whole cells
+            &&EqC, &&NeC, &&LtC, &&LeC, &&GtC, &&GeC,
+            &&JumpUnlessEqC, &&JumpUnlessNeC, &&JumpUnlessLtC, &&JumpUnlessLeC, &&JumpUnlessGtC,
+            &&JumpUnlessGeC, &&LoadRow0, &&AddRow0, &&PutRow0};
         static_assert(std::size(kLabels) == size_t(NOp::Count_));
         const NInstr* const code = &m_x.num[n->numStart];
         const RFrameLocals locals{m_x.regionLocals.data() + n->a, n->b};
         double f[kRegionCells];
         f[kZeroCell] = -0.0;
         LoadLocals(f, locals, kAllLocals);
-        double last = 0, scratch = 0, a, b, v;
-        bool stored = false;
+        std::copy_n(m_x.regionConsts.data() + n->constStart, n->constCount, f + kFirstConstCell);
+        RRowCache rows[kRowCaches];
+        ForgetRows(rows, n->rowCaches);
+        // held[1]: the value the holder takes, the sentinel while there is none;
+        // held[0] takes the values of the instructions that are not held.
+        double held[2] = {0, std::bit_cast<double>(kNotRealBits)};
+        double scratch = 0, a, b, v;
+        double w;  // what helpers give back: `v` stays out of memory
+        // The step budget lives in a register while the region runs; the walk's
+        // turns and the exits see it in g_steps.
+        int64_t steps = g_steps;
+        if (!code->handler)
+            for (uint32_t i = 0; i < n->numCount; ++i) code[i].handler = kLabels[size_t(code[i].op)];
         const NInstr* p = code;
-#define QR_NEXT() goto* kLabels[size_t(p->op)]
+#define QR_NEXT() goto* p->handler
 #define QR_GO(PC)         \
     do {                  \
         p = code + (PC);  \
@@ -279,33 +297,37 @@ private:
 #define QR_OPERANDS()     \
     QR_FETCH(p->l, a);    \
     QR_FETCH(p->r, b)
-#define QR_ARITH(OP, OK, VALUE)   \
+// The whole-cell forms: the cells as they are.
+#define QR_WHOLE()                      \
+    a = f[p->l.x];                      \
+    b = f[p->r.x];                      \
+    if (NotReal(a) || NotReal(b)) goto Walk
+#define QR_ARITH_WITH(OP, FETCH, OK, VALUE) \
     OP:                           \
-    QR_OPERANDS();                \
+    FETCH;                        \
     if (!(OK)) goto Walk;         \
     v = (VALUE);                  \
     f[p->dst] = v;                \
-    if (p->hold) {                \
-        last = v;                 \
-        stored = true;            \
-    }                             \
+    held[p->hold] = v;            \
     ++p;                          \
     QR_NEXT();
-#define QR_JUMP_UNLESS(OP, TEST)  \
+#define QR_ARITH(OP, OK, VALUE) QR_ARITH_WITH(OP, QR_OPERANDS(), OK, VALUE)
+#define QR_JUMP_UNLESS_WITH(OP, FETCH, TEST) \
     OP:                           \
-    QR_OPERANDS();                \
+    FETCH;                        \
     if (TEST) {                   \
         ++p;                      \
         QR_NEXT();                \
     }                             \
     QR_GO(p->a);
+#define QR_JUMP_UNLESS(OP, TEST) QR_JUMP_UNLESS_WITH(OP, QR_OPERANDS(), TEST)
 #define QR_FOR(OP, TEST)                        \
     OP:                                         \
     a = f[p->dst];                              \
     if (NotReal(a)) goto Walk;                  \
     a += p->r.k;                                \
     f[p->dst] = a;                              \
-    if (--g_steps < 0) goto StepLimit;          \
+    if (--steps < 0) goto StepLimit;            \
     b = f[p->l.x];                              \
     if (NotReal(b)) QR_GO(p->r.x);              \
     b += p->l.k;                                \
@@ -322,18 +344,17 @@ private:
         QR_ARITH(IntDiv, b != 0, IntDiv(a, b))
         QR_ARITH(And, true, Truth(a) && Truth(b))
         QR_ARITH(Or, true, Truth(a) || Truth(b))
-        QR_ARITH(Eq, true, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
-        QR_ARITH(Ne, true, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_ARITH(Eq, true, std::fabs(a - b) < kCompareEpsilon)
+        QR_ARITH(Ne, true, std::fabs(a - b) > kCompareEpsilon)
         QR_ARITH(Lt, true, a - b < -kCompareEpsilon)
         QR_ARITH(Le, true, a - b <= kCompareEpsilon)
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
-        QR_ARITH(Other, Compute(*p, a, b, v), v)
-        QR_ARITH(LoadElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v), v)
-        QR_ARITH(AddElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v) && !NotReal(f[p->pos]),
-                 f[p->pos] + v)
-        QR_JUMP_UNLESS(JumpUnlessEq, a - b > -kCompareEpsilon && a - b < kCompareEpsilon)
-        QR_JUMP_UNLESS(JumpUnlessNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_ARITH(Other, Compute(*p, a, b, w), w)
+        QR_ARITH(LoadElem, ElementAt(p, a, b, rows, w), w)
+        QR_ARITH(AddElem, ElementAt(p, a, b, rows, w) && !NotReal(f[p->pos]), f[p->pos] + w)
+        QR_JUMP_UNLESS(JumpUnlessEq, std::fabs(a - b) < kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpUnlessNe, std::fabs(a - b) > kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessLe, a - b <= kCompareEpsilon)
         QR_JUMP_UNLESS(JumpUnlessGt, a - b > kCompareEpsilon)
@@ -343,34 +364,63 @@ private:
         QR_FOR(ForLe, a - b <= kCompareEpsilon)
         QR_FOR(ForGt, a - b > kCompareEpsilon)
         QR_FOR(ForGe, a - b >= -kCompareEpsilon)
-        QR_FOR(ForNe, a - b < -kCompareEpsilon || a - b > kCompareEpsilon)
+        QR_FOR(ForNe, std::fabs(a - b) > kCompareEpsilon)
+        QR_ARITH_WITH(MoveC, QR_WHOLE(), true, a)
+        QR_ARITH_WITH(AddC, QR_WHOLE(), true, a + b)
+        QR_ARITH_WITH(SubC, QR_WHOLE(), true, a - b)
+        QR_ARITH_WITH(MulC, QR_WHOLE(), true, a * b)
+        QR_ARITH_WITH(DivC, QR_WHOLE(), b != 0, a / b)
+        QR_ARITH_WITH(ModC, QR_WHOLE(), b != 0, IntMod(a, b))
+        QR_ARITH_WITH(IntDivC, QR_WHOLE(), b != 0, IntDiv(a, b))
+        QR_ARITH_WITH(EqC, QR_WHOLE(), true, std::fabs(a - b) < kCompareEpsilon)
+        QR_ARITH_WITH(NeC, QR_WHOLE(), true, std::fabs(a - b) > kCompareEpsilon)
+        QR_ARITH_WITH(LtC, QR_WHOLE(), true, a - b < -kCompareEpsilon)
+        QR_ARITH_WITH(LeC, QR_WHOLE(), true, a - b <= kCompareEpsilon)
+        QR_ARITH_WITH(GtC, QR_WHOLE(), true, a - b > kCompareEpsilon)
+        QR_ARITH_WITH(GeC, QR_WHOLE(), true, a - b >= -kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessEqC, QR_WHOLE(), std::fabs(a - b) < kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessNeC, QR_WHOLE(), std::fabs(a - b) > kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessLtC, QR_WHOLE(), a - b < -kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessLeC, QR_WHOLE(), a - b <= kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessGtC, QR_WHOLE(), a - b > kCompareEpsilon)
+        QR_JUMP_UNLESS_WITH(JumpUnlessGeC, QR_WHOLE(), a - b >= -kCompareEpsilon)
+        // Row 0: only the column (operand r) is converted; the row is at hand
+        // (and never cached: growing it forgets nothing).
+        QR_ARITH_WITH(LoadRow0, QR_FETCH(p->r, b), Row0At(m_locals[size_t(p->a)].var, b, w), w)
+        QR_ARITH_WITH(AddRow0, QR_FETCH(p->r, b),
+                      Row0At(m_locals[size_t(p->a)].var, b, w) && !NotReal(f[p->pos]), f[p->pos] + w)
+    PutRow0: {
+        v = f[p->dst];
+        if (NotReal(v)) goto Walk;
+        QR_FETCH(p->r, b);
+        int64_t j = RealToInt64(b);
+        if (uint64_t(j) >= uint64_t(kArrayRowSize)) goto Walk;
+        MarkSet(m_locals[size_t(p->a)]).AtForWrite(0, size_t(j)).SetReal(v);
+        held[p->hold] = v;
+        ++p;
+        QR_NEXT();
+    }
     Stores:  // Flat, Store and StoreElem: the forms of runs, which regions no longer emit
         QR_OPERANDS();
-        if (!Store(p, a, b, f, p->scratch ? scratch : last)) goto Walk;
-        stored |= !p->scratch && p->op != NOp::Flat;
+        if (!Store(p, a, b, f, p->scratch ? scratch : held[1])) goto Walk;
         ++p;
         QR_NEXT();
     PutElem: {
         v = f[p->dst];
         if (NotReal(v)) goto Walk;
         QR_OPERANDS();
-        int64_t i = RealToInt64(a), j = RealToInt64(b);
-        if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) goto Walk;
-        MarkSet(m_locals[size_t(p->a)]).AtForWrite(size_t(i), size_t(j)).SetReal(v);
-        if (p->hold) {
-            last = v;
-            stored = true;
-        }
+        if (!PutElement(p, a, b, v, rows)) goto Walk;
+        held[p->hold] = v;
         ++p;
         QR_NEXT();
     }
     Jump:
         QR_GO(p->a);
     JumpStep:
-        if (--g_steps < 0) goto StepLimit;
+        if (--steps < 0) goto StepLimit;
         QR_GO(p->a);
     LoopStep:
-        if (--g_steps < 0) goto StepLimit;
+        if (--steps < 0) goto StepLimit;
         ++p;
         QR_NEXT();
     RepeatNext:
@@ -381,9 +431,12 @@ private:
     Walk: {
         const RFallback& fallback = m_x.fallbacks[size_t(p->fb)];
         StoreLocals(f, locals, fallback.locals);
-        Flush(stored, last);
+        Flush(held[1]);
+        ForgetRows(rows, n->rowCaches);
         uint32_t pc = uint32_t(p - code);
+        g_steps = steps;
         EResult res = Fallback(fallback, f, pc);
+        steps = g_steps;
         if (res != EResult::Normal) {
             StoreLocals(f, locals, ~fallback.locals);
             return res;
@@ -392,16 +445,21 @@ private:
         QR_GO(pc);
     }
     StepLimit:
+        g_steps = steps;
         StoreLocals(f, locals, kAllLocals);
-        Flush(stored, last);
+        Flush(held[1]);
         return Fail(p->pos, kStepLimit);
     End:
+        g_steps = steps;
         StoreLocals(f, locals, kAllLocals);
-        Flush(stored, last);
+        Flush(held[1]);
         return EResult::Normal;
 #undef QR_FOR
 #undef QR_JUMP_UNLESS
+#undef QR_JUMP_UNLESS_WITH
 #undef QR_ARITH
+#undef QR_ARITH_WITH
+#undef QR_WHOLE
 #undef QR_OPERANDS
 #undef QR_FETCH
 #undef QR_GO
@@ -415,12 +473,86 @@ private:
         uint64_t Mask() const { return count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1; }
     };
 
-    // The real at [i, j] of a region's array local; false when there is none.
-    [[gnu::always_inline]] static inline bool ElementAt(const RVariable& var, double i, double j, double& d) {
-        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
-        if (uint64_t(ii) >= uint64_t(kArrayRowSize) || uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
-        const RValue* e = var.At(size_t(ii), size_t(jj));
+    // A row other than 0 (whose column 0 is the plain value) of a region's
+    // array local, as an element instruction (its `hint`) last found it. A row
+    // keeps its elements in place until it grows: a write that grows one, and
+    // every turn of the walk, forget them all.
+    struct RRowCache {
+        double key;  // the row operand's value; NaN for none
+        const RVariable* var;
+        RValue* data;
+        uint64_t size;
+    };
+
+    static void ForgetRows(RRowCache* rows, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) rows[i] = {std::bit_cast<double>(kNotRealBits), nullptr, nullptr, 0};
+    }
+
+    // The element [row, column] of the instruction's array local when its row
+    // is the one cached, else null. An equal row operand is the same row.
+    [[gnu::always_inline]] inline RValue* CachedElement(const NInstr* p, double row, double column,
+                                                        RRowCache* rows) {
+        const RRowCache& c = rows[p->hint];
+        if (row != c.key || c.var != &m_locals[size_t(p->a)].var) return nullptr;
+        const uint64_t j = uint64_t(RealToInt64(column));
+        return j < c.size ? c.data + j : nullptr;
+    }
+
+    void CacheRow(const NInstr* p, double row, int64_t i, RRowCache* rows) {
+        RVariable& var = m_locals[size_t(p->a)].var;
+        if (i == 0 || !var.HasRow(size_t(i))) return;
+        std::vector<RValue>& r = var.rows[size_t(i)];
+        rows[p->hint] = {row, &var, r.data(), r.size()};
+    }
+
+    // ElementAt(var, 0, j, d) without a cache: row 0 is found as fast.
+    [[gnu::always_inline]] static inline bool Row0At(const RVariable& var, double j, double& d) {
+        int64_t jj = RealToInt64(j);
+        if (uint64_t(jj) >= uint64_t(kArrayRowSize)) return false;
+        const RValue* e = var.InRow0(size_t(jj));
         return e && NumValue(*e, d);
+    }
+
+    // The real at [i, j] of a region's array local; false when there is none.
+    [[gnu::always_inline]] inline bool ElementAt(const NInstr* p, double i, double j, RRowCache* rows,
+                                                 double& d) {
+        if (const RValue* e = CachedElement(p, i, j, rows)) [[likely]]
+            return NumValue(*e, d);
+        return ElementFound(p, i, j, rows, d);
+    }
+
+    [[gnu::noinline]] bool ElementFound(const NInstr* p, double i, double j, RRowCache* rows, double& d) {
+        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
+        if (!InRange(ii, jj)) return false;
+        const RValue* e = m_locals[size_t(p->a)].var.At(size_t(ii), size_t(jj));
+        if (!e) return false;
+        CacheRow(p, i, ii, rows);
+        return NumValue(*e, d);
+    }
+
+    // Element [i, j] of a region's array local := v; false when an index is out of range.
+    [[gnu::always_inline]] inline bool PutElement(const NInstr* p, double i, double j, double v,
+                                                  RRowCache* rows) {
+        if (RValue* e = CachedElement(p, i, j, rows)) [[likely]] {
+            e->SetReal(v);
+            return true;
+        }
+        return PutFound(p, i, j, v, rows);
+    }
+
+    [[gnu::noinline]] bool PutFound(const NInstr* p, double i, double j, double v, RRowCache* rows) {
+        int64_t ii = RealToInt64(i), jj = RealToInt64(j);
+        if (!InRange(ii, jj)) return false;
+        RVariable& var = MarkSet(m_locals[size_t(p->a)]);
+        if (!var.At(size_t(ii), size_t(jj))) ForgetRows(rows, kRowCaches);  // the write grows a row
+        var.AtForWrite(size_t(ii), size_t(jj)).SetReal(v);
+        CacheRow(p, i, ii, rows);
+        return true;
+    }
+
+    // Both indices within 0 .. kArrayRowSize - 1: negatives are huge unsigned.
+    static bool InRange(int64_t i, int64_t j) {
+        return std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize);
     }
 
     static bool NotReal(double d) { return std::bit_cast<uint64_t>(d) == kNotRealBits; }
@@ -448,9 +580,10 @@ private:
         }
     }
 
-    void Flush(bool& stored, double last) {
-        if (stored) m_holder->SetReal(last);
-        stored = false;
+    void Flush(double& last) {
+        if (NotReal(last)) return;
+        m_holder->SetReal(last);
+        last = std::bit_cast<double>(kNotRealBits);
     }
 
     // The walk's turn in a region: sets `pc` to where the region goes on.
@@ -1038,8 +1171,17 @@ private:
             return true;
         }
         if (n->op == XOp::Arg) return NumValue(Arguments().Get(n->b), d);
-        if (n->numCount == 1) return Single(n->single, d);
+        if (n->numCount == 1) {
+            if (n->single.op == NOp::LoadVar) return VarOperand(n->single, d);
+            return Single(n->single, d);
+        }
         return Num(n, d);
+    }
+
+    // Single for a user variable's element (`xs[r, c]` of self), without Compute.
+    [[gnu::noinline]] bool VarOperand(const NInstr& p, double& d) {
+        double a, b;
+        return Fetch(p.l, nullptr, a) && Fetch(p.r, nullptr, b) && VarElement(p, a, b, d);
     }
 
     // A run of one instruction: its operands are leaves, never registers. A
@@ -1140,8 +1282,11 @@ private:
     // A user variable's element [a, b] (or [0, a] when r is absent) as LoadVar reads it.
     // Out of line: Compute, on every short run's path, stays small.
     [[gnu::noinline]] bool VarReal(const NInstr& p, double a, double b, double& d) {
+        return VarElement(p, a, b, d);
+    }
+    [[gnu::always_inline]] inline bool VarElement(const NInstr& p, double a, double b, double& d) {
         int64_t i = RealToInt64(a), j = RealToInt64(b);
-        if (uint64_t(i) >= uint64_t(kArrayRowSize) || uint64_t(j) >= uint64_t(kArrayRowSize)) return false;
+        if (!InRange(i, j)) return false;
         bool one = p.r.mode == NM_NONE;
         const CVariableList& list = p.pos == kOwnerPlain && IsGlobalVar(p.a) ? Globals() : SelfVars();
         const RVariable* v = list.Find(p.a, p.hint);
@@ -1174,8 +1319,8 @@ private:
             case NOp::BitXor: d = double(RealToInt64(a) ^ RealToInt64(b)); return true;
             case NOp::Shl: d = ShiftLeft(a, b); return true;
             case NOp::Shr: d = ShiftRight(a, b); return true;
-            case NOp::Eq: d = a - b > -kCompareEpsilon && a - b < kCompareEpsilon; return true;
-            case NOp::Ne: d = a - b < -kCompareEpsilon || a - b > kCompareEpsilon; return true;
+            case NOp::Eq: d = std::fabs(a - b) < kCompareEpsilon; return true;
+            case NOp::Ne: d = std::fabs(a - b) > kCompareEpsilon; return true;
             case NOp::Lt: d = a - b < -kCompareEpsilon; return true;
             case NOp::Le: d = a - b <= kCompareEpsilon; return true;
             case NOp::Gt: d = a - b > kCompareEpsilon; return true;
@@ -1260,8 +1405,8 @@ private:
             case XOp::Le: r = a - b <= kCompareEpsilon; break;
             case XOp::Gt: r = a - b > kCompareEpsilon; break;
             case XOp::Ge: r = a - b >= -kCompareEpsilon; break;
-            case XOp::Eq: r = a - b > -kCompareEpsilon && a - b < kCompareEpsilon; break;
-            case XOp::Ne: r = a - b < -kCompareEpsilon || a - b > kCompareEpsilon; break;
+            case XOp::Eq: r = std::fabs(a - b) < kCompareEpsilon; break;
+            case XOp::Ne: r = std::fabs(a - b) > kCompareEpsilon; break;
             case XOp::And: r = Truth(a) && Truth(b); break;
             case XOp::Or: r = Truth(a) || Truth(b); break;
             case XOp::Mod:

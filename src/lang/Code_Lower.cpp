@@ -1,6 +1,7 @@
 // Lowering a checked parse tree into the executable form: owners, local slots,
 // argument variables and call targets are decided here once.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 
@@ -555,7 +556,7 @@ private:
     NOperand Leaf(NOperand o, int dst) {
         if (!m_cells) return o;
         switch (o.mode) {
-            case NM_CONST: return {NM_CONST, kZeroCell, o.k};
+            case NM_CONST: return ConstCell(o.k);
             case NM_LOCAL: return LocalCell(o.x, -0.0);
             case NM_LOCAL_OFS: return LocalCell(o.x, o.k);
             default:
@@ -576,6 +577,19 @@ private:
         return {NM_LOCAL, cell < 0 ? kZeroCell : cell, k};
     }
 
+    // The region's cell holding constant k (reals compared bit for bit, so -0
+    // and 0 keep cells of their own); past the last cell, k on the constant cell.
+    NOperand ConstCell(double k) {
+        const uint64_t bits = std::bit_cast<uint64_t>(k);
+        for (size_t i = m_constStart; i < m_out.regionConsts.size(); ++i)
+            if (std::bit_cast<uint64_t>(m_out.regionConsts[i]) == bits)
+                return {NM_CONST, kFirstConstCell + int32_t(i - m_constStart), -0.0};
+        size_t count = m_out.regionConsts.size() - m_constStart;
+        if (count >= size_t(kMaxRegionConsts)) return {NM_CONST, kZeroCell, k};
+        m_out.regionConsts.push_back(k);
+        return {NM_CONST, kFirstConstCell + int32_t(count), -0.0};
+    }
+
     static NOp UnaryNOp(XOp op) {
         return op == XOp::Not ? NOp::Not : op == XOp::Negate ? NOp::Negate : NOp::BitNot;
     }
@@ -588,6 +602,7 @@ private:
     std::vector<int32_t> m_cellOf;  // slot -> cell, -1 while it has none
     std::vector<bool> m_arrays;     // slots used with indices in the loop
     int32_t m_regionLocalCount = 0;
+    size_t m_constStart = 0;  // the region's first constant in regionConsts
     std::vector<const XNode*> m_pending;  // statements left to the walk, searched for loops after
 
 public:
@@ -634,6 +649,8 @@ private:
         m_cellOf.assign(m_out.localIds.size(), -1);
         m_arrays.assign(m_out.localIds.size(), false);
         m_regionLocalCount = 0;
+        m_constStart = m_out.regionConsts.size();
+        region->constStart = uint32_t(m_constStart);
         MarkArrays(loop);
         const size_t firstFallback = m_out.fallbacks.size();
         region->a = int32_t(m_out.regionLocals.size());
@@ -647,6 +664,16 @@ private:
         for (size_t i = m_base; i < m_out.num.size(); ++i)
             for (NOperand* o : {&m_out.num[i].l, &m_out.num[i].r})
                 if (o->mode == NM_NONE) *o = {NM_NONE, kZeroCell, -0.0};
+        for (size_t i = m_base; i < m_out.num.size(); ++i) Specialise(m_out.num[i]);
+        // Element instructions on rows other than 0 take turns at the row caches.
+        uint32_t elements = 0;
+        for (size_t i = m_base; i < m_out.num.size(); ++i) {
+            NInstr& p = m_out.num[i];
+            if (p.op == NOp::LoadElem || p.op == NOp::AddElem || p.op == NOp::PutElem)
+                p.hint = int32_t(elements++ % kRowCaches);
+        }
+        region->rowCaches = std::min(elements, kRowCaches);
+        region->constCount = uint32_t(m_out.regionConsts.size() - m_constStart);
         for (size_t i = firstFallback; i < m_out.fallbacks.size(); ++i)
             m_out.fallbacks[i].locals = LocalsNamed(m_out.fallbacks[i].node);
         m_cells = false;
@@ -654,6 +681,29 @@ private:
         m_pending.clear();
         for (const XNode* s : pending) Inside(const_cast<XNode*>(s));
         return region;
+    }
+
+    static bool Whole(const NOperand& o) {
+        return std::bit_cast<uint64_t>(o.k) == std::bit_cast<uint64_t>(-0.0);
+    }
+
+    // The region forms of an instruction: element access on row 0, and
+    // operations on whole cells.
+    static void Specialise(NInstr& p) {
+        const bool row0 = p.l.mode == NM_CONST && p.l.x == kZeroCell && p.l.k == 0;
+        auto shift = [&p](NOp from, NOp to) { p.op = NOp(int(to) + (int(p.op) - int(from))); };
+        switch (p.op) {
+            case NOp::LoadElem: if (row0) p.op = NOp::LoadRow0; return;
+            case NOp::AddElem: if (row0) p.op = NOp::AddRow0; return;
+            case NOp::PutElem: if (row0) p.op = NOp::PutRow0; return;
+            default: break;
+        }
+        if (!Whole(p.l) || !Whole(p.r)) return;
+        if (p.op == NOp::Move) p.op = NOp::MoveC;
+        else if (p.op >= NOp::Add && p.op <= NOp::Mod) shift(NOp::Add, NOp::AddC);
+        else if (p.op >= NOp::Eq && p.op <= NOp::Ge) shift(NOp::Eq, NOp::EqC);
+        else if (p.op >= NOp::JumpUnlessEq && p.op <= NOp::JumpUnlessGe)
+            shift(NOp::JumpUnlessEq, NOp::JumpUnlessEqC);
     }
 
     // The frame locals a tree names; a variable of a computed owner may be any
@@ -885,6 +935,11 @@ private:
 
 // ORDER XOp::Add .. XOp::Ge and NOp::Add .. NOp::Ge
 static_assert(int(XOp::Ge) - int(XOp::Add) == int(NOp::Ge) - int(NOp::Add));
+// ORDER NOp::Add .. NOp::Mod, Eq .. Ge, JumpUnlessEq .. JumpUnlessGe and their whole-cell forms
+static_assert(int(NOp::Mod) - int(NOp::Add) == int(NOp::ModC) - int(NOp::AddC));
+static_assert(int(NOp::Ge) - int(NOp::Eq) == int(NOp::GeC) - int(NOp::EqC));
+static_assert(int(NOp::JumpUnlessGe) - int(NOp::JumpUnlessEq) ==
+              int(NOp::JumpUnlessGeC) - int(NOp::JumpUnlessEqC));
 // ORDER XOp::Eq .. XOp::Ge and NOp::JumpUnlessEq .. NOp::JumpUnlessGe
 static_assert(int(XOp::Ge) - int(XOp::Eq) == int(NOp::JumpUnlessGe) - int(NOp::JumpUnlessEq));
 

@@ -77,6 +77,13 @@ enum class NOp : uint8_t {
     ForLt, ForLe, ForGt, ForGe, ForNe,
     Tree,        // the walk runs the fallback's statement, condition or repeat count
     End,         // the region's last instruction
+    // Region forms chosen once a region is compiled. Whole-cell forms: both
+    // operands are cells read as they are (k is -0), so nothing is added.
+    MoveC, AddC, SubC, MulC, DivC, IntDivC, ModC,
+    EqC, NeC, LtC, LeC, GtC, GeC,
+    JumpUnlessEqC, JumpUnlessNeC, JumpUnlessLtC, JumpUnlessLeC, JumpUnlessGtC, JumpUnlessGeC,
+    // LoadElem, AddElem and PutElem on row 0 (`a[i]`): r is the column, l unused.
+    LoadRow0, AddRow0, PutRow0,
     Count_
 };
 /// Operand modes; the _OFS ones add k to the local or argument (`i - 1`, `j + 1`).
@@ -97,14 +104,23 @@ struct NInstr {
     bool hold = false;     // regions: dst is a local whose value the result holder takes
     int32_t fb = -1;  // in regions: the fallback that takes over when the instruction abandons
     int32_t pos = 0;  // JumpStep, LoopStep, For*: the loop's position, for the step budget's error
-    mutable int32_t hint = 0;  // LoadVar: where the variable was found last
+    // LoadVar: where the variable was found last; a region's element instructions:
+    // their row cache (below kRowCaches)
+    mutable int32_t hint = 0;
+    // Regions: where the executor's code for `op` is, set when the region first runs.
+    mutable const void* handler = nullptr;
 };
 
 /// Region frames: the registers, then the constant cell (-0, which added to k
-/// gives k exactly, as adding -0 leaves every real as it is), then the locals.
+/// gives k exactly, as adding -0 leaves every real as it is), then the locals,
+/// then the region's constants (the operand k is then -0).
 constexpr int kZeroCell = 64;
 constexpr int kMaxRegionLocals = 64;  // at most 64: fallbacks name them in a 64-bit mask
-constexpr int kRegionCells = kZeroCell + 1 + kMaxRegionLocals;
+constexpr int kFirstConstCell = kZeroCell + 1 + kMaxRegionLocals;
+constexpr int kMaxRegionConsts = 64;  // further constants stay in k on the constant cell
+constexpr int kRegionCells = kFirstConstCell + kMaxRegionConsts;
+/// Row caches of a region's element instructions; more instructions share them.
+constexpr uint32_t kRowCaches = 32;
 /// A signalling NaN no arithmetic makes: a region local that is not a real.
 constexpr uint64_t kNotRealBits = 0x7FF0DEAD0000BEEFull;
 
@@ -140,6 +156,9 @@ struct XNode {
     uint32_t numStart = 0;  // its numeric form in RCompiled::num, when numCount > 0
     uint32_t numCount = 0;
     NInstr single{};  // a copy of the numeric form when it is one instruction, read in place
+    uint32_t constStart = 0;  // Region: its constants in RCompiled::regionConsts
+    uint32_t constCount = 0;
+    uint32_t rowCaches = 0;   // Region: the row caches its element instructions use
     int32_t pos = 0;
     int32_t a = 0;
     int32_t b = 0;
@@ -162,6 +181,7 @@ struct RCompiled {
     std::vector<uint32_t> groupEnds;    // NumGroup: run index after each statement
     std::vector<RFallback> fallbacks;   // of the regions' instructions
     std::vector<int32_t> regionLocals;  // Region: slots a .. a + b - 1 are its frame's locals
+    std::vector<double> regionConsts;   // Region: its constant cells' values, from constStart
 };
 
 /// A shared string that marks a local never written: numeric runs then only

@@ -33,12 +33,23 @@ struct RVariable {
     /// Element(row * kArrayRowSize + column), for indices already in range.
     const RValue* At(size_t row, size_t column) const {
         if ((row | column) == 0) return &value;
-        if (row >= rows.size() || column >= rows[row].size()) return nullptr;
+        if (!HasRow(row) || column >= rows[row].size()) return nullptr;
         return &rows[row][column];
+    }
+    /// row < rows.size(), compared in bytes: no division by a row's size.
+    bool HasRow(size_t row) const {
+        auto bytes = [](const auto* p) { return reinterpret_cast<uintptr_t>(p); };
+        return row * sizeof(rows[0]) < bytes(rows.data() + rows.size()) - bytes(rows.data());
+    }
+    /// At(0, column).
+    const RValue* InRow0(size_t column) const {
+        if (column == 0) return &value;
+        if (rows.empty() || column >= rows[0].size()) return nullptr;
+        return &rows[0][column];
     }
     RValue& AtForWrite(size_t row, size_t column) {
         if ((row | column) == 0) return value;
-        if (row < rows.size() && column < rows[row].size()) return rows[row][column];
+        if (HasRow(row) && column < rows[row].size()) return rows[row][column];
         return GrowTo(row, column);
     }
     /// ElementForWrite's slow path: grows row `row` to hold `column`.
@@ -62,8 +73,12 @@ public:
     const RVariable* Find(int32_t id) const { return const_cast<CVariableList*>(this)->Find(id); }
     /// Find, looking first at position `hint`, which becomes the variable's position.
     const RVariable* Find(int32_t id, int32_t& hint) const {
-        size_t h = size_t(hint);
-        if (h < m_items.size() && m_items[h].id == id) return &m_items[h];
+        size_t h = size_t(uint32_t(hint));
+        // h < size, compared in bytes: no division by a variable's size
+        auto bytes = [](const RVariable* p) { return reinterpret_cast<uintptr_t>(p); };
+        if (h * sizeof(RVariable) < bytes(m_items.data() + m_items.size()) - bytes(m_items.data()) &&
+            m_items[h].id == id)
+            return &m_items[h];
         const RVariable* v = Find(id);
         if (v) hint = int32_t(v - m_items.data());
         return v;

@@ -30,7 +30,7 @@ RGlobalState& GlobalState() {
 
 }  // namespace
 
-std::vector<bool> detail::g_globalMarks(10000, false);
+std::vector<uint8_t> detail::g_globalMarks(10000, false);
 
 int32_t FindUserVariable(std::string_view name) {
     auto& t = Names();
@@ -80,7 +80,7 @@ void SaveGlobals(CStream& s) {
     GlobalState().store.SaveToStream(s);
     const auto& marks = detail::g_globalMarks;
     s.WriteInt(int32_t(marks.size()));
-    for (bool m : marks) s.WriteBool(m);
+    for (uint8_t m : marks) s.WriteBool(m != 0);
 }
 
 bool LoadGlobals(CStream& s) {
@@ -88,7 +88,7 @@ bool LoadGlobals(CStream& s) {
     RGlobalState loaded;
     loaded.store.LoadFromStream(s);
     int32_t n = s.ReadInt();
-    std::vector<bool> marks;
+    std::vector<uint8_t> marks;
     for (int32_t i = 0; i < n; ++i) marks.push_back(s.ReadBool());
     GlobalState() = std::move(loaded);
     detail::g_globalMarks = std::move(marks);

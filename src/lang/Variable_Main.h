@@ -28,8 +28,9 @@ void ResetGlobals();
 /// Marks a user id as a global variable and declares it in the global store.
 void DeclareGlobalVar(int32_t id);
 namespace detail {
-/// The globalvar marks by user id - kFirstUserVariable, for IsGlobalVar.
-extern std::vector<bool> g_globalMarks;
+/// The globalvar marks by user id - kFirstUserVariable, for IsGlobalVar: a
+/// byte each, so that the test is one load.
+extern std::vector<uint8_t> g_globalMarks;
 }  // namespace detail
 /// Inline: every plain name read asks it.
 inline bool IsGlobalVar(int32_t id) {

@@ -188,14 +188,55 @@ TEST(Exec, CompiledLoopsKeepLocalsInStep) {
     });
 }
 
-// More locals than a loop's frame holds: the rest stay in their slots.
+// A compiled loop remembers where the rows of its array locals are: rows that
+// grow, arrays the walk replaces and row 0 (whose column 0 is the plain value)
+// must read and write as the walk does.
+TEST(Exec, CompiledLoopsFindRowsAfresh) {
+    std::string many;  // more element instructions than there are row caches
+    for (int k = 0; k < 20; ++k) many += "s += g[1, j + " + std::to_string(k % 3) + "] + h[2, j]; ";
+    RunRows({
+        // a row read while the loop grows it (its elements move)
+        {"var j, g, s; s = 0; g[1, 0] = 1; g[1, 1] = 2; for (j = 0; j < 300; j += 1) { s += g[1, 0] + g[1, 1]; g[1, j + 1] = 2 } __out(s)",
+         "900\n"},
+        {"var j, g; g[1, 2] = 0; for (j = 0; j < 300; j += 1) { g[1, j + 3] = j; g[1, 2] = g[1, 2] + 1 } __out(g[1, 2])",
+         "300\n"},
+        {"var j, g; g[1, 2] = 0; for (j = 0; j < 300; j += 1) { with (self) g[1, j + 3] = j; g[1, 2] = g[1, 2] + 1 } __out(g[1, 2])",
+         "300\n"},
+        {"var j, g, s; s = 0; g[1, 0] = 1; for (j = 0; j < 40; j += 1) { s += g[1, j]; g[1, j + 1] = s } __out(s, g[1, 40])",
+         "549755813888 549755813888\n"},
+        // another row grows; the walk writes the array in between
+        {"var j, g, s; s = 0; g[1, 2] = 1; g[2, 0] = 0; for (j = 0; j < 6; j += 1) { s += g[1, 2]; g[2, j * 9] = j; "
+         "if (j == 3) with (self) g[1, 2] = 0 } __out(s, g[2, 45])",
+         "4 5\n"},
+        {"var j, g, s; s = 0; g[1, 1] = 5; for (j = 0; j < 4; j += 1) { s += g[1, 1]; with (self) g[1, 1] = 'x'; g[1, 1] = j } __out(s, g[1, 1])",
+         "8 3\n"},
+        // row 0 by two indices and by one; column 0 of row 0 is the plain value
+        {"var j, g, s; s = 0; g = 7; for (j = 0; j < 3; j += 1) { g[0, j + 1] = j; s += g[0, j] + g[j] } __out(s, g)", "16 7\n"},
+        // the same row operand as -0 and 0, and rows just past the end
+        {"var j, g, s; s = 0; g[1, 1] = 2; for (j = 0; j < 3; j += 1) { s += g[1 - j * 0, 1] + g[-0.4 + 1, 1] } __out(s)",
+         "12\n"},
+        {"var j, g, s; s = 0; g[1, 3] = 2; for (j = 0; j < 3; j += 1) s += g[j, 3]", "error 66: Unknown variable g or array index out of bounds"},
+        {"var j, g, h, s; s = 0; g[1, 3] = 1; h[2, 1] = 2; for (j = 0; j < 2; j += 1) { " + many + "} __out(s)",
+         "46\n"},
+        {"var j, g, h, s; s = 0; g[1, 3] = 1; h[2, 0] = 2; for (j = 0; j < 2; j += 1) { " + many + "} __out(s)",
+         "error 98: Unknown variable h or array index out of bounds"},
+    });
+}
+
+// More locals than a loop's frame holds: the rest stay in their slots. More
+// constants than it holds keep theirs in the instructions.
 TEST(Exec, CompiledLoopsWithManyLocals) {
-    std::string names, sum;
+    std::string names, sum, constants;
     for (int i = 0; i < 70; ++i) {
         names += ", v" + std::to_string(i);
         sum += "v" + std::to_string(i) + " = k + " + std::to_string(i) + "; s += v" + std::to_string(i) + "; ";
+        constants += "s = s * 0.5 + " + std::to_string(i) + ".25; ";
     }
-    RunRows({{"var k, s" + names + "; s = 0; for (k = 0; k < 3; k += 1) { " + sum + "} __out(s, v69)", "7455 71\n"}});
+    RunRows({{"var k, s" + names + "; s = 0; for (k = 0; k < 3; k += 1) { " + sum + "} __out(s, v69)", "7455 71\n"},
+             {"var k, s; s = 0; for (k = 0; k < 2; k += 1) { " + constants + "} __out(s)", "136.5\n"},
+             // -0 and 0 are constants of their own
+             {"var k, x, y; for (k = 0; k < 2; k += 1) { x = -0; y = 0; x = x * 1; y = y * 1 } __out(x, y)",
+              "-0 0\n"}});
 }
 
 TEST(Exec, CompiledLoopsReadArguments) {
