@@ -10,13 +10,12 @@
 namespace qr {
 
 bool g_argumentRelative = false;
+RBuiltinHandlers g_builtinHandlers;
 
 namespace {
 
 struct RBuiltinVar {
     std::string name;
-    TVarGetter getter;
-    TVarSetter setter;
 };
 
 std::vector<RBuiltinVar>& Registry() {
@@ -70,8 +69,12 @@ int32_t AddBuiltinVar(std::string_view name, TVarGetter getter, TVarSetter sette
         ShowPlainMessage("INTERNAL ERROR: Adding too many variables");
         return -1;
     }
-    rows.push_back({std::string(name), getter, writable ? setter : nullptr});
-    return int32_t(rows.size() - 1);
+    rows.push_back({std::string(name)});
+    const int32_t id = int32_t(rows.size() - 1);
+    g_builtinHandlers.getters[id] = getter;
+    g_builtinHandlers.setters[id] = writable ? setter : nullptr;
+    g_builtinHandlers.count = id + 1;
+    return id;
 }
 
 int32_t FindBuiltinVar(std::string_view name) {
@@ -81,10 +84,7 @@ int32_t FindBuiltinVar(std::string_view name) {
     return -1;
 }
 
-int32_t BuiltinVarCount() { return int32_t(Registry().size()); }
 std::string_view BuiltinVarName(int32_t id) { return Registry()[size_t(id)].name; }
-TVarGetter BuiltinVarGetter(int32_t id) { return Registry()[size_t(id)].getter; }
-TVarSetter BuiltinVarSetter(int32_t id) { return Registry()[size_t(id)].setter; }
 
 RValue ArgumentValue(int i) { return Arguments().Get(i); }
 void SetArgumentValue(int i, const RValue& v) { Arguments().Set(i, v); }

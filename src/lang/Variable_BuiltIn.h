@@ -24,11 +24,20 @@ using TVarSetter = bool (*)(CInstance* inst, int64_t flat, const RValue& value);
 int32_t AddBuiltinVar(std::string_view name, TVarGetter getter, TVarSetter setter, bool writable);
 /// The id of the first entry named exactly `name`, or -1.
 int32_t FindBuiltinVar(std::string_view name);
-int32_t BuiltinVarCount();
 std::string_view BuiltinVarName(int32_t id);
+
+/// The handlers by id, beside the registry: every variable access reads them.
+struct RBuiltinHandlers {
+    int32_t count = 0;
+    TVarGetter getters[kMaxBuiltinVars] = {};
+    TVarSetter setters[kMaxBuiltinVars] = {};
+};
+extern RBuiltinHandlers g_builtinHandlers;
+
+inline int32_t BuiltinVarCount() { return g_builtinHandlers.count; }
 /// Getter and setter of a registered id (the setter is null for read-only ones).
-TVarGetter BuiltinVarGetter(int32_t id);
-TVarSetter BuiltinVarSetter(int32_t id);
+inline TVarGetter BuiltinVarGetter(int32_t id) { return g_builtinHandlers.getters[id]; }
+inline TVarSetter BuiltinVarSetter(int32_t id) { return g_builtinHandlers.setters[id]; }
 
 // --- The process-wide argument array (argument0..argument15, argument[0..15]).
 
