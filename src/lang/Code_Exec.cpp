@@ -251,7 +251,7 @@ private:
             &&Add, &&Sub, &&Mul, &&Div, &&IntDiv, &&Mod, &&And, &&Or,     // Add .. Or
             &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
             &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
-            &&Other, &&Other, &&LoadElem, &&Other,                        // LoadVar .. LoadArg
+            &&Other, &&Other, &&LoadElem, &&Other, &&Other,               // LoadVar .. CallReal
             &&Stores, &&Stores, &&Stores, &&PutElem, &&AddElem,           // Flat .. AddElem
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
@@ -495,6 +495,7 @@ private:
                 d += a;
                 return ok;
             }
+            case NOp::CallReal: return RealCoreAt(p.a)(a, b, d);
             default: return NumBinary(p.op, a, b, d);
         }
     }

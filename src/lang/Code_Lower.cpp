@@ -83,6 +83,14 @@ int ArgumentNumber(int32_t id) {
     return -1;
 }
 
+// The real core of a built-in call node, or null (the numeric form takes one
+// or two arguments).
+TRealCore RealCore(const XNode* n) {
+    if (n->op != XOp::CallBuiltin || !n->fn || n->list.empty() || n->list.size() > 2) return nullptr;
+    const RFunctionRow& row = FunctionAt(n->a);
+    return row.handler == n->fn ? row.real : nullptr;
+}
+
 class CLowerer {
 public:
     explicit CLowerer(RCompiled& out) : m_out(out) {}
@@ -150,14 +158,22 @@ public:
 private:
     static bool IsPure(const XNode* n) {
         switch (n->op) {
-            case XOp::CallBuiltin: case XOp::CallScript: case XOp::CallExtension:
-            case XOp::BadExpression:
+            case XOp::CallBuiltin: return IsRealCall(n);
+            case XOp::CallScript: case XOp::CallExtension: case XOp::BadExpression:
                 return false;
             default:
                 for (const XNode* c : n->c)
                     if (c && !c->pure) return false;
                 return true;
         }
+    }
+
+    // A call of a built-in with a real core on pure arguments changes nothing.
+    static bool IsRealCall(const XNode* n) {
+        if (!RealCore(n)) return false;
+        for (const XNode* c : n->list)
+            if (!c->pure) return false;
+        return true;
     }
 
     XNode* ExpressionNode(const RToken& t, int depth) {
@@ -497,6 +513,7 @@ private:
                 Emit(NOp::LoadElem, dst, i, j, n->b);
                 break;
             }
+            case XOp::CallBuiltin: RealCall(n, dst); break;
             case XOp::Not: case XOp::Negate: case XOp::Identity: case XOp::BitNot: {
                 NOperand x = Operand(n->c[0], dst);
                 if (n->op == XOp::Identity) Emit(NOp::Move, dst, x, {});
@@ -517,6 +534,17 @@ private:
                 break;
         }
         return Reg(dst);
+    }
+
+    // A built-in's real core on its one or two arguments (pure calls only).
+    void RealCall(const XNode* n, int dst) {
+        if (!n->pure) {
+            m_ok = false;
+            return;
+        }
+        NOperand l = Operand(n->list[0], dst);
+        NOperand r = n->list.size() == 2 ? Operand(n->list[1], dst + 1) : NOperand{};
+        Emit(NOp::CallReal, dst, l, r, n->a);
     }
 
     // `local + k`, `k + local`, `local - k` (and the same for arguments) as one

@@ -243,6 +243,24 @@ TEST(Exec, BuiltinArgumentsInOrder) {
     });
 }
 
+// Built-ins with a real core join the numeric form; where the core declines
+// (a negative __sqrt) or an argument is no real, the walk calls the handler,
+// which reports once, and a function with state (__tick) runs once a round.
+TEST(Exec, BuiltinsWithRealCoresEndLikeTheWalk) {
+    const std::string shown = "shown: ERROR in\r\naction number 1\r\nof <Unknown Event>\r\nfor object "
+                              "<undefined>:\r\n\r\nCannot apply sqrt to negative number.\n";
+    RunRows({
+        {"var i, s; s = 0; for (i = 0; i < 4; i += 1) s += __sqrt(i * i) + __sub(i, 1); __out(s)", "8\n"},
+        {"var i, x, s; s = 0; x = 4; for (i = 0; i < 3; i += 1) { if (i == 1) x = 'a'; s += __sqrt(x) } __out(s)", "2\n"},
+        {"var i, s; s = 0; for (i = 1; i > -2; i -= 1) s += __sqrt(i) + 1; __out(s)", shown + "4\n"},
+        {"var s; s = __sqrt(-1) + 'a'", shown + "error 25: Wrong type of arguments to +."},
+        {"var i, s; for (i = 0; i < 2; i += 1) s = __sub(i, 'a') * __sqrt(i - 1) + s", shown + "error 74: Unknown variable s"},
+        {"__out(__sub(__sqrt(16), __sqrt(-4)))", shown + "4\n"},
+        {"var i, t; for (i = 0; i < 3; i += 1) { t = __sub(__tick(), i) + __sqrt(i - 1); __out(t) }", shown + "1\n1\n2\n"},
+        {"var i; i = 0; while (__sqrt(i) < 2) i += 1; __out(i, __sqrt(i) == 2)", "4 1\n"},
+    });
+}
+
 TEST(Exec, ResultHolderTakesLastAssignmentOrCall) {
     test::ResetLanguage();
     const std::pair<std::string, std::string> rows[] = {
