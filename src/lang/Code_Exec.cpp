@@ -168,47 +168,74 @@ private:
 
     // ---- statements
 
+    // Every arm is a constant or one call kept out of line (Arm), so that the
+    // dispatch itself saves no registers: each statement of a script passes
+    // through it on every call.
     EResult Run(const XNode* n) {
         switch (n->op) {
-            case XOp::Block:
-                for (const XNode* s : n->list) {
-                    EResult r = Run(s);
-                    if (r != EResult::Normal) return r;
-                }
-                return EResult::Normal;
-            case XOp::Assign: return Assign(n);
-            case XOp::CallBuiltin: return CallBuiltin(n, *m_holder) ? EResult::Normal : EResult::Error;
-            case XOp::CallScript: return CallScriptNode(n, *m_holder) ? EResult::Normal : EResult::Error;
-            case XOp::CallExtension:
-                return CallExtensionNode(n, *m_holder) ? EResult::Normal : EResult::Error;
-            case XOp::If: {
-                int c = Condition(n->c[0], "Expression expected");
-                if (c < 0) return EResult::Error;
-                if (c) return Run(n->c[1]);
-                return n->c[2] ? Run(n->c[2]) : EResult::Normal;
-            }
-            case XOp::While: return While(n);
-            case XOp::Do: return Do(n);
-            case XOp::For: return For(n);
-            case XOp::Repeat: return Repeat(n);
+            case XOp::Block: return Arm<&CExec::Block>(n);
+            case XOp::Assign: return Arm<&CExec::Assign>(n);
+            case XOp::CallBuiltin: case XOp::CallScript: case XOp::CallExtension:
+                return Arm<&CExec::CallStatement>(n);
+            case XOp::If: return Arm<&CExec::If>(n);
+            case XOp::While: return Arm<&CExec::While>(n);
+            case XOp::Do: return Arm<&CExec::Do>(n);
+            case XOp::For: return Arm<&CExec::For>(n);
+            case XOp::Repeat: return Arm<&CExec::Repeat>(n);
             case XOp::Exit: return EResult::Exit;
             case XOp::Break: return EResult::Break;
             case XOp::Continue: return EResult::Continue;
-            case XOp::Return:
-                return EvalInto(n->c[0], *m_holder) ? EResult::Exit : EResult::Error;
-            case XOp::With: return With(n);
-            case XOp::Switch: return Switch(n);
-            case XOp::Case: return Fail(n->pos, "Case statement only allowed inside switch statement.");
-            case XOp::Default:
-                return Fail(n->pos, "Default statement only allowed inside switch statement.");
-            case XOp::NumGroup: return Group(n);
-            case XOp::Region: return Region(n);
+            case XOp::Return: return Arm<&CExec::Return>(n);
+            case XOp::With: return Arm<&CExec::With>(n);
+            case XOp::Switch: return Arm<&CExec::Switch>(n);
+            case XOp::NumGroup: return Arm<&CExec::Group>(n);
+            case XOp::Region: return Arm<&CExec::Region>(n);
             case XOp::Nop: return EResult::Normal;
-            case XOp::GlobalVar:
-                for (const XNode* id : n->list) DeclareGlobalVar(id->a);
-                return EResult::Normal;
-            default: return Fail(n->pos, "Statement expected.");
+            case XOp::GlobalVar: return Arm<&CExec::GlobalVar>(n);
+            default: return Arm<&CExec::Misplaced>(n);
         }
+    }
+    template <EResult (CExec::*F)(const XNode*)>
+    [[gnu::noinline]] EResult Arm(const XNode* n) {
+        return (this->*F)(n);
+    }
+
+    EResult Block(const XNode* n) {
+        for (const XNode* s : n->list) {
+            EResult r = Run(s);
+            if (r != EResult::Normal) return r;
+        }
+        return EResult::Normal;
+    }
+
+    // A call as a statement: its value goes to the result holder.
+    EResult CallStatement(const XNode* n) {
+        bool ok = n->op == XOp::CallScript    ? CallScriptNode(n, *m_holder)
+                  : n->op == XOp::CallBuiltin ? CallBuiltin(n, *m_holder)
+                                              : CallExtensionNode(n, *m_holder);
+        return ok ? EResult::Normal : EResult::Error;
+    }
+
+    EResult If(const XNode* n) {
+        int c = Condition(n->c[0], "Expression expected");
+        if (c < 0) return EResult::Error;
+        if (c) return Run(n->c[1]);
+        return n->c[2] ? Run(n->c[2]) : EResult::Normal;
+    }
+
+    EResult Return(const XNode* n) {
+        return EvalInto(n->c[0], *m_holder) ? EResult::Exit : EResult::Error;
+    }
+
+    EResult GlobalVar(const XNode* n) {
+        for (const XNode* id : n->list) DeclareGlobalVar(id->a);
+        return EResult::Normal;
+    }
+
+    EResult Misplaced(const XNode* n) {
+        if (n->op == XOp::Case) return Fail(n->pos, "Case statement only allowed inside switch statement.");
+        if (n->op == XOp::Default) return Fail(n->pos, "Default statement only allowed inside switch statement.");
+        return Fail(n->pos, "Statement expected.");
     }
 
     // A local's first write makes it a variable with the plain value real 0.
@@ -1036,14 +1063,22 @@ private:
 
     // A run of one instruction: its operands are leaves, never registers. A
     // lone leaf (`argument0 - 1` is one) is a Move.
+    // The commonest operators (a script's `argument0 < 2`, `argument0 - 1`)
+    // are computed here, without the calls into Compute.
     bool Single(const NInstr& p, double& d) {
         double a, b;
         if (!Fetch(p.l, nullptr, a) || !Fetch(p.r, nullptr, b)) return false;
-        if (p.op == NOp::Move) {
-            d = a;
-            return true;
+        switch (p.op) {
+            case NOp::Move: d = a; return true;
+            case NOp::Add: d = a + b; return true;
+            case NOp::Sub: d = a - b; return true;
+            case NOp::Mul: d = a * b; return true;
+            case NOp::Lt: d = a - b < -kCompareEpsilon; return true;
+            case NOp::Le: d = a - b <= kCompareEpsilon; return true;
+            case NOp::Gt: d = a - b > kCompareEpsilon; return true;
+            case NOp::Ge: d = a - b >= -kCompareEpsilon; return true;
+            default: return Compute(p, a, b, d);
         }
-        return Compute(p, a, b, d);
     }
 
     // An unset local holds the marker string, so one kind test covers both.
