@@ -216,8 +216,12 @@ private:
         return ok ? EResult::Normal : EResult::Error;
     }
 
+    // A condition of one numeric instruction (`argument0 < 2`) is taken at once.
     EResult If(const XNode* n) {
-        int c = Condition(n->c[0], "Expression expected");
+        const XNode* e = n->c[0];
+        double d;
+        int c = e->numCount == 1 && e->pure && Single(e->single, d) ? Truth(d)
+                                                                   : Condition(e, "Expression expected");
         if (c < 0) return EResult::Error;
         if (c) return Run(n->c[1]);
         return n->c[2] ? Run(n->c[2]) : EResult::Normal;
@@ -1063,11 +1067,24 @@ private:
 
     // A run of one instruction: its operands are leaves, never registers. A
     // lone leaf (`argument0 - 1` is one) is a Move.
+    // Fetch for the operands of a run of one instruction, which are never registers.
+    [[gnu::always_inline]] bool Leaf(const NOperand& o, double& d) const {
+        const RValue* v;
+        switch (o.mode) {
+            case NM_LOCAL: case NM_LOCAL_OFS: v = &m_locals[size_t(o.x)].var.value; break;
+            case NM_ARG: case NM_ARG_OFS: v = &Arguments().Get(o.x); break;
+            default: d = o.k; return true;  // a constant; an absent operand reads its k, 0
+        }
+        d = v->Real();
+        if (o.mode >= NM_LOCAL_OFS) d += o.k;
+        return v->IsReal();
+    }
+
     // The commonest operators (a script's `argument0 < 2`, `argument0 - 1`)
     // are computed here, without the calls into Compute.
     bool Single(const NInstr& p, double& d) {
         double a, b;
-        if (!Fetch(p.l, nullptr, a) || !Fetch(p.r, nullptr, b)) return false;
+        if (!Leaf(p.l, a) || !Leaf(p.r, b)) return false;
         switch (p.op) {
             case NOp::Move: d = a; return true;
             case NOp::Add: d = a + b; return true;
@@ -1223,32 +1240,52 @@ private:
         }
     }
 
+    // As Run: every arm is one out-of-line call (ArmE), so that the dispatch
+    // saves no registers on the way to a call or an operator.
     bool Eval(const XNode* n, RValue& out) {
         switch (n->op) {
-            case XOp::Const: out = n->k; return true;
-            case XOp::Local: return ReadLocal(n, out);
-            case XOp::Plain:
-                if (IsGlobalVar(n->a)) return GetGlobal(n->a, 0, out) || Missing(n, 0, out);
-                return SelfVars().GetVar(n->a, 0, out) || Missing(n, 0, out);
-            case XOp::Arg: out = Arguments().Get(n->b); return true;
-            case XOp::Builtin: {
-                int64_t flat = 0;
-                return (n->indices == 0 || Flat(n, flat)) && n->getter(m_self, flat, out);
-            }
-            case XOp::Var: return ReadVar(n, out);
-            case XOp::CallBuiltin: return CallBuiltin(n, out);
-            case XOp::CallScript: return CallScriptNode(n, out);
-            case XOp::CallExtension: return CallExtensionNode(n, out);
+            case XOp::Const: return ArmE<&CExec::ReadConst>(n, out);
+            case XOp::Local: return ArmE<&CExec::ReadLocal>(n, out);
+            case XOp::Plain: return ArmE<&CExec::ReadPlain>(n, out);
+            case XOp::Arg: return ArmE<&CExec::ReadArg>(n, out);
+            case XOp::Builtin: return ArmE<&CExec::ReadBuiltin>(n, out);
+            case XOp::Var: return ArmE<&CExec::ReadVar>(n, out);
+            case XOp::CallBuiltin: return ArmE<&CExec::CallBuiltin>(n, out);
+            case XOp::CallScript: return ArmE<&CExec::CallScriptNode>(n, out);
+            case XOp::CallExtension: return ArmE<&CExec::CallExtensionNode>(n, out);
             case XOp::Not: case XOp::Negate: case XOp::Identity: case XOp::BitNot:
-                return Eval(n->c[0], out) && Unary(n, out);
+                return ArmE<&CExec::UnaryNode>(n, out);
             case XOp::Add: case XOp::Sub: case XOp::Mul: case XOp::Div: case XOp::IntDiv:
             case XOp::Mod: case XOp::And: case XOp::Or: case XOp::Xor: case XOp::BitOr:
             case XOp::BitAnd: case XOp::BitXor: case XOp::Shl: case XOp::Shr: case XOp::Eq:
             case XOp::Ne: case XOp::Lt: case XOp::Le: case XOp::Gt: case XOp::Ge:
-                return Binary(n, out);
-            default: return FailB(n->pos, "(Sub-)expression expected.");
+                return ArmE<&CExec::Binary>(n, out);
+            default: return ArmE<&CExec::BadExpression>(n, out);
         }
     }
+    template <bool (CExec::*F)(const XNode*, RValue&)>
+    [[gnu::noinline]] bool ArmE(const XNode* n, RValue& out) {
+        return (this->*F)(n, out);
+    }
+
+    bool ReadConst(const XNode* n, RValue& out) {
+        out = n->k;
+        return true;
+    }
+    bool ReadArg(const XNode* n, RValue& out) {
+        out = Arguments().Get(n->b);
+        return true;
+    }
+    bool ReadPlain(const XNode* n, RValue& out) {
+        if (IsGlobalVar(n->a)) return GetGlobal(n->a, 0, out) || Missing(n, 0, out);
+        return SelfVars().GetVar(n->a, 0, out) || Missing(n, 0, out);
+    }
+    bool ReadBuiltin(const XNode* n, RValue& out) {
+        int64_t flat = 0;
+        return (n->indices == 0 || Flat(n, flat)) && n->getter(m_self, flat, out);
+    }
+    bool UnaryNode(const XNode* n, RValue& out) { return Eval(n->c[0], out) && Unary(n, out); }
+    bool BadExpression(const XNode* n, RValue&) { return FailB(n->pos, "(Sub-)expression expected."); }
 
     bool ReadLocal(const XNode* n, RValue& out) {
         RLocalSlot& slot = m_locals[size_t(n->b)];
@@ -1313,7 +1350,7 @@ private:
         RValue* block;
     };
     // The bounds are read once: an argument's evaluation cannot change the list.
-    bool EvalArguments(const XNode* n, RValue* block) {
+    [[gnu::always_inline]] bool EvalArguments(const XNode* n, RValue* block) {
         for (const XNode* const* a = n->list.data(), *const* end = a + n->list.size(); a != end;
              ++a, ++block)
             if (!EvalInto(*a, *block)) return false;
@@ -1335,21 +1372,41 @@ private:
     // before the arguments are evaluated, and the script runs on their block.
     bool CallScriptNode(const XNode* n, RValue& out) {
         const CCode* script = ScriptCode(n->a);
-        int32_t units = script ? script->Executable()->depth + kCallUnits : 0;
-        if (script && TooDeep(units)) return FailB(n->pos, kTooDeep);
-        CReserved args;
-        if (!EvalArguments(n, args.block) || !script) return false;
-        {
-            CArgumentScope scope(args.block, int(n->list.size()));
-            out.SetReal(0);
-            if (RunScript(*script, units, out)) return true;
-            out = RValue("ERROR");
+        if (!script) return NoScript(n);
+        const int32_t units = script->Executable()->depth + kCallUnits;
+        if (TooDeep(units)) return FailB(n->pos, kTooDeep);
+        RArgumentStack& stack = Arguments();
+        RValue* block = stack.Reserve();
+        bool ok = EvalArguments(n, block);
+        if (ok) {
+            RValue* const savedBlock = stack.current;
+            const int savedCount = stack.count;
+            stack.current = block;
+            stack.count = int(n->list.size());
+            ok = RunScript(*script, units, out);
+            stack.current = savedBlock;
+            stack.count = savedCount;
+            if (!ok) ScriptFailed(n->a, out);
         }
-        PrefixScriptError(n->a);
+        stack.Unreserve();
+        return ok;
+    }
+
+    // A call of a script index the game does not have: its arguments still run.
+    [[gnu::noinline]] bool NoScript(const XNode* n) {
+        CReserved args;
+        EvalArguments(n, args.block);
         return false;
     }
 
-    bool RunScript(const CCode& script, int32_t units, RValue& out) {
+    [[gnu::noinline]] static void ScriptFailed(int32_t index, RValue& out) {
+        out = RValue("ERROR");
+        PrefixScriptError(index);
+    }
+
+    // The script's value starts as real 0 (a script without `return`).
+    [[gnu::always_inline]] bool RunScript(const CCode& script, int32_t units, RValue& out) {
+        out.SetReal(0);
         ClearCodeError();
         if (!TakeStep(script)) return false;
         CDepthScope depth(units);
