@@ -1350,10 +1350,18 @@ private:
         RValue* block;
     };
     // The bounds are read once: an argument's evaluation cannot change the list.
+    // Most arguments are constants or have a numeric form of one instruction
+    // (a local, `a[i]`, `x + 1`): it runs at once, and where it abandons the
+    // walk evaluates the argument.
     [[gnu::always_inline]] bool EvalArguments(const XNode* n, RValue* block) {
         for (const XNode* const* a = n->list.data(), *const* end = a + n->list.size(); a != end;
-             ++a, ++block)
-            if (!EvalInto(*a, *block)) return false;
+             ++a, ++block) {
+            const XNode* e = *a;
+            double d;
+            if (e->op == XOp::Const) *block = e->k;
+            else if (e->numCount == 1 && Single(e->single, d)) block->SetReal(d);
+            else if (!(e->numCount == 1 ? Eval(e, *block) : EvalInto(e, *block))) return false;
+        }
         return true;
     }
 
