@@ -63,6 +63,10 @@ double AbsOf(double x) { return std::fabs(x); }
 void Random(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     r.SetReal(GameRandom().Real() * a[0].Real());
 }
+bool RandomCore(double a, double, double& r) {
+    r = GameRandom().Real() * a;
+    return true;
+}
 void RandomSetSeed(CInstance*, CInstance*, int, RValue* a, RValue&) {
     GameRandom().SetSeed(uint32_t(RealToInt32(a[0].Real())));
 }
@@ -83,7 +87,7 @@ const RFunctionRow kBenchFunctions[] = {
     {"show_debug_message", &ShowDebugMessage, 1}, {"string", &String, 1},
     {"floor", &Floor, 1, &Core<FloorOf>},  {"sqrt", &Sqrt, 1, &Core<SqrtOf>},
     {"sin", &Sin, 1, &Core<SinOf>}, {"abs", &Abs, 1, &Core<AbsOf>},
-    {"random", &Random, 1}, {"random_set_seed", &RandomSetSeed, 1},
+    {"random", &Random, 1, &RandomCore, true}, {"random_set_seed", &RandomSetSeed, 1},
     {"string_length", &StringLength, 1}, {"string_char_at", &StringCharAt, 2}, {"ord", &Ord, 1},
 };
 

@@ -282,7 +282,7 @@ private:
             &&Add, &&Sub, &&Mul, &&Div, &&IntDiv, &&Mod, &&And, &&Or,     // Add .. Or
             &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
             &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
-            &&Other, &&Other, &&LoadElem, &&Other, &&Other,               // LoadVar .. CallReal
+            &&Other, &&Other, &&LoadElem, &&Other, &&CallReal,            // LoadVar .. CallReal
             &&Stores, &&Stores, &&Stores, &&PutElem, &&AddElem,           // Flat .. AddElem
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
@@ -360,6 +360,7 @@ private:
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
         QR_ARITH(Other, Compute(*p, a, b, v), v)
+        QR_ARITH(CallReal, RealCoreAt(p->a)(a, b, v), v)
         QR_ARITH(LoadElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v), v)
         QR_ARITH(AddElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v) && !NotReal(f[p->pos]),
                  f[p->pos] + v)

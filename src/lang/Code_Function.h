@@ -24,10 +24,11 @@ constexpr int kMaxArguments = 16;
 constexpr int kAnyArguments = -1;
 
 /// The real core of a built-in of one or two arguments that computes a real
-/// from real arguments and does nothing else (no state read or changed, no
-/// message): `b` is 0 for one argument. It returns false, leaving `result`
-/// alone, wherever the handler would do more than that (report an error); the
-/// caller then calls the handler. The numeric form of code calls the core.
+/// from real arguments and does nothing else (no message; no state read or
+/// changed, unless the row says so): `b` is 0 for one argument. It returns
+/// false, leaving `result` alone, wherever the handler would do more than that
+/// (report an error); the caller then calls the handler. The numeric form of
+/// code calls the core.
 using TRealCore = bool (*)(double a, double b, double& result);
 
 /// One row of a family's registration table: { name, handler, argument count },
@@ -37,6 +38,9 @@ struct RFunctionRow {
     TFunctionHandler handler;
     int argc;  // 0..16, or kAnyArguments
     TRealCore real = nullptr;  // only with argc 1 or 2
+    /// The core changes state (a random draw) and never declines: numeric code
+    /// calls it only where nothing after it can hand the statement back to the walk.
+    bool changesState = false;
 };
 
 /// Appends a family's rows to the registry, in order.

@@ -83,12 +83,34 @@ int ArgumentNumber(int32_t id) {
     return -1;
 }
 
-// The real core of a built-in call node, or null (the numeric form takes one
-// or two arguments).
-TRealCore RealCore(const XNode* n) {
+// The registry row of a built-in call node that has a real core, or null
+// (the numeric form takes one or two arguments).
+const RFunctionRow* RealCoreRow(const XNode* n) {
     if (n->op != XOp::CallBuiltin || !n->fn || n->list.empty() || n->list.size() > 2) return nullptr;
     const RFunctionRow& row = FunctionAt(n->a);
-    return row.handler == n->fn ? row.real : nullptr;
+    return row.handler == n->fn && row.real ? &row : nullptr;
+}
+TRealCore RealCore(const XNode* n) {
+    const RFunctionRow* row = RealCoreRow(n);
+    return row && !row->changesState ? row->real : nullptr;
+}
+
+// A call whose core changes state (a random draw) on pure arguments.
+bool IsStatefulRealCall(const XNode* n) {
+    const RFunctionRow* row = RealCoreRow(n);
+    if (!row || !row->changesState) return false;
+    for (const XNode* c : n->list)
+        if (!c->pure) return false;
+    return true;
+}
+
+// `local = f(...)` with such a call: its arguments run first, and the call,
+// which never declines, is the statement's last step that could hand it to
+// the walk, so the numeric form may make it. Anywhere else (a condition, an
+// operand, an element target) the walk keeps the call and makes it once.
+bool IsStatefulAssignment(const XNode* s) {
+    const XNode* t = s->c[0];
+    return s->b == TK_ASSIGN && t->op == XOp::Local && t->indices == 0 && IsStatefulRealCall(s->c[1]);
 }
 
 class CLowerer {
@@ -347,7 +369,7 @@ private:
     }
 
     static bool Groupable(const XNode* s) {
-        if (s->op != XOp::Assign || !s->c[1]->pure) return false;
+        if (s->op != XOp::Assign || !(s->c[1]->pure || IsStatefulAssignment(s))) return false;
         const XNode* t = s->c[0];
         return t->op == XOp::Local && (t->indices == 0 || t->pure);
     }
@@ -536,9 +558,10 @@ private:
         return Reg(dst);
     }
 
-    // A built-in's real core on its one or two arguments (pure calls only).
+    // A built-in's real core on its one or two arguments: pure calls, and the
+    // value of a stateful assignment (Groupable lets no other impure node here).
     void RealCall(const XNode* n, int dst) {
-        if (!n->pure) {
+        if (!n->pure && !IsStatefulRealCall(n)) {
             m_ok = false;
             return;
         }

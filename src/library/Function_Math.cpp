@@ -303,6 +303,25 @@ bool SqrtCore(double x, double, double& result) {
 void Random(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     result.SetReal(GameRandom().Real() * args[0].Real());
 }
+// The random draws' cores change the generator's state (changesState rows).
+bool RandomCore(double a, double, double& result) {
+    result = GameRandom().Real() * a;
+    return true;
+}
+bool RandomRangeCore(double a, double b, double& result) {
+    result = a + GameRandom().Real() * (b - a);
+    return true;
+}
+bool IRandomCore(double a, double, double& result) {
+    result = RandomInteger(0, std::floor(a) + 1);
+    return true;
+}
+bool IRandomRangeCore(double a, double b, double& result) {
+    a = std::floor(a);
+    result = RandomInteger(a, std::floor(b) - a + 1);
+    return true;
+}
+
 void RandomRange(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     const double a = args[0].Real(), b = args[1].Real();
     result.SetReal(a + GameRandom().Real() * (b - a));
@@ -458,10 +477,10 @@ void StringCount(CInstance*, CInstance*, int, RValue* args, RValue& result) {
 constexpr RFunctionRow kRows[] = {
     {"is_real", IsReal, 1},
     {"is_string", IsString, 1},
-    {"random", Random, 1},
-    {"random_range", RandomRange, 2},
-    {"irandom", IRandom, 1},
-    {"irandom_range", IRandomRange, 2},
+    {"random", Random, 1, RandomCore, true},
+    {"random_range", RandomRange, 2, RandomRangeCore, true},
+    {"irandom", IRandom, 1, IRandomCore, true},
+    {"irandom_range", IRandomRange, 2, IRandomRangeCore, true},
     {"random_set_seed", RandomSetSeed, 1},
     {"random_get_seed", RandomGetSeed, 0},
     {"randomize", Randomize, 0},

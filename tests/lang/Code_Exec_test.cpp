@@ -261,6 +261,24 @@ TEST(Exec, BuiltinsWithRealCoresEndLikeTheWalk) {
     });
 }
 
+// A core that changes state (__draw, as random) runs in numeric code only as
+// the whole value of `local = f(...)`; every round draws once, in the walk's
+// order, whatever turns into a string around it.
+TEST(Exec, StatefulCoresDrawOnceInTheWalksOrder) {
+    RunRows({
+        {"var i, r, s; s = 0; for (i = 0; i < 3; i += 1) { r = __draw(2); s += r } __out(s, r)", "12 6\n"},
+        {"var i, r, k; k = 1; for (i = 0; i < 3; i += 1) { if (i == 1) k = 'a'; r = __draw(k); __out(r) }", "1\n0\n0\n"},
+        {"var i, r; r = 0; for (i = 0; i < 3; i += 1) { if (i == 1) r = 'a'; r += __draw(1); __out(r) }",
+         "1\nerror 68: Wrong type of arguments to +."},
+        {"var i, r, x; x = 0; for (i = 0; i < 3; i += 1) { if (i == 2) x = 'a'; r = __draw(1) + x; __out(r) }",
+         "1\n2\nerror 87: Wrong type of arguments to +."},
+        {"var i, x; x = 5; for (i = 0; i < 3; i += 1) { if (i == 1) x = 'a'; if (__draw(1) < x) __out(i) }",
+         "0\nerror 84: Cannot compare arguments."},
+        {"var i, a; for (i = 0; i < 3; i += 1) a[i - 1] = __draw(1)", "error 44: Negative array index"},
+        {"var a, b; a = __draw(1); b = __draw(a); a = __draw(b + 1); __out(a, b, __tick())", "9 2 4\n"},
+    });
+}
+
 TEST(Exec, ResultHolderTakesLastAssignmentOrCall) {
     test::ResetLanguage();
     const std::pair<std::string, std::string> rows[] = {

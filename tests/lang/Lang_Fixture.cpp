@@ -42,7 +42,7 @@ void Destroy(CInstance* self, CInstance*, int, RValue*, RValue&) {
 }
 
 // Built-ins with real cores: __sqrt reports on a negative argument, __sub
-// takes two; __tick counts its calls (state: it has no core).
+// takes two; __tick counts its calls (state: it has no core), __draw too.
 void Sqrt(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     if (args[0].Real() < 0) ReportRuntimeError("Cannot apply sqrt to negative number.", false);
     else result.SetReal(std::sqrt(args[0].Real()));
@@ -61,11 +61,20 @@ bool SubCore(double a, double b, double& result) {
 }
 int g_ticks = 0;
 void Tick(CInstance*, CInstance*, int, RValue*, RValue& result) { result.SetReal(++g_ticks); }
+// __draw(k): the next tick times k, with a core that changes state as random's does.
+void Draw(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(++g_ticks * args[0].Real());
+}
+bool DrawCore(double a, double, double& result) {
+    result = ++g_ticks * a;
+    return true;
+}
 
 const RFunctionRow kTestFunctions[] = {
     {"__sqrt", &Sqrt, 1, &SqrtCore},
     {"__sub", &Sub, 2, &SubCore},
     {"__tick", &Tick, 0},
+    {"__draw", &Draw, 1, &DrawCore, true},
     {"__out", &Out, kAnyArguments},
     {"__fail", &Fail, 1},
     {"__instance", &Instance, 1},
