@@ -138,11 +138,13 @@ public:
     CExec& operator=(const CExec&) = delete;
 
     // Run(root) with the root block's loop taken here: one walk level less per call.
+    // The commonest script bodies, `if (...) return ...;` and `return ...;`,
+    // are taken here and in If without the dispatch.
     EResult RunProgram() {
         if (!m_x.root) return EResult::Normal;
         if (m_x.root->op != XOp::Block) return Fail(0, "This is not a program.");
         for (const XNode* s : m_x.root->list) {
-            EResult r = Run(s);
+            EResult r = s->op == XOp::Return ? Return(s) : s->op == XOp::If ? If(s) : Run(s);
             if (r != EResult::Normal) return r;
         }
         return EResult::Normal;
@@ -223,8 +225,9 @@ private:
         int c = e->numCount == 1 && e->pure && Single(e->single, d) ? Truth(d)
                                                                    : Condition(e, "Expression expected");
         if (c < 0) return EResult::Error;
-        if (c) return Run(n->c[1]);
-        return n->c[2] ? Run(n->c[2]) : EResult::Normal;
+        const XNode* branch = n->c[c ? 1 : 2];
+        if (!branch) return EResult::Normal;
+        return branch->op == XOp::Return ? Return(branch) : Run(branch);
     }
 
     EResult Return(const XNode* n) {
