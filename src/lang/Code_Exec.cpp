@@ -140,7 +140,7 @@ public:
     // Run(root) with the root block's loop taken here: one walk level less per call.
     // The commonest script bodies, `if (...) return ...;` and `return ...;`,
     // are taken here and in If without the dispatch.
-    EResult RunProgram() {
+    [[gnu::always_inline]] EResult RunProgram() {
         if (!m_x.root) return EResult::Normal;
         if (m_x.root->op != XOp::Block) return Fail(0, "This is not a program.");
         for (const XNode* s : m_x.root->list) {
