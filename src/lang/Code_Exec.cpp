@@ -1087,10 +1087,10 @@ private:
     // The commonest operators (a script's `argument0 < 2`, `argument0 - 1`)
     // are computed here, without the calls into Compute.
     bool Single(const NInstr& p, double& d) {
+        if (p.op == NOp::Move) return Leaf(p.l, d);  // a leaf, `argument0 - 1` too
         double a, b;
         if (!Leaf(p.l, a) || !Leaf(p.r, b)) return false;
         switch (p.op) {
-            case NOp::Move: d = a; return true;
             case NOp::Add: d = a + b; return true;
             case NOp::Sub: d = a - b; return true;
             case NOp::Mul: d = a * b; return true;
