@@ -1441,7 +1441,7 @@ private:
     IInstanceWorld& m_world;
     CVariableList* m_selfVars = nullptr;  // self's store, looked up on first use
     RLocalSlot* m_locals = nullptr;  // taken from g_localStack
-    CLocalStack::RMark m_localMark{};
+    CLocalStack::RMark m_localMark;  // set by Take, read only when m_locals is
     std::unique_ptr<CVariableList> m_extraLocals;
 };
 
