@@ -90,18 +90,22 @@ const RFunctionRow* RealCoreRow(const XNode* n) {
     const RFunctionRow& row = FunctionAt(n->a);
     return row.handler == n->fn && row.real ? &row : nullptr;
 }
-TRealCore RealCore(const XNode* n) {
+bool ArgumentsPure(const XNode* n) {
+    for (const XNode* c : n->list)
+        if (!c->pure) return false;
+    return true;
+}
+
+// A call of a built-in with a real core on pure arguments changes nothing.
+bool IsRealCall(const XNode* n) {
     const RFunctionRow* row = RealCoreRow(n);
-    return row && !row->changesState ? row->real : nullptr;
+    return row && !row->changesState && ArgumentsPure(n);
 }
 
 // A call whose core changes state (a random draw) on pure arguments.
 bool IsStatefulRealCall(const XNode* n) {
     const RFunctionRow* row = RealCoreRow(n);
-    if (!row || !row->changesState) return false;
-    for (const XNode* c : n->list)
-        if (!c->pure) return false;
-    return true;
+    return row && row->changesState && ArgumentsPure(n);
 }
 
 // `local = f(...)` with such a call: its arguments run first, and the call,
@@ -188,14 +192,6 @@ private:
                     if (c && !c->pure) return false;
                 return true;
         }
-    }
-
-    // A call of a built-in with a real core on pure arguments changes nothing.
-    static bool IsRealCall(const XNode* n) {
-        if (!RealCore(n)) return false;
-        for (const XNode* c : n->list)
-            if (!c->pure) return false;
-        return true;
     }
 
     XNode* ExpressionNode(const RToken& t, int depth) {
