@@ -1069,8 +1069,6 @@ private:
         return Num(n, d);
     }
 
-    // A run of one instruction: its operands are leaves, never registers. A
-    // lone leaf (`argument0 - 1` is one) is a Move.
     // Fetch for the operands of a run of one instruction, which are never registers.
     [[gnu::always_inline]] bool Leaf(const NOperand& o, double& d) const {
         const RValue* v;
@@ -1084,8 +1082,9 @@ private:
         return v->IsReal();
     }
 
-    // The commonest operators (a script's `argument0 < 2`, `argument0 - 1`)
-    // are computed here, without the calls into Compute.
+    // A run of one instruction: its operands are leaves, never registers. A
+    // lone leaf (`argument0 - 1` is one) is a Move. The commonest operators (a
+    // script's `argument0 < 2`) are computed here, without the call into Compute.
     bool Single(const NInstr& p, double& d) {
         if (p.op == NOp::Move) return Leaf(p.l, d);  // a leaf, `argument0 - 1` too
         double a, b;
