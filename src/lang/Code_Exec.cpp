@@ -363,7 +363,7 @@ private:
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
         QR_ARITH(Other, Compute(*p, a, b, v), v)
-        QR_ARITH(CallReal, RealCoreAt(p->a)(a, b, v), v)
+        QR_ARITH(CallReal, CallCore(*p, a, b, v), v)
         QR_ARITH(LoadElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v), v)
         QR_ARITH(AddElem, ElementAt(m_locals[size_t(p->a)].var, a, b, v) && !NotReal(f[p->pos]),
                  f[p->pos] + v)
@@ -513,6 +513,11 @@ private:
         if (to < 0) return res;
         pc = uint32_t(to);
         return EResult::Normal;
+    }
+
+    // A built-in's real core, out of line as Compute is.
+    [[gnu::noinline]] static bool CallCore(const NInstr& p, double a, double b, double& d) {
+        return RealCoreAt(p.a)(a, b, d);
     }
 
     // One arithmetic or load instruction; false abandons.
