@@ -55,8 +55,23 @@ void Floor(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(std::f
 void Sqrt(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(std::sqrt(a[0].Real())); }
 void Sin(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(std::sin(a[0].Real())); }
 void Abs(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(std::fabs(a[0].Real())); }
+// Their real cores, for the numeric form of code.
+template <double (*F)(double)>
+bool Core(double a, double, double& r) {
+    r = F(a);
+    return true;
+}
+double FloorOf(double x) { return std::floor(x); }
+double SqrtOf(double x) { return std::sqrt(x); }
+double SinOf(double x) { return std::sin(x); }
+double AbsOf(double x) { return std::fabs(x); }
+
 void Random(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     r.SetReal(GameRandom().Real() * a[0].Real());
+}
+bool RandomCore(double a, double, double& r) {
+    r = GameRandom().Real() * a;
+    return true;
 }
 void RandomSetSeed(CInstance*, CInstance*, int, RValue* a, RValue&) {
     GameRandom().SetSeed(uint32_t(RealToInt32(a[0].Real())));
@@ -76,8 +91,9 @@ void Ord(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 
 const RFunctionRow kBenchFunctions[] = {
     {"show_debug_message", &ShowDebugMessage, 1}, {"string", &String, 1},
-    {"floor", &Floor, 1},  {"sqrt", &Sqrt, 1}, {"sin", &Sin, 1}, {"abs", &Abs, 1},
-    {"random", &Random, 1}, {"random_set_seed", &RandomSetSeed, 1},
+    {"floor", &Floor, 1, &Core<FloorOf>},  {"sqrt", &Sqrt, 1, &Core<SqrtOf>},
+    {"sin", &Sin, 1, &Core<SinOf>}, {"abs", &Abs, 1, &Core<AbsOf>},
+    {"random", &Random, 1, &RandomCore, true}, {"random_set_seed", &RandomSetSeed, 1},
     {"string_length", &StringLength, 1}, {"string_char_at", &StringCharAt, 2}, {"ord", &Ord, 1},
 };
 

@@ -139,11 +139,13 @@ public:
     CExec& operator=(const CExec&) = delete;
 
     // Run(root) with the root block's loop taken here: one walk level less per call.
-    EResult RunProgram() {
+    // The commonest script bodies, `if (...) return ...;` and `return ...;`,
+    // are taken here and in If without the dispatch.
+    [[gnu::always_inline]] EResult RunProgram() {
         if (!m_x.root) return EResult::Normal;
         if (m_x.root->op != XOp::Block) return Fail(0, "This is not a program.");
         for (const XNode* s : m_x.root->list) {
-            EResult r = Run(s);
+            EResult r = s->op == XOp::Return ? Return(s) : s->op == XOp::If ? If(s) : Run(s);
             if (r != EResult::Normal) return r;
         }
         return EResult::Normal;
@@ -169,47 +171,79 @@ private:
 
     // ---- statements
 
+    // Every arm is a constant or one call kept out of line (Arm), so that the
+    // dispatch itself saves no registers: each statement of a script passes
+    // through it on every call.
     EResult Run(const XNode* n) {
         switch (n->op) {
-            case XOp::Block:
-                for (const XNode* s : n->list) {
-                    EResult r = Run(s);
-                    if (r != EResult::Normal) return r;
-                }
-                return EResult::Normal;
-            case XOp::Assign: return Assign(n);
-            case XOp::CallBuiltin: return CallBuiltin(n, *m_holder) ? EResult::Normal : EResult::Error;
-            case XOp::CallScript: return CallScriptNode(n, *m_holder) ? EResult::Normal : EResult::Error;
-            case XOp::CallExtension:
-                return CallExtensionNode(n, *m_holder) ? EResult::Normal : EResult::Error;
-            case XOp::If: {
-                int c = Condition(n->c[0], "Expression expected");
-                if (c < 0) return EResult::Error;
-                if (c) return Run(n->c[1]);
-                return n->c[2] ? Run(n->c[2]) : EResult::Normal;
-            }
-            case XOp::While: return While(n);
-            case XOp::Do: return Do(n);
-            case XOp::For: return For(n);
-            case XOp::Repeat: return Repeat(n);
+            case XOp::Block: return Arm<&CExec::Block>(n);
+            case XOp::Assign: return Arm<&CExec::Assign>(n);
+            case XOp::CallBuiltin: case XOp::CallScript: case XOp::CallExtension:
+                return Arm<&CExec::CallStatement>(n);
+            case XOp::If: return Arm<&CExec::If>(n);
+            case XOp::While: return Arm<&CExec::While>(n);
+            case XOp::Do: return Arm<&CExec::Do>(n);
+            case XOp::For: return Arm<&CExec::For>(n);
+            case XOp::Repeat: return Arm<&CExec::Repeat>(n);
             case XOp::Exit: return EResult::Exit;
             case XOp::Break: return EResult::Break;
             case XOp::Continue: return EResult::Continue;
-            case XOp::Return:
-                return EvalInto(n->c[0], *m_holder) ? EResult::Exit : EResult::Error;
-            case XOp::With: return With(n);
-            case XOp::Switch: return Switch(n);
-            case XOp::Case: return Fail(n->pos, "Case statement only allowed inside switch statement.");
-            case XOp::Default:
-                return Fail(n->pos, "Default statement only allowed inside switch statement.");
-            case XOp::NumGroup: return Group(n);
-            case XOp::Region: return Region(n);
+            case XOp::Return: return Arm<&CExec::Return>(n);
+            case XOp::With: return Arm<&CExec::With>(n);
+            case XOp::Switch: return Arm<&CExec::Switch>(n);
+            case XOp::NumGroup: return Arm<&CExec::Group>(n);
+            case XOp::Region: return Arm<&CExec::Region>(n);
             case XOp::Nop: return EResult::Normal;
-            case XOp::GlobalVar:
-                for (const XNode* id : n->list) DeclareGlobalVar(id->a);
-                return EResult::Normal;
-            default: return Fail(n->pos, "Statement expected.");
+            case XOp::GlobalVar: return Arm<&CExec::GlobalVar>(n);
+            default: return Arm<&CExec::Misplaced>(n);
         }
+    }
+    template <EResult (CExec::*F)(const XNode*)>
+    [[gnu::noinline]] EResult Arm(const XNode* n) {
+        return (this->*F)(n);
+    }
+
+    EResult Block(const XNode* n) {
+        for (const XNode* s : n->list) {
+            EResult r = Run(s);
+            if (r != EResult::Normal) return r;
+        }
+        return EResult::Normal;
+    }
+
+    // A call as a statement: its value goes to the result holder.
+    EResult CallStatement(const XNode* n) {
+        bool ok = n->op == XOp::CallScript    ? CallScriptNode(n, *m_holder)
+                  : n->op == XOp::CallBuiltin ? CallBuiltin(n, *m_holder)
+                                              : CallExtensionNode(n, *m_holder);
+        return ok ? EResult::Normal : EResult::Error;
+    }
+
+    // A condition of one numeric instruction (`argument0 < 2`) is taken at once.
+    EResult If(const XNode* n) {
+        const XNode* e = n->c[0];
+        double d;
+        int c = e->numCount == 1 && e->pure && Single(e->single, d) ? Truth(d)
+                                                                   : Condition(e, "Expression expected");
+        if (c < 0) return EResult::Error;
+        const XNode* branch = n->c[c ? 1 : 2];
+        if (!branch) return EResult::Normal;
+        return branch->op == XOp::Return ? Return(branch) : Run(branch);
+    }
+
+    EResult Return(const XNode* n) {
+        return EvalInto(n->c[0], *m_holder) ? EResult::Exit : EResult::Error;
+    }
+
+    EResult GlobalVar(const XNode* n) {
+        for (const XNode* id : n->list) DeclareGlobalVar(id->a);
+        return EResult::Normal;
+    }
+
+    EResult Misplaced(const XNode* n) {
+        if (n->op == XOp::Case) return Fail(n->pos, "Case statement only allowed inside switch statement.");
+        if (n->op == XOp::Default) return Fail(n->pos, "Default statement only allowed inside switch statement.");
+        return Fail(n->pos, "Statement expected.");
     }
 
     // A local's first write makes it a variable with the plain value real 0.
@@ -254,7 +288,7 @@ private:
             &&Add, &&Sub, &&Mul, &&Div, &&IntDiv, &&Mod, &&And, &&Or,     // Add .. Or
             &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
             &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
-            &&Other, &&Other, &&LoadElem, &&Other,                        // LoadVar .. LoadArg
+            &&Other, &&Other, &&LoadElem, &&Other, &&CallReal,            // LoadVar .. CallReal
             &&Stores, &&Stores, &&Stores, &&PutElem, &&AddElem,           // Flat .. AddElem
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
@@ -351,6 +385,7 @@ private:
         QR_ARITH(Gt, true, a - b > kCompareEpsilon)
         QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
         QR_ARITH(Other, Compute(*p, a, b, w), w)
+        QR_ARITH(CallReal, CallCore(*p, a, b, w), w)
         QR_ARITH(LoadElem, ElementAt(p, a, b, rows, w), w)
         QR_ARITH(AddElem, ElementAt(p, a, b, rows, w) && !NotReal(f[p->pos]), f[p->pos] + w)
         QR_JUMP_UNLESS(JumpUnlessEq, std::fabs(a - b) < kCompareEpsilon)
@@ -613,6 +648,11 @@ private:
         return EResult::Normal;
     }
 
+    // A built-in's real core, out of line as Compute is.
+    [[gnu::noinline]] static bool CallCore(const NInstr& p, double a, double b, double& d) {
+        return RealCoreAt(p.a)(a, b, d);
+    }
+
     // One arithmetic or load instruction; false abandons.
     bool Compute(const NInstr& p, double a, double b, double& d) {
         switch (p.op) {
@@ -628,6 +668,7 @@ private:
                 d += a;
                 return ok;
             }
+            case NOp::CallReal: return RealCoreAt(p.a)(a, b, d);
             default: return NumBinary(p.op, a, b, d);
         }
     }
@@ -1184,16 +1225,36 @@ private:
         return Fetch(p.l, nullptr, a) && Fetch(p.r, nullptr, b) && VarElement(p, a, b, d);
     }
 
-    // A run of one instruction: its operands are leaves, never registers. A
-    // lone leaf (`argument0 - 1` is one) is a Move.
-    bool Single(const NInstr& p, double& d) {
-        double a, b;
-        if (!Fetch(p.l, nullptr, a) || !Fetch(p.r, nullptr, b)) return false;
-        if (p.op == NOp::Move) {
-            d = a;
-            return true;
+    // Fetch for the operands of a run of one instruction, which are never registers.
+    [[gnu::always_inline]] bool Leaf(const NOperand& o, double& d) const {
+        const RValue* v;
+        switch (o.mode) {
+            case NM_LOCAL: case NM_LOCAL_OFS: v = &m_locals[size_t(o.x)].var.value; break;
+            case NM_ARG: case NM_ARG_OFS: v = &Arguments().Get(o.x); break;
+            default: d = o.k; return true;  // a constant; an absent operand reads its k, 0
         }
-        return Compute(p, a, b, d);
+        d = v->Real();
+        if (o.mode >= NM_LOCAL_OFS) d += o.k;
+        return v->IsReal();
+    }
+
+    // A run of one instruction: its operands are leaves, never registers. A
+    // lone leaf (`argument0 - 1` is one) is a Move. The commonest operators (a
+    // script's `argument0 < 2`) are computed here, without the call into Compute.
+    bool Single(const NInstr& p, double& d) {
+        if (p.op == NOp::Move) return Leaf(p.l, d);  // a leaf, `argument0 - 1` too
+        double a, b;
+        if (!Leaf(p.l, a) || !Leaf(p.r, b)) return false;
+        switch (p.op) {
+            case NOp::Add: d = a + b; return true;
+            case NOp::Sub: d = a - b; return true;
+            case NOp::Mul: d = a * b; return true;
+            case NOp::Lt: d = a - b < -kCompareEpsilon; return true;
+            case NOp::Le: d = a - b <= kCompareEpsilon; return true;
+            case NOp::Gt: d = a - b > kCompareEpsilon; return true;
+            case NOp::Ge: d = a - b >= -kCompareEpsilon; return true;
+            default: return Compute(p, a, b, d);
+        }
     }
 
     // An unset local holds the marker string, so one kind test covers both.
@@ -1341,32 +1402,52 @@ private:
         }
     }
 
+    // As Run: every arm is one out-of-line call (ArmE), so that the dispatch
+    // saves no registers on the way to a call or an operator.
     bool Eval(const XNode* n, RValue& out) {
         switch (n->op) {
-            case XOp::Const: out = n->k; return true;
-            case XOp::Local: return ReadLocal(n, out);
-            case XOp::Plain:
-                if (IsGlobalVar(n->a)) return GetGlobal(n->a, 0, out) || Missing(n, 0, out);
-                return SelfVars().GetVar(n->a, 0, out) || Missing(n, 0, out);
-            case XOp::Arg: out = Arguments().Get(n->b); return true;
-            case XOp::Builtin: {
-                int64_t flat = 0;
-                return (n->indices == 0 || Flat(n, flat)) && n->getter(m_self, flat, out);
-            }
-            case XOp::Var: return ReadVar(n, out);
-            case XOp::CallBuiltin: return CallBuiltin(n, out);
-            case XOp::CallScript: return CallScriptNode(n, out);
-            case XOp::CallExtension: return CallExtensionNode(n, out);
+            case XOp::Const: return ArmE<&CExec::ReadConst>(n, out);
+            case XOp::Local: return ArmE<&CExec::ReadLocal>(n, out);
+            case XOp::Plain: return ArmE<&CExec::ReadPlain>(n, out);
+            case XOp::Arg: return ArmE<&CExec::ReadArg>(n, out);
+            case XOp::Builtin: return ArmE<&CExec::ReadBuiltin>(n, out);
+            case XOp::Var: return ArmE<&CExec::ReadVar>(n, out);
+            case XOp::CallBuiltin: return ArmE<&CExec::CallBuiltin>(n, out);
+            case XOp::CallScript: return ArmE<&CExec::CallScriptNode>(n, out);
+            case XOp::CallExtension: return ArmE<&CExec::CallExtensionNode>(n, out);
             case XOp::Not: case XOp::Negate: case XOp::Identity: case XOp::BitNot:
-                return Eval(n->c[0], out) && Unary(n, out);
+                return ArmE<&CExec::UnaryNode>(n, out);
             case XOp::Add: case XOp::Sub: case XOp::Mul: case XOp::Div: case XOp::IntDiv:
             case XOp::Mod: case XOp::And: case XOp::Or: case XOp::Xor: case XOp::BitOr:
             case XOp::BitAnd: case XOp::BitXor: case XOp::Shl: case XOp::Shr: case XOp::Eq:
             case XOp::Ne: case XOp::Lt: case XOp::Le: case XOp::Gt: case XOp::Ge:
-                return Binary(n, out);
-            default: return FailB(n->pos, "(Sub-)expression expected.");
+                return ArmE<&CExec::Binary>(n, out);
+            default: return ArmE<&CExec::BadExpression>(n, out);
         }
     }
+    template <bool (CExec::*F)(const XNode*, RValue&)>
+    [[gnu::noinline]] bool ArmE(const XNode* n, RValue& out) {
+        return (this->*F)(n, out);
+    }
+
+    bool ReadConst(const XNode* n, RValue& out) {
+        out = n->k;
+        return true;
+    }
+    bool ReadArg(const XNode* n, RValue& out) {
+        out = Arguments().Get(n->b);
+        return true;
+    }
+    bool ReadPlain(const XNode* n, RValue& out) {
+        if (IsGlobalVar(n->a)) return GetGlobal(n->a, 0, out) || Missing(n, 0, out);
+        return SelfVars().GetVar(n->a, 0, out) || Missing(n, 0, out);
+    }
+    bool ReadBuiltin(const XNode* n, RValue& out) {
+        int64_t flat = 0;
+        return (n->indices == 0 || Flat(n, flat)) && n->getter(m_self, flat, out);
+    }
+    bool UnaryNode(const XNode* n, RValue& out) { return Eval(n->c[0], out) && Unary(n, out); }
+    bool BadExpression(const XNode* n, RValue&) { return FailB(n->pos, "(Sub-)expression expected."); }
 
     bool ReadLocal(const XNode* n, RValue& out) {
         RLocalSlot& slot = m_locals[size_t(n->b)];
@@ -1431,10 +1512,18 @@ private:
         RValue* block;
     };
     // The bounds are read once: an argument's evaluation cannot change the list.
-    bool EvalArguments(const XNode* n, RValue* block) {
+    // Most arguments are constants or have a numeric form of one instruction
+    // (a local, `a[i]`, `x + 1`): it runs at once, and where it abandons the
+    // walk evaluates the argument.
+    [[gnu::always_inline]] bool EvalArguments(const XNode* n, RValue* block) {
         for (const XNode* const* a = n->list.data(), *const* end = a + n->list.size(); a != end;
-             ++a, ++block)
-            if (!EvalInto(*a, *block)) return false;
+             ++a, ++block) {
+            const XNode* e = *a;
+            double d;
+            if (e->op == XOp::Const) *block = e->k;
+            else if (e->numCount == 1 && Single(e->single, d)) block->SetReal(d);
+            else if (!(e->numCount == 1 ? Eval(e, *block) : EvalInto(e, *block))) return false;
+        }
         return true;
     }
 
@@ -1453,21 +1542,41 @@ private:
     // before the arguments are evaluated, and the script runs on their block.
     bool CallScriptNode(const XNode* n, RValue& out) {
         const CCode* script = ScriptCode(n->a);
-        int32_t units = script ? script->Executable()->depth + kCallUnits : 0;
-        if (script && TooDeep(units)) return FailB(n->pos, kTooDeep);
-        CReserved args;
-        if (!EvalArguments(n, args.block) || !script) return false;
-        {
-            CArgumentScope scope(args.block, int(n->list.size()));
-            out.SetReal(0);
-            if (RunScript(*script, units, out)) return true;
-            out = RValue("ERROR");
+        if (!script) return NoScript(n);
+        const int32_t units = script->Executable()->depth + kCallUnits;
+        if (TooDeep(units)) return FailB(n->pos, kTooDeep);
+        RArgumentStack& stack = Arguments();
+        RValue* block = stack.Reserve();
+        bool ok = EvalArguments(n, block);
+        if (ok) {
+            RValue* const savedBlock = stack.current;
+            const int savedCount = stack.count;
+            stack.current = block;
+            stack.count = int(n->list.size());
+            ok = RunScript(*script, units, out);
+            stack.current = savedBlock;
+            stack.count = savedCount;
+            if (!ok) ScriptFailed(n->a, out);
         }
-        PrefixScriptError(n->a);
+        stack.Unreserve();
+        return ok;
+    }
+
+    // A call of a script index the game does not have: its arguments still run.
+    [[gnu::noinline]] bool NoScript(const XNode* n) {
+        CReserved args;
+        EvalArguments(n, args.block);
         return false;
     }
 
-    bool RunScript(const CCode& script, int32_t units, RValue& out) {
+    [[gnu::noinline]] static void ScriptFailed(int32_t index, RValue& out) {
+        out = RValue("ERROR");
+        PrefixScriptError(index);
+    }
+
+    // The script's value starts as real 0 (a script without `return`).
+    [[gnu::always_inline]] bool RunScript(const CCode& script, int32_t units, RValue& out) {
+        out.SetReal(0);
         ClearCodeError();
         if (!TakeStep(script)) return false;
         CDepthScope depth(units);
@@ -1490,7 +1599,7 @@ private:
     IInstanceWorld& m_world;
     CVariableList* m_selfVars = nullptr;  // self's store, looked up on first use
     RLocalSlot* m_locals = nullptr;  // taken from g_localStack
-    CLocalStack::RMark m_localMark{};
+    CLocalStack::RMark m_localMark;  // set by Take, read only when m_locals is
     std::unique_ptr<CVariableList> m_extraLocals;
 };
 

@@ -16,9 +16,11 @@ RExtensionHooks g_extensions;
 }  // namespace
 
 int g_currentFunction = -1;
+const RFunctionRow* g_functionRows = nullptr;
 
 void RegisterFunctions(std::span<const RFunctionRow> rows) {
     Registry().insert(Registry().end(), rows.begin(), rows.end());
+    g_functionRows = Registry().data();
 }
 
 int FunctionCount() { return int(Registry().size()); }

@@ -23,11 +23,24 @@ using TFunctionHandler = void (*)(CInstance* self, CInstance* other, int argc, R
 constexpr int kMaxArguments = 16;
 constexpr int kAnyArguments = -1;
 
-/// One row of a family's registration table: { name, handler, argument count }.
+/// The real core of a built-in of one or two arguments that computes a real
+/// from real arguments and does nothing else (no message; no state read or
+/// changed, unless the row says so): `b` is 0 for one argument. It returns
+/// false, leaving `result` alone, wherever the handler would do more than that
+/// (report an error); the caller then calls the handler. The numeric form of
+/// code calls the core.
+using TRealCore = bool (*)(double a, double b, double& result);
+
+/// One row of a family's registration table: { name, handler, argument count },
+/// and for pure functions of reals the handler's real core.
 struct RFunctionRow {
     const char* name;
     TFunctionHandler handler;
     int argc;  // 0..16, or kAnyArguments
+    TRealCore real = nullptr;  // only with argc 1 or 2
+    /// The core changes state (a random draw) and never declines: numeric code
+    /// calls it only where nothing after it can hand the statement back to the walk.
+    bool changesState = false;
 };
 
 /// Appends a family's rows to the registry, in order.
@@ -35,6 +48,9 @@ void RegisterFunctions(std::span<const RFunctionRow> rows);
 
 int FunctionCount();
 const RFunctionRow& FunctionAt(int index);
+/// The registry's rows: numeric code reads a core on every call, so inline.
+extern const RFunctionRow* g_functionRows;
+inline TRealCore RealCoreAt(int index) { return g_functionRows[index].real; }
 
 /// The handler for names whose family is not built yet: it reports a non-fatal
 /// error naming the function. `--functions` lists such entries as missing.

@@ -84,6 +84,40 @@ int ArgumentNumber(int32_t id) {
     return -1;
 }
 
+// The registry row of a built-in call node that has a real core, or null
+// (the numeric form takes one or two arguments).
+const RFunctionRow* RealCoreRow(const XNode* n) {
+    if (n->op != XOp::CallBuiltin || !n->fn || n->list.empty() || n->list.size() > 2) return nullptr;
+    const RFunctionRow& row = FunctionAt(n->a);
+    return row.handler == n->fn && row.real ? &row : nullptr;
+}
+bool ArgumentsPure(const XNode* n) {
+    for (const XNode* c : n->list)
+        if (!c->pure) return false;
+    return true;
+}
+
+// A call of a built-in with a real core on pure arguments changes nothing.
+bool IsRealCall(const XNode* n) {
+    const RFunctionRow* row = RealCoreRow(n);
+    return row && !row->changesState && ArgumentsPure(n);
+}
+
+// A call whose core changes state (a random draw) on pure arguments.
+bool IsStatefulRealCall(const XNode* n) {
+    const RFunctionRow* row = RealCoreRow(n);
+    return row && row->changesState && ArgumentsPure(n);
+}
+
+// `local = f(...)` with such a call: its arguments run first, and the call,
+// which never declines, is the statement's last step that could hand it to
+// the walk, so the numeric form may make it. Anywhere else (a condition, an
+// operand, an element target) the walk keeps the call and makes it once.
+bool IsStatefulAssignment(const XNode* s) {
+    const XNode* t = s->c[0];
+    return s->b == TK_ASSIGN && t->op == XOp::Local && t->indices == 0 && IsStatefulRealCall(s->c[1]);
+}
+
 class CLowerer {
 public:
     explicit CLowerer(RCompiled& out) : m_out(out) {}
@@ -151,8 +185,8 @@ public:
 private:
     static bool IsPure(const XNode* n) {
         switch (n->op) {
-            case XOp::CallBuiltin: case XOp::CallScript: case XOp::CallExtension:
-            case XOp::BadExpression:
+            case XOp::CallBuiltin: return IsRealCall(n);
+            case XOp::CallScript: case XOp::CallExtension: case XOp::BadExpression:
                 return false;
             default:
                 for (const XNode* c : n->c)
@@ -332,7 +366,7 @@ private:
     }
 
     static bool Groupable(const XNode* s) {
-        if (s->op != XOp::Assign || !s->c[1]->pure) return false;
+        if (s->op != XOp::Assign || !(s->c[1]->pure || IsStatefulAssignment(s))) return false;
         const XNode* t = s->c[0];
         return t->op == XOp::Local && (t->indices == 0 || t->pure);
     }
@@ -498,6 +532,7 @@ private:
                 Emit(NOp::LoadElem, dst, i, j, n->b);
                 break;
             }
+            case XOp::CallBuiltin: RealCall(n, dst); break;
             case XOp::Not: case XOp::Negate: case XOp::Identity: case XOp::BitNot: {
                 NOperand x = Operand(n->c[0], dst);
                 if (n->op == XOp::Identity) Emit(NOp::Move, dst, x, {});
@@ -518,6 +553,18 @@ private:
                 break;
         }
         return Reg(dst);
+    }
+
+    // A built-in's real core on its one or two arguments: pure calls, and the
+    // value of a stateful assignment (Groupable lets no other impure node here).
+    void RealCall(const XNode* n, int dst) {
+        if (!n->pure && !IsStatefulRealCall(n)) {
+            m_ok = false;
+            return;
+        }
+        NOperand l = Operand(n->list[0], dst);
+        NOperand r = n->list.size() == 2 ? Operand(n->list[1], dst + 1) : NOperand{};
+        Emit(NOp::CallReal, dst, l, r, n->a);
     }
 
     // `local + k`, `k + local`, `local - k` (and the same for arguments) as one

@@ -56,6 +56,7 @@ enum class NOp : uint8_t {
     LoadBuiltin,  // a = built-in id read through self's getter (flat index 0)
     LoadElem,   // a = local slot; operands l, r: the indices (r absent for one; regions: [0, i])
     LoadArg,    // a = argument number, plus l.k (regions only)
+    CallReal,   // the real core of built-in a (RealCoreAt) on l, r; abandons where the core does
     Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store

@@ -238,6 +238,36 @@ void Checked2(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     SetCheckedReal(F(args[0].Real(), args[1].Real()), Message, result);
 }
 
+// Real cores (TRealCore) of the handlers above, for the numeric form of code:
+// each computes what its handler sets, and declines where the handler reports.
+template <double (*F)(double)>
+bool Core1(double a, double, double& result) {
+    result = F(a);
+    return true;
+}
+
+template <double (*F)(double, double)>
+bool Core2(double a, double b, double& result) {
+    result = F(a, b);
+    return true;
+}
+
+template <double (*F)(double)>
+bool CheckedCore1(double a, double, double& result) {
+    const double v = F(a);
+    if (!std::isfinite(v)) return false;
+    result = v;
+    return true;
+}
+
+template <double (*F)(double, double)>
+bool CheckedCore2(double a, double b, double& result) {
+    const double v = F(a, b);
+    if (!std::isfinite(v)) return false;
+    result = v;
+    return true;
+}
+
 constexpr char kExpError[] = "Error in function exp().";
 constexpr char kLnError[] = "Error in function ln().";
 constexpr char kLog2Error[] = "Error in function log2().";
@@ -264,9 +294,34 @@ void Sqrt(CInstance*, CInstance*, int, RValue* args, RValue& result) {
         result.SetReal(std::sqrt(x));
 }
 
+bool SqrtCore(double x, double, double& result) {
+    if (x < 0) return false;
+    result = std::sqrt(x);
+    return true;
+}
+
 void Random(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     result.SetReal(GameRandom().Real() * args[0].Real());
 }
+// The random draws' cores change the generator's state (changesState rows).
+bool RandomCore(double a, double, double& result) {
+    result = GameRandom().Real() * a;
+    return true;
+}
+bool RandomRangeCore(double a, double b, double& result) {
+    result = a + GameRandom().Real() * (b - a);
+    return true;
+}
+bool IRandomCore(double a, double, double& result) {
+    result = RandomInteger(0, std::floor(a) + 1);
+    return true;
+}
+bool IRandomRangeCore(double a, double b, double& result) {
+    a = std::floor(a);
+    result = RandomInteger(a, std::floor(b) - a + 1);
+    return true;
+}
+
 void RandomRange(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     const double a = args[0].Real(), b = args[1].Real();
     result.SetReal(a + GameRandom().Real() * (b - a));
@@ -422,36 +477,36 @@ void StringCount(CInstance*, CInstance*, int, RValue* args, RValue& result) {
 constexpr RFunctionRow kRows[] = {
     {"is_real", IsReal, 1},
     {"is_string", IsString, 1},
-    {"random", Random, 1},
-    {"random_range", RandomRange, 2},
-    {"irandom", IRandom, 1},
-    {"irandom_range", IRandomRange, 2},
+    {"random", Random, 1, RandomCore, true},
+    {"random_range", RandomRange, 2, RandomRangeCore, true},
+    {"irandom", IRandom, 1, IRandomCore, true},
+    {"irandom_range", IRandomRange, 2, IRandomRangeCore, true},
     {"random_set_seed", RandomSetSeed, 1},
     {"random_get_seed", RandomGetSeed, 0},
     {"randomize", Randomize, 0},
-    {"abs", Real1<Abs>, 1},
-    {"round", Real1<Round>, 1},
-    {"floor", Real1<Floor>, 1},
-    {"ceil", Real1<Ceil>, 1},
-    {"sign", Real1<Sign>, 1},
-    {"frac", Real1<Frac>, 1},
-    {"sqrt", Sqrt, 1},
-    {"sqr", Real1<Sqr>, 1},
-    {"exp", Checked1<Exp, kExpError>, 1},
-    {"ln", Checked1<Ln, kLnError>, 1},
-    {"log2", Checked1<Log2, kLog2Error>, 1},
-    {"log10", Checked1<Log10, kLog10Error>, 1},
-    {"sin", Real1<Sin>, 1},
-    {"cos", Real1<Cos>, 1},
-    {"tan", Real1<Tan>, 1},
-    {"arcsin", Checked1<ArcSin, kArcSinError>, 1},
-    {"arccos", Checked1<ArcCos, kArcCosError>, 1},
-    {"arctan", Checked1<ArcTan, kArcTanError>, 1},
-    {"arctan2", Checked2<ArcTan2, kArcTan2Error>, 2},
-    {"degtorad", Real1<DegToRad>, 1},
-    {"radtodeg", Real1<RadToDeg>, 1},
-    {"power", Checked2<Power, kPowerError>, 2},
-    {"logn", Checked2<LogN, kLogNError>, 2},
+    {"abs", Real1<Abs>, 1, Core1<Abs>},
+    {"round", Real1<Round>, 1, Core1<Round>},
+    {"floor", Real1<Floor>, 1, Core1<Floor>},
+    {"ceil", Real1<Ceil>, 1, Core1<Ceil>},
+    {"sign", Real1<Sign>, 1, Core1<Sign>},
+    {"frac", Real1<Frac>, 1, Core1<Frac>},
+    {"sqrt", Sqrt, 1, SqrtCore},
+    {"sqr", Real1<Sqr>, 1, Core1<Sqr>},
+    {"exp", Checked1<Exp, kExpError>, 1, CheckedCore1<Exp>},
+    {"ln", Checked1<Ln, kLnError>, 1, CheckedCore1<Ln>},
+    {"log2", Checked1<Log2, kLog2Error>, 1, CheckedCore1<Log2>},
+    {"log10", Checked1<Log10, kLog10Error>, 1, CheckedCore1<Log10>},
+    {"sin", Real1<Sin>, 1, Core1<Sin>},
+    {"cos", Real1<Cos>, 1, Core1<Cos>},
+    {"tan", Real1<Tan>, 1, Core1<Tan>},
+    {"arcsin", Checked1<ArcSin, kArcSinError>, 1, CheckedCore1<ArcSin>},
+    {"arccos", Checked1<ArcCos, kArcCosError>, 1, CheckedCore1<ArcCos>},
+    {"arctan", Checked1<ArcTan, kArcTanError>, 1, CheckedCore1<ArcTan>},
+    {"arctan2", Checked2<ArcTan2, kArcTan2Error>, 2, CheckedCore2<ArcTan2>},
+    {"degtorad", Real1<DegToRad>, 1, Core1<DegToRad>},
+    {"radtodeg", Real1<RadToDeg>, 1, Core1<RadToDeg>},
+    {"power", Checked2<Power, kPowerError>, 2, CheckedCore2<Power>},
+    {"logn", Checked2<LogN, kLogNError>, 2, CheckedCore2<LogN>},
     {"min", Extreme<false>, kAnyArguments},
     {"max", Extreme<true>, kAnyArguments},
     {"min3", Extreme<false>, 3},
@@ -481,8 +536,8 @@ constexpr RFunctionRow kRows[] = {
     {"string_count", StringCount, 2},
     {"point_distance", Real4<PointDistance>, 4},
     {"point_direction", Real4<PointDirection>, 4},
-    {"lengthdir_x", Real2<LengthDirX>, 2},
-    {"lengthdir_y", Real2<LengthDirY>, 2},
+    {"lengthdir_x", Real2<LengthDirX>, 2, Core2<LengthDirX>},
+    {"lengthdir_y", Real2<LengthDirY>, 2, Core2<LengthDirY>},
 };
 static_assert(std::size(kRows) == kFamilySize[FAMILY_MATH]);
 

@@ -308,6 +308,42 @@ TEST(Exec, BuiltinArgumentsInOrder) {
     });
 }
 
+// Built-ins with a real core join the numeric form; where the core declines
+// (a negative __sqrt) or an argument is no real, the walk calls the handler,
+// which reports once, and a function with state (__tick) runs once a round.
+TEST(Exec, BuiltinsWithRealCoresEndLikeTheWalk) {
+    const std::string shown = "shown: ERROR in\r\naction number 1\r\nof <Unknown Event>\r\nfor object "
+                              "<undefined>:\r\n\r\nCannot apply sqrt to negative number.\n";
+    RunRows({
+        {"var i, s; s = 0; for (i = 0; i < 4; i += 1) s += __sqrt(i * i) + __sub(i, 1); __out(s)", "8\n"},
+        {"var i, x, s; s = 0; x = 4; for (i = 0; i < 3; i += 1) { if (i == 1) x = 'a'; s += __sqrt(x) } __out(s)", "2\n"},
+        {"var i, s; s = 0; for (i = 1; i > -2; i -= 1) s += __sqrt(i) + 1; __out(s)", shown + "4\n"},
+        {"var s; s = __sqrt(-1) + 'a'", shown + "error 25: Wrong type of arguments to +."},
+        {"var i, s; for (i = 0; i < 2; i += 1) s = __sub(i, 'a') * __sqrt(i - 1) + s", shown + "error 74: Unknown variable s"},
+        {"__out(__sub(__sqrt(16), __sqrt(-4)))", shown + "4\n"},
+        {"var i, t; for (i = 0; i < 3; i += 1) { t = __sub(__tick(), i) + __sqrt(i - 1); __out(t) }", shown + "1\n1\n2\n"},
+        {"var i; i = 0; while (__sqrt(i) < 2) i += 1; __out(i, __sqrt(i) == 2)", "4 1\n"},
+    });
+}
+
+// A core that changes state (__draw, as random) runs in numeric code only as
+// the whole value of `local = f(...)`; every round draws once, in the walk's
+// order, whatever turns into a string around it.
+TEST(Exec, StatefulCoresDrawOnceInTheWalksOrder) {
+    RunRows({
+        {"var i, r, s; s = 0; for (i = 0; i < 3; i += 1) { r = __draw(2); s += r } __out(s, r)", "12 6\n"},
+        {"var i, r, k; k = 1; for (i = 0; i < 3; i += 1) { if (i == 1) k = 'a'; r = __draw(k); __out(r) }", "1\n0\n0\n"},
+        {"var i, r; r = 0; for (i = 0; i < 3; i += 1) { if (i == 1) r = 'a'; r += __draw(1); __out(r) }",
+         "1\nerror 68: Wrong type of arguments to +."},
+        {"var i, r, x; x = 0; for (i = 0; i < 3; i += 1) { if (i == 2) x = 'a'; r = __draw(1) + x; __out(r) }",
+         "1\n2\nerror 87: Wrong type of arguments to +."},
+        {"var i, x; x = 5; for (i = 0; i < 3; i += 1) { if (i == 1) x = 'a'; if (__draw(1) < x) __out(i) }",
+         "0\nerror 84: Cannot compare arguments."},
+        {"var i, a; for (i = 0; i < 3; i += 1) a[i - 1] = __draw(1)", "error 44: Negative array index"},
+        {"var a, b; a = __draw(1); b = __draw(a); a = __draw(b + 1); __out(a, b, __tick())", "9 2 4\n"},
+    });
+}
+
 TEST(Exec, ResultHolderTakesLastAssignmentOrCall) {
     test::ResetLanguage();
     const std::pair<std::string, std::string> rows[] = {

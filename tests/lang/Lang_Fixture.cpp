@@ -41,7 +41,40 @@ void Destroy(CInstance* self, CInstance*, int, RValue*, RValue&) {
     g_world->Of(self).destroyed = true;
 }
 
+// Built-ins with real cores: __sqrt reports on a negative argument, __sub
+// takes two; __tick counts its calls (state: it has no core), __draw too.
+void Sqrt(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    if (args[0].Real() < 0) ReportRuntimeError("Cannot apply sqrt to negative number.", false);
+    else result.SetReal(std::sqrt(args[0].Real()));
+}
+bool SqrtCore(double a, double, double& result) {
+    if (a < 0) return false;
+    result = std::sqrt(a);
+    return true;
+}
+void Sub(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(args[0].Real() - args[1].Real());
+}
+bool SubCore(double a, double b, double& result) {
+    result = a - b;
+    return true;
+}
+int g_ticks = 0;
+void Tick(CInstance*, CInstance*, int, RValue*, RValue& result) { result.SetReal(++g_ticks); }
+// __draw(k): the next tick times k, with a core that changes state as random's does.
+void Draw(CInstance*, CInstance*, int, RValue* args, RValue& result) {
+    result.SetReal(++g_ticks * args[0].Real());
+}
+bool DrawCore(double a, double, double& result) {
+    result = ++g_ticks * a;
+    return true;
+}
+
 const RFunctionRow kTestFunctions[] = {
+    {"__sqrt", &Sqrt, 1, &SqrtCore},
+    {"__sub", &Sub, 2, &SubCore},
+    {"__tick", &Tick, 0},
+    {"__draw", &Draw, 1, &DrawCore, true},
     {"__out", &Out, kAnyArguments},
     {"__fail", &Fail, 1},
     {"__instance", &Instance, 1},
@@ -143,6 +176,7 @@ CTestWorld& ResetLanguage() {
     ResetErrorState();
     ClearCodeError();
     g_score = 0;
+    g_ticks = 0;
     return world;
 }
 

@@ -126,6 +126,27 @@ TEST(Scripts, CallsTakeSteps) {
     EXPECT_EQ(test::RunProgram("x = 1; __out(x)"), "1\n");
 }
 
+// The depth is checked at each call before its arguments run: the error is
+// located at the call that went too deep, inside the scripts that led there,
+// by the walk and by the fast forms alike.
+TEST(Scripts, TooDeepIsReportedAtTheCallThatWentTooDeep) {
+    const int32_t saved = ExecutionDepthLimit();
+    for (bool fast : {false, true}) {
+        SetFastForms(fast);
+        test::ResetLanguage();
+        ASSERT_TRUE(test::DefineScripts({{"scr_a", "x = 1; return scr_b(__out('arg')) + 1"}, {"scr_b", "return 2"}}));
+        SetExecutionDepthLimit(36);
+        EXPECT_EQ(test::RunProgram("__out(scr_a())"), "arg\n3\n");
+        test::Output().clear();
+        SetExecutionDepthLimit(35);
+        EXPECT_EQ(test::RunProgram("__out(scr_a())"),
+                  "error In script scr_a:\rError in code at line 1:\r   x = 1; return scr_b(__out('arg')) + 1\r"
+                  "                ^\rat position 15: Calls are nested too deeply.");
+    }
+    SetFastForms(true);
+    SetExecutionDepthLimit(saved);
+}
+
 TEST(Scripts, ExecuteFileJoinsLinesWithCr) {
     test::ResetLanguage();
     const char* path = "lang_test_execute_file.qsl";

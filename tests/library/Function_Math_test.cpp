@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -109,6 +110,45 @@ TEST(Math, ArithmeticFaultsReportTheirFunction) {
         RValue result;
         EXPECT_EQ(ErrorOf(calls[i].first, calls[i].second, &result), messages[i]) << i;
         EXPECT_TRUE(result.IsReal() && result.Real() == 0) << i;
+    }
+}
+
+// The numeric form of code calls a function's real core instead of its
+// handler: the core gives the handler's real bit for bit, or declines exactly
+// where the handler reports an error (and then the handler runs); a core that
+// changes state never declines.
+TEST(Math, RealCoresAgreeWithTheirHandlers) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0, -0.0, 0.5, -1, 1, 2.5, -2.5, 90, 1000, -1e-14, 1e300, inf, -inf, nan};
+    EXPECT_TRUE(FunctionAt(test::FunctionIndex("sqrt")).real);  // registers the catalogue
+    for (int f = 0; f < FunctionCount(); ++f) {
+        const RFunctionRow& row = FunctionAt(f);
+        if (!row.real) continue;
+        ASSERT_TRUE(row.argc == 1 || row.argc == 2) << row.name;
+        for (double a : values)
+            for (double b : values) {
+                if (row.argc == 1 && b != 0) continue;
+                std::vector<RValue> args = {a};
+                if (row.argc == 2) args.push_back(b);
+                RValue viaHandler;
+                GameRandom().SetSeed(7);  // a random draw's core makes the same draw
+                const std::string error = ErrorOf(row.name, args, &viaHandler);
+                const uint32_t seedAfterHandler = GameRandom().Seed();
+                double viaCore = 12345;
+                GameRandom().SetSeed(7);
+                const bool taken = row.real(a, row.argc == 2 ? b : 0, viaCore);
+                EXPECT_TRUE(taken || !row.changesState) << row.name;
+                const std::string call = std::string(row.name) + " " + std::to_string(a) + " " + std::to_string(b);
+                EXPECT_EQ(taken, error.empty()) << call;
+                if (!taken) {
+                    EXPECT_EQ(viaCore, 12345) << call;
+                    continue;
+                }
+                EXPECT_EQ(GameRandom().Seed(), seedAfterHandler) << call;
+                EXPECT_EQ(std::bit_cast<uint64_t>(viaCore), std::bit_cast<uint64_t>(viaHandler.Real()))
+                    << call;
+            }
     }
 }
 
