@@ -1212,17 +1212,8 @@ private:
             return true;
         }
         if (n->op == XOp::Arg) return NumValue(Arguments().Get(n->b), d);
-        if (n->numCount == 1) {
-            if (n->single.op == NOp::LoadVar) return VarOperand(n->single, d);
-            return Single(n->single, d);
-        }
+        if (n->numCount == 1) return Single(n->single, d);
         return Num(n, d);
-    }
-
-    // Single for a user variable's element (`xs[r, c]` of self), without Compute.
-    [[gnu::noinline]] bool VarOperand(const NInstr& p, double& d) {
-        double a, b;
-        return Fetch(p.l, nullptr, a) && Fetch(p.r, nullptr, b) && VarElement(p, a, b, d);
     }
 
     // Fetch for the operands of a run of one instruction, which are never registers.
@@ -1240,7 +1231,8 @@ private:
 
     // A run of one instruction: its operands are leaves, never registers. A
     // lone leaf (`argument0 - 1` is one) is a Move. The commonest operators (a
-    // script's `argument0 < 2`) are computed here, without the call into Compute.
+    // script's `argument0 < 2`) are computed here, and a user variable's element
+    // (`xs[r, c]` of self) is read, without the call into Compute.
     bool Single(const NInstr& p, double& d) {
         if (p.op == NOp::Move) return Leaf(p.l, d);  // a leaf, `argument0 - 1` too
         double a, b;
@@ -1253,6 +1245,7 @@ private:
             case NOp::Le: d = a - b <= kCompareEpsilon; return true;
             case NOp::Gt: d = a - b > kCompareEpsilon; return true;
             case NOp::Ge: d = a - b >= -kCompareEpsilon; return true;
+            case NOp::LoadVar: return VarReal(p, a, b, d);
             default: return Compute(p, a, b, d);
         }
     }
