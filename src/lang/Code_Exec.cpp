@@ -1232,7 +1232,7 @@ private:
     // A run of one instruction: its operands are leaves, never registers. A
     // lone leaf (`argument0 - 1` is one) is a Move. The commonest operators (a
     // script's `argument0 < 2`) are computed here, and a user variable's element
-    // (`xs[r, c]` of self) is read, without the call into Compute.
+    // (`xs[r, c]` of self) or a built-in variable is read, without the call into Compute.
     bool Single(const NInstr& p, double& d) {
         if (p.op == NOp::Move) return Leaf(p.l, d);  // a leaf, `argument0 - 1` too
         double a, b;
@@ -1246,6 +1246,7 @@ private:
             case NOp::Gt: d = a - b > kCompareEpsilon; return true;
             case NOp::Ge: d = a - b >= -kCompareEpsilon; return true;
             case NOp::LoadVar: return VarReal(p, a, b, d);
+            case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
             default: return Compute(p, a, b, d);
         }
     }
