@@ -315,6 +315,11 @@ TEST_F(LoopTest, ThePreviousPositionIsTheOneAtTheStartOfTheStep) {
           "end 39 36 42 0", "between 39 36 42 0", "between 33 33 41 0", "end 36 33 41 0",
           "between 36 33 41 0", "between 33 33 41 0"},
          true},
+        {"following a path that starts again at its end",
+         {{B, EV_CREATE, 0, "path_start(0, 10, 1, false)"}, {B, EV_STEP, 2, "SHOW(end)"}},
+         5,
+         {"end 40 30 40 0", "end 50 40 40 0.25", "end 60 50 40 0.50", "end 30 60 40 0.75",
+          "end 40 30 40 0"}},
         {"an instance without listeners",
          {{A, EV_CREATE, 0, "with (1) { hspeed = 2; vspeed = 1 }"},
           {A, EV_STEP, 0, "with (1) SHOW(step)"},
@@ -327,6 +332,12 @@ TEST_F(LoopTest, ThePreviousPositionIsTheOneAtTheStartOfTheStep) {
         SCOPED_TRACE(row.name);
         TearDown();
         SetUp();
+        auto path = std::make_unique<CPath>();
+        path->closed = false;
+        path->points = {{0, 0, 100}, {40, 0, 100}};
+        path->ComputePath();
+        Game().paths.items.push_back(std::move(path));
+        Game().paths.names.push_back("pth");
         const int32_t a = AddObject("a"), b = AddObject("b"), c = AddObject("c");
         ASSERT_EQ(std::vector<int32_t>({a, b, c}), std::vector<int32_t>({A, B, C}));
         AddCode(a, EV_CREATE, 0, "global.t = 0");
