@@ -348,6 +348,7 @@ CInstance* CollisionQuery(ECollisionShape shape, double x1, double y1, double x2
 namespace {
 
 void MoveBack(CInstance& i) {
+    i.Settle();
     i.SetPosition(i.xprevious, i.yprevious);
     i.SetPathPosition(i.path_positionprevious);
 }

@@ -80,6 +80,7 @@ double FreeAngle(CInstance& inst, bool all, double angle, double turn, double x0
 void MoveBounce(CInstance& inst, bool all, bool advanced) {
     bool collided = false;
     if (!IsFree(inst, all, inst.x, inst.y)) {
+        inst.Settle();
         inst.SetPosition(inst.xprevious, inst.yprevious);
         collided = true;
     }

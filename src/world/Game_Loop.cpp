@@ -75,12 +75,11 @@ void ForEachActive(uint32_t lines, Fn fn) {
     }
 }
 
+// Each instance takes its previous position when it first needs it
+// (CInstance::Settle); all of them at once only when the step numbers come around.
 void RememberPositions() {
-    ForEachActive(kLinePosition | kLineAlarms, [](CInstance& i) {
-        i.xprevious = i.x;
-        i.yprevious = i.y;
-        i.SetPathPositionPrevious(i.path_position);
-    });
+    if (!CInstance::NextRememberStep()) return;
+    ForEachActive(kLinePosition | kLineAlarms, [](CInstance& i) { i.Remember(); });
 }
 
 // `animate`: the animation phase is done in the same walk (QuietTail): every

@@ -256,6 +256,9 @@ void Commit(RLoaded& l) {
     SetAutomaticDraw(l.automaticDraw);
     w.roomStates = std::move(l.states);
     w.running = w.roomStates[size_t(w.room)].get();
+    // What was read is settled for this step; the rooms that do not run keep it.
+    for (const auto& state : w.roomStates)
+        if (state && state.get() != w.running) state->PinInstances();
     RoomPainter().AdaptToRoom(w.running->room);
     Game().lastInstanceId = l.lastInstanceId;
     Game().lastTileId = l.lastTileId;
@@ -271,6 +274,7 @@ void SaveGame(const std::string& fileName) {
         return;
     }
     const RWorldState& w = World();
+    if (w.running) w.running->SettleInstances();
     CStream s;
     s.WriteInt(kSaveVersion);
     s.WriteInt(Game().gameId);

@@ -14,6 +14,8 @@ namespace qr {
 
 static_assert(offsetof(CInstance, friction) == 64 && offsetof(CInstance, path_position) == 128,
               "the hot lines of an instance are where EInstanceLines says");
+static_assert(offsetof(CInstance, rememberedAt) < 64, "SetPosition reads the remembering step with the position");
+static_assert(sizeof(CInstance) == 448, "an instance keeps its size");
 
 namespace {
 

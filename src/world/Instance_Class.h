@@ -68,7 +68,10 @@ public:
     bool deactivated = false;
     /// Written through SetTimeLineRunning, so that the step knows whether any time line may run.
     bool timeline_running = false;
-    bool timeline_loop = false;
+    /// The remembering step at which xprevious, yprevious and
+    /// path_positionprevious were last taken (see Settle); kPinned while the
+    /// step's start passes the instance by.
+    uint8_t rememberedAt = s_rememberStep;
 
     double friction = 0;
     double gravity = 0;
@@ -100,6 +103,7 @@ public:
     bool visible = false;
     bool solid = false;
     bool persistent = false;
+    bool timeline_loop = false;
     CVariableList locals;
     double path_speed = 0;
     double path_scale = 1;
@@ -128,6 +132,7 @@ public:
 
     void SetPosition(double px, double py) {
         if (px == x && py == y) return;
+        Settle();
         x = px;
         y = py;
         ComputeBoundingBox();
@@ -178,11 +183,56 @@ public:
     /// copied or loaded): while it stays the same no new instance was destroyed.
     static uint64_t DestroyMarks() { return s_destroyMarks; }
 
-    void SetPathPosition(double v) { path_position = Clamp01(v); }
+    void SetPathPosition(double v) {
+        Settle();
+        path_position = Clamp01(v);
+    }
     /// Sets `timeline_running`; a time line that starts running marks the
     /// world's time lines as started, and from then on the step walks them.
     void SetTimeLineRunning(bool running);
-    void SetPathPositionPrevious(double v) { path_positionprevious = Clamp01(v); }
+    void SetPathPositionPrevious(double v) {
+        Settle();
+        path_positionprevious = Clamp01(v);
+    }
+
+    /// The start of each step makes the position of every instance of the
+    /// running room its previous one, but an instance takes it only when it
+    /// needs it: Settle must come before any write of x, y or path_position
+    /// and before any read or write of xprevious, yprevious or
+    /// path_positionprevious. Until then the position has not changed since
+    /// the step began, so it is the previous one.
+    void Settle() {
+        if (rememberedAt < s_rememberStep) Remember();
+    }
+    /// Takes the position as the previous one for the current step.
+    void Remember() {
+        xprevious = x;
+        yprevious = y;
+        path_positionprevious = Clamp01(path_position);
+        rememberedAt = s_rememberStep;
+    }
+    /// Settles, then keeps the previous values as they are until Unpin: for an
+    /// instance that the starts of the steps pass by (inactive, or in a room
+    /// that does not run).
+    void Pin() {
+        Settle();
+        rememberedAt = kPinned;
+    }
+    /// A pinned instance that runs again keeps its previous values until the
+    /// next step begins.
+    void Unpin() {
+        if (rememberedAt == kPinned) rememberedAt = s_rememberStep;
+    }
+    /// Begins the remembering of a step. True when the step numbers came
+    /// around: every instance of the running room must Remember at once.
+    static bool NextRememberStep() {
+        if (s_rememberStep + 1 < kPinned) {
+            ++s_rememberStep;
+            return false;
+        }
+        s_rememberStep = 0;
+        return true;
+    }
 
     /// Copies every field of `source`, its id and variables included.
     void Assign(const CInstance& source);
@@ -194,6 +244,10 @@ public:
 
 private:
     static inline uint64_t s_destroyMarks = 0;
+    // The remembering step: advances at the start of each step, up to kPinned
+    // (never reached) and round to 0.
+    static constexpr uint8_t kPinned = 255;
+    static inline uint8_t s_rememberStep = 0;
 
     // `v` within 0..1, as std::clamp gives it (NaN stays).
     static double Clamp01(double v) { return v < 0 ? 0.0 : v > 1 ? 1.0 : v; }

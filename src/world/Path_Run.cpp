@@ -116,6 +116,7 @@ void StartPath(CInstance& inst, int32_t path, bool relative, double speed, doubl
         return;
     }
     inst.path_speed = speed;
+    inst.Settle();
     inst.path_position = speed >= 0 ? 0 : 1;
     inst.path_positionprevious = inst.path_position;
     inst.path_scale = scale;
@@ -139,6 +140,7 @@ bool FollowPath(CInstance& inst) {
     if (!path) return false;
     const double a = inst.path_orientation * kDegToRad;
     const double f = PathPointAt(*path, inst.path_position).speed;
+    inst.Settle();
     inst.path_position += inst.path_speed * (f / (100 * inst.path_scale)) / path->length;
     const bool ended = inst.path_position >= 1 || inst.path_position <= 0;
     if (ended) ApplyEndAction(inst, *path, a);

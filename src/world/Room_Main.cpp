@@ -105,6 +105,7 @@ void RoomStart(int32_t n, bool first) {
     if (fresh) slot = CRoomState::FromResource(n);
     w.running = slot.get();
     CRoomState& room = *w.running;
+    room.UnpinInstances();
     RoomPainter().AdaptToRoom(room.room);
     const int32_t placed = room.InstanceCount();
     PlaceCarried(room);
@@ -156,6 +157,8 @@ void RoomEnd(bool gameEnd) {
     if (!room.room.persistent && size_t(w.room) < w.roomStates.size()) {
         w.running = nullptr;
         w.roomStates[size_t(w.room)].reset();
+    } else {
+        room.PinInstances();
     }
 }
 

@@ -40,7 +40,22 @@ CInstance* CRoomState::Adopt(std::unique_ptr<CInstance> inst) {
     return raw;
 }
 
-void CRoomState::AdoptInactive(std::unique_ptr<CInstance> inst) { m_inactive.push_back(std::move(inst)); }
+void CRoomState::AdoptInactive(std::unique_ptr<CInstance> inst) {
+    inst->Pin();
+    m_inactive.push_back(std::move(inst));
+}
+
+void CRoomState::SettleInstances() {
+    for (const auto& i : m_active) i->Settle();
+}
+
+void CRoomState::PinInstances() {
+    for (const auto& i : m_active) i->Pin();
+}
+
+void CRoomState::UnpinInstances() {
+    for (const auto& i : m_active) i->Unpin();
+}
 
 CInstance* CRoomState::FindById(int32_t id) const {
     auto it = m_byId.find(id);
@@ -111,10 +126,16 @@ void CRoomState::ApplyActivation() {
         std::any_of(m_inactive.begin(), m_inactive.end(), [](const auto& i) { return !i->deactivated; });
     if (!toDeactivate && !toActivate) return;
     std::vector<std::unique_ptr<CInstance>> stillInactive;
-    for (auto& i : m_inactive) (i->deactivated ? stillInactive : m_active).push_back(std::move(i));
+    for (auto& i : m_inactive) {
+        if (!i->deactivated) i->Unpin();
+        (i->deactivated ? stillInactive : m_active).push_back(std::move(i));
+    }
     m_inactive = std::move(stillInactive);
     std::vector<std::unique_ptr<CInstance>> stillActive;
-    for (auto& i : m_active) (i->deactivated ? m_inactive : stillActive).push_back(std::move(i));
+    for (auto& i : m_active) {
+        if (i->deactivated) i->Pin();
+        (i->deactivated ? m_inactive : stillActive).push_back(std::move(i));
+    }
     m_active = std::move(stillActive);
     m_destroyMarksSeen = kWalkNext;  // an instance may have come back destroyed
     Rebuild();

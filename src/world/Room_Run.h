@@ -46,12 +46,19 @@ public:
     CInstance* InactiveAt(int32_t i) const { return m_inactive[size_t(i)].get(); }
     /// Appends an inactive instance (saved games).
     void AdoptInactive(std::unique_ptr<CInstance> inst);
+    /// Settles the previous positions of every active instance (CInstance::Settle).
+    void SettleInstances();
+    /// While the room does not run its instances keep their previous
+    /// positions: Pin when it stops, Unpin when it runs again.
+    void PinInstances();
+    void UnpinInstances();
 
     /// Frees every destroyed instance, keeping the order of the others. The
     /// list is walked only when some instance was marked destroyed since the
     /// last walk, or a destroyed one may have joined it.
     void RemoveDestroyed();
-    /// Moves instances between the lists by their `deactivated` flags.
+    /// Moves instances between the lists by their `deactivated` flags; an
+    /// inactive instance is pinned (CInstance::Pin).
     void ApplyActivation();
     /// Stable sort of the active list by decreasing depth.
     void SortByDepth();

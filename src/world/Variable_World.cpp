@@ -77,6 +77,18 @@ bool SetIntVia(CInstance* i, int64_t, const RValue& v) {
     return true;
 }
 
+// xprevious and yprevious, settled first (CInstance::Settle).
+template <double CInstance::*F>
+bool GetPrevious(CInstance* i, int64_t, RValue& out) {
+    if (i) i->Settle();
+    return GetReal<F>(i, 0, out);
+}
+template <double CInstance::*F>
+bool SetPrevious(CInstance* i, int64_t, const RValue& v) {
+    if (i) i->Settle();
+    return SetReal<F>(i, 0, v);
+}
+
 bool SetX(CInstance* i, int64_t, const RValue& v) {
     if (i) i->SetPosition(v.Real(), i->y);
     return true;
@@ -427,8 +439,8 @@ static_assert(std::size(kGameVariables) == 104 - 18, "game variables after the 1
 const RVarRow kInstanceVariables[] = {
     {"x", GetReal<&CInstance::x>, SetX},
     {"y", GetReal<&CInstance::y>, SetY},
-    {"xprevious", GetReal<&CInstance::xprevious>, SetReal<&CInstance::xprevious>},
-    {"yprevious", GetReal<&CInstance::yprevious>, SetReal<&CInstance::yprevious>},
+    {"xprevious", GetPrevious<&CInstance::xprevious>, SetPrevious<&CInstance::xprevious>},
+    {"yprevious", GetPrevious<&CInstance::yprevious>, SetPrevious<&CInstance::yprevious>},
     {"xstart", GetReal<&CInstance::xstart>, SetReal<&CInstance::xstart>},
     {"ystart", GetReal<&CInstance::ystart>, SetReal<&CInstance::ystart>},
     {"hspeed", GetReal<&CInstance::hspeed>, SetVia<&CInstance::SetHSpeed>},
@@ -466,7 +478,7 @@ const RVarRow kInstanceVariables[] = {
     {"mask_index", GetInt<&CInstance::mask_index>, SetIntVia<&CInstance::SetMask>},
     {"path_index", GetInt<&CInstance::path_index>, nullptr},
     {"path_position", GetReal<&CInstance::path_position>, SetVia<&CInstance::SetPathPosition>},
-    {"path_positionprevious", GetReal<&CInstance::path_positionprevious>,
+    {"path_positionprevious", GetPrevious<&CInstance::path_positionprevious>,
      SetVia<&CInstance::SetPathPositionPrevious>},
     {"path_speed", GetReal<&CInstance::path_speed>, SetReal<&CInstance::path_speed>},
     {"path_scale", GetReal<&CInstance::path_scale>, SetReal<&CInstance::path_scale>},

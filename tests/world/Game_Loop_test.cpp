@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <stdexcept>
 
 #include "data/Game_Session.h"
@@ -144,7 +145,9 @@ TEST_F(LoopTest, WhatRunsBetweenMotionAndAnimationSeesTheImageBeforeItAdvances) 
         const int32_t obs = AddObject("obs", spr);
         AddCode(ref, EV_CREATE, 0, "hspeed = 1");
         if (r.type >= 0) AddCode(obs, r.type, r.type == EV_COLLISION ? obs : r.number, look);
-        AddRoom("rm", {{10, 10, ref, 100001, ""}, {r.x, 10, obs, 100002, ""}, {r.x, 10, obs, 100003, ""}});
+        AddRoom(
+            "rm",
+            {{10, 10, ref, 100001, ""}, {r.x, 10, obs, 100002, ""}, {r.x, 10, obs, 100003, ""}});
         Start();
         ASSERT_TRUE(Run(r.draw ? "set_automatic_draw(1)" : "set_automatic_draw(0)"));
         Log().clear();
@@ -178,6 +181,191 @@ TEST_F(LoopTest, AFatalErrorAtGameStartEndsTheGameBeforeItsFirstStep) {
     Session().stepLimit = -1;
     EXPECT_EQ(Log(), (std::vector<std::string>{"create", "rest of the code", "game end"}));
     EXPECT_EQ(Errors(), std::vector<std::string>{"Unexisting room number: 99"});
+}
+
+}  // namespace
+}  // namespace qr::test
+
+namespace qr::test {
+namespace {
+
+// The previous position (xprevious, yprevious, path_positionprevious) is the
+// one each instance of the running room had when the step began. Three
+// objects: a (placed first in the first room) counts the steps in global.t
+// before anyone else's begin step, b is placed after it, c is placed in the
+// second room. SHOW(tag) logs the three previous values of the instance.
+struct RPreviousEvent {
+    int32_t object, type, number;
+    std::string code;
+};
+struct RPreviousCase {
+    const char* name;
+    std::vector<RPreviousEvent> events;
+    int32_t steps;
+    std::vector<std::string> expected;
+    // Logs b's values after every step and room change (a read between steps).
+    bool showBetween = false;
+};
+
+std::string ShowCode(std::string code) {
+    for (size_t at; (at = code.find("SHOW(")) != std::string::npos;) {
+        const size_t end = code.find(')', at);
+        const std::string tag = code.substr(at + 5, end - at - 5);
+        code.replace(
+            at, end - at + 1,
+            "log('" + tag +
+                " ' + string(x) + ' ' + string(xprevious) + ' ' + string(yprevious) + ' ' +"
+                " string(path_positionprevious))");
+    }
+    return code;
+}
+
+TEST_F(LoopTest, ThePreviousPositionIsTheOneAtTheStartOfTheStep) {
+    constexpr int32_t A = 0, B = 1, C = 2;
+    const std::string save =
+        (std::filesystem::temp_directory_path() / "qr_previous_test.sav").string();
+    const std::vector<RPreviousCase> cases = {
+        {"created mid-step, moved by its create event",
+         {{A, EV_STEP, 0, "if (global.t == 1) instance_create(50, 60, 2)"},
+          {C, EV_CREATE, 0, "x = 55; SHOW(create)"},
+          {C, EV_STEP, 1, "SHOW(begin)"},
+          {C, EV_STEP, 2, "SHOW(end)"}},
+         3,
+         {"create 55 50 60 0", "end 55 50 60 0", "begin 55 55 60 0", "end 55 55 60 0",
+          "begin 55 55 60 0", "end 55 55 60 0"}},
+        {"deactivated after a move, reactivated before the next walk",
+         {{B, EV_STEP, 1, "if (global.t < 2) x += 10; SHOW(begin)"},
+          {B, EV_STEP, 2, "SHOW(end)"},
+          {A, EV_STEP, 0, "if (global.t == 1) instance_deactivate_object(1)"},
+          {A, EV_STEP, 2, "if (global.t == 3) instance_activate_all()"}},
+         5,
+         {"begin 40 30 40 0", "end 40 30 40 0", "begin 40 40 40 0", "end 40 40 40 0",
+          "begin 40 40 40 0", "end 40 40 40 0"}},
+        {"deactivated after a move, reactivated after the walk",
+         {{B, EV_STEP, 1, "if (global.t < 2) x += 10; SHOW(begin)"},
+          {B, EV_STEP, 2, "SHOW(end)"},
+          {A, EV_STEP, 0, "if (global.t == 1) instance_deactivate_object(1)"},
+          {A, EV_STEP, 1, "if (global.t == 3) instance_activate_all()"}},
+         5,
+         {"begin 40 30 40 0", "begin 40 30 40 0", "end 40 30 40 0", "begin 40 40 40 0",
+          "end 40 40 40 0", "begin 40 40 40 0", "end 40 40 40 0"}},
+        {"inactive for many steps",
+         {{B, EV_CREATE, 0, "hspeed = 2"},
+          {B, EV_STEP, 0, "if (global.t == 1 || global.t > 600) SHOW(step)"},
+          {A, EV_STEP, 2,
+           "if (global.t == 1) instance_deactivate_object(1); if (global.t == 600) "
+           "instance_activate_all()"}},
+         602,
+         {"step 30 30 40 0", "step 32 32 40 0", "step 34 34 40 0"}},
+        {"moving for many steps",
+         {{B, EV_CREATE, 0, "hspeed = 1"},
+          {A, EV_STEP, 0, "with (1) if (xprevious != x) log('begin ' + string(global.t))"},
+          {A, EV_STEP, 2, "with (1) if (xprevious != x - 1) log('end ' + string(global.t))"}},
+         600,
+         {}},
+        {"persistent room left and entered again",
+         {{A, EV_CREATE, 0, "room_persistent = 1"},
+          {B, EV_STEP, 1, "x += 10; path_position = global.t / 8"},
+          {B, EV_OTHER, EV_ROOM_START, "SHOW(start)"},
+          {B, EV_OTHER, EV_ROOM_END, "SHOW(end)"},
+          {A, EV_STEP, 0, "if (global.t == 1) room_goto(1)"},
+          {C, EV_STEP, 0, "room_goto(0)"}},
+         4,
+         {"start 30 30 40 0", "end 40 30 40 0", "start 40 30 40 0", "between 40 30 40 0",
+          "between 50 40 40 0.12", "between 60 50 40 0.25"},
+         true},
+        {"persistent instance carried into another room",
+         {{B, EV_CREATE, 0, "persistent = 1"},
+          {B, EV_STEP, 1, "x += 10"},
+          {B, EV_STEP, 0, "SHOW(step)"},
+          {B, EV_OTHER, EV_ROOM_START, "SHOW(start)"},
+          {A, EV_STEP, 0, "if (global.t == 1) room_goto(1)"}},
+         3,
+         {"start 30 30 40 0", "start 40 30 40 0", "step 50 40 40 0", "step 60 50 40 0"}},
+        {"room change asked in the begin step",
+         {{A, EV_CREATE, 0, "room_persistent = 1"},
+          {B, EV_CREATE, 0, "hspeed = 3"},
+          {A, EV_STEP, 1, "if (global.t == 2) room_goto(1)"},
+          {B, EV_STEP, 1, "SHOW(begin)"},
+          {B, EV_OTHER, EV_ROOM_START, "SHOW(start)"},
+          {C, EV_STEP, 0, "room_goto(0)"}},
+         5,
+         {"start 30 30 40 0", "begin 30 30 40 0", "start 33 33 40 0", "begin 33 33 40 0",
+          "begin 36 36 40 0"}},
+        {"previous values written, then the position",
+         {{B, EV_STEP, 0,
+           "if (global.t == 1) { xprevious = 7; x += 1 }"
+           "if (global.t == 2) { yprevious = 9; x += 1 }"
+           "if (global.t == 3) { path_positionprevious = 0.5; path_position = 0.25; y += 1 }"
+           "if (global.t == 4) { path_position = 2; x = xprevious }"
+           "SHOW(step)"},
+          {B, EV_STEP, 2, "SHOW(end)"}},
+         5,
+         {"step 31 7 40 0", "end 31 7 40 0", "step 32 31 9 0", "end 32 31 9 0",
+          "step 32 32 40 0.50", "end 32 32 40 0.50", "step 32 32 41 0.25", "end 32 32 41 0.25",
+          "step 32 32 41 1", "end 32 32 41 1"}},
+        {"saved and loaded mid-step",
+         {{B, EV_CREATE, 0, "hspeed = 3; vspeed = 1"},
+          {A, EV_STEP, 0,
+           "if (global.t == 2) game_save('" + save + "'); if (global.t == 4) game_load('" + save +
+               "')"},
+          {B, EV_STEP, 2, "SHOW(end)"}},
+         6,
+         {"end 33 30 40 0", "between 33 30 40 0", "end 36 33 41 0", "between 36 33 41 0",
+          "end 39 36 42 0", "between 39 36 42 0", "between 33 33 41 0", "end 36 33 41 0",
+          "between 36 33 41 0", "between 33 33 41 0"},
+         true},
+        {"following a path that starts again at its end",
+         {{B, EV_CREATE, 0, "path_start(0, 10, 1, false)"}, {B, EV_STEP, 2, "SHOW(end)"}},
+         5,
+         {"end 40 30 40 0", "end 50 40 40 0.25", "end 60 50 40 0.50", "end 30 60 40 0.75",
+          "end 40 30 40 0"}},
+        {"loaded while its room does not run",
+         {{A, EV_CREATE, 0, "room_persistent = 1"},
+          {B, EV_STEP, 1, "x += 10"},
+          {B, EV_OTHER, EV_ROOM_START, "SHOW(start)"},
+          {A, EV_STEP, 0, "if (global.t == 1) room_goto(1)"},
+          {A, EV_STEP, 2, "if (global.t == 2) game_load('" + save + "')"},
+          {C, EV_STEP, 0, "k += 1; if (k == 1) game_save('" + save + "') else room_goto(0)"},
+          {C, EV_CREATE, 0, "k = 0"}},
+         5,
+         {"start 30 30 40 0", "start 40 30 40 0", "start 40 30 40 0"}},
+        {"an instance without listeners",
+         {{A, EV_CREATE, 0, "with (1) { hspeed = 2; vspeed = 1 }"},
+          {A, EV_STEP, 0, "with (1) SHOW(step)"},
+          {A, EV_STEP, 2, "with (1) SHOW(end); if (global.t == 2) with (1) x += 5"}},
+         4,
+         {"step 30 30 40 0", "end 32 30 40 0", "step 32 32 41 0", "end 34 32 41 0",
+          "step 39 39 42 0", "end 41 39 42 0", "step 41 41 43 0", "end 43 41 43 0"}},
+    };
+    for (const RPreviousCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        TearDown();
+        SetUp();
+        auto path = std::make_unique<CPath>();
+        path->closed = false;
+        path->points = {{0, 0, 100}, {40, 0, 100}};
+        path->ComputePath();
+        Game().paths.items.push_back(std::move(path));
+        Game().paths.names.push_back("pth");
+        const int32_t a = AddObject("a"), b = AddObject("b"), c = AddObject("c");
+        ASSERT_EQ(std::vector<int32_t>({a, b, c}), std::vector<int32_t>({A, B, C}));
+        AddCode(a, EV_CREATE, 0, "global.t = 0");
+        AddCode(a, EV_STEP, 1, "global.t += 1");
+        for (const RPreviousEvent& e : row.events)
+            AddCode(e.object, e.type, e.number, ShowCode(e.code));
+        AddRoom("rm_a", {{10, 20, a, 100001, ""}, {30, 40, b, 100002, ""}});
+        AddRoom("rm_b", {{0, 0, c, 100003, ""}});
+        Start();
+        for (int32_t s = 0; s < row.steps; ++s) {
+            Step();
+            ASSERT_TRUE(HandleRoomRequest());
+            if (row.showBetween) Run(ShowCode("with (100002) SHOW(between)"));
+        }
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        EXPECT_EQ(Log(), row.expected);
+        std::filesystem::remove(save);
+    }
 }
 
 }  // namespace
