@@ -288,7 +288,7 @@ private:
             &&Add, &&Sub, &&Mul, &&Div, &&IntDiv, &&Mod, &&And, &&Or,     // Add .. Or
             &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
             &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
-            &&Other, &&Other, &&LoadElem, &&Other, &&CallReal,            // LoadVar .. CallReal
+            &&Other, &&Other, &&LoadElem, &&Other, &&CallReal, &&Other,   // LoadVar .. BuiltinOp
             &&Stores, &&Stores, &&Stores, &&PutElem, &&AddElem,           // Flat .. AddElem
             &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
             &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
@@ -669,6 +669,7 @@ private:
                 return ok;
             }
             case NOp::CallReal: return RealCoreAt(p.a)(a, b, d);
+            case NOp::BuiltinOp: return BuiltinOp(p, d);
             default: return NumBinary(p.op, a, b, d);
         }
     }
@@ -1069,7 +1070,8 @@ private:
     }
 
     // `x op= value` on one of self's built-in variables: getter and setter are
-    // known. Reals take the short way; anything else the general one.
+    // known. Reals take the short way; anything else the general one. A value
+    // that is itself a built-in variable of self (`x += hspeed`) is read at once.
     EResult AssignBuiltin(const XNode* n, const XNode* t) {
         RValue& h = *m_holder;
         if (n->b == TK_ASSIGN) {
@@ -1077,7 +1079,10 @@ private:
         } else {
             double d;
             RValue current;
-            if (!n->c[1]->pure || !Operand(n->c[1], d) || !t->getter(m_self, 0, current) ||
+            const XNode* v = n->c[1];
+            if (!(v->op == XOp::Builtin && v->indices == 0 ? BuiltinReal(v->a, d)
+                                                           : v->pure && Operand(v, d)) ||
+                !t->getter(m_self, 0, current) ||
                 current.IsString() || !NumCompound(n->b, current.Real(), d))
                 return AssignGeneral(n, t);
             h.SetReal(d);
@@ -1247,6 +1252,7 @@ private:
             case NOp::Ge: d = a - b >= -kCompareEpsilon; return true;
             case NOp::LoadVar: return VarReal(p, a, b, d);
             case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
+            case NOp::BuiltinOp: return BuiltinOp(p, d);
             default: return Compute(p, a, b, d);
         }
     }
@@ -1332,6 +1338,14 @@ private:
         RValue v;
         BuiltinVarGetter(id)(m_self, 0, v);
         return NumValue(v, d);
+    }
+
+    // The getters in operand order; a string abandons before the next is read.
+    [[gnu::noinline]] bool BuiltinOp(const NInstr& p, double& d) {
+        double a = p.l.k, b = p.r.k;
+        if ((p.a & 1) && !BuiltinReal(p.l.x, a)) return false;
+        if ((p.a & 2) && !BuiltinReal(p.r.x, b)) return false;
+        return NumBinary(NOp(p.pos), a, b, d);
     }
 
     // A user variable's element [a, b] (or [0, a] when r is absent) as LoadVar reads it.

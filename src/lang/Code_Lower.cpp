@@ -484,9 +484,38 @@ private:
             m_out.num.resize(start);
             return;
         }
+        FoldBuiltins(start);
         n->numStart = uint32_t(start);
         n->numCount = uint32_t(m_out.num.size() - start);
         if (n->numCount == 1) n->single = m_out.num[start];
+    }
+
+    // `x > room_width`: an operator whose operands are built-in reads of self
+    // (loaded just before it, in operand order) and constants becomes one
+    // BuiltinOp. The getters run in the same order, and the run abandons at the
+    // same read, as before: no constant can fail.
+    void FoldBuiltins(size_t start) {
+        const size_t count = m_out.num.size() - start;
+        if (m_cells || count < 2 || count > 3) return;
+        NInstr op = m_out.num.back();
+        if (op.op < NOp::Add || op.op > NOp::Ge) return;
+        NInstr fold{NOp::BuiltinOp, 0, 0, {NM_CONST, 0, op.l.k}, {NM_CONST, 0, op.r.k}};
+        fold.pos = int32_t(op.op);
+        size_t next = start;
+        for (int side = 0; side < 2; ++side) {
+            const NOperand& o = side ? op.r : op.l;
+            if (o.mode == NM_CONST) continue;
+            const NInstr& load = m_out.num[next];
+            if (o.mode != NM_REG || next + 1 == m_out.num.size() || load.op != NOp::LoadBuiltin ||
+                load.dst != o.x)
+                return;
+            (side ? fold.r : fold.l).x = load.a;
+            fold.a |= 1 << side;
+            ++next;
+        }
+        if (next + 1 != m_out.num.size()) return;
+        m_out.num.resize(start);
+        m_out.num.push_back(fold);
     }
 
     void Emit(NOp op, int dst, NOperand l, NOperand r, int32_t a = 0) {

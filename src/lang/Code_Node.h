@@ -57,6 +57,10 @@ enum class NOp : uint8_t {
     LoadElem,   // a = local slot; operands l, r: the indices (r absent for one; regions: [0, i])
     LoadArg,    // a = argument number, plus l.k (regions only)
     CallReal,   // the real core of built-in a (RealCoreAt) on l, r; abandons where the core does
+    // Runs of one instruction outside regions (`x > room_width`): operator pos
+    // (Add .. Ge) on l and r, each self's built-in variable x read through its
+    // getter when bit 0 (l) or bit 1 (r) of a is set, else the constant k.
+    BuiltinOp,
     Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
     Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store

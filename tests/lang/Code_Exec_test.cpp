@@ -344,6 +344,35 @@ TEST(Exec, StatefulCoresDrawOnceInTheWalksOrder) {
     });
 }
 
+// Operators on built-in variables of self and constants, and compound
+// assignments to them, take short forms: reads in operand order, the walk's
+// errors, other owners and compiled loops as before.
+TEST(Exec, BuiltinVariablesInShortForms) {
+    RunRows({
+        {"score = 5; if (score > 4) __out(1); if (4 < score) __out(2); if (score * 2 == 10) __out(3); "
+         "if (score >= id) __out(4)",
+         "1\n2\n3\n"},
+        {"__out(ticker - ticker, ticker < ticker, 10 - ticker, ticker / 2)", "-1 1 5 3\n"},
+        {"error_last = 'e'; if (score > error_last) __out(1)", "error 31: Cannot compare arguments."},
+        {"error_last = 'e'; x = 1 - error_last", "error 27: Wrong type of arguments to -."},
+        {"score = 0; x = 1 / score", "error 20: Division by 0."},
+        {"id += score", "error 1: Cannot assign to the variable"},
+        {"ticker -= 1", "error 1: Cannot assign to the variable"},
+        {"score = 2; score += score; score -= id; __out(score)", "-99997\n"},
+        {"score = 2; score *= ticker; score += ticker; __out(score)", "4\n"},
+        {"error_last = 'e'; score += error_last", "error 19: Wrong type of arguments to +."},
+        {"error_last = 'a'; error_last += error_last; __out(error_last)", "aa\n"},
+        {"error_last = 'a'; error_last += score", "error 19: Wrong type of arguments to +."},
+        {"score = 3; if (self.score > other.score - 1) __out(1); if (other.score > self.score) __out(2)", "1\n"},
+        {"a = __instance(0); with (a) { if (id > other.id) __out(id - other.id) }", "1\n"},
+        {"var i, s; score = 2; s = 0; for (i = 0; i < 4; i += 1) { s += score; if (score > i) s += 10; "
+         "score += 0 } __out(s)",
+         "28\n"},
+        {"var i; for (i = 0; i < 3; i += 1) { if (i == 2) error_last = 'e'; if (i > score - error_last) {} }",
+         "error 83: Wrong type of arguments to -."},
+    });
+}
+
 TEST(Exec, ResultHolderTakesLastAssignmentOrCall) {
     test::ResetLanguage();
     const std::pair<std::string, std::string> rows[] = {
@@ -358,6 +387,8 @@ TEST(Exec, ResultHolderTakesLastAssignmentOrCall) {
         {"var i; for (i = 0; i < 3; i += 1) {}", "0"},
         {"var s, i; s = 'a'; for (i = 0; i < 3; i += 1) s += 'b'", "abbb"},
         {"var s, t; s = 'a'; s += 'b'; t = 1; s += 'c'", "abc"},
+        {"score = 2; score += 1.5", "3.5"},
+        {"score = 3; score *= score", "9"},
         {"", "0"},
     };
     for (const auto& [source, expected] : rows) {

@@ -93,6 +93,11 @@ bool SetScore(CInstance*, int64_t, const RValue& v) {
     g_score = RealToInt32(v.Real());
     return true;
 }
+// ticker: read-only, the next tick at every read, so reads show their order.
+bool GetTicker(CInstance*, int64_t, RValue& out) {
+    out.SetReal(++g_ticks);
+    return true;
+}
 bool GetId(CInstance* inst, int64_t, RValue& out) {
     out.SetReal(g_world->Of(inst).id);
     return true;
@@ -113,6 +118,7 @@ void RegisterOnce() {
     AddBuiltinVar("id", &GetId, nullptr, false);
     AddBuiltinVar("error_occurred", &GetErrorOccurred, &SetErrorOccurred, true);
     AddBuiltinVar("error_last", &GetErrorLast, &SetErrorLast, true);
+    AddBuiltinVar("ticker", &GetTicker, nullptr, false);
 }
 
 }  // namespace
