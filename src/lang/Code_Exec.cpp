@@ -109,8 +109,6 @@ private:
 
 CLocalStack g_localStack;
 
-inline bool Truth(double v) { return v >= 0.5; }
-
 // Every run of a code unit takes one step of the budget.
 bool TakeStep(const CCode& code) {
     if (--g_steps >= 0) return true;
@@ -378,28 +376,28 @@ private:
         QR_ARITH(IntDiv, b != 0, IntDiv(a, b))
         QR_ARITH(And, true, Truth(a) && Truth(b))
         QR_ARITH(Or, true, Truth(a) || Truth(b))
-        QR_ARITH(Eq, true, std::fabs(a - b) < kCompareEpsilon)
-        QR_ARITH(Ne, true, std::fabs(a - b) > kCompareEpsilon)
-        QR_ARITH(Lt, true, a - b < -kCompareEpsilon)
-        QR_ARITH(Le, true, a - b <= kCompareEpsilon)
-        QR_ARITH(Gt, true, a - b > kCompareEpsilon)
-        QR_ARITH(Ge, true, a - b >= -kCompareEpsilon)
+        QR_ARITH(Eq, true, RealEq(a, b))
+        QR_ARITH(Ne, true, RealNe(a, b))
+        QR_ARITH(Lt, true, RealLt(a, b))
+        QR_ARITH(Le, true, RealLe(a, b))
+        QR_ARITH(Gt, true, RealGt(a, b))
+        QR_ARITH(Ge, true, RealGe(a, b))
         QR_ARITH(Other, Compute(*p, a, b, w), w)
         QR_ARITH(CallReal, CallCore(*p, a, b, w), w)
         QR_ARITH(LoadElem, ElementAt(p, a, b, rows, w), w)
         QR_ARITH(AddElem, ElementAt(p, a, b, rows, w) && !NotReal(f[p->pos]), f[p->pos] + w)
-        QR_JUMP_UNLESS(JumpUnlessEq, std::fabs(a - b) < kCompareEpsilon)
-        QR_JUMP_UNLESS(JumpUnlessNe, std::fabs(a - b) > kCompareEpsilon)
-        QR_JUMP_UNLESS(JumpUnlessLt, a - b < -kCompareEpsilon)
-        QR_JUMP_UNLESS(JumpUnlessLe, a - b <= kCompareEpsilon)
-        QR_JUMP_UNLESS(JumpUnlessGt, a - b > kCompareEpsilon)
-        QR_JUMP_UNLESS(JumpUnlessGe, a - b >= -kCompareEpsilon)
+        QR_JUMP_UNLESS(JumpUnlessEq, RealEq(a, b))
+        QR_JUMP_UNLESS(JumpUnlessNe, RealNe(a, b))
+        QR_JUMP_UNLESS(JumpUnlessLt, RealLt(a, b))
+        QR_JUMP_UNLESS(JumpUnlessLe, RealLe(a, b))
+        QR_JUMP_UNLESS(JumpUnlessGt, RealGt(a, b))
+        QR_JUMP_UNLESS(JumpUnlessGe, RealGe(a, b))
         QR_JUMP_UNLESS(JumpFalse, Truth(a))
-        QR_FOR(ForLt, a - b < -kCompareEpsilon)
-        QR_FOR(ForLe, a - b <= kCompareEpsilon)
-        QR_FOR(ForGt, a - b > kCompareEpsilon)
-        QR_FOR(ForGe, a - b >= -kCompareEpsilon)
-        QR_FOR(ForNe, std::fabs(a - b) > kCompareEpsilon)
+        QR_FOR(ForLt, RealLt(a, b))
+        QR_FOR(ForLe, RealLe(a, b))
+        QR_FOR(ForGt, RealGt(a, b))
+        QR_FOR(ForGe, RealGe(a, b))
+        QR_FOR(ForNe, RealNe(a, b))
         QR_ARITH_WITH(MoveC, QR_WHOLE(), true, a)
         QR_ARITH_WITH(AddC, QR_WHOLE(), true, a + b)
         QR_ARITH_WITH(SubC, QR_WHOLE(), true, a - b)
@@ -407,18 +405,18 @@ private:
         QR_ARITH_WITH(DivC, QR_WHOLE(), b != 0, a / b)
         QR_ARITH_WITH(ModC, QR_WHOLE(), b != 0, IntMod(a, b))
         QR_ARITH_WITH(IntDivC, QR_WHOLE(), b != 0, IntDiv(a, b))
-        QR_ARITH_WITH(EqC, QR_WHOLE(), true, std::fabs(a - b) < kCompareEpsilon)
-        QR_ARITH_WITH(NeC, QR_WHOLE(), true, std::fabs(a - b) > kCompareEpsilon)
-        QR_ARITH_WITH(LtC, QR_WHOLE(), true, a - b < -kCompareEpsilon)
-        QR_ARITH_WITH(LeC, QR_WHOLE(), true, a - b <= kCompareEpsilon)
-        QR_ARITH_WITH(GtC, QR_WHOLE(), true, a - b > kCompareEpsilon)
-        QR_ARITH_WITH(GeC, QR_WHOLE(), true, a - b >= -kCompareEpsilon)
-        QR_JUMP_UNLESS_WITH(JumpUnlessEqC, QR_WHOLE(), std::fabs(a - b) < kCompareEpsilon)
-        QR_JUMP_UNLESS_WITH(JumpUnlessNeC, QR_WHOLE(), std::fabs(a - b) > kCompareEpsilon)
-        QR_JUMP_UNLESS_WITH(JumpUnlessLtC, QR_WHOLE(), a - b < -kCompareEpsilon)
-        QR_JUMP_UNLESS_WITH(JumpUnlessLeC, QR_WHOLE(), a - b <= kCompareEpsilon)
-        QR_JUMP_UNLESS_WITH(JumpUnlessGtC, QR_WHOLE(), a - b > kCompareEpsilon)
-        QR_JUMP_UNLESS_WITH(JumpUnlessGeC, QR_WHOLE(), a - b >= -kCompareEpsilon)
+        QR_ARITH_WITH(EqC, QR_WHOLE(), true, RealEq(a, b))
+        QR_ARITH_WITH(NeC, QR_WHOLE(), true, RealNe(a, b))
+        QR_ARITH_WITH(LtC, QR_WHOLE(), true, RealLt(a, b))
+        QR_ARITH_WITH(LeC, QR_WHOLE(), true, RealLe(a, b))
+        QR_ARITH_WITH(GtC, QR_WHOLE(), true, RealGt(a, b))
+        QR_ARITH_WITH(GeC, QR_WHOLE(), true, RealGe(a, b))
+        QR_JUMP_UNLESS_WITH(JumpUnlessEqC, QR_WHOLE(), RealEq(a, b))
+        QR_JUMP_UNLESS_WITH(JumpUnlessNeC, QR_WHOLE(), RealNe(a, b))
+        QR_JUMP_UNLESS_WITH(JumpUnlessLtC, QR_WHOLE(), RealLt(a, b))
+        QR_JUMP_UNLESS_WITH(JumpUnlessLeC, QR_WHOLE(), RealLe(a, b))
+        QR_JUMP_UNLESS_WITH(JumpUnlessGtC, QR_WHOLE(), RealGt(a, b))
+        QR_JUMP_UNLESS_WITH(JumpUnlessGeC, QR_WHOLE(), RealGe(a, b))
         // Row 0: only the column (operand r) is converted; the row is at hand
         // (and never cached: growing it forgets nothing).
         QR_ARITH_WITH(LoadRow0, QR_FETCH(p->r, b), Row0At(m_locals[size_t(p->a)].var, b, w), w)
@@ -1246,10 +1244,10 @@ private:
             case NOp::Add: d = a + b; return true;
             case NOp::Sub: d = a - b; return true;
             case NOp::Mul: d = a * b; return true;
-            case NOp::Lt: d = a - b < -kCompareEpsilon; return true;
-            case NOp::Le: d = a - b <= kCompareEpsilon; return true;
-            case NOp::Gt: d = a - b > kCompareEpsilon; return true;
-            case NOp::Ge: d = a - b >= -kCompareEpsilon; return true;
+            case NOp::Lt: d = RealLt(a, b); return true;
+            case NOp::Le: d = RealLe(a, b); return true;
+            case NOp::Gt: d = RealGt(a, b); return true;
+            case NOp::Ge: d = RealGe(a, b); return true;
             case NOp::LoadVar: return VarReal(p, a, b, d);
             case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
             case NOp::BuiltinOp: return BuiltinOp(p, d);
@@ -1388,12 +1386,12 @@ private:
             case NOp::BitXor: d = double(RealToInt64(a) ^ RealToInt64(b)); return true;
             case NOp::Shl: d = ShiftLeft(a, b); return true;
             case NOp::Shr: d = ShiftRight(a, b); return true;
-            case NOp::Eq: d = std::fabs(a - b) < kCompareEpsilon; return true;
-            case NOp::Ne: d = std::fabs(a - b) > kCompareEpsilon; return true;
-            case NOp::Lt: d = a - b < -kCompareEpsilon; return true;
-            case NOp::Le: d = a - b <= kCompareEpsilon; return true;
-            case NOp::Gt: d = a - b > kCompareEpsilon; return true;
-            default: d = a - b >= -kCompareEpsilon; return true;  // Ge
+            case NOp::Eq: d = RealEq(a, b); return true;
+            case NOp::Ne: d = RealNe(a, b); return true;
+            case NOp::Lt: d = RealLt(a, b); return true;
+            case NOp::Le: d = RealLe(a, b); return true;
+            case NOp::Gt: d = RealGt(a, b); return true;
+            default: d = RealGe(a, b); return true;  // Ge
         }
     }
 
@@ -1490,12 +1488,12 @@ private:
             case XOp::Add: r = a + b; break;
             case XOp::Sub: r = a - b; break;
             case XOp::Mul: r = a * b; break;
-            case XOp::Lt: r = a - b < -kCompareEpsilon; break;
-            case XOp::Le: r = a - b <= kCompareEpsilon; break;
-            case XOp::Gt: r = a - b > kCompareEpsilon; break;
-            case XOp::Ge: r = a - b >= -kCompareEpsilon; break;
-            case XOp::Eq: r = std::fabs(a - b) < kCompareEpsilon; break;
-            case XOp::Ne: r = std::fabs(a - b) > kCompareEpsilon; break;
+            case XOp::Lt: r = RealLt(a, b); break;
+            case XOp::Le: r = RealLe(a, b); break;
+            case XOp::Gt: r = RealGt(a, b); break;
+            case XOp::Ge: r = RealGe(a, b); break;
+            case XOp::Eq: r = RealEq(a, b); break;
+            case XOp::Ne: r = RealNe(a, b); break;
             case XOp::And: r = Truth(a) && Truth(b); break;
             case XOp::Or: r = Truth(a) || Truth(b); break;
             case XOp::Mod:
@@ -1557,13 +1555,10 @@ private:
         RValue* block = stack.Reserve();
         bool ok = EvalArguments(n, block);
         if (ok) {
-            RValue* const savedBlock = stack.current;
-            const int savedCount = stack.count;
-            stack.current = block;
-            stack.count = int(n->list.size());
-            ok = RunScript(*script, units, out);
-            stack.current = savedBlock;
-            stack.count = savedCount;
+            {
+                CArgumentScope scope(block, int(n->list.size()));
+                ok = RunScript(*script, units, out);
+            }
             if (!ok) ScriptFailed(n->a, out);
         }
         stack.Unreserve();

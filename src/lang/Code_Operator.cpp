@@ -36,17 +36,15 @@ const char* KindMessage(int32_t op) {
     }
 }
 
-bool Truth(double v) { return v >= 0.5; }
-
 // Comparison of a difference (or ordinal string order) against the tolerance.
 bool Compare(int32_t op, double d) {
     switch (op) {
-        case TK_ASSIGN: case TK_EQ: return d > -kCompareEpsilon && d < kCompareEpsilon;
-        case TK_NE: return d < -kCompareEpsilon || d > kCompareEpsilon;
-        case TK_LT: return d < -kCompareEpsilon;
-        case TK_LE: return d <= kCompareEpsilon;
-        case TK_GT: return d > kCompareEpsilon;
-        default: return d >= -kCompareEpsilon;  // TK_GE
+        case TK_ASSIGN: case TK_EQ: return RealEq(d, 0);
+        case TK_NE: return RealNe(d, 0);
+        case TK_LT: return RealLt(d, 0);
+        case TK_LE: return RealLe(d, 0);
+        case TK_GT: return RealGt(d, 0);
+        default: return RealGe(d, 0);  // TK_GE
     }
 }
 

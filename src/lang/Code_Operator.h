@@ -3,6 +3,7 @@
 // folding of the compiler share these routines.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "lang/Variable_Value.h"
@@ -18,6 +19,16 @@ constexpr size_t kMaxStringLength = size_t(1) << 28;
 
 /// Reals closer than this compare equal.
 constexpr double kCompareEpsilon = 1e-13;
+
+/// A real as a condition: true from 0.5 up.
+inline bool Truth(double v) { return v >= 0.5; }
+/// The comparisons of two reals, under the tolerance; NaN makes every one false.
+inline bool RealEq(double a, double b) { return std::fabs(a - b) < kCompareEpsilon; }
+inline bool RealNe(double a, double b) { return std::fabs(a - b) > kCompareEpsilon; }
+inline bool RealLt(double a, double b) { return a - b < -kCompareEpsilon; }
+inline bool RealLe(double a, double b) { return a - b <= kCompareEpsilon; }
+inline bool RealGt(double a, double b) { return a - b > kCompareEpsilon; }
+inline bool RealGe(double a, double b) { return a - b >= -kCompareEpsilon; }
 
 /// Replaces `value` by `op value`; false after reporting at `position` of `code`.
 bool UnaryOp(const CCode& code, int32_t position, int32_t op, RValue& value);
