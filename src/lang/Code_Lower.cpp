@@ -2,7 +2,6 @@
 // argument variables and call targets are decided here once.
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <unordered_map>
 
 #include "lang/Code_Exec.h"
@@ -446,7 +445,7 @@ private:
             Emit(NOp::LoadElem, 3, i, j, t->b);
             Emit(combine, 0, Reg(3), value);
             value = Reg(0);
-        } else if (value.k != 0 || !std::signbit(value.k)) {
+        } else if (!Whole(value)) {
             Emit(NOp::Move, 3, value, {});
             value = Reg(3);
         }
@@ -615,7 +614,7 @@ private:
     // where it loads it (the sums of neighbours in grids).
     bool AddElement(const XNode* n, NOperand l, NOperand r, int dst) {
         if (!m_cells || !m_ok || n->op != XOp::Add || r.mode != NM_REG || r.x != dst + 1) return false;
-        if (l.k != 0 || !std::signbit(l.k)) return false;
+        if (!Whole(l)) return false;
         NInstr& load = m_out.num.back();
         if (load.op != NOp::LoadElem || load.dst != dst + 1) return false;
         ToAddElem(load, dst, l.x);
@@ -759,6 +758,7 @@ private:
         return region;
     }
 
+    // An operand that is its cell as it is: k is -0, which adds nothing.
     static bool Whole(const NOperand& o) {
         return std::bit_cast<uint64_t>(o.k) == std::bit_cast<uint64_t>(-0.0);
     }
