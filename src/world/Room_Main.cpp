@@ -22,7 +22,6 @@ CRoomState& NoRoomState() {
     return empty;
 }
 
-
 namespace {
 
 // Compiles and runs creation code with `self`; failures are shown (non-fatal)
