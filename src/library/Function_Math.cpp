@@ -220,26 +220,8 @@ void Real4(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     result.SetReal(F(args[0].Real(), args[1].Real(), args[2].Real(), args[3].Real()));
 }
 
-// An arithmetic fault (domain error, overflow) shows as a result that is not finite.
-void SetCheckedReal(double v, const char* message, RValue& result) {
-    if (std::isfinite(v))
-        result.SetReal(v);
-    else
-        ReportRuntimeError(message, false);
-}
-
-template <double (*F)(double), const char* Message>
-void Checked1(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    SetCheckedReal(F(args[0].Real()), Message, result);
-}
-
-template <double (*F)(double, double), const char* Message>
-void Checked2(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    SetCheckedReal(F(args[0].Real(), args[1].Real()), Message, result);
-}
-
-// Real cores (TRealCore) of the handlers above, for the numeric form of code:
-// each computes what its handler sets, and declines where the handler reports.
+// Real cores (TRealCore), for the numeric form of code: each computes what its
+// handler sets, and declines where the handler reports.
 template <double (*F)(double)>
 bool Core1(double a, double, double& result) {
     result = F(a);
@@ -268,6 +250,17 @@ bool CheckedCore2(double a, double b, double& result) {
     return true;
 }
 
+// The handler of a core of one or two arguments: its value, or `Message`
+// reported where it declines (a core without a message never declines).
+template <TRealCore Core, const char* Message = nullptr>
+void FromCore(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
+    double v;
+    if (Core(args[0].Real(), argc > 1 ? args[1].Real() : 0, v))
+        result.SetReal(v);
+    else if constexpr (Message != nullptr)
+        ReportRuntimeError(Message, false);
+}
+
 constexpr char kExpError[] = "Error in function exp().";
 constexpr char kLnError[] = "Error in function ln().";
 constexpr char kLog2Error[] = "Error in function log2().";
@@ -286,23 +279,13 @@ void IsString(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     result.SetReal(args[0].IsString() ? 1 : 0);
 }
 
-void Sqrt(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    const double x = args[0].Real();
-    if (x < 0)
-        ReportRuntimeError("Cannot apply sqrt to negative number.", false);
-    else
-        result.SetReal(std::sqrt(x));
-}
-
+constexpr char kSqrtError[] = "Cannot apply sqrt to negative number.";
 bool SqrtCore(double x, double, double& result) {
     if (x < 0) return false;
     result = std::sqrt(x);
     return true;
 }
 
-void Random(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetReal(GameRandom().Real() * args[0].Real());
-}
 // The random draws' cores change the generator's state (changesState rows).
 bool RandomCore(double a, double, double& result) {
     result = GameRandom().Real() * a;
@@ -322,17 +305,6 @@ bool IRandomRangeCore(double a, double b, double& result) {
     return true;
 }
 
-void RandomRange(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    const double a = args[0].Real(), b = args[1].Real();
-    result.SetReal(a + GameRandom().Real() * (b - a));
-}
-void IRandom(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetReal(RandomInteger(0, std::floor(args[0].Real()) + 1));
-}
-void IRandomRange(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    const double a = std::floor(args[0].Real()), b = std::floor(args[1].Real());
-    result.SetReal(RandomInteger(a, b - a + 1));
-}
 void RandomSetSeed(CInstance*, CInstance*, int, RValue* args, RValue&) {
     GameRandom().SetSeed(uint32_t(RealToInt32(args[0].Real())));
 }
@@ -477,10 +449,10 @@ void StringCount(CInstance*, CInstance*, int, RValue* args, RValue& result) {
 constexpr RFunctionRow kRows[] = {
     {"is_real", IsReal, 1},
     {"is_string", IsString, 1},
-    {"random", Random, 1, RandomCore, true},
-    {"random_range", RandomRange, 2, RandomRangeCore, true},
-    {"irandom", IRandom, 1, IRandomCore, true},
-    {"irandom_range", IRandomRange, 2, IRandomRangeCore, true},
+    {"random", FromCore<RandomCore>, 1, RandomCore, true},
+    {"random_range", FromCore<RandomRangeCore>, 2, RandomRangeCore, true},
+    {"irandom", FromCore<IRandomCore>, 1, IRandomCore, true},
+    {"irandom_range", FromCore<IRandomRangeCore>, 2, IRandomRangeCore, true},
     {"random_set_seed", RandomSetSeed, 1},
     {"random_get_seed", RandomGetSeed, 0},
     {"randomize", Randomize, 0},
@@ -490,23 +462,23 @@ constexpr RFunctionRow kRows[] = {
     {"ceil", Real1<Ceil>, 1, Core1<Ceil>},
     {"sign", Real1<Sign>, 1, Core1<Sign>},
     {"frac", Real1<Frac>, 1, Core1<Frac>},
-    {"sqrt", Sqrt, 1, SqrtCore},
+    {"sqrt", FromCore<SqrtCore, kSqrtError>, 1, SqrtCore},
     {"sqr", Real1<Sqr>, 1, Core1<Sqr>},
-    {"exp", Checked1<Exp, kExpError>, 1, CheckedCore1<Exp>},
-    {"ln", Checked1<Ln, kLnError>, 1, CheckedCore1<Ln>},
-    {"log2", Checked1<Log2, kLog2Error>, 1, CheckedCore1<Log2>},
-    {"log10", Checked1<Log10, kLog10Error>, 1, CheckedCore1<Log10>},
+    {"exp", FromCore<CheckedCore1<Exp>, kExpError>, 1, CheckedCore1<Exp>},
+    {"ln", FromCore<CheckedCore1<Ln>, kLnError>, 1, CheckedCore1<Ln>},
+    {"log2", FromCore<CheckedCore1<Log2>, kLog2Error>, 1, CheckedCore1<Log2>},
+    {"log10", FromCore<CheckedCore1<Log10>, kLog10Error>, 1, CheckedCore1<Log10>},
     {"sin", Real1<Sin>, 1, Core1<Sin>},
     {"cos", Real1<Cos>, 1, Core1<Cos>},
     {"tan", Real1<Tan>, 1, Core1<Tan>},
-    {"arcsin", Checked1<ArcSin, kArcSinError>, 1, CheckedCore1<ArcSin>},
-    {"arccos", Checked1<ArcCos, kArcCosError>, 1, CheckedCore1<ArcCos>},
-    {"arctan", Checked1<ArcTan, kArcTanError>, 1, CheckedCore1<ArcTan>},
-    {"arctan2", Checked2<ArcTan2, kArcTan2Error>, 2, CheckedCore2<ArcTan2>},
+    {"arcsin", FromCore<CheckedCore1<ArcSin>, kArcSinError>, 1, CheckedCore1<ArcSin>},
+    {"arccos", FromCore<CheckedCore1<ArcCos>, kArcCosError>, 1, CheckedCore1<ArcCos>},
+    {"arctan", FromCore<CheckedCore1<ArcTan>, kArcTanError>, 1, CheckedCore1<ArcTan>},
+    {"arctan2", FromCore<CheckedCore2<ArcTan2>, kArcTan2Error>, 2, CheckedCore2<ArcTan2>},
     {"degtorad", Real1<DegToRad>, 1, Core1<DegToRad>},
     {"radtodeg", Real1<RadToDeg>, 1, Core1<RadToDeg>},
-    {"power", Checked2<Power, kPowerError>, 2, CheckedCore2<Power>},
-    {"logn", Checked2<LogN, kLogNError>, 2, CheckedCore2<LogN>},
+    {"power", FromCore<CheckedCore2<Power>, kPowerError>, 2, CheckedCore2<Power>},
+    {"logn", FromCore<CheckedCore2<LogN>, kLogNError>, 2, CheckedCore2<LogN>},
     {"min", Extreme<false>, kAnyArguments},
     {"max", Extreme<true>, kAnyArguments},
     {"min3", Extreme<false>, 3},
