@@ -10,7 +10,7 @@
 
 struct BenchSprite {
     double x, y, xscale, yscale, angle;  // angle in degrees
-    int32_t colour;                       // 0x00BBGGRR
+    int32_t colour;                      // 0x00BBGGRR
 };
 
 struct BenchOptions {

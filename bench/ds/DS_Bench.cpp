@@ -47,4 +47,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace qr
 
-int main(int argc, char** argv) { return qr::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return qr::Main(argc, argv);
+}

@@ -46,25 +46,43 @@ void String(CInstance*, CInstance*, int, RValue* a, RValue& r) {
         return;
     }
     char buf[64];
-    if (v == std::nearbyint(v)) std::snprintf(buf, sizeof buf, "%.0f", v);
-    else std::snprintf(buf, sizeof buf, "%.2f", v);
+    if (v == std::nearbyint(v))
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    else
+        std::snprintf(buf, sizeof buf, "%.2f", v);
     r.SetString(buf);
 }
 
-void Floor(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(std::floor(a[0].Real())); }
-void Sqrt(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(std::sqrt(a[0].Real())); }
-void Sin(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(std::sin(a[0].Real())); }
-void Abs(CInstance*, CInstance*, int, RValue* a, RValue& r) { r.SetReal(std::fabs(a[0].Real())); }
+void Floor(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+    r.SetReal(std::floor(a[0].Real()));
+}
+void Sqrt(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+    r.SetReal(std::sqrt(a[0].Real()));
+}
+void Sin(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+    r.SetReal(std::sin(a[0].Real()));
+}
+void Abs(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+    r.SetReal(std::fabs(a[0].Real()));
+}
 // Their real cores, for the numeric form of code.
 template <double (*F)(double)>
 bool Core(double a, double, double& r) {
     r = F(a);
     return true;
 }
-double FloorOf(double x) { return std::floor(x); }
-double SqrtOf(double x) { return std::sqrt(x); }
-double SinOf(double x) { return std::sin(x); }
-double AbsOf(double x) { return std::fabs(x); }
+double FloorOf(double x) {
+    return std::floor(x);
+}
+double SqrtOf(double x) {
+    return std::sqrt(x);
+}
+double SinOf(double x) {
+    return std::sin(x);
+}
+double AbsOf(double x) {
+    return std::fabs(x);
+}
 
 void Random(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     r.SetReal(GameRandom().Real() * a[0].Real());
@@ -90,11 +108,17 @@ void Ord(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 }
 
 const RFunctionRow kBenchFunctions[] = {
-    {"show_debug_message", &ShowDebugMessage, 1}, {"string", &String, 1},
-    {"floor", &Floor, 1, &Core<FloorOf>},  {"sqrt", &Sqrt, 1, &Core<SqrtOf>},
-    {"sin", &Sin, 1, &Core<SinOf>}, {"abs", &Abs, 1, &Core<AbsOf>},
-    {"random", &Random, 1, &RandomCore, true}, {"random_set_seed", &RandomSetSeed, 1},
-    {"string_length", &StringLength, 1}, {"string_char_at", &StringCharAt, 2}, {"ord", &Ord, 1},
+    {"show_debug_message", &ShowDebugMessage, 1},
+    {"string", &String, 1},
+    {"floor", &Floor, 1, &Core<FloorOf>},
+    {"sqrt", &Sqrt, 1, &Core<SqrtOf>},
+    {"sin", &Sin, 1, &Core<SinOf>},
+    {"abs", &Abs, 1, &Core<AbsOf>},
+    {"random", &Random, 1, &RandomCore, true},
+    {"random_set_seed", &RandomSetSeed, 1},
+    {"string_length", &StringLength, 1},
+    {"string_char_at", &StringCharAt, 2},
+    {"ord", &Ord, 1},
 };
 
 std::string ReadFile(const char* path) {
@@ -135,4 +159,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace qr
 
-int main(int argc, char** argv) { return qr::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return qr::Main(argc, argv);
+}

@@ -45,7 +45,9 @@ public:
     void SetLoadProgress(int, std::string_view) override {}
     void ShowLoadForm(bool) override {}
     bool LoadGraphicsLibrary(std::string_view, const CStream&) override { return true; }
-    void ShowMessage(std::string_view text) override { std::fprintf(stderr, "%.*s\n", int(text.size()), text.data()); }
+    void ShowMessage(std::string_view text) override {
+        std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+    }
 };
 
 std::vector<uint8_t> ReadFile(const char* path) {
@@ -71,7 +73,8 @@ int Make(const char* path) {
     WriteGameData(out, g, 1);
     std::vector<uint8_t> file(kFirstMagicOffset, 0);
     file.insert(file.end(), out.Bytes().begin(), out.Bytes().end());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     std::printf("%zu bytes\n", file.size());
     return 0;
 }

@@ -12,22 +12,28 @@
 
 namespace {
 
-#define RAW_GL(X)                                                                              \
-    X(PFNGLGENBUFFERSPROC, GenBuffers) X(PFNGLBINDBUFFERPROC, BindBuffer)                      \
-    X(PFNGLBUFFERDATAPROC, BufferData) X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)            \
-    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                               \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                               \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) X(PFNGLCREATESHADERPROC, CreateShader) \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource) X(PFNGLCOMPILESHADERPROC, CompileShader)            \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram) X(PFNGLATTACHSHADERPROC, AttachShader)            \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram) X(PFNGLUSEPROGRAMPROC, UseProgram)                    \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) X(PFNGLUNIFORM2FPROC, Uniform2f)        \
-    X(decltype(&::glGenTextures), GenTextures) X(decltype(&::glBindTexture), BindTexture)      \
-    X(decltype(&::glTexImage2D), TexImage2D) X(decltype(&::glTexParameteri), TexParameteri)    \
-    X(decltype(&::glEnable), Enable) X(decltype(&::glBlendFunc), BlendFunc)                    \
-    X(decltype(&::glClear), Clear) X(decltype(&::glClearColor), ClearColor)                    \
-    X(decltype(&::glDrawArrays), DrawArrays) X(decltype(&::glReadPixels), ReadPixels)          \
-    X(decltype(&::glViewport), Viewport)
+#define RAW_GL(X)                                                                                 \
+    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                            \
+    X(PFNGLBINDBUFFERPROC, BindBuffer) X(PFNGLBUFFERDATAPROC, BufferData) X(                      \
+        PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)   \
+        X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) X(                           \
+            PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                    \
+            X(PFNGLCREATESHADERPROC, CreateShader) X(PFNGLSHADERSOURCEPROC, ShaderSource) X(      \
+                PFNGLCOMPILESHADERPROC, CompileShader) X(PFNGLCREATEPROGRAMPROC, CreateProgram)   \
+                X(PFNGLATTACHSHADERPROC, AttachShader) X(PFNGLLINKPROGRAMPROC, LinkProgram) X(    \
+                    PFNGLUSEPROGRAMPROC, UseProgram)                                              \
+                    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) X(                         \
+                        PFNGLUNIFORM2FPROC, Uniform2f) X(decltype(&::glGenTextures), GenTextures) \
+                        X(decltype(&::glBindTexture), BindTexture)                                \
+                            X(decltype(&::glTexImage2D), TexImage2D)                              \
+                                X(decltype(&::glTexParameteri), TexParameteri)                    \
+                                    X(decltype(&::glEnable), Enable)                              \
+                                        X(decltype(&::glBlendFunc), BlendFunc)                    \
+                                            X(decltype(&::glClear), Clear)                        \
+                                                X(decltype(&::glClearColor), ClearColor)          \
+                                                    X(decltype(&::glDrawArrays), DrawArrays)      \
+                                                        X(decltype(&::glReadPixels), ReadPixels)  \
+                                                            X(decltype(&::glViewport), Viewport)
 
 struct Gl {
 #define RAW_MEMBER(type, name) type name = nullptr;
@@ -72,8 +78,12 @@ void Quad(const BenchSprite& s, Vertex* out) {
     uint32_t argb = 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
     Vertex q[4];
     for (int i = 0; i < 4; ++i) {
-        q[i] = {float(s.x + dx[i] * cs + dy[i] * sn), float(s.y - dx[i] * sn + dy[i] * cs), 0,
-                argb, u[i], v[i]};
+        q[i] = {float(s.x + dx[i] * cs + dy[i] * sn),
+                float(s.y - dx[i] * sn + dy[i] * cs),
+                0,
+                argb,
+                u[i],
+                v[i]};
     }
     out[0] = q[0];
     out[1] = q[1];

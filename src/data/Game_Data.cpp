@@ -6,7 +6,6 @@
 #include <mutex>
 #include <thread>
 
-
 namespace qr {
 
 RGameData::RGameData() = default;
@@ -87,7 +86,8 @@ private:
         std::exception_ptr error;
         bool done = false;
     };
-    static constexpr size_t kThreadedBytes = 1 << 20;  // below this, threads cost more than they save
+    static constexpr size_t kThreadedBytes = 1
+                                             << 20;  // below this, threads cost more than they save
     static constexpr int kWorkers = 2;
     static constexpr size_t kAhead = 4;  // blocks inflated beyond the one being read
 

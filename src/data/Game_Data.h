@@ -28,7 +28,6 @@
 
 namespace qr {
 
-
 constexpr int32_t kGameMagic = 1234321;
 constexpr size_t kFirstMagicOffset = 697344;
 constexpr size_t kMagicOffsetStep = 10000;

@@ -4,10 +4,14 @@
 
 namespace qr {
 
-RGameSettings& GameSettings() { return Game().settings; }
+RGameSettings& GameSettings() {
+    return Game().settings;
+}
 
 namespace {
-const TBitmap32* Ptr(const std::optional<TBitmap32>& b) { return b ? &*b : nullptr; }
+const TBitmap32* Ptr(const std::optional<TBitmap32>& b) {
+    return b ? &*b : nullptr;
+}
 }  // namespace
 
 bool ReadSettings(CStream& s, RGameSettings& out) {

@@ -49,33 +49,71 @@ inline int32_t SubImage(CInstance* self, const RValue* a) {
 
 }  // namespace
 
-QR_HANDLER(draw_set_color) { qr::draw_set_color(I(a, 0)); }
-QR_HANDLER(draw_set_alpha) { qr::draw_set_alpha(R(a, 0)); }
-QR_HANDLER(draw_get_color) { Ret(result, qr::draw_get_color()); }
-QR_HANDLER(draw_get_alpha) { Ret(result, qr::draw_get_alpha()); }
-QR_HANDLER(draw_set_blend_mode) { qr::draw_set_blend_mode(I(a, 0)); }
-QR_HANDLER(draw_set_blend_mode_ext) { qr::draw_set_blend_mode_ext(I(a, 0), I(a, 1)); }
-QR_HANDLER(draw_clear) { qr::draw_clear(I(a, 0)); }
-QR_HANDLER(draw_clear_alpha) { qr::draw_clear_alpha(I(a, 0), R(a, 1)); }
-QR_HANDLER(draw_set_circle_precision) { qr::draw_set_circle_precision(I(a, 0)); }
+QR_HANDLER(draw_set_color) {
+    qr::draw_set_color(I(a, 0));
+}
+QR_HANDLER(draw_set_alpha) {
+    qr::draw_set_alpha(R(a, 0));
+}
+QR_HANDLER(draw_get_color) {
+    Ret(result, qr::draw_get_color());
+}
+QR_HANDLER(draw_get_alpha) {
+    Ret(result, qr::draw_get_alpha());
+}
+QR_HANDLER(draw_set_blend_mode) {
+    qr::draw_set_blend_mode(I(a, 0));
+}
+QR_HANDLER(draw_set_blend_mode_ext) {
+    qr::draw_set_blend_mode_ext(I(a, 0), I(a, 1));
+}
+QR_HANDLER(draw_clear) {
+    qr::draw_clear(I(a, 0));
+}
+QR_HANDLER(draw_clear_alpha) {
+    qr::draw_clear_alpha(I(a, 0), R(a, 1));
+}
+QR_HANDLER(draw_set_circle_precision) {
+    qr::draw_set_circle_precision(I(a, 0));
+}
 
-QR_HANDLER(draw_point) { qr::draw_point(R(a, 0), R(a, 1)); }
-QR_HANDLER(draw_line) { qr::draw_line(R(a, 0), R(a, 1), R(a, 2), R(a, 3)); }
-QR_HANDLER(draw_line_width) { qr::draw_line_width(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4)); }
-QR_HANDLER(draw_rectangle) { qr::draw_rectangle(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4)); }
-QR_HANDLER(draw_roundrect) { qr::draw_roundrect(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4)); }
+QR_HANDLER(draw_point) {
+    qr::draw_point(R(a, 0), R(a, 1));
+}
+QR_HANDLER(draw_line) {
+    qr::draw_line(R(a, 0), R(a, 1), R(a, 2), R(a, 3));
+}
+QR_HANDLER(draw_line_width) {
+    qr::draw_line_width(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4));
+}
+QR_HANDLER(draw_rectangle) {
+    qr::draw_rectangle(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
+}
+QR_HANDLER(draw_roundrect) {
+    qr::draw_roundrect(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
+}
 QR_HANDLER(draw_triangle) {
     qr::draw_triangle(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), B(a, 6));
 }
-QR_HANDLER(draw_circle) { qr::draw_circle(R(a, 0), R(a, 1), R(a, 2), B(a, 3)); }
-QR_HANDLER(draw_ellipse) { qr::draw_ellipse(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4)); }
-QR_HANDLER(draw_arrow) { qr::draw_arrow(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4)); }
-QR_HANDLER(draw_button) { qr::draw_button(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4)); }
+QR_HANDLER(draw_circle) {
+    qr::draw_circle(R(a, 0), R(a, 1), R(a, 2), B(a, 3));
+}
+QR_HANDLER(draw_ellipse) {
+    qr::draw_ellipse(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
+}
+QR_HANDLER(draw_arrow) {
+    qr::draw_arrow(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4));
+}
+QR_HANDLER(draw_button) {
+    qr::draw_button(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
+}
 QR_HANDLER(draw_healthbar) {
     qr::draw_healthbar(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5), I(a, 6), I(a, 7),
                        I(a, 8), B(a, 9), B(a, 10));
 }
-QR_HANDLER(draw_point_color) { qr::draw_point_color(R(a, 0), R(a, 1), I(a, 2)); }
+QR_HANDLER(draw_point_color) {
+    qr::draw_point_color(R(a, 0), R(a, 1), I(a, 2));
+}
 QR_HANDLER(draw_line_color) {
     qr::draw_line_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5));
 }
@@ -83,8 +121,8 @@ QR_HANDLER(draw_line_width_color) {
     qr::draw_line_width_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5), I(a, 6));
 }
 QR_HANDLER(draw_rectangle_color) {
-    qr::draw_rectangle_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), I(a, 6),
-                             I(a, 7), B(a, 8));
+    qr::draw_rectangle_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), I(a, 6), I(a, 7),
+                             B(a, 8));
 }
 QR_HANDLER(draw_roundrect_color) {
     qr::draw_roundrect_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), B(a, 6));
@@ -129,12 +167,24 @@ QR_HANDLER(draw_path) {
     draw_polyline(xy.data(), int32_t(n + 1));
 }
 
-QR_HANDLER(draw_primitive_begin) { qr::draw_primitive_begin(I(a, 0)); }
-QR_HANDLER(draw_primitive_begin_texture) { qr::draw_primitive_begin_texture(I(a, 0), I(a, 1)); }
-QR_HANDLER(draw_primitive_end) { qr::draw_primitive_end(); }
-QR_HANDLER(draw_vertex) { qr::draw_vertex(R(a, 0), R(a, 1)); }
-QR_HANDLER(draw_vertex_color) { qr::draw_vertex_color(R(a, 0), R(a, 1), I(a, 2), R(a, 3)); }
-QR_HANDLER(draw_vertex_texture) { qr::draw_vertex_texture(R(a, 0), R(a, 1), R(a, 2), R(a, 3)); }
+QR_HANDLER(draw_primitive_begin) {
+    qr::draw_primitive_begin(I(a, 0));
+}
+QR_HANDLER(draw_primitive_begin_texture) {
+    qr::draw_primitive_begin_texture(I(a, 0), I(a, 1));
+}
+QR_HANDLER(draw_primitive_end) {
+    qr::draw_primitive_end();
+}
+QR_HANDLER(draw_vertex) {
+    qr::draw_vertex(R(a, 0), R(a, 1));
+}
+QR_HANDLER(draw_vertex_color) {
+    qr::draw_vertex_color(R(a, 0), R(a, 1), I(a, 2), R(a, 3));
+}
+QR_HANDLER(draw_vertex_texture) {
+    qr::draw_vertex_texture(R(a, 0), R(a, 1), R(a, 2), R(a, 3));
+}
 QR_HANDLER(draw_vertex_texture_color) {
     qr::draw_vertex_texture_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), R(a, 5));
 }
@@ -145,26 +195,43 @@ QR_HANDLER(sprite_get_texture) {
     }
 }
 QR_HANDLER(background_get_texture) {
-    if (const CBackground* b = BackgroundArg(a, "Trying to get texture from non-existing background.")) {
+    if (const CBackground* b =
+            BackgroundArg(a, "Trying to get texture from non-existing background.")) {
         Ret(result, b->textureId);
     }
 }
-QR_HANDLER(texture_exists) { Ret(result, qr::texture_exists(I(a, 0))); }
-QR_HANDLER(texture_set_interpolation) { set_interpolation(B(a, 0)); }
-QR_HANDLER(texture_set_blending) { set_texture_blending(B(a, 0)); }
-QR_HANDLER(texture_set_repeat) { set_texture_repeat(B(a, 0)); }
-QR_HANDLER(texture_get_width) { Ret(result, texture_width_fraction(I(a, 0))); }
-QR_HANDLER(texture_get_height) { Ret(result, texture_height_fraction(I(a, 0))); }
-QR_HANDLER(texture_preload) { qr::texture_preload(I(a, 0)); }
-QR_HANDLER(texture_set_priority) { qr::texture_set_priority(I(a, 0), I(a, 1)); }
+QR_HANDLER(texture_exists) {
+    Ret(result, qr::texture_exists(I(a, 0)));
+}
+QR_HANDLER(texture_set_interpolation) {
+    set_interpolation(B(a, 0));
+}
+QR_HANDLER(texture_set_blending) {
+    set_texture_blending(B(a, 0));
+}
+QR_HANDLER(texture_set_repeat) {
+    set_texture_repeat(B(a, 0));
+}
+QR_HANDLER(texture_get_width) {
+    Ret(result, texture_width_fraction(I(a, 0)));
+}
+QR_HANDLER(texture_get_height) {
+    Ret(result, texture_height_fraction(I(a, 0)));
+}
+QR_HANDLER(texture_preload) {
+    qr::texture_preload(I(a, 0));
+}
+QR_HANDLER(texture_set_priority) {
+    qr::texture_set_priority(I(a, 0), I(a, 1));
+}
 
 // Sprites: (spr, subimg, ...), the arguments after the sub-image from index 2.
-#define QR_SPRITE_HANDLER(name, ...)                              \
-    QR_HANDLER(name) {                                            \
-        const CSprite* spr = SpriteArg(a, kNoSprite);             \
-        if (!spr) return;                                         \
-        int32_t sub = SubImage(self, a);                          \
-        qr::name(*spr, sub, __VA_ARGS__);                         \
+#define QR_SPRITE_HANDLER(name, ...)                  \
+    QR_HANDLER(name) {                                \
+        const CSprite* spr = SpriteArg(a, kNoSprite); \
+        if (!spr) return;                             \
+        int32_t sub = SubImage(self, a);              \
+        qr::name(*spr, sub, __VA_ARGS__);             \
     }
 
 QR_SPRITE_HANDLER(draw_sprite, R(a, 2), R(a, 3))
@@ -181,10 +248,10 @@ QR_SPRITE_HANDLER(draw_sprite_tiled_ext, R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a
                   RoomWidth(), RoomHeight())
 
 // Backgrounds: (back, ...), the arguments after the background from index 1.
-#define QR_BACKGROUND_HANDLER(name, ...)                          \
-    QR_HANDLER(name) {                                            \
+#define QR_BACKGROUND_HANDLER(name, ...)                           \
+    QR_HANDLER(name) {                                             \
         const CBackground* back = BackgroundArg(a, kNoBackground); \
-        if (back) qr::name(*back, __VA_ARGS__);                   \
+        if (back) qr::name(*back, __VA_ARGS__);                    \
     }
 
 QR_BACKGROUND_HANDLER(draw_background, R(a, 1), R(a, 2))
@@ -196,9 +263,8 @@ QR_BACKGROUND_HANDLER(draw_background_stretched_ext, R(a, 1), R(a, 2), R(a, 3), 
 QR_BACKGROUND_HANDLER(draw_background_part, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6))
 QR_BACKGROUND_HANDLER(draw_background_part_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5),
                       R(a, 6), R(a, 7), R(a, 8), I(a, 9), R(a, 10))
-QR_BACKGROUND_HANDLER(draw_background_general, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5),
-                      R(a, 6), R(a, 7), R(a, 8), R(a, 9), I(a, 10), I(a, 11), I(a, 12), I(a, 13),
-                      R(a, 14))
+QR_BACKGROUND_HANDLER(draw_background_general, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6),
+                      R(a, 7), R(a, 8), R(a, 9), I(a, 10), I(a, 11), I(a, 12), I(a, 13), R(a, 14))
 QR_BACKGROUND_HANDLER(draw_background_tiled, R(a, 1), R(a, 2), RoomWidth(), RoomHeight())
 QR_BACKGROUND_HANDLER(draw_background_tiled_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5),
                       R(a, 6), RoomWidth(), RoomHeight())
@@ -207,6 +273,8 @@ QR_BACKGROUND_HANDLER(draw_background_tiled_ext, R(a, 1), R(a, 2), R(a, 3), R(a,
 
 namespace qr {
 
-void SetPathSampler(TPathSampler sampler) { fn::Sampler() = sampler; }
+void SetPathSampler(TPathSampler sampler) {
+    fn::Sampler() = sampler;
+}
 
 }  // namespace qr

@@ -46,14 +46,30 @@ void Stretched(const RValue* a, int32_t colour, double alpha) {
 
 }  // namespace
 
-QR_HANDLER(surface_create) { Ret(result, qr::surface_create(I(a, 0), I(a, 1))); }
-QR_HANDLER(surface_free) { qr::surface_free(I(a, 0)); }
-QR_HANDLER(surface_exists) { Ret(result, qr::surface_exists(I(a, 0))); }
-QR_HANDLER(surface_get_width) { Ret(result, surface_width(I(a, 0))); }
-QR_HANDLER(surface_get_height) { Ret(result, surface_height(I(a, 0))); }
-QR_HANDLER(surface_get_texture) { Ret(result, surface_texture(I(a, 0))); }
-QR_HANDLER(surface_set_target) { Ret(result, qr::surface_set_target(I(a, 0))); }
-QR_HANDLER(surface_reset_target) { Ret(result, qr::surface_reset_target()); }
+QR_HANDLER(surface_create) {
+    Ret(result, qr::surface_create(I(a, 0), I(a, 1)));
+}
+QR_HANDLER(surface_free) {
+    qr::surface_free(I(a, 0));
+}
+QR_HANDLER(surface_exists) {
+    Ret(result, qr::surface_exists(I(a, 0)));
+}
+QR_HANDLER(surface_get_width) {
+    Ret(result, surface_width(I(a, 0)));
+}
+QR_HANDLER(surface_get_height) {
+    Ret(result, surface_height(I(a, 0)));
+}
+QR_HANDLER(surface_get_texture) {
+    Ret(result, surface_texture(I(a, 0)));
+}
+QR_HANDLER(surface_set_target) {
+    Ret(result, qr::surface_set_target(I(a, 0)));
+}
+QR_HANDLER(surface_reset_target) {
+    Ret(result, qr::surface_reset_target());
+}
 
 QR_HANDLER(draw_surface) {
     int32_t tex = SurfaceArg(a);
@@ -65,8 +81,12 @@ QR_HANDLER(draw_surface_ext) {
     draw_texture_ext(tex, I(a, 6), 0, 0, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5) * kRadians,
                      R(a, 7));
 }
-QR_HANDLER(draw_surface_stretched) { Stretched(a, 0xFFFFFF, 1); }
-QR_HANDLER(draw_surface_stretched_ext) { Stretched(a, I(a, 5), R(a, 6)); }
+QR_HANDLER(draw_surface_stretched) {
+    Stretched(a, 0xFFFFFF, 1);
+}
+QR_HANDLER(draw_surface_stretched_ext) {
+    Stretched(a, I(a, 5), R(a, 6));
+}
 QR_HANDLER(draw_surface_part) {
     int32_t tex = SurfaceArg(a);
     if (tex < 0) return;
@@ -88,8 +108,8 @@ QR_HANDLER(draw_surface_general) {
 QR_HANDLER(draw_surface_tiled) {
     int32_t tex = SurfaceArg(a);
     if (tex < 0) return;
-    draw_texture_tiled(tex, true, true, 0xFFFFFF, 0, 0, R(a, 1), R(a, 2), 1, 1, 0, 0,
-                       RoomWidth(), RoomHeight(), 1);
+    draw_texture_tiled(tex, true, true, 0xFFFFFF, 0, 0, R(a, 1), R(a, 2), 1, 1, 0, 0, RoomWidth(),
+                       RoomHeight(), 1);
 }
 QR_HANDLER(draw_surface_tiled_ext) {
     int32_t tex = SurfaceArg(a);
@@ -98,8 +118,12 @@ QR_HANDLER(draw_surface_tiled_ext) {
                        RoomWidth(), RoomHeight(), R(a, 6));
 }
 
-QR_HANDLER(surface_save) { Save(a, 0, 0, surface_width(I(a, 0)), surface_height(I(a, 0))); }
-QR_HANDLER(surface_save_part) { Save(a, I(a, 2), I(a, 3), I(a, 4), I(a, 5)); }
+QR_HANDLER(surface_save) {
+    Save(a, 0, 0, surface_width(I(a, 0)), surface_height(I(a, 0)));
+}
+QR_HANDLER(surface_save_part) {
+    Save(a, I(a, 2), I(a, 3), I(a, 4), I(a, 5));
+}
 
 QR_HANDLER(surface_getpixel) {
     if (SurfaceArg(a) < 0) return;

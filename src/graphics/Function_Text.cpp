@@ -26,17 +26,33 @@ std::string TextArg(const RValue* a, int i) {
 
 }  // namespace
 
-QR_HANDLER(draw_set_font) { qr::draw_set_font(I(a, 0)); }
-QR_HANDLER(draw_set_halign) { qr::draw_set_halign(I(a, 0)); }
-QR_HANDLER(draw_set_valign) { qr::draw_set_valign(I(a, 0)); }
-QR_HANDLER(string_width) { Ret(result, qr::string_width_ext(TextArg(a, 0), -1, -1)); }
-QR_HANDLER(string_height) { Ret(result, qr::string_height_ext(TextArg(a, 0), -1, -1)); }
-QR_HANDLER(string_width_ext) { Ret(result, qr::string_width_ext(TextArg(a, 0), I(a, 1), I(a, 2))); }
+QR_HANDLER(draw_set_font) {
+    qr::draw_set_font(I(a, 0));
+}
+QR_HANDLER(draw_set_halign) {
+    qr::draw_set_halign(I(a, 0));
+}
+QR_HANDLER(draw_set_valign) {
+    qr::draw_set_valign(I(a, 0));
+}
+QR_HANDLER(string_width) {
+    Ret(result, qr::string_width_ext(TextArg(a, 0), -1, -1));
+}
+QR_HANDLER(string_height) {
+    Ret(result, qr::string_height_ext(TextArg(a, 0), -1, -1));
+}
+QR_HANDLER(string_width_ext) {
+    Ret(result, qr::string_width_ext(TextArg(a, 0), I(a, 1), I(a, 2)));
+}
 QR_HANDLER(string_height_ext) {
     Ret(result, qr::string_height_ext(TextArg(a, 0), I(a, 1), I(a, 2)));
 }
-QR_HANDLER(draw_text) { qr::draw_text_ext(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1); }
-QR_HANDLER(draw_text_ext) { qr::draw_text_ext(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4)); }
+QR_HANDLER(draw_text) {
+    qr::draw_text_ext(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1);
+}
+QR_HANDLER(draw_text_ext) {
+    qr::draw_text_ext(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4));
+}
 QR_HANDLER(draw_text_transformed) {
     qr::draw_text_ext_transformed(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, R(a, 3), R(a, 4),
                                   R(a, 5));

@@ -54,7 +54,9 @@ int32_t PowerOfTwo(int32_t n) {
     return p;
 }
 
-RTexture* Record(int32_t id) { return const_cast<RTexture*>(TextureRecord(id)); }
+RTexture* Record(int32_t id) {
+    return const_cast<RTexture*>(TextureRecord(id));
+}
 
 void FreeResourceTexture(int32_t& id) {
     texture_free(id);
@@ -147,8 +149,12 @@ void release_device() {
     d.exists = false;
 }
 
-bool device_exists() { return D().exists; }
-int32_t device_generation() { return D().generation; }
+bool device_exists() {
+    return D().exists;
+}
+int32_t device_generation() {
+    return D().generation;
+}
 
 void set_render_area(int32_t w, int32_t h) {
     RDevice& d = D();
@@ -162,8 +168,12 @@ void set_render_area(int32_t w, int32_t h) {
     set_view(0, 0, w, h, 0);
 }
 
-int32_t render_width() { return D().renderW; }
-int32_t render_height() { return D().renderH; }
+int32_t render_width() {
+    return D().renderW;
+}
+int32_t render_height() {
+    return D().renderH;
+}
 
 namespace {
 
@@ -237,7 +247,9 @@ void set_view(double x, double y, double w, double h, double angle) {
     UpdateCulling();
 }
 
-void begin_scene() { ApplyStates(); }
+void begin_scene() {
+    ApplyStates();
+}
 
 void end_and_present() {
     if (D().vsync) wait_vsync();
@@ -250,11 +262,17 @@ void present_again() {
     d.gpu->Present(d.renderW, d.renderH, r.x, r.y, r.w, r.h, ArgbOf(get_color(), 1));
 }
 
-void clear(int32_t colour) { clear_alpha(colour, 1); }
+void clear(int32_t colour) {
+    clear_alpha(colour, 1);
+}
 
-void clear_alpha(int32_t colour, double alpha) { D().gpu->Clear(ArgbOf(colour, alpha), true, false); }
+void clear_alpha(int32_t colour, double alpha) {
+    D().gpu->Clear(ArgbOf(colour, alpha), true, false);
+}
 
-void clear_depth() { D().gpu->Clear(0, false, true); }
+void clear_depth() {
+    D().gpu->Clear(0, false, true);
+}
 
 namespace {
 
@@ -271,22 +289,46 @@ void set_blend(int32_t src, int32_t dst) {
     SetState(D().blendSrc, src);
     SetState(D().blendDst, dst);
 }
-void set_interpolation(bool on) { SetState(D().interpolation, on); }
-bool get_interpolation() { return D().interpolation; }
-void set_texture_blending(bool on) { SetState(D().textureBlending, on); }
+void set_interpolation(bool on) {
+    SetState(D().interpolation, on);
+}
+bool get_interpolation() {
+    return D().interpolation;
+}
+void set_texture_blending(bool on) {
+    SetState(D().textureBlending, on);
+}
 void set_texture_repeat(bool on) {
     D().textureRepeat = on;
     SetState(D().wrapNow, on);
 }
-void set_vsync(bool on) { D().vsync = on; }
-bool get_vsync() { return D().vsync; }
-void set_mode_3d(bool on) { SetState(D().mode3d, on); }
-bool get_mode_3d() { return D().mode3d; }
-void set_perspective(bool on) { D().perspective = on; }
-void set_z_test(bool on) { SetState(D().zTest, on); }
-void set_lighting(bool on) { SetState(D().lighting, on); }
-void set_gouraud(bool on) { SetState(D().gouraud, on); }
-void set_culling(bool on) { SetState(D().culling, on); }
+void set_vsync(bool on) {
+    D().vsync = on;
+}
+bool get_vsync() {
+    return D().vsync;
+}
+void set_mode_3d(bool on) {
+    SetState(D().mode3d, on);
+}
+bool get_mode_3d() {
+    return D().mode3d;
+}
+void set_perspective(bool on) {
+    D().perspective = on;
+}
+void set_z_test(bool on) {
+    SetState(D().zTest, on);
+}
+void set_lighting(bool on) {
+    SetState(D().lighting, on);
+}
+void set_gouraud(bool on) {
+    SetState(D().gouraud, on);
+}
+void set_culling(bool on) {
+    SetState(D().culling, on);
+}
 void set_fog(bool on, int32_t colour, double start, double end) {
     SetState(D().fog, on);
     SetState(D().fogColour, colour);
@@ -294,8 +336,12 @@ void set_fog(bool on, int32_t colour, double start, double end) {
     SetState(D().fogEnd, end);
 }
 
-void set_depth(double z) { D().currentZ = D().mode3d ? std::clamp(z, -16000.0, 16000.0) : 0.0; }
-double current_z() { return D().currentZ; }
+void set_depth(double z) {
+    D().currentZ = D().mode3d ? std::clamp(z, -16000.0, 16000.0) : 0.0;
+}
+double current_z() {
+    return D().currentZ;
+}
 
 // --- textures
 
@@ -364,7 +410,9 @@ void texture_free(int32_t id) {
     *t = RTexture{};
 }
 
-bool texture_exists(int32_t id) { return Record(id) != nullptr; }
+bool texture_exists(int32_t id) {
+    return Record(id) != nullptr;
+}
 
 void texture_set_stage(int32_t id) {
     RTexture* t = Record(id);
@@ -382,11 +430,18 @@ double texture_height_fraction(int32_t id) {
     RTexture* t = Record(id);
     return t ? double(t->imageH) / double(t->texH) : 1.0;
 }
-int32_t texture_image_width(int32_t id) { return Record(id) ? Record(id)->imageW : 0; }
-int32_t texture_image_height(int32_t id) { return Record(id) ? Record(id)->imageH : 0; }
-int32_t texture_full_width(int32_t id) { return Record(id) ? Record(id)->texW : 0; }
-int32_t texture_full_height(int32_t id) { return Record(id) ? Record(id)->texH : 0; }
-
+int32_t texture_image_width(int32_t id) {
+    return Record(id) ? Record(id)->imageW : 0;
+}
+int32_t texture_image_height(int32_t id) {
+    return Record(id) ? Record(id)->imageH : 0;
+}
+int32_t texture_full_width(int32_t id) {
+    return Record(id) ? Record(id)->texW : 0;
+}
+int32_t texture_full_height(int32_t id) {
+    return Record(id) ? Record(id)->texH : 0;
+}
 
 void make_resource_textures() {
     RGameData& g = Game();
@@ -401,7 +456,8 @@ void make_resource_textures() {
         if (!s) continue;
         for (int32_t& id : s->textureIds) FreeResourceTexture(id);
         s->textureIds.clear();
-        for (const TBitmap32& image : s->images) s->textureIds.push_back(texture_from_image(&image));
+        for (const TBitmap32& image : s->images)
+            s->textureIds.push_back(texture_from_image(&image));
     }
     for (int i = 0; i < g.fonts.Count(); ++i) {
         CFont* f = g.fonts.Get(i);

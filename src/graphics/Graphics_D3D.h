@@ -126,8 +126,8 @@ void draw_texture_general(int32_t id, int32_t c1, int32_t c2, int32_t c3, int32_
 /// Copies on whole-pixel positions covering the area (area_* in room units).
 void draw_texture_tiled(int32_t id, bool htiled, bool vtiled, int32_t colour, double xorig,
                         double yorig, double x, double y, double xscale, double yscale,
-                        double area_left, double area_top, double area_width,
-                        double area_height, double alpha);
+                        double area_left, double area_top, double area_width, double area_height,
+                        double alpha);
 
 // --- surfaces
 

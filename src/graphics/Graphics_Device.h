@@ -54,11 +54,15 @@ struct RDevice {
 };
 
 inline RDevice g_device;
-inline RDevice& D() { return g_device; }
+inline RDevice& D() {
+    return g_device;
+}
 
 /// The device in use: the recording device before create_device and after
 /// release_device, so drawing never has to test for one.
-inline Gpu& TheGpu() { return *g_device.gpu; }
+inline Gpu& TheGpu() {
+    return *g_device.gpu;
+}
 /// Installs a device made elsewhere (tests); returns the one it replaced.
 std::unique_ptr<Gpu> SwapGpu(std::unique_ptr<Gpu> gpu);
 /// The platform's game window; null before init_window.

@@ -144,7 +144,9 @@ void Fill(double x1, double y1, double x2, double y2, uint32_t argb, bool outlin
 
 }  // namespace
 
-uint32_t colour_to_argb(int32_t colour, double alpha) { return ArgbOf(colour, alpha); }
+uint32_t colour_to_argb(int32_t colour, double alpha) {
+    return ArgbOf(colour, alpha);
+}
 
 int32_t merge_colour(int32_t c1, int32_t c2, double amount) {
     int32_t out = 0;
@@ -160,15 +162,21 @@ void draw_set_color(int32_t colour) {
     DS().argb = ArgbOf(colour, DS().alpha);
 }
 
-int32_t draw_get_color() { return DS().colour & 0xFFFFFF; }
+int32_t draw_get_color() {
+    return DS().colour & 0xFFFFFF;
+}
 
 void draw_set_alpha(double alpha) {
     DS().alpha = std::clamp(alpha, 0.0, 1.0);
     DS().argb = ArgbOf(DS().colour, DS().alpha);
 }
 
-double draw_get_alpha() { return DS().alpha; }
-uint32_t draw_argb() { return DS().argb; }
+double draw_get_alpha() {
+    return DS().alpha;
+}
+uint32_t draw_argb() {
+    return DS().argb;
+}
 
 void draw_set_blend_mode(int32_t mode) {
     // ORDER bm_normal, bm_add, bm_max, bm_subtract
@@ -177,18 +185,28 @@ void draw_set_blend_mode(int32_t mode) {
     set_blend(kFactors[mode][0], kFactors[mode][1]);
 }
 
-void draw_set_blend_mode_ext(int32_t src, int32_t dst) { set_blend(src, dst); }
+void draw_set_blend_mode_ext(int32_t src, int32_t dst) {
+    set_blend(src, dst);
+}
 
 void draw_set_circle_precision(int32_t precision) {
     BuildCircle(DS(), std::clamp(precision, 4, 64) / 4 * 4);
 }
 
-int32_t draw_get_circle_precision() { return DS().circleSteps; }
+int32_t draw_get_circle_precision() {
+    return DS().circleSteps;
+}
 
-void draw_clear(int32_t colour) { clear(colour); }
-void draw_clear_alpha(int32_t colour, double alpha) { clear_alpha(colour, alpha); }
+void draw_clear(int32_t colour) {
+    clear(colour);
+}
+void draw_clear_alpha(int32_t colour, double alpha) {
+    clear_alpha(colour, alpha);
+}
 
-void draw_point(double x, double y) { RShape().Add(x, y, DS().argb).Draw(GPU_POINT_LIST); }
+void draw_point(double x, double y) {
+    RShape().Add(x, y, DS().argb).Draw(GPU_POINT_LIST);
+}
 
 void draw_point_color(double x, double y, int32_t c) {
     RShape().Add(x, y, ArgbOf(c, DS().alpha)).Draw(GPU_POINT_LIST);
@@ -232,8 +250,7 @@ void draw_roundrect_color(double x1, double y1, double x2, double y2, int32_t c1
     RoundRect(x1, y1, x2, y2, ArgbOf(c1, DS().alpha), ArgbOf(c2, DS().alpha), outline);
 }
 
-void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3,
-                   bool outline) {
+void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
     uint32_t c = DS().argb;
     Triangle(x1, y1, x2, y2, x3, y3, c, c, c, outline);
 }
@@ -268,7 +285,8 @@ void draw_arrow(double x1, double y1, double x2, double y2, double size) {
     double t = (x2 - x1) * size / l, u = (y2 - y1) * size / l;
     draw_line(x1, y1, x2, y2);
     uint32_t c = DS().argb;
-    Triangle(x2 - t - u / 3, y2 - u + t / 3, x2, y2, x2 - t + u / 3, y2 - u - t / 3, c, c, c, false);
+    Triangle(x2 - t - u / 3, y2 - u + t / 3, x2, y2, x2 - t + u / 3, y2 - u - t / 3, c, c, c,
+             false);
 }
 
 void draw_button(double x1, double y1, double x2, double y2, bool up) {
@@ -318,7 +336,9 @@ void draw_polyline(const double* xy, int32_t count) {
 
 // --- user primitives
 
-void draw_primitive_begin(int32_t kind) { draw_primitive_begin_texture(kind, -1); }
+void draw_primitive_begin(int32_t kind) {
+    draw_primitive_begin_texture(kind, -1);
+}
 
 void draw_primitive_begin_texture(int32_t kind, int32_t texture) {
     DS().primKind = kind;
@@ -326,7 +346,9 @@ void draw_primitive_begin_texture(int32_t kind, int32_t texture) {
     DS().prim.clear();
 }
 
-void draw_vertex(double x, double y) { draw_vertex_texture_color(x, y, 0, 0, DS().colour, DS().alpha); }
+void draw_vertex(double x, double y) {
+    draw_vertex_texture_color(x, y, 0, 0, DS().colour, DS().alpha);
+}
 
 void draw_vertex_color(double x, double y, int32_t c, double alpha) {
     draw_vertex_texture_color(x, y, 0, 0, c, alpha);

@@ -50,8 +50,7 @@ void draw_rectangle_color(double x1, double y1, double x2, double y2, int32_t c1
 void draw_roundrect(double x1, double y1, double x2, double y2, bool outline);
 void draw_roundrect_color(double x1, double y1, double x2, double y2, int32_t c1, int32_t c2,
                           bool outline);
-void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3,
-                   bool outline);
+void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline);
 void draw_triangle_color(double x1, double y1, double x2, double y2, double x3, double y3,
                          int32_t c1, int32_t c2, int32_t c3, bool outline);
 void draw_circle(double x, double y, double r, bool outline);
@@ -106,20 +105,19 @@ void draw_sprite_tiled_ext(const CSprite& spr, int32_t subimg, double x, double 
                            double room_h);
 
 void draw_background(const CBackground& back, double x, double y);
-void draw_background_ext(const CBackground& back, double x, double y, double xscale,
-                         double yscale, double rot, int32_t colour, double alpha);
+void draw_background_ext(const CBackground& back, double x, double y, double xscale, double yscale,
+                         double rot, int32_t colour, double alpha);
 void draw_background_stretched(const CBackground& back, double x, double y, double w, double h);
-void draw_background_stretched_ext(const CBackground& back, double x, double y, double w,
-                                   double h, int32_t colour, double alpha);
+void draw_background_stretched_ext(const CBackground& back, double x, double y, double w, double h,
+                                   int32_t colour, double alpha);
 void draw_background_part(const CBackground& back, double left, double top, double w, double h,
                           double x, double y);
-void draw_background_part_ext(const CBackground& back, double left, double top, double w,
-                              double h, double x, double y, double xscale, double yscale,
-                              int32_t colour, double alpha);
-void draw_background_general(const CBackground& back, double left, double top, double w,
-                             double h, double x, double y, double xscale, double yscale,
-                             double rot, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
-                             double alpha);
+void draw_background_part_ext(const CBackground& back, double left, double top, double w, double h,
+                              double x, double y, double xscale, double yscale, int32_t colour,
+                              double alpha);
+void draw_background_general(const CBackground& back, double left, double top, double w, double h,
+                             double x, double y, double xscale, double yscale, double rot,
+                             int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha);
 void draw_background_tiled(const CBackground& back, double x, double y, double room_w,
                            double room_h);
 void draw_background_tiled_ext(const CBackground& back, double x, double y, double xscale,

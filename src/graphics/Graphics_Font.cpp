@@ -64,8 +64,8 @@ void DrawGlyph(const CFont& font, unsigned char ch, double px, double py, const 
         }
         int32_t tex = sprite_texture(*spr, ch - font.first);
         draw_texture_general(tex, corners[0], corners[1], corners[2], corners[3], 0, 0,
-                             texture_image_width(tex), texture_image_height(tex), px, py,
-                             st.xscale, st.yscale, st.angle, alpha);
+                             texture_image_width(tex), texture_image_height(tex), px, py, st.xscale,
+                             st.yscale, st.angle, alpha);
         return;
     }
     if (st.gradient) {
@@ -188,8 +188,8 @@ void font_from_sprite(CFont& font, const CSprite& spr, int32_t sprite, int32_t f
             }
             if (right < left) left = right = top = bottom = 0;
         }
-        font.glyphs[size_t(c)] = {left, top, right - left + 1, bottom - top + 1,
-                                  right - left + separation, -left};
+        font.glyphs[size_t(c)] = {
+            left, top, right - left + 1, bottom - top + 1, right - left + separation, -left};
         font.glyphs[size_t(c)].height = spr.Height();
     }
     T().spriteFonts[&font] = sprite;
@@ -210,7 +210,8 @@ void font_forget(CFont& font) {
 
 int32_t char_advance(const CFont& font, unsigned char c) {
     if (c >= font.first && c <= font.last) return font.glyphs[c].shift;
-    if (font.first >= 33 || font.last < 32) return font.glyphs[size_t(std::clamp(font.first, 0, 255))].shift;
+    if (font.first >= 33 || font.last < 32)
+        return font.glyphs[size_t(std::clamp(font.first, 0, 255))].shift;
     return font.glyphs[32].shift;
 }
 
@@ -247,14 +248,19 @@ const CFont& current_font() {
 std::string text_line_breaks(std::string_view text) {
     std::string hashes;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '#') hashes += text[i];
-        else if (i > 0 && text[i - 1] == '\\') hashes.back() = '#';
-        else hashes += '\r';
+        if (text[i] != '#')
+            hashes += text[i];
+        else if (i > 0 && text[i - 1] == '\\')
+            hashes.back() = '#';
+        else
+            hashes += '\r';
     }
     std::string out;
     for (size_t i = 0; i < hashes.size(); ++i) {
-        if (hashes[i] != '\n') out += hashes[i];
-        else if (i == 0 || hashes[i - 1] != '\r') out += '\r';
+        if (hashes[i] != '\n')
+            out += hashes[i];
+        else if (i == 0 || hashes[i - 1] != '\r')
+            out += '\r';
     }
     return out;
 }
@@ -289,10 +295,18 @@ std::vector<std::string> split_lines(const CFont& font, std::string_view text, i
     return out;
 }
 
-void draw_set_font(int32_t font) { T().font = Game().fonts.Get(font) ? font : -1; }
-int32_t draw_get_font() { return T().font; }
-void draw_set_halign(int32_t align) { T().halign = align >= 0 && align <= 2 ? align : 0; }
-void draw_set_valign(int32_t align) { T().valign = align >= 0 && align <= 2 ? align : 0; }
+void draw_set_font(int32_t font) {
+    T().font = Game().fonts.Get(font) ? font : -1;
+}
+int32_t draw_get_font() {
+    return T().font;
+}
+void draw_set_halign(int32_t align) {
+    T().halign = align >= 0 && align <= 2 ? align : 0;
+}
+void draw_set_valign(int32_t align) {
+    T().valign = align >= 0 && align <= 2 ? align : 0;
+}
 
 int32_t string_width_ext(std::string_view text, int32_t sep, int32_t w) {
     const CFont& font = current_font();

@@ -9,7 +9,9 @@ namespace qr {
 
 namespace {
 
-uint8_t* Px(TBitmap32& image, int32_t x, int32_t y) { return image.Row(y) + size_t(x) * 4; }
+uint8_t* Px(TBitmap32& image, int32_t x, int32_t y) {
+    return image.Row(y) + size_t(x) * 4;
+}
 
 }  // namespace
 
@@ -20,7 +22,8 @@ void make_corner_transparent(TBitmap32& image, int32_t tolerance) {
     for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
             uint8_t* p = Px(image, x, y);
-            bool near = std::abs(p[0] - ref[0]) <= tolerance && std::abs(p[1] - ref[1]) <= tolerance &&
+            bool near = std::abs(p[0] - ref[0]) <= tolerance &&
+                        std::abs(p[1] - ref[1]) <= tolerance &&
                         std::abs(p[2] - ref[2]) <= tolerance;
             if (near) p[3] = 0;
         }
@@ -32,7 +35,8 @@ void smooth_edges(TBitmap32& image) {
         for (int32_t x = 0; x < image.width; ++x) {
             if (Px(image, x, y)[3] != 0) continue;
             for (int32_t ny = std::max(0, y - 1); ny <= std::min(image.height - 1, y + 1); ++ny) {
-                for (int32_t nx = std::max(0, x - 1); nx <= std::min(image.width - 1, x + 1); ++nx) {
+                for (int32_t nx = std::max(0, x - 1); nx <= std::min(image.width - 1, x + 1);
+                     ++nx) {
                     uint8_t& a = Px(image, nx, ny)[3];
                     if (a >= 32) a = uint8_t(a - 32);
                 }

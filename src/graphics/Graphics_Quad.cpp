@@ -34,7 +34,7 @@ RQuad Corners(double x, double y, double dx1, double dy1, double dx2, double dy2
 // Whether the box (dx1, dy1)-(dx2, dy2) around (x, y), turned any way, lies
 // outside the view: tested before the corners are computed.
 [[gnu::always_inline]] inline bool Culled(double x, double y, double dx1, double dy1, double dx2,
-                                         double dy2) {
+                                          double dy2) {
     double rx = std::max(std::fabs(dx1), std::fabs(dx2));
     double ry = std::max(std::fabs(dy1), std::fabs(dy2));
     return OutsideView(x, y, rx * rx + ry * ry);
@@ -125,8 +125,8 @@ void draw_texture_general(int32_t id, int32_t c1, int32_t c2, int32_t c3, int32_
 
 void draw_texture_tiled(int32_t id, bool htiled, bool vtiled, int32_t colour, double xorig,
                         double yorig, double x, double y, double xscale, double yscale,
-                        double area_left, double area_top, double area_width,
-                        double area_height, double alpha) {
+                        double area_left, double area_top, double area_width, double area_height,
+                        double alpha) {
     const RTexture* t = TextureRecord(id);
     if (!t) return;
     int64_t tw = RealToInt64(t->imageW * xscale), th = RealToInt64(t->imageH * yscale);

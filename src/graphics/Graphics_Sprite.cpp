@@ -29,7 +29,9 @@ bool Stretchable(double w, double h, int32_t width, int32_t height) {
 
 }  // namespace
 
-int32_t sprite_texture(const CSprite& spr, int32_t subimg) { return SubTexture(spr, subimg); }
+int32_t sprite_texture(const CSprite& spr, int32_t subimg) {
+    return SubTexture(spr, subimg);
+}
 
 void draw_sprite(const CSprite& spr, int32_t subimg, double x, double y) {
     draw_texture(SubTexture(spr, subimg), x - spr.xorig, y - spr.yorig);
@@ -49,8 +51,8 @@ void draw_sprite_stretched(const CSprite& spr, int32_t subimg, double x, double 
 void draw_sprite_stretched_ext(const CSprite& spr, int32_t subimg, double x, double y, double w,
                                double h, int32_t colour, double alpha) {
     if (spr.images.empty() || !Stretchable(w, h, spr.Width(), spr.Height())) return;
-    draw_texture_ext(SubTexture(spr, subimg), colour, 0, 0, x, y, w / spr.Width(),
-                     h / spr.Height(), 0, alpha);
+    draw_texture_ext(SubTexture(spr, subimg), colour, 0, 0, x, y, w / spr.Width(), h / spr.Height(),
+                     0, alpha);
 }
 
 void draw_sprite_part(const CSprite& spr, int32_t subimg, double left, double top, double w,
@@ -88,8 +90,8 @@ void draw_background(const CBackground& back, double x, double y) {
     draw_texture(back.textureId, x, y);
 }
 
-void draw_background_ext(const CBackground& back, double x, double y, double xscale,
-                         double yscale, double rot, int32_t colour, double alpha) {
+void draw_background_ext(const CBackground& back, double x, double y, double xscale, double yscale,
+                         double rot, int32_t colour, double alpha) {
     draw_texture_ext(back.textureId, colour, 0, 0, x, y, xscale, yscale, rot * kRadians, alpha);
 }
 
@@ -97,8 +99,8 @@ void draw_background_stretched(const CBackground& back, double x, double y, doub
     draw_background_stretched_ext(back, x, y, w, h, 0xFFFFFF, 1);
 }
 
-void draw_background_stretched_ext(const CBackground& back, double x, double y, double w,
-                                   double h, int32_t colour, double alpha) {
+void draw_background_stretched_ext(const CBackground& back, double x, double y, double w, double h,
+                                   int32_t colour, double alpha) {
     if (!Stretchable(w, h, back.Width(), back.Height())) return;
     draw_texture_ext(back.textureId, colour, 0, 0, x, y, w / back.Width(), h / back.Height(), 0,
                      alpha);
@@ -109,16 +111,15 @@ void draw_background_part(const CBackground& back, double left, double top, doub
     draw_background_part_ext(back, left, top, w, h, x, y, 1, 1, 0xFFFFFF, 1);
 }
 
-void draw_background_part_ext(const CBackground& back, double left, double top, double w,
-                              double h, double x, double y, double xscale, double yscale,
-                              int32_t colour, double alpha) {
+void draw_background_part_ext(const CBackground& back, double left, double top, double w, double h,
+                              double x, double y, double xscale, double yscale, int32_t colour,
+                              double alpha) {
     draw_texture_part(back.textureId, colour, left, top, w, h, x, y, xscale, yscale, 0, alpha);
 }
 
-void draw_background_general(const CBackground& back, double left, double top, double w,
-                             double h, double x, double y, double xscale, double yscale,
-                             double rot, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
-                             double alpha) {
+void draw_background_general(const CBackground& back, double left, double top, double w, double h,
+                             double x, double y, double xscale, double yscale, double rot,
+                             int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha) {
     draw_texture_general(back.textureId, c1, c2, c3, c4, left, top, w, h, x, y, xscale, yscale,
                          rot * kRadians, alpha);
 }

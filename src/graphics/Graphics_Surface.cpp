@@ -107,10 +107,18 @@ void surface_free_all() {
     for (size_t i = 0; i < S().table.size(); ++i) surface_free(int32_t(i));
 }
 
-bool surface_exists(int32_t id) { return Find(id) != nullptr; }
-int32_t surface_width(int32_t id) { return Find(id) ? Find(id)->width : -1; }
-int32_t surface_height(int32_t id) { return Find(id) ? Find(id)->height : -1; }
-int32_t surface_texture(int32_t id) { return Find(id) ? Find(id)->textureId : -1; }
+bool surface_exists(int32_t id) {
+    return Find(id) != nullptr;
+}
+int32_t surface_width(int32_t id) {
+    return Find(id) ? Find(id)->width : -1;
+}
+int32_t surface_height(int32_t id) {
+    return Find(id) ? Find(id)->height : -1;
+}
+int32_t surface_texture(int32_t id) {
+    return Find(id) ? Find(id)->textureId : -1;
+}
 
 bool surface_set_target(int32_t id) {
     RSurface* s = Find(id);
@@ -135,7 +143,9 @@ bool surface_reset_target() {
     return true;
 }
 
-int32_t surface_target() { return S().target; }
+int32_t surface_target() {
+    return S().target;
+}
 
 void surface_copy_part(int32_t dest, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys,
                        int32_t ws, int32_t hs) {
@@ -165,7 +175,8 @@ void save_grabbed(std::string_view path, TBitmap32 bmp) {
     std::vector<uint8_t> bytes;
     if (EndsWithPng(path)) {
         bool anyAlpha = false;
-        for (size_t i = 3; i < bmp.pixels.size() && !anyAlpha; i += 4) anyAlpha = bmp.pixels[i] != 0;
+        for (size_t i = 3; i < bmp.pixels.size() && !anyAlpha; i += 4)
+            anyAlpha = bmp.pixels[i] != 0;
         if (!anyAlpha) {
             for (size_t i = 3; i < bmp.pixels.size(); i += 4) bmp.pixels[i] = 255;
         }

@@ -37,7 +37,9 @@ RTransitions& X() {
     return x;
 }
 
-double Rnd(double v) { return double(RealToInt64(v)); }
+double Rnd(double v) {
+    return double(RealToInt64(v));
+}
 
 // The two pictures: their textures and the render size.
 struct RFrame {
@@ -56,10 +58,18 @@ struct RFrame {
 void Grow(const RFrame& f, int32_t edge, double p) {
     double pw = Rnd(f.w * p), ph = Rnd(f.h * p);
     switch (edge) {
-    case 1: f.BPart(0, 0, pw, f.h); break;
-    case 2: f.BPart(f.w - pw, 0, pw, f.h); break;
-    case 3: f.BPart(0, 0, f.w, ph); break;
-    default: f.BPart(0, f.h - ph, f.w, ph); break;
+        case 1:
+            f.BPart(0, 0, pw, f.h);
+            break;
+        case 2:
+            f.BPart(f.w - pw, 0, pw, f.h);
+            break;
+        case 3:
+            f.BPart(0, 0, f.w, ph);
+            break;
+        default:
+            f.BPart(0, f.h - ph, f.w, ph);
+            break;
     }
 }
 
@@ -85,8 +95,10 @@ void Interlace(const RFrame& f, int32_t kind, double p, int32_t steps) {
         bool drawn = (kind == 10 || kind == 12) ? i <= c : i >= half - c;
         if (!drawn) continue;
         double at = Rnd(size / steps * 2 * i);
-        if (vertical) f.BPart(at, 0, stripe, f.h);
-        else f.BPart(0, at, f.w, stripe);
+        if (vertical)
+            f.BPart(at, 0, stripe, f.h);
+        else
+            f.BPart(0, at, f.w, stripe);
     }
 }
 
@@ -103,8 +115,10 @@ void Spin(const RFrame& f, double p, bool clockwise) {
 void BuiltIn(const RFrame& f, int32_t kind, double p, int32_t steps) {
     if (kind == 21) {
         clear(0);
-        if (p > 0.5) draw_texture_ext(f.b, kWhite, 0, 0, 0, 0, 1, 1, 0, 2 * p - 1);
-        else draw_texture_ext(f.a, kWhite, 0, 0, 0, 0, 1, 1, 0, 1 - 2 * p);
+        if (p > 0.5)
+            draw_texture_ext(f.b, kWhite, 0, 0, 0, 0, 1, 1, 0, 2 * p - 1);
+        else
+            draw_texture_ext(f.a, kWhite, 0, 0, 0, 0, 1, 1, 0, 1 - 2 * p);
         return;
     }
     f.A();
@@ -182,7 +196,9 @@ void transition_define(int32_t kind, int32_t code, std::string_view name) {
     defined[size_t(kind)] = {code, std::string(name)};
 }
 
-void transition_clear_defined() { X().defined.clear(); }
+void transition_clear_defined() {
+    X().defined.clear();
+}
 
 void transition_draw_frame(int32_t kind, int32_t from, int32_t to, int32_t w, int32_t h, double p,
                            int32_t steps) {

@@ -46,7 +46,9 @@ RWindowState& W() {
     return w;
 }
 
-int32_t Round(double v) { return RealToInt32(v); }
+int32_t Round(double v) {
+    return RealToInt32(v);
+}
 
 RRect CurrentClient() {
     RWindowState& w = W();
@@ -70,7 +72,8 @@ void MinimumSize() {
     RWindowState& w = W();
     if (!w.form) return;
     if (w.regionScale > 0) {
-        w.form->SetMinimumClientSize(Round(w.regionW * w.regionScale), Round(w.regionH * w.regionScale));
+        w.form->SetMinimumClientSize(Round(w.regionW * w.regionScale),
+                                     Round(w.regionH * w.regionScale));
     } else {
         w.form->SetMinimumClientSize(0, 0);
     }
@@ -116,11 +119,15 @@ void Repaint() {
     if (device_exists()) present_again();
 }
 
-bool Usable(int32_t i) { return i >= 0 && i < kPortCount && W().ports[i].active; }
+bool Usable(int32_t i) {
+    return i >= 0 && i < kPortCount && W().ports[i].active;
+}
 
 }  // namespace
 
-GameWindow* TheGameWindow() { return W().form.get(); }
+GameWindow* TheGameWindow() {
+    return W().form.get();
+}
 
 bool init_window() {
     RWindowState& w = W();
@@ -136,7 +143,9 @@ bool init_window() {
     return true;
 }
 
-void close_window() { W().form.reset(); }
+void close_window() {
+    W().form.reset();
+}
 
 namespace {
 
@@ -150,42 +159,70 @@ void SetFlag(bool RWindowState::*flag, bool on) {
 
 }  // namespace
 
-void set_full_screen(bool on) { SetFlag(&RWindowState::fullScreen, on); }
-bool get_full_screen() { return W().fullScreen; }
-void set_show_border(bool on) { SetFlag(&RWindowState::showBorder, on); }
-bool get_show_border() { return W().showBorder; }
-void set_show_icons(bool on) { SetFlag(&RWindowState::showIcons, on); }
-bool get_show_icons() { return W().showIcons; }
-void set_sizeable(bool on) { SetFlag(&RWindowState::sizeable, on); }
-bool get_sizeable() { return W().sizeable; }
+void set_full_screen(bool on) {
+    SetFlag(&RWindowState::fullScreen, on);
+}
+bool get_full_screen() {
+    return W().fullScreen;
+}
+void set_show_border(bool on) {
+    SetFlag(&RWindowState::showBorder, on);
+}
+bool get_show_border() {
+    return W().showBorder;
+}
+void set_show_icons(bool on) {
+    SetFlag(&RWindowState::showIcons, on);
+}
+bool get_show_icons() {
+    return W().showIcons;
+}
+void set_sizeable(bool on) {
+    SetFlag(&RWindowState::sizeable, on);
+}
+bool get_sizeable() {
+    return W().sizeable;
+}
 
 void set_stay_on_top(bool on) {
     W().stayOnTop = on;
     if (W().form) W().form->SetStayOnTop(on);
 }
-bool get_stay_on_top() { return W().stayOnTop; }
+bool get_stay_on_top() {
+    return W().stayOnTop;
+}
 
 void set_visible(bool on) {
     W().visible = on;
     if (W().form) W().form->SetVisible(on);
     SaveGeometry();
 }
-bool get_visible() { return W().form ? W().form->Visible() : W().visible; }
+bool get_visible() {
+    return W().form ? W().form->Visible() : W().visible;
+}
 
 void set_caption(std::string_view text) {
     if (W().caption == text) return;
     W().caption = std::string(text);
     if (W().form) W().form->SetCaption(W().caption);
 }
-std::string get_caption() { return W().caption; }
+std::string get_caption() {
+    return W().caption;
+}
 
 void set_cursor(int32_t cursor) {
     W().cursor = int32_t(int16_t(cursor));
     if (W().form) W().form->SetCursor(W().cursor);
 }
-int32_t get_cursor() { return W().cursor; }
-void set_color(int32_t colour) { W().colour = colour; }
-int32_t get_color() { return W().colour; }
+int32_t get_cursor() {
+    return W().cursor;
+}
+void set_color(int32_t colour) {
+    W().colour = colour;
+}
+int32_t get_color() {
+    return W().colour;
+}
 
 void set_position(int32_t x, int32_t y) {
     SaveGeometry();
@@ -227,7 +264,9 @@ void default_size() {
     set_rectangle((display_width() - cw) / 2, (display_height() - ch) / 2, cw, ch);
 }
 
-RRect client_rect() { return CurrentClient(); }
+RRect client_rect() {
+    return CurrentClient();
+}
 
 namespace {
 
@@ -237,8 +276,10 @@ void FitWindowToRegion(bool adapt) {
     if (w.regionScale > 0) {
         int32_t sw = Round(w.regionW * w.regionScale), sh = Round(w.regionH * w.regionScale);
         RRect c = CurrentClient();
-        if (adapt) set_size(sw, sh);
-        else if (sw > c.w || sh > c.h) set_size(std::max(c.w, sw), std::max(c.h, sh));
+        if (adapt)
+            set_size(sw, sh);
+        else if (sw > c.w || sh > c.h)
+            set_size(std::max(c.w, sw), std::max(c.h, sh));
     }
     MinimumSize();
 }
@@ -251,15 +292,21 @@ void set_region_size(int32_t w, int32_t h, bool adapt) {
     FitWindowToRegion(adapt);
 }
 
-int32_t get_region_width() { return W().regionW; }
-int32_t get_region_height() { return W().regionH; }
+int32_t get_region_width() {
+    return W().regionW;
+}
+int32_t get_region_height() {
+    return W().regionH;
+}
 
 void set_region_scale(double scale, bool adapt) {
     W().regionScale = scale;
     FitWindowToRegion(adapt);
 }
 
-double get_region_scale() { return W().regionScale; }
+double get_region_scale() {
+    return W().regionScale;
+}
 
 RRect dest_rect() {
     RWindowState& w = W();
@@ -307,15 +354,16 @@ RPoint region_to_window(int32_t rx, int32_t ry) {
     RWindowState& w = W();
     RRect c = CurrentClient();
     if (w.regionScale == 0) {
-        return {c.x + Round(double(rx) * c.w / w.regionW), c.y + Round(double(ry) * c.h / w.regionH)};
+        return {c.x + Round(double(rx) * c.w / w.regionW),
+                c.y + Round(double(ry) * c.h / w.regionH)};
     }
     double s = EffectiveScale(c);
     return {c.x + (c.w / 2 - Round(w.regionW * s) / 2) + Round(rx * s),
             c.y + (c.h / 2 - Round(w.regionH * s) / 2) + Round(ry * s)};
 }
 
-void register_port(int32_t i, double xport, double yport, double wport, double hport,
-                   double xview, double yview, double wview, double hview, double angle) {
+void register_port(int32_t i, double xport, double yport, double wport, double hport, double xview,
+                   double yview, double wview, double hview, double angle) {
     if (i < 0 || i >= kPortCount) return;
     RPort& p = W().ports[i];
     if (!p.active) ++W().portCount;
@@ -332,7 +380,9 @@ void clear_all_ports() {
     for (int32_t i = 0; i < kPortCount; ++i) clear_port(i);
 }
 
-int32_t port_count() { return W().portCount; }
+int32_t port_count() {
+    return W().portCount;
+}
 
 int32_t first_active_port() {
     for (int32_t i = 0; i < kPortCount; ++i) {
@@ -391,12 +441,22 @@ RPoint mouse_on_screen() {
     return p;
 }
 
-void set_mouse_on_screen(int32_t x, int32_t y) { TheWindow().SetMouse(x, y); }
+void set_mouse_on_screen(int32_t x, int32_t y) {
+    TheWindow().SetMouse(x, y);
+}
 
-int32_t display_width() { return TheWindow().GetScreenMode().width; }
-int32_t display_height() { return TheWindow().GetScreenMode().height; }
-int32_t display_depth() { return TheWindow().GetScreenMode().bitsPerPixel; }
-int32_t display_frequency() { return TheWindow().GetScreenMode().frequency; }
+int32_t display_width() {
+    return TheWindow().GetScreenMode().width;
+}
+int32_t display_height() {
+    return TheWindow().GetScreenMode().height;
+}
+int32_t display_depth() {
+    return TheWindow().GetScreenMode().bitsPerPixel;
+}
+int32_t display_frequency() {
+    return TheWindow().GetScreenMode().frequency;
+}
 
 bool change_display(int32_t w, int32_t h, int32_t freq, int32_t depth) {
     return TheWindow().ChangeDisplay({w, h, depth, freq}, false);
@@ -406,16 +466,22 @@ bool test_display(int32_t w, int32_t h, int32_t freq, int32_t depth) {
     return TheWindow().ChangeDisplay({w, h, depth, freq}, true);
 }
 
-void reset_display() { TheWindow().ResetDisplay(); }
+void reset_display() {
+    TheWindow().ResetDisplay();
+}
 
 void wait_vsync() {
     if (Session().headless && !Session().realtime) return;
     TheWindow().WaitVerticalBlank();
 }
 
-void timer_start() { W().timerStart = ClockMicroseconds(); }
+void timer_start() {
+    W().timerStart = ClockMicroseconds();
+}
 
-int64_t timer_now() { return ClockMicroseconds() - W().timerStart; }
+int64_t timer_now() {
+    return ClockMicroseconds() - W().timerStart;
+}
 
 void timer_wait(int64_t us) {
     if (us <= 0) return;

@@ -98,8 +98,8 @@ RPoint region_to_window(int32_t rx, int32_t ry);
 inline constexpr int32_t kPortCount = 32;
 /// The view-port table, rewritten by every screen redraw; indexes outside
 /// 0..31 are ignored.
-void register_port(int32_t i, double xport, double yport, double wport, double hport,
-                   double xview, double yview, double wview, double hview, double angle);
+void register_port(int32_t i, double xport, double yport, double wport, double hport, double xview,
+                   double yview, double wview, double hview, double angle);
 void clear_port(int32_t i);
 void clear_all_ports();
 int32_t port_count();

@@ -42,7 +42,9 @@ struct RArgumentStack {
 };
 
 extern RArgumentStack g_arguments;
-inline RArgumentStack& Arguments() { return g_arguments; }
+inline RArgumentStack& Arguments() {
+    return g_arguments;
+}
 
 /// Makes `block` (holding `count` values) the argument array until the scope ends.
 class CArgumentScope {

@@ -28,7 +28,6 @@ void ClearConstants();
 /// The value a name stands for in QSL code; false when it names no constant.
 bool FindConstant(std::string_view name, RValue& value);
 
-
 struct RUserConstantText {
     std::string name;
     std::string value;  // a QSL expression

@@ -15,9 +15,9 @@ RErrorContext g_errorContext;
 namespace {
 
 struct RErrorState {
-    std::string located;          // its message
-    bool occurred = false;        // error_occurred
-    std::string last;             // error_last
+    std::string located;    // its message
+    bool occurred = false;  // error_occurred
+    std::string last;       // error_last
     bool firstLogWrite = true;
     bool fatalStop = false;
 };
@@ -25,7 +25,9 @@ struct RErrorState {
 RErrorState g_errorState;
 
 // Read on every action and event: a plain global, inlined.
-inline RErrorState& State() { return g_errorState; }
+inline RErrorState& State() {
+    return g_errorState;
+}
 
 EErrorChoice DefaultErrorWindow(std::string_view text, bool) {
     std::fprintf(stderr, "error: %.*s\n", int(text.size()), text.data());
@@ -35,7 +37,9 @@ void DefaultPlainMessage(std::string_view text) {
     std::fprintf(stderr, "message: %.*s\n", int(text.size()), text.data());
 }
 void NoInputClear() {}
-std::string DefaultEventName(int32_t, int32_t) { return "<Unknown Event>"; }
+std::string DefaultEventName(int32_t, int32_t) {
+    return "<Unknown Event>";
+}
 
 TErrorWindowHandler g_window = &DefaultErrorWindow;
 TPlainMessageHandler g_plain = &DefaultPlainMessage;
@@ -89,18 +93,30 @@ RLocation Locate(const std::string& s, int32_t p) {
 
 bool g_codeErrorFlag = false;
 
-void SetErrorWindowHandler(TErrorWindowHandler h) { g_window = h ? h : &DefaultErrorWindow; }
-void SetPlainMessageHandler(TPlainMessageHandler h) { g_plain = h ? h : &DefaultPlainMessage; }
-void SetInputClearHandler(TInputClearHandler h) { g_inputClear = h ? h : &NoInputClear; }
-void SetEventNameHandler(TEventNameHandler h) { g_eventName = h ? h : &DefaultEventName; }
+void SetErrorWindowHandler(TErrorWindowHandler h) {
+    g_window = h ? h : &DefaultErrorWindow;
+}
+void SetPlainMessageHandler(TPlainMessageHandler h) {
+    g_plain = h ? h : &DefaultPlainMessage;
+}
+void SetInputClearHandler(TInputClearHandler h) {
+    g_inputClear = h ? h : &NoInputClear;
+}
+void SetEventNameHandler(TEventNameHandler h) {
+    g_eventName = h ? h : &DefaultEventName;
+}
 
-void ShowPlainMessage(std::string_view text) { g_plain(text); }
+void ShowPlainMessage(std::string_view text) {
+    g_plain(text);
+}
 
 std::string ErrorMemoLines(std::string_view text) {
     std::string out = "\n" + std::string(43, '_') + "\n";
     for (char c : text) {
-        if (c == '\r') out += '\n';
-        else if (c != '\n') out += c;
+        if (c == '\r')
+            out += '\n';
+        else if (c != '\n')
+            out += c;
     }
     return out;
 }
@@ -141,10 +157,18 @@ void ReportRuntimeError(std::string_view message, bool fatal) {
     ShowError(RuntimeErrorText(message, fatal), fatal);
 }
 
-std::string_view LastErrorText() { return State().last; }
-void SetLastErrorText(std::string_view text) { State().last = std::string(text); }
-bool ErrorOccurred() { return State().occurred; }
-void SetErrorOccurredFlag(bool on) { State().occurred = on; }
+std::string_view LastErrorText() {
+    return State().last;
+}
+void SetLastErrorText(std::string_view text) {
+    State().last = std::string(text);
+}
+bool ErrorOccurred() {
+    return State().occurred;
+}
+void SetErrorOccurredFlag(bool on) {
+    State().occurred = on;
+}
 
 void ResetErrorState() {
     RErrorState& s = State();
@@ -154,7 +178,6 @@ void ResetErrorState() {
     s.located.clear();
 }
 
-
 void RecordCodeError(const CCode& code, int32_t position, std::string_view message) {
     RErrorState& s = State();
     if (g_codeErrorFlag) return;
@@ -163,16 +186,20 @@ void RecordCodeError(const CCode& code, int32_t position, std::string_view messa
     RLocation at = Locate(src, position);
     std::string col = std::to_string(at.column);
     if (code.Kind() == CODE_PROGRAM) {
-        s.located = "Error in code at line " + std::to_string(at.line) + ":\r   " + at.text +
-                    "\r" + std::string(size_t(at.column + 1), ' ') + "^\rat position " + col +
-                    ": " + std::string(message);
-    } else {
-        s.located = "Error in expression:" + src + "\r position " + col + ": " +
+        s.located = "Error in code at line " + std::to_string(at.line) + ":\r   " + at.text + "\r" +
+                    std::string(size_t(at.column + 1), ' ') + "^\rat position " + col + ": " +
                     std::string(message);
+    } else {
+        s.located =
+            "Error in expression:" + src + "\r position " + col + ": " + std::string(message);
     }
 }
 
-const std::string& CodeErrorMessage() { return State().located; }
-void SetCodeErrorMessage(std::string message) { State().located = std::move(message); }
+const std::string& CodeErrorMessage() {
+    return State().located;
+}
+void SetCodeErrorMessage(std::string message) {
+    State().located = std::move(message);
+}
 
 }  // namespace qr

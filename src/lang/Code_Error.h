@@ -35,7 +35,9 @@ void SetErrorOccurredFlag(bool on);
 /// True once a fatal error or an Abort asked the game to end (room request -400).
 /// Asked for every instance and event, so it is reached inline.
 extern bool g_gameEndRequested;
-inline bool GameEndRequested() { return g_gameEndRequested; }
+inline bool GameEndRequested() {
+    return g_gameEndRequested;
+}
 /// Clears the fatal stop and the end request (a new run, or a test).
 void ResetErrorState();
 
@@ -74,7 +76,9 @@ struct RErrorContext {
     int32_t objectIndex = -1;
 };
 extern RErrorContext g_errorContext;
-inline RErrorContext& ErrorContext() { return g_errorContext; }
+inline RErrorContext& ErrorContext() {
+    return g_errorContext;
+}
 
 // --- locating
 
@@ -83,11 +87,15 @@ void RecordCodeError(const CCode& code, int32_t position, std::string_view messa
 /// Whether a located error is recorded. (Every run of a code unit clears it, so
 /// it is reached inline.)
 extern bool g_codeErrorFlag;
-inline bool CodeErrorFlag() { return g_codeErrorFlag; }
+inline bool CodeErrorFlag() {
+    return g_codeErrorFlag;
+}
 /// The located message recorded by the last failing compilation or execution.
 const std::string& CodeErrorMessage();
 /// Replaces the located message (callers that wrap it, e.g. the script prefix).
 void SetCodeErrorMessage(std::string message);
-inline void ClearCodeError() { g_codeErrorFlag = false; }
+inline void ClearCodeError() {
+    g_codeErrorFlag = false;
+}
 
 }  // namespace qr

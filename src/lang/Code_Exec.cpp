@@ -47,7 +47,9 @@ constexpr const char* kTooDeep = "Calls are nested too deeply.";
 // What one more running code unit costs beyond its tree: the frames of the call.
 constexpr int32_t kCallUnits = 8;
 
-bool TooDeep(int32_t units) { return g_depthUsed + units > g_depthLimit; }
+bool TooDeep(int32_t units) {
+    return g_depthUsed + units > g_depthLimit;
+}
 
 // The `var` slots of the running code units, taken and given back in stack
 // order, so that running a unit allocates nothing once the stack has grown.
@@ -86,8 +88,9 @@ private:
         size_t next = m_chunks.empty() ? 0 : m_chunk + 1;
         if (next == m_chunks.size()) m_chunks.push_back({nullptr, 0});
         RChunk& c = m_chunks[next];
-        if (c.size < n) c = {std::make_unique<RLocalSlot[]>(std::max(n, kChunkSlots)),
-                             std::max(n, kChunkSlots)};
+        if (c.size < n)
+            c = {std::make_unique<RLocalSlot[]>(std::max(n, kChunkSlots)),
+                 std::max(n, kChunkSlots)};
         m_chunk = next;
         m_used = n;
         return c.slots.get();
@@ -120,14 +123,23 @@ class CExec {
 public:
     CExec(CInstance* self, CInstance* other, const CCode& code, RValue* holder,
           IInstanceWorld& world)
-        : m_self(self), m_other(other), m_code(code), m_x(*code.Executable()), m_holder(holder),
+        : m_self(self),
+          m_other(other),
+          m_code(code),
+          m_x(*code.Executable()),
+          m_holder(holder),
           m_world(world) {
         TakeLocals();
     }
     /// The executor of a script that `caller` calls: same instances and world.
     CExec(const CExec& caller, const CCode& code, RValue* holder)
-        : m_self(caller.m_self), m_other(caller.m_other), m_code(code), m_x(*code.Executable()),
-          m_holder(holder), m_world(caller.m_world), m_selfVars(caller.m_selfVars) {
+        : m_self(caller.m_self),
+          m_other(caller.m_other),
+          m_code(code),
+          m_x(*code.Executable()),
+          m_holder(holder),
+          m_world(caller.m_world),
+          m_selfVars(caller.m_selfVars) {
         TakeLocals();
     }
     ~CExec() {
@@ -174,26 +186,46 @@ private:
     // through it on every call.
     EResult Run(const XNode* n) {
         switch (n->op) {
-            case XOp::Block: return Arm<&CExec::Block>(n);
-            case XOp::Assign: return Arm<&CExec::Assign>(n);
-            case XOp::CallBuiltin: case XOp::CallScript: case XOp::CallExtension:
+            case XOp::Block:
+                return Arm<&CExec::Block>(n);
+            case XOp::Assign:
+                return Arm<&CExec::Assign>(n);
+            case XOp::CallBuiltin:
+            case XOp::CallScript:
+            case XOp::CallExtension:
                 return Arm<&CExec::CallStatement>(n);
-            case XOp::If: return Arm<&CExec::If>(n);
-            case XOp::While: return Arm<&CExec::While>(n);
-            case XOp::Do: return Arm<&CExec::Do>(n);
-            case XOp::For: return Arm<&CExec::For>(n);
-            case XOp::Repeat: return Arm<&CExec::Repeat>(n);
-            case XOp::Exit: return EResult::Exit;
-            case XOp::Break: return EResult::Break;
-            case XOp::Continue: return EResult::Continue;
-            case XOp::Return: return Arm<&CExec::Return>(n);
-            case XOp::With: return Arm<&CExec::With>(n);
-            case XOp::Switch: return Arm<&CExec::Switch>(n);
-            case XOp::NumGroup: return Arm<&CExec::Group>(n);
-            case XOp::Region: return Arm<&CExec::Region>(n);
-            case XOp::Nop: return EResult::Normal;
-            case XOp::GlobalVar: return Arm<&CExec::GlobalVar>(n);
-            default: return Arm<&CExec::Misplaced>(n);
+            case XOp::If:
+                return Arm<&CExec::If>(n);
+            case XOp::While:
+                return Arm<&CExec::While>(n);
+            case XOp::Do:
+                return Arm<&CExec::Do>(n);
+            case XOp::For:
+                return Arm<&CExec::For>(n);
+            case XOp::Repeat:
+                return Arm<&CExec::Repeat>(n);
+            case XOp::Exit:
+                return EResult::Exit;
+            case XOp::Break:
+                return EResult::Break;
+            case XOp::Continue:
+                return EResult::Continue;
+            case XOp::Return:
+                return Arm<&CExec::Return>(n);
+            case XOp::With:
+                return Arm<&CExec::With>(n);
+            case XOp::Switch:
+                return Arm<&CExec::Switch>(n);
+            case XOp::NumGroup:
+                return Arm<&CExec::Group>(n);
+            case XOp::Region:
+                return Arm<&CExec::Region>(n);
+            case XOp::Nop:
+                return EResult::Normal;
+            case XOp::GlobalVar:
+                return Arm<&CExec::GlobalVar>(n);
+            default:
+                return Arm<&CExec::Misplaced>(n);
         }
     }
     template <EResult (CExec::*F)(const XNode*)>
@@ -221,8 +253,9 @@ private:
     EResult If(const XNode* n) {
         const XNode* e = n->c[0];
         double d;
-        int c = e->numCount == 1 && e->pure && Single(e->single, d) ? Truth(d)
-                                                                   : Condition(e, "Expression expected");
+        int c = e->numCount == 1 && e->pure && Single(e->single, d)
+                    ? Truth(d)
+                    : Condition(e, "Expression expected");
         if (c < 0) return EResult::Error;
         const XNode* branch = n->c[c ? 1 : 2];
         if (!branch) return EResult::Normal;
@@ -239,8 +272,10 @@ private:
     }
 
     EResult Misplaced(const XNode* n) {
-        if (n->op == XOp::Case) return Fail(n->pos, "Case statement only allowed inside switch statement.");
-        if (n->op == XOp::Default) return Fail(n->pos, "Default statement only allowed inside switch statement.");
+        if (n->op == XOp::Case)
+            return Fail(n->pos, "Case statement only allowed inside switch statement.");
+        if (n->op == XOp::Default)
+            return Fail(n->pos, "Default statement only allowed inside switch statement.");
         return Fail(n->pos, "Statement expected.");
     }
 
@@ -281,21 +316,81 @@ private:
     [[gnu::optimize("no-crossjumping", "no-gcse")]] EResult Region(const XNode* n) {
         // ORDER NOp: one indirect jump per instruction kind, so that each is
         // predicted on its own.
-        static const void* const kLabels[] = {
-            &&Move, &&Other, &&Other, &&Other,                              // Move .. BitNot
-            &&Add, &&Sub, &&Mul, &&Div, &&IntDiv, &&Mod, &&And, &&Or,     // Add .. Or
-            &&Other, &&Other, &&Other, &&Other, &&Other, &&Other,         // Xor .. Shr
-            &&Eq, &&Ne, &&Lt, &&Le, &&Gt, &&Ge,                           // comparisons
-            &&Other, &&Other, &&LoadElem, &&Other, &&CallReal, &&Other,   // LoadVar .. BuiltinOp
-            &&Stores, &&Stores, &&Stores, &&PutElem, &&AddElem,           // Flat .. AddElem
-            &&Jump, &&JumpStep, &&JumpFalse,                              // jumps
-            &&JumpUnlessEq, &&JumpUnlessNe, &&JumpUnlessLt, &&JumpUnlessLe, &&JumpUnlessGt,
-            &&JumpUnlessGe, &&LoopStep, &&RepeatNext,
-            &&ForLt, &&ForLe, &&ForGt, &&ForGe, &&ForNe, &&Walk, &&End,
-            &&MoveC, &&AddC, &&SubC, &&MulC, &&DivC, &&IntDivC, &&ModC,  // whole cells
-            &&EqC, &&NeC, &&LtC, &&LeC, &&GtC, &&GeC,
-            &&JumpUnlessEqC, &&JumpUnlessNeC, &&JumpUnlessLtC, &&JumpUnlessLeC, &&JumpUnlessGtC,
-            &&JumpUnlessGeC, &&LoadRow0, &&AddRow0, &&PutRow0};
+        static const void* const kLabels[] = {&&Move,
+                                              &&Other,
+                                              &&Other,
+                                              &&Other,  // Move .. BitNot
+                                              &&Add,
+                                              &&Sub,
+                                              &&Mul,
+                                              &&Div,
+                                              &&IntDiv,
+                                              &&Mod,
+                                              &&And,
+                                              &&Or,  // Add .. Or
+                                              &&Other,
+                                              &&Other,
+                                              &&Other,
+                                              &&Other,
+                                              &&Other,
+                                              &&Other,  // Xor .. Shr
+                                              &&Eq,
+                                              &&Ne,
+                                              &&Lt,
+                                              &&Le,
+                                              &&Gt,
+                                              &&Ge,  // comparisons
+                                              &&Other,
+                                              &&Other,
+                                              &&LoadElem,
+                                              &&Other,
+                                              &&CallReal,
+                                              &&Other,  // LoadVar .. BuiltinOp
+                                              &&Stores,
+                                              &&Stores,
+                                              &&Stores,
+                                              &&PutElem,
+                                              &&AddElem,  // Flat .. AddElem
+                                              &&Jump,
+                                              &&JumpStep,
+                                              &&JumpFalse,  // jumps
+                                              &&JumpUnlessEq,
+                                              &&JumpUnlessNe,
+                                              &&JumpUnlessLt,
+                                              &&JumpUnlessLe,
+                                              &&JumpUnlessGt,
+                                              &&JumpUnlessGe,
+                                              &&LoopStep,
+                                              &&RepeatNext,
+                                              &&ForLt,
+                                              &&ForLe,
+                                              &&ForGt,
+                                              &&ForGe,
+                                              &&ForNe,
+                                              &&Walk,
+                                              &&End,
+                                              &&MoveC,
+                                              &&AddC,
+                                              &&SubC,
+                                              &&MulC,
+                                              &&DivC,
+                                              &&IntDivC,
+                                              &&ModC,  // whole cells
+                                              &&EqC,
+                                              &&NeC,
+                                              &&LtC,
+                                              &&LeC,
+                                              &&GtC,
+                                              &&GeC,
+                                              &&JumpUnlessEqC,
+                                              &&JumpUnlessNeC,
+                                              &&JumpUnlessLtC,
+                                              &&JumpUnlessLeC,
+                                              &&JumpUnlessGtC,
+                                              &&JumpUnlessGeC,
+                                              &&LoadRow0,
+                                              &&AddRow0,
+                                              &&PutRow0};
         static_assert(std::size(kLabels) == size_t(NOp::Count_));
         const NInstr* const code = &m_x.num[n->numStart];
         const RFrameLocals locals{m_x.regionLocals.data() + n->a, n->b};
@@ -314,57 +409,58 @@ private:
         // turns and the exits see it in g_steps.
         int64_t steps = g_steps;
         if (!code->handler)
-            for (uint32_t i = 0; i < n->numCount; ++i) code[i].handler = kLabels[size_t(code[i].op)];
+            for (uint32_t i = 0; i < n->numCount; ++i)
+                code[i].handler = kLabels[size_t(code[i].op)];
         const NInstr* p = code;
-#define QR_NEXT() goto* p->handler
-#define QR_GO(PC)         \
-    do {                  \
-        p = code + (PC);  \
-        QR_NEXT();        \
+#define QR_NEXT() goto * p->handler
+#define QR_GO(PC)        \
+    do {                 \
+        p = code + (PC); \
+        QR_NEXT();       \
     } while (0)
-#define QR_FETCH(O, V)              \
-    V = f[(O).x];                   \
-    if (NotReal(V)) goto Walk;      \
+#define QR_FETCH(O, V)         \
+    V = f[(O).x];              \
+    if (NotReal(V)) goto Walk; \
     V += (O).k
-#define QR_OPERANDS()     \
-    QR_FETCH(p->l, a);    \
+#define QR_OPERANDS()  \
+    QR_FETCH(p->l, a); \
     QR_FETCH(p->r, b)
 // The whole-cell forms: the cells as they are.
-#define QR_WHOLE()                      \
-    a = f[p->l.x];                      \
-    b = f[p->r.x];                      \
+#define QR_WHOLE() \
+    a = f[p->l.x]; \
+    b = f[p->r.x]; \
     if (NotReal(a) || NotReal(b)) goto Walk
 #define QR_ARITH_WITH(OP, FETCH, OK, VALUE) \
-    OP:                           \
-    FETCH;                        \
-    if (!(OK)) goto Walk;         \
-    v = (VALUE);                  \
-    f[p->dst] = v;                \
-    held[p->hold] = v;            \
-    ++p;                          \
+    OP:                                     \
+    FETCH;                                  \
+    if (!(OK)) goto Walk;                   \
+    v = (VALUE);                            \
+    f[p->dst] = v;                          \
+    held[p->hold] = v;                      \
+    ++p;                                    \
     QR_NEXT();
 #define QR_ARITH(OP, OK, VALUE) QR_ARITH_WITH(OP, QR_OPERANDS(), OK, VALUE)
 #define QR_JUMP_UNLESS_WITH(OP, FETCH, TEST) \
-    OP:                           \
-    FETCH;                        \
-    if (TEST) {                   \
-        ++p;                      \
-        QR_NEXT();                \
-    }                             \
+    OP:                                      \
+    FETCH;                                   \
+    if (TEST) {                              \
+        ++p;                                 \
+        QR_NEXT();                           \
+    }                                        \
     QR_GO(p->a);
 #define QR_JUMP_UNLESS(OP, TEST) QR_JUMP_UNLESS_WITH(OP, QR_OPERANDS(), TEST)
-#define QR_FOR(OP, TEST)                        \
-    OP:                                         \
-    a = f[p->dst];                              \
-    if (NotReal(a)) goto Walk;                  \
-    a += p->r.k;                                \
-    f[p->dst] = a;                              \
-    if (--steps < 0) goto StepLimit;            \
-    b = f[p->l.x];                              \
-    if (NotReal(b)) QR_GO(p->r.x);              \
-    b += p->l.k;                                \
-    if (TEST) QR_GO(p->a);                      \
-    p += 2;                                     \
+#define QR_FOR(OP, TEST)             \
+    OP:                              \
+    a = f[p->dst];                   \
+    if (NotReal(a)) goto Walk;       \
+    a += p->r.k;                     \
+    f[p->dst] = a;                   \
+    if (--steps < 0) goto StepLimit; \
+    b = f[p->l.x];                   \
+    if (NotReal(b)) QR_GO(p->r.x);   \
+    b += p->l.k;                     \
+    if (TEST) QR_GO(p->a);           \
+    p += 2;                          \
     QR_NEXT();
         QR_NEXT();
         QR_ARITH(Move, true, a)
@@ -421,8 +517,9 @@ private:
         // (and never cached: growing it forgets nothing).
         QR_ARITH_WITH(LoadRow0, QR_FETCH(p->r, b), Row0At(m_locals[size_t(p->a)].var, b, w), w)
         QR_ARITH_WITH(AddRow0, QR_FETCH(p->r, b),
-                      Row0At(m_locals[size_t(p->a)].var, b, w) && !NotReal(f[p->pos]), f[p->pos] + w)
-    PutRow0: {
+                      Row0At(m_locals[size_t(p->a)].var, b, w) && !NotReal(f[p->pos]),
+                      f[p->pos] + w)
+    PutRow0 : {
         v = f[p->dst];
         if (NotReal(v)) goto Walk;
         QR_FETCH(p->r, b);
@@ -438,7 +535,7 @@ private:
         if (!Store(p, a, b, f, p->scratch ? scratch : held[1])) goto Walk;
         ++p;
         QR_NEXT();
-    PutElem: {
+    PutElem : {
         v = f[p->dst];
         if (NotReal(v)) goto Walk;
         QR_OPERANDS();
@@ -461,7 +558,7 @@ private:
         f[p->dst] -= 1;
         ++p;
         QR_NEXT();
-    Walk: {
+    Walk : {
         const RFallback& fallback = m_x.fallbacks[size_t(p->fb)];
         StoreLocals(f, locals, fallback.locals);
         Flush(held[1]);
@@ -518,7 +615,8 @@ private:
     };
 
     static void ForgetRows(RRowCache* rows, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i) rows[i] = {std::bit_cast<double>(kNotRealBits), nullptr, nullptr, 0};
+        for (uint32_t i = 0; i < count; ++i)
+            rows[i] = {std::bit_cast<double>(kNotRealBits), nullptr, nullptr, 0};
     }
 
     // The element [row, column] of the instruction's array local when its row
@@ -547,14 +645,15 @@ private:
     }
 
     // The real at [i, j] of a region's array local; false when there is none.
-    [[gnu::always_inline]] inline bool ElementAt(const NInstr* p, double i, double j, RRowCache* rows,
-                                                 double& d) {
+    [[gnu::always_inline]] inline bool ElementAt(const NInstr* p, double i, double j,
+                                                 RRowCache* rows, double& d) {
         if (const RValue* e = CachedElement(p, i, j, rows)) [[likely]]
             return NumValue(*e, d);
         return ElementFound(p, i, j, rows, d);
     }
 
-    [[gnu::noinline]] bool ElementFound(const NInstr* p, double i, double j, RRowCache* rows, double& d) {
+    [[gnu::noinline]] bool ElementFound(const NInstr* p, double i, double j, RRowCache* rows,
+                                        double& d) {
         int64_t ii = RealToInt64(i), jj = RealToInt64(j);
         if (!InRange(ii, jj)) return false;
         const RValue* e = m_locals[size_t(p->a)].var.At(size_t(ii), size_t(jj));
@@ -573,7 +672,8 @@ private:
         return PutFound(p, i, j, v, rows);
     }
 
-    [[gnu::noinline]] bool PutFound(const NInstr* p, double i, double j, double v, RRowCache* rows) {
+    [[gnu::noinline]] bool PutFound(const NInstr* p, double i, double j, double v,
+                                    RRowCache* rows) {
         int64_t ii = RealToInt64(i), jj = RealToInt64(j);
         if (!InRange(ii, jj)) return false;
         RVariable& var = MarkSet(m_locals[size_t(p->a)]);
@@ -588,7 +688,9 @@ private:
         return std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize);
     }
 
-    static bool NotReal(double d) { return std::bit_cast<uint64_t>(d) == kNotRealBits; }
+    static bool NotReal(double d) {
+        return std::bit_cast<uint64_t>(d) == kNotRealBits;
+    }
 
     static constexpr uint64_t kAllLocals = ~uint64_t(0);
 
@@ -654,21 +756,35 @@ private:
     // One arithmetic or load instruction; false abandons.
     bool Compute(const NInstr& p, double a, double b, double& d) {
         switch (p.op) {
-            case NOp::Move: d = a; return true;
-            case NOp::Not: d = a < 0.5 ? 1 : 0; return true;
-            case NOp::Negate: d = -a; return true;
-            case NOp::BitNot: d = double(~RealToInt64(a)); return true;
-            case NOp::LoadVar: return VarReal(p, a, b, d);
-            case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
-            case NOp::LoadElem: return ElementReal(&p, a, b, d);
+            case NOp::Move:
+                d = a;
+                return true;
+            case NOp::Not:
+                d = a < 0.5 ? 1 : 0;
+                return true;
+            case NOp::Negate:
+                d = -a;
+                return true;
+            case NOp::BitNot:
+                d = double(~RealToInt64(a));
+                return true;
+            case NOp::LoadVar:
+                return VarReal(p, a, b, d);
+            case NOp::LoadBuiltin:
+                return BuiltinReal(p.a, d);
+            case NOp::LoadElem:
+                return ElementReal(&p, a, b, d);
             case NOp::LoadArg: {
                 bool ok = NumValue(Arguments().Get(p.a), d);
                 d += a;
                 return ok;
             }
-            case NOp::CallReal: return RealCoreAt(p.a)(a, b, d);
-            case NOp::BuiltinOp: return BuiltinOp(p, d);
-            default: return NumBinary(p.op, a, b, d);
+            case NOp::CallReal:
+                return RealCoreAt(p.a)(a, b, d);
+            case NOp::BuiltinOp:
+                return BuiltinOp(p, d);
+            default:
+                return NumBinary(p.op, a, b, d);
         }
     }
 
@@ -683,7 +799,9 @@ private:
         return Truth(v->Real()) ? 1 : 0;
     }
 
-    bool Step(const XNode* n) { return --g_steps >= 0 || (FailB(n->pos, kStepLimit), false); }
+    bool Step(const XNode* n) {
+        return --g_steps >= 0 || (FailB(n->pos, kStepLimit), false);
+    }
 
     EResult While(const XNode* n) {
         for (;;) {
@@ -821,12 +939,19 @@ private:
         if (v->IsString()) return Fail(n->c[0]->pos, "Object id expected");
         int32_t target = RealToInt32(v->Real());
         switch (target) {
-            case kOwnerSelf: case kOwnerPlain: return Once(WithOne(n->c[1], m_self));
-            case kOwnerOther: return Once(WithOne(n->c[1], m_other));
-            case kOwnerNoone: return EResult::Normal;
-            case kOwnerGlobal: return Fail(n->c[0]->pos, "Cannot use global in with statement.");
-            case kOwnerLocal: return Fail(n->c[0]->pos, "Cannot use local in with statement.");
-            default: break;
+            case kOwnerSelf:
+            case kOwnerPlain:
+                return Once(WithOne(n->c[1], m_self));
+            case kOwnerOther:
+                return Once(WithOne(n->c[1], m_other));
+            case kOwnerNoone:
+                return EResult::Normal;
+            case kOwnerGlobal:
+                return Fail(n->c[0]->pos, "Cannot use global in with statement.");
+            case kOwnerLocal:
+                return Fail(n->c[0]->pos, "Cannot use local in with statement.");
+            default:
+                break;
         }
         if (target >= 100000) {
             CInstance* inst = m_world.FindById(target);
@@ -972,9 +1097,15 @@ private:
                 found = IsGlobalVar(r.id) ? GetGlobal(r.id, r.flat, out)
                                           : ReadInstance(m_self, r.id, r.flat, out);
                 break;
-            case kOwnerSelf: found = ReadInstance(m_self, r.id, r.flat, out); break;
-            case kOwnerOther: found = ReadInstance(m_other, r.id, r.flat, out); break;
-            case kOwnerGlobal: found = GetGlobal(r.id, r.flat, out); break;
+            case kOwnerSelf:
+                found = ReadInstance(m_self, r.id, r.flat, out);
+                break;
+            case kOwnerOther:
+                found = ReadInstance(m_other, r.id, r.flat, out);
+                break;
+            case kOwnerGlobal:
+                found = GetGlobal(r.id, r.flat, out);
+                break;
             case kOwnerLocal: {
                 RVariable* v = LocalById(r.id, false);
                 const RValue* e = v ? v->Element(r.flat) : nullptr;
@@ -982,8 +1113,11 @@ private:
                 found = e != nullptr;
                 break;
             }
-            case kOwnerNoone: break;
-            default: found = ReadInstance(FirstOf(r.owner), r.id, r.flat, out); break;
+            case kOwnerNoone:
+                break;
+            default:
+                found = ReadInstance(FirstOf(r.owner), r.id, r.flat, out);
+                break;
         }
         return found || Missing(n, r.flat, out);
     }
@@ -1025,12 +1159,20 @@ private:
                     return true;
                 }
                 return WriteInstance(m_self, r.id, r.flat, v);
-            case kOwnerSelf: return WriteInstance(m_self, r.id, r.flat, v);
-            case kOwnerOther: return WriteInstance(m_other, r.id, r.flat, v);
-            case kOwnerLocal: LocalById(r.id, true)->ElementForWrite(r.flat) = v; return true;
-            case kOwnerGlobal: SetGlobal(r.id, r.flat, v); return true;
-            case kOwnerNoone: return false;
-            default: return WriteMany(r.owner, r.id, r.flat, v);
+            case kOwnerSelf:
+                return WriteInstance(m_self, r.id, r.flat, v);
+            case kOwnerOther:
+                return WriteInstance(m_other, r.id, r.flat, v);
+            case kOwnerLocal:
+                LocalById(r.id, true)->ElementForWrite(r.flat) = v;
+                return true;
+            case kOwnerGlobal:
+                SetGlobal(r.id, r.flat, v);
+                return true;
+            case kOwnerNoone:
+                return false;
+            default:
+                return WriteMany(r.owner, r.id, r.flat, v);
         }
     }
 
@@ -1080,12 +1222,13 @@ private:
             const XNode* v = n->c[1];
             if (!(v->op == XOp::Builtin && v->indices == 0 ? BuiltinReal(v->a, d)
                                                            : v->pure && Operand(v, d)) ||
-                !t->getter(m_self, 0, current) ||
-                current.IsString() || !NumCompound(n->b, current.Real(), d))
+                !t->getter(m_self, 0, current) || current.IsString() ||
+                !NumCompound(n->b, current.Real(), d))
                 return AssignGeneral(n, t);
             h.SetReal(d);
         }
-        if (!t->setter || !t->setter(m_self, 0, h)) return Fail(n->pos, "Cannot assign to the variable");
+        if (!t->setter || !t->setter(m_self, 0, h))
+            return Fail(n->pos, "Cannot assign to the variable");
         return EResult::Normal;
     }
 
@@ -1106,8 +1249,10 @@ private:
             if (!v) return EResult::Error;
             const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
             RValue current;
-            if (e) current = *e;
-            else if (!Missing(t, flat, current)) return EResult::Error;
+            if (e)
+                current = *e;
+            else if (!Missing(t, flat, current))
+                return EResult::Error;
             if (!Compound(n, current, *v)) return EResult::Error;
             h = std::move(current);
         }
@@ -1174,7 +1319,8 @@ private:
     bool Compound(const XNode* n, RValue& left, const RValue& right) {
         static constexpr int32_t kOps[] = {TK_PLUS, TK_MINUS, TK_STAR, TK_SLASH};
         static constexpr int32_t kBitOps[] = {TK_BITOR, TK_BITAND, TK_BITXOR};
-        int32_t op = n->b <= TK_DIV_ASSIGN ? kOps[n->b - TK_ADD_ASSIGN] : kBitOps[n->b - TK_OR_ASSIGN];
+        int32_t op =
+            n->b <= TK_DIV_ASSIGN ? kOps[n->b - TK_ADD_ASSIGN] : kBitOps[n->b - TK_OR_ASSIGN];
         return BinaryOp(m_code, n->pos, op, left, right);
     }
 
@@ -1223,9 +1369,17 @@ private:
     [[gnu::always_inline]] bool Leaf(const NOperand& o, double& d) const {
         const RValue* v;
         switch (o.mode) {
-            case NM_LOCAL: case NM_LOCAL_OFS: v = &m_locals[size_t(o.x)].var.value; break;
-            case NM_ARG: case NM_ARG_OFS: v = &Arguments().Get(o.x); break;
-            default: d = o.k; return true;  // a constant; an absent operand reads its k, 0
+            case NM_LOCAL:
+            case NM_LOCAL_OFS:
+                v = &m_locals[size_t(o.x)].var.value;
+                break;
+            case NM_ARG:
+            case NM_ARG_OFS:
+                v = &Arguments().Get(o.x);
+                break;
+            default:
+                d = o.k;
+                return true;  // a constant; an absent operand reads its k, 0
         }
         d = v->Real();
         if (o.mode >= NM_LOCAL_OFS) d += o.k;
@@ -1241,17 +1395,35 @@ private:
         double a, b;
         if (!Leaf(p.l, a) || !Leaf(p.r, b)) return false;
         switch (p.op) {
-            case NOp::Add: d = a + b; return true;
-            case NOp::Sub: d = a - b; return true;
-            case NOp::Mul: d = a * b; return true;
-            case NOp::Lt: d = RealLt(a, b); return true;
-            case NOp::Le: d = RealLe(a, b); return true;
-            case NOp::Gt: d = RealGt(a, b); return true;
-            case NOp::Ge: d = RealGe(a, b); return true;
-            case NOp::LoadVar: return VarReal(p, a, b, d);
-            case NOp::LoadBuiltin: return BuiltinReal(p.a, d);
-            case NOp::BuiltinOp: return BuiltinOp(p, d);
-            default: return Compute(p, a, b, d);
+            case NOp::Add:
+                d = a + b;
+                return true;
+            case NOp::Sub:
+                d = a - b;
+                return true;
+            case NOp::Mul:
+                d = a * b;
+                return true;
+            case NOp::Lt:
+                d = RealLt(a, b);
+                return true;
+            case NOp::Le:
+                d = RealLe(a, b);
+                return true;
+            case NOp::Gt:
+                d = RealGt(a, b);
+                return true;
+            case NOp::Ge:
+                d = RealGe(a, b);
+                return true;
+            case NOp::LoadVar:
+                return VarReal(p, a, b, d);
+            case NOp::LoadBuiltin:
+                return BuiltinReal(p.a, d);
+            case NOp::BuiltinOp:
+                return BuiltinOp(p, d);
+            default:
+                return Compute(p, a, b, d);
         }
     }
 
@@ -1309,15 +1481,16 @@ private:
         NOp combine = NOp(p->dst);
         if (p->op == NOp::Store) {
             RValue& v = slot.var.value;
-            if (combine != NOp::Move && (!slot.set || v.IsString() ||
-                                         !NumBinary(combine, v.Real(), value, value)))
+            if (combine != NOp::Move &&
+                (!slot.set || v.IsString() || !NumBinary(combine, v.Real(), value, value)))
                 return false;
             v.SetReal(value);
         } else {
             int64_t f = int64_t(flat);
             if (combine != NOp::Move) {
                 const RValue* e = slot.set ? slot.var.Element(f) : nullptr;
-                if (!e || e->IsString() || !NumBinary(combine, e->Real(), value, value)) return false;
+                if (!e || e->IsString() || !NumBinary(combine, e->Real(), value, value))
+                    return false;
             }
             MarkSet(slot).ElementForWrite(f).SetReal(value);
         }
@@ -1355,7 +1528,8 @@ private:
         int64_t i = RealToInt64(a), j = RealToInt64(b);
         if (!InRange(i, j)) return false;
         bool one = p.r.mode == NM_NONE;
-        const CVariableList& list = p.pos == kOwnerPlain && IsGlobalVar(p.a) ? Globals() : SelfVars();
+        const CVariableList& list =
+            p.pos == kOwnerPlain && IsGlobalVar(p.a) ? Globals() : SelfVars();
         const RVariable* v = list.Find(p.a, p.hint);
         const RValue* e = v ? v->At(one ? 0 : size_t(i), size_t(one ? i : j)) : nullptr;
         return e && NumValue(*e, d);
@@ -1372,39 +1546,96 @@ private:
 
     static bool NumBinary(NOp op, double a, double b, double& d) {
         switch (op) {
-            case NOp::Add: d = a + b; return true;
-            case NOp::Sub: d = a - b; return true;
-            case NOp::Mul: d = a * b; return true;
-            case NOp::Div: d = a / b; return b != 0;
-            case NOp::IntDiv: if (b == 0) return false; d = IntDiv(a, b); return true;
-            case NOp::Mod: if (b == 0) return false; d = IntMod(a, b); return true;
-            case NOp::And: d = Truth(a) && Truth(b); return true;
-            case NOp::Or: d = Truth(a) || Truth(b); return true;
-            case NOp::Xor: d = Truth(a) != Truth(b); return true;
-            case NOp::BitOr: d = double(RealToInt64(a) | RealToInt64(b)); return true;
-            case NOp::BitAnd: d = double(RealToInt64(a) & RealToInt64(b)); return true;
-            case NOp::BitXor: d = double(RealToInt64(a) ^ RealToInt64(b)); return true;
-            case NOp::Shl: d = ShiftLeft(a, b); return true;
-            case NOp::Shr: d = ShiftRight(a, b); return true;
-            case NOp::Eq: d = RealEq(a, b); return true;
-            case NOp::Ne: d = RealNe(a, b); return true;
-            case NOp::Lt: d = RealLt(a, b); return true;
-            case NOp::Le: d = RealLe(a, b); return true;
-            case NOp::Gt: d = RealGt(a, b); return true;
-            default: d = RealGe(a, b); return true;  // Ge
+            case NOp::Add:
+                d = a + b;
+                return true;
+            case NOp::Sub:
+                d = a - b;
+                return true;
+            case NOp::Mul:
+                d = a * b;
+                return true;
+            case NOp::Div:
+                d = a / b;
+                return b != 0;
+            case NOp::IntDiv:
+                if (b == 0) return false;
+                d = IntDiv(a, b);
+                return true;
+            case NOp::Mod:
+                if (b == 0) return false;
+                d = IntMod(a, b);
+                return true;
+            case NOp::And:
+                d = Truth(a) && Truth(b);
+                return true;
+            case NOp::Or:
+                d = Truth(a) || Truth(b);
+                return true;
+            case NOp::Xor:
+                d = Truth(a) != Truth(b);
+                return true;
+            case NOp::BitOr:
+                d = double(RealToInt64(a) | RealToInt64(b));
+                return true;
+            case NOp::BitAnd:
+                d = double(RealToInt64(a) & RealToInt64(b));
+                return true;
+            case NOp::BitXor:
+                d = double(RealToInt64(a) ^ RealToInt64(b));
+                return true;
+            case NOp::Shl:
+                d = ShiftLeft(a, b);
+                return true;
+            case NOp::Shr:
+                d = ShiftRight(a, b);
+                return true;
+            case NOp::Eq:
+                d = RealEq(a, b);
+                return true;
+            case NOp::Ne:
+                d = RealNe(a, b);
+                return true;
+            case NOp::Lt:
+                d = RealLt(a, b);
+                return true;
+            case NOp::Le:
+                d = RealLe(a, b);
+                return true;
+            case NOp::Gt:
+                d = RealGt(a, b);
+                return true;
+            default:
+                d = RealGe(a, b);
+                return true;  // Ge
         }
     }
 
     // `x op= d` for reals, except where the operator would report an error.
     static bool NumCompound(int32_t op, double x, double& d) {
         switch (op) {
-            case TK_ADD_ASSIGN: d = x + d; return true;
-            case TK_SUB_ASSIGN: d = x - d; return true;
-            case TK_MUL_ASSIGN: d = x * d; return true;
-            case TK_DIV_ASSIGN: if (d == 0) return false; d = x / d; return true;
-            case TK_OR_ASSIGN: d = double(RealToInt64(x) | RealToInt64(d)); return true;
-            case TK_AND_ASSIGN: d = double(RealToInt64(x) & RealToInt64(d)); return true;
-            default: d = double(RealToInt64(x) ^ RealToInt64(d)); return true;
+            case TK_ADD_ASSIGN:
+                d = x + d;
+                return true;
+            case TK_SUB_ASSIGN:
+                d = x - d;
+                return true;
+            case TK_MUL_ASSIGN:
+                d = x * d;
+                return true;
+            case TK_DIV_ASSIGN:
+                if (d == 0) return false;
+                d = x / d;
+                return true;
+            case TK_OR_ASSIGN:
+                d = double(RealToInt64(x) | RealToInt64(d));
+                return true;
+            case TK_AND_ASSIGN:
+                d = double(RealToInt64(x) & RealToInt64(d));
+                return true;
+            default:
+                d = double(RealToInt64(x) ^ RealToInt64(d));
+                return true;
         }
     }
 
@@ -1412,23 +1643,52 @@ private:
     // saves no registers on the way to a call or an operator.
     bool Eval(const XNode* n, RValue& out) {
         switch (n->op) {
-            case XOp::Const: return ArmE<&CExec::ReadConst>(n, out);
-            case XOp::Local: return ArmE<&CExec::ReadLocal>(n, out);
-            case XOp::Plain: return ArmE<&CExec::ReadPlain>(n, out);
-            case XOp::Arg: return ArmE<&CExec::ReadArg>(n, out);
-            case XOp::Builtin: return ArmE<&CExec::ReadBuiltin>(n, out);
-            case XOp::Var: return ArmE<&CExec::ReadVar>(n, out);
-            case XOp::CallBuiltin: return ArmE<&CExec::CallBuiltin>(n, out);
-            case XOp::CallScript: return ArmE<&CExec::CallScriptNode>(n, out);
-            case XOp::CallExtension: return ArmE<&CExec::CallExtensionNode>(n, out);
-            case XOp::Not: case XOp::Negate: case XOp::Identity: case XOp::BitNot:
+            case XOp::Const:
+                return ArmE<&CExec::ReadConst>(n, out);
+            case XOp::Local:
+                return ArmE<&CExec::ReadLocal>(n, out);
+            case XOp::Plain:
+                return ArmE<&CExec::ReadPlain>(n, out);
+            case XOp::Arg:
+                return ArmE<&CExec::ReadArg>(n, out);
+            case XOp::Builtin:
+                return ArmE<&CExec::ReadBuiltin>(n, out);
+            case XOp::Var:
+                return ArmE<&CExec::ReadVar>(n, out);
+            case XOp::CallBuiltin:
+                return ArmE<&CExec::CallBuiltin>(n, out);
+            case XOp::CallScript:
+                return ArmE<&CExec::CallScriptNode>(n, out);
+            case XOp::CallExtension:
+                return ArmE<&CExec::CallExtensionNode>(n, out);
+            case XOp::Not:
+            case XOp::Negate:
+            case XOp::Identity:
+            case XOp::BitNot:
                 return ArmE<&CExec::UnaryNode>(n, out);
-            case XOp::Add: case XOp::Sub: case XOp::Mul: case XOp::Div: case XOp::IntDiv:
-            case XOp::Mod: case XOp::And: case XOp::Or: case XOp::Xor: case XOp::BitOr:
-            case XOp::BitAnd: case XOp::BitXor: case XOp::Shl: case XOp::Shr: case XOp::Eq:
-            case XOp::Ne: case XOp::Lt: case XOp::Le: case XOp::Gt: case XOp::Ge:
+            case XOp::Add:
+            case XOp::Sub:
+            case XOp::Mul:
+            case XOp::Div:
+            case XOp::IntDiv:
+            case XOp::Mod:
+            case XOp::And:
+            case XOp::Or:
+            case XOp::Xor:
+            case XOp::BitOr:
+            case XOp::BitAnd:
+            case XOp::BitXor:
+            case XOp::Shl:
+            case XOp::Shr:
+            case XOp::Eq:
+            case XOp::Ne:
+            case XOp::Lt:
+            case XOp::Le:
+            case XOp::Gt:
+            case XOp::Ge:
                 return ArmE<&CExec::Binary>(n, out);
-            default: return ArmE<&CExec::BadExpression>(n, out);
+            default:
+                return ArmE<&CExec::BadExpression>(n, out);
         }
     }
     template <bool (CExec::*F)(const XNode*, RValue&)>
@@ -1452,8 +1712,12 @@ private:
         int64_t flat = 0;
         return (n->indices == 0 || Flat(n, flat)) && n->getter(m_self, flat, out);
     }
-    bool UnaryNode(const XNode* n, RValue& out) { return Eval(n->c[0], out) && Unary(n, out); }
-    bool BadExpression(const XNode* n, RValue&) { return FailB(n->pos, "(Sub-)expression expected."); }
+    bool UnaryNode(const XNode* n, RValue& out) {
+        return Eval(n->c[0], out) && Unary(n, out);
+    }
+    bool BadExpression(const XNode* n, RValue&) {
+        return FailB(n->pos, "(Sub-)expression expected.");
+    }
 
     bool ReadLocal(const XNode* n, RValue& out) {
         RLocalSlot& slot = m_locals[size_t(n->b)];
@@ -1469,10 +1733,17 @@ private:
         if (v.IsString()) return UnaryOp(m_code, n->pos, n->b, v);
         double x = v.Real();
         switch (n->op) {
-            case XOp::Not: v.SetReal(x < 0.5 ? 1 : 0); return true;
-            case XOp::Negate: v.SetReal(-x); return true;
-            case XOp::BitNot: v.SetReal(double(~RealToInt64(x))); return true;
-            default: return true;
+            case XOp::Not:
+                v.SetReal(x < 0.5 ? 1 : 0);
+                return true;
+            case XOp::Negate:
+                v.SetReal(-x);
+                return true;
+            case XOp::BitNot:
+                v.SetReal(double(~RealToInt64(x)));
+                return true;
+            default:
+                return true;
         }
     }
 
@@ -1485,22 +1756,45 @@ private:
         double a = out.Real(), b = rv->Real();
         double r;
         switch (n->op) {
-            case XOp::Add: r = a + b; break;
-            case XOp::Sub: r = a - b; break;
-            case XOp::Mul: r = a * b; break;
-            case XOp::Lt: r = RealLt(a, b); break;
-            case XOp::Le: r = RealLe(a, b); break;
-            case XOp::Gt: r = RealGt(a, b); break;
-            case XOp::Ge: r = RealGe(a, b); break;
-            case XOp::Eq: r = RealEq(a, b); break;
-            case XOp::Ne: r = RealNe(a, b); break;
-            case XOp::And: r = Truth(a) && Truth(b); break;
-            case XOp::Or: r = Truth(a) || Truth(b); break;
+            case XOp::Add:
+                r = a + b;
+                break;
+            case XOp::Sub:
+                r = a - b;
+                break;
+            case XOp::Mul:
+                r = a * b;
+                break;
+            case XOp::Lt:
+                r = RealLt(a, b);
+                break;
+            case XOp::Le:
+                r = RealLe(a, b);
+                break;
+            case XOp::Gt:
+                r = RealGt(a, b);
+                break;
+            case XOp::Ge:
+                r = RealGe(a, b);
+                break;
+            case XOp::Eq:
+                r = RealEq(a, b);
+                break;
+            case XOp::Ne:
+                r = RealNe(a, b);
+                break;
+            case XOp::And:
+                r = Truth(a) && Truth(b);
+                break;
+            case XOp::Or:
+                r = Truth(a) || Truth(b);
+                break;
             case XOp::Mod:
                 if (b == 0) return FailB(n->pos, "Modulo by 0.");
                 r = IntMod(a, b);
                 break;
-            default: return BinaryOp(m_code, n->pos, n->b, out, *rv);
+            default:
+                return BinaryOp(m_code, n->pos, n->b, out, *rv);
         }
         out.SetReal(r);
         return true;
@@ -1522,13 +1816,16 @@ private:
     // (a local, `a[i]`, `x + 1`): it runs at once, and where it abandons the
     // walk evaluates the argument.
     [[gnu::always_inline]] bool EvalArguments(const XNode* n, RValue* block) {
-        for (const XNode* const* a = n->list.data(), *const* end = a + n->list.size(); a != end;
+        for (const XNode *const *a = n->list.data(), *const *end = a + n->list.size(); a != end;
              ++a, ++block) {
             const XNode* e = *a;
             double d;
-            if (e->op == XOp::Const) *block = e->k;
-            else if (e->numCount == 1 && Single(e->single, d)) block->SetReal(d);
-            else if (!(e->numCount == 1 ? Eval(e, *block) : EvalInto(e, *block))) return false;
+            if (e->op == XOp::Const)
+                *block = e->k;
+            else if (e->numCount == 1 && Single(e->single, d))
+                block->SetReal(d);
+            else if (!(e->numCount == 1 ? Eval(e, *block) : EvalInto(e, *block)))
+                return false;
         }
         return true;
     }
@@ -1601,8 +1898,8 @@ private:
     RValue* m_holder;
     IInstanceWorld& m_world;
     CVariableList* m_selfVars = nullptr;  // self's store, looked up on first use
-    RLocalSlot* m_locals = nullptr;  // taken from g_localStack
-    CLocalStack::RMark m_localMark;  // set by Take, read only when m_locals is
+    RLocalSlot* m_locals = nullptr;       // taken from g_localStack
+    CLocalStack::RMark m_localMark;       // set by Take, read only when m_locals is
     std::unique_ptr<CVariableList> m_extraLocals;
 };
 
@@ -1617,9 +1914,15 @@ RString* UnsetLocalMarker() {
     return marker;
 }
 
-void SetExecutionDepthLimit(int32_t units) { g_depthLimit = units; }
-void SetStepBudget(int64_t steps) { g_steps = steps < 0 ? INT64_MAX : steps; }
-int32_t ExecutionDepthLimit() { return g_depthLimit; }
+void SetExecutionDepthLimit(int32_t units) {
+    g_depthLimit = units;
+}
+void SetStepBudget(int64_t steps) {
+    g_steps = steps < 0 ? INT64_MAX : steps;
+}
+int32_t ExecutionDepthLimit() {
+    return g_depthLimit;
+}
 
 bool ExecuteCode(CInstance* self, CInstance* other, const CCode& code, RValue& result) {
     ClearCodeError();

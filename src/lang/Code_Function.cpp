@@ -23,9 +23,13 @@ void RegisterFunctions(std::span<const RFunctionRow> rows) {
     g_functionRows = Registry().data();
 }
 
-int FunctionCount() { return int(Registry().size()); }
+int FunctionCount() {
+    return int(Registry().size());
+}
 
-const RFunctionRow& FunctionAt(int index) { return Registry()[size_t(index)]; }
+const RFunctionRow& FunctionAt(int index) {
+    return Registry()[size_t(index)];
+}
 
 bool FindFunction(std::string_view name, int32_t& index) {
     index = Game().scripts.Find(std::string(name));
@@ -55,10 +59,12 @@ int32_t FunctionArgCount(int32_t index) {
     return FunctionAt(index).argc;
 }
 
-void SetExtensionHooks(const RExtensionHooks& hooks) { g_extensions = hooks; }
+void SetExtensionHooks(const RExtensionHooks& hooks) {
+    g_extensions = hooks;
+}
 
-bool CallExtensionFunction(int32_t index, CInstance* self, CInstance* other, int argc,
-                           RValue* args, RValue& result) {
+bool CallExtensionFunction(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
+                           RValue& result) {
     return g_extensions.call && g_extensions.call(index, self, other, argc, args, result);
 }
 

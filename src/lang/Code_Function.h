@@ -36,7 +36,7 @@ using TRealCore = bool (*)(double a, double b, double& result);
 struct RFunctionRow {
     const char* name;
     TFunctionHandler handler;
-    int argc;  // 0..16, or kAnyArguments
+    int argc;                  // 0..16, or kAnyArguments
     TRealCore real = nullptr;  // only with argc 1 or 2
     /// The core changes state (a random draw) and never declines: numeric code
     /// calls it only where nothing after it can hand the statement back to the walk.
@@ -50,7 +50,9 @@ int FunctionCount();
 const RFunctionRow& FunctionAt(int index);
 /// The registry's rows: numeric code reads a core on every call, so inline.
 extern const RFunctionRow* g_functionRows;
-inline TRealCore RealCoreAt(int index) { return g_functionRows[index].real; }
+inline TRealCore RealCoreAt(int index) {
+    return g_functionRows[index].real;
+}
 
 /// The handler for names whose family is not built yet: it reports a non-fatal
 /// error naming the function. `--functions` lists such entries as missing.
@@ -59,8 +61,12 @@ void FunctionNotYetAvailable(CInstance* self, CInstance* other, int argc, RValue
 /// Index of the built-in being called right now (set by the caller before each call,
 /// hence inline), so shared handlers can name the function in their messages.
 extern int g_currentFunction;
-inline int CurrentFunctionIndex() { return g_currentFunction; }
-inline void SetCurrentFunctionIndex(int index) { g_currentFunction = index; }
+inline int CurrentFunctionIndex() {
+    return g_currentFunction;
+}
+inline void SetCurrentFunctionIndex(int index) {
+    g_currentFunction = index;
+}
 
 /// Function index space: built-ins by registry position, scripts from
 /// kScriptIndexBase, extension functions from kExtensionIndexBase.
@@ -84,8 +90,8 @@ struct RExtensionHooks {
 };
 void SetExtensionHooks(const RExtensionHooks& hooks);
 /// Calls extension function `index`; false when it failed or none is installed.
-bool CallExtensionFunction(int32_t index, CInstance* self, CInstance* other, int argc,
-                           RValue* args, RValue& result);
+bool CallExtensionFunction(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
+                           RValue& result);
 
 /// Handlers of the code-executing catalogue entries (any number of arguments).
 void Function_ExecuteString(CInstance* self, CInstance* other, int argc, RValue* args,

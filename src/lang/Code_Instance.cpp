@@ -42,8 +42,12 @@ IInstanceWorld* g_world = nullptr;
 
 }  // namespace
 
-void SetInstanceWorld(IInstanceWorld* world) { g_world = world; }
+void SetInstanceWorld(IInstanceWorld* world) {
+    g_world = world;
+}
 
-IInstanceWorld& InstanceWorld() { return g_world ? *g_world : EmptyWorld(); }
+IInstanceWorld& InstanceWorld() {
+    return g_world ? *g_world : EmptyWorld();
+}
 
 }  // namespace qr

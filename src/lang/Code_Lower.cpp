@@ -20,60 +20,105 @@ bool g_fastForms = true;
 // ORDER token kinds 201..222 (203 and 220 are unary only).
 XOp BinaryXOp(int32_t op) {
     switch (op) {
-        case TK_PLUS: return XOp::Add;
-        case TK_MINUS: return XOp::Sub;
-        case TK_STAR: return XOp::Mul;
-        case TK_SLASH: return XOp::Div;
-        case TK_DIV: return XOp::IntDiv;
-        case TK_MOD: return XOp::Mod;
-        case TK_AND: return XOp::And;
-        case TK_OR: return XOp::Or;
-        case TK_XOR: return XOp::Xor;
-        case TK_BITOR: return XOp::BitOr;
-        case TK_BITAND: return XOp::BitAnd;
-        case TK_BITXOR: return XOp::BitXor;
-        case TK_SHL: return XOp::Shl;
-        case TK_SHR: return XOp::Shr;
-        case TK_ASSIGN: case TK_EQ: return XOp::Eq;
-        case TK_NE: return XOp::Ne;
-        case TK_LT: return XOp::Lt;
-        case TK_LE: return XOp::Le;
-        case TK_GT: return XOp::Gt;
-        case TK_GE: return XOp::Ge;
-        default: return XOp::BadExpression;
+        case TK_PLUS:
+            return XOp::Add;
+        case TK_MINUS:
+            return XOp::Sub;
+        case TK_STAR:
+            return XOp::Mul;
+        case TK_SLASH:
+            return XOp::Div;
+        case TK_DIV:
+            return XOp::IntDiv;
+        case TK_MOD:
+            return XOp::Mod;
+        case TK_AND:
+            return XOp::And;
+        case TK_OR:
+            return XOp::Or;
+        case TK_XOR:
+            return XOp::Xor;
+        case TK_BITOR:
+            return XOp::BitOr;
+        case TK_BITAND:
+            return XOp::BitAnd;
+        case TK_BITXOR:
+            return XOp::BitXor;
+        case TK_SHL:
+            return XOp::Shl;
+        case TK_SHR:
+            return XOp::Shr;
+        case TK_ASSIGN:
+        case TK_EQ:
+            return XOp::Eq;
+        case TK_NE:
+            return XOp::Ne;
+        case TK_LT:
+            return XOp::Lt;
+        case TK_LE:
+            return XOp::Le;
+        case TK_GT:
+            return XOp::Gt;
+        case TK_GE:
+            return XOp::Ge;
+        default:
+            return XOp::BadExpression;
     }
 }
 
 XOp UnaryXOp(int32_t op) {
     switch (op) {
-        case TK_NOT: return XOp::Not;
-        case TK_MINUS: return XOp::Negate;
-        case TK_PLUS: return XOp::Identity;
-        case TK_BITNOT: return XOp::BitNot;
-        default: return XOp::BadExpression;
+        case TK_NOT:
+            return XOp::Not;
+        case TK_MINUS:
+            return XOp::Negate;
+        case TK_PLUS:
+            return XOp::Identity;
+        case TK_BITNOT:
+            return XOp::BitNot;
+        default:
+            return XOp::BadExpression;
     }
 }
 
 XOp StatementXOp(int32_t kind) {
     switch (kind) {
-        case TK_BLOCK: return XOp::Block;
-        case TK_ASSIGN: return XOp::Assign;
-        case TK_IF: return XOp::If;
-        case TK_WHILE: return XOp::While;
-        case TK_DO: return XOp::Do;
-        case TK_FOR: return XOp::For;
-        case TK_REPEAT: return XOp::Repeat;
-        case TK_EXIT: return XOp::Exit;
-        case TK_BREAK: return XOp::Break;
-        case TK_CONTINUE: return XOp::Continue;
-        case TK_WITH: return XOp::With;
-        case TK_RETURN: return XOp::Return;
-        case TK_SWITCH: return XOp::Switch;
-        case TK_CASE: return XOp::Case;
-        case TK_DEFAULT: return XOp::Default;
-        case TK_VAR: return XOp::Nop;
-        case TK_GLOBALVAR: return XOp::GlobalVar;
-        default: return XOp::BadStatement;
+        case TK_BLOCK:
+            return XOp::Block;
+        case TK_ASSIGN:
+            return XOp::Assign;
+        case TK_IF:
+            return XOp::If;
+        case TK_WHILE:
+            return XOp::While;
+        case TK_DO:
+            return XOp::Do;
+        case TK_FOR:
+            return XOp::For;
+        case TK_REPEAT:
+            return XOp::Repeat;
+        case TK_EXIT:
+            return XOp::Exit;
+        case TK_BREAK:
+            return XOp::Break;
+        case TK_CONTINUE:
+            return XOp::Continue;
+        case TK_WITH:
+            return XOp::With;
+        case TK_RETURN:
+            return XOp::Return;
+        case TK_SWITCH:
+            return XOp::Switch;
+        case TK_CASE:
+            return XOp::Case;
+        case TK_DEFAULT:
+            return XOp::Default;
+        case TK_VAR:
+            return XOp::Nop;
+        case TK_GLOBALVAR:
+            return XOp::GlobalVar;
+        default:
+            return XOp::BadStatement;
     }
 }
 
@@ -86,7 +131,8 @@ int ArgumentNumber(int32_t id) {
 // The registry row of a built-in call node that has a real core, or null
 // (the numeric form takes one or two arguments).
 const RFunctionRow* RealCoreRow(const XNode* n) {
-    if (n->op != XOp::CallBuiltin || !n->fn || n->list.empty() || n->list.size() > 2) return nullptr;
+    if (n->op != XOp::CallBuiltin || !n->fn || n->list.empty() || n->list.size() > 2)
+        return nullptr;
     const RFunctionRow& row = FunctionAt(n->a);
     return row.handler == n->fn && row.real ? &row : nullptr;
 }
@@ -114,7 +160,8 @@ bool IsStatefulRealCall(const XNode* n) {
 // operand, an element target) the walk keeps the call and makes it once.
 bool IsStatefulAssignment(const XNode* s) {
     const XNode* t = s->c[0];
-    return s->b == TK_ASSIGN && t->op == XOp::Local && t->indices == 0 && IsStatefulRealCall(s->c[1]);
+    return s->b == TK_ASSIGN && t->op == XOp::Local && t->indices == 0 &&
+           IsStatefulRealCall(s->c[1]);
 }
 
 class CLowerer {
@@ -126,7 +173,8 @@ public:
         if (t.kind == TK_FUNCTION) return Expression(t, depth);
         XNode* n = New(StatementXOp(t.kind), t.position);
         switch (n->op) {
-            case XOp::Block: case XOp::GlobalVar:
+            case XOp::Block:
+            case XOp::GlobalVar:
                 for (const RToken& c : t.children)
                     n->list.push_back(n->op == XOp::Block ? Statement(c, depth + 1) : Id(c));
                 break;
@@ -140,7 +188,8 @@ public:
                 for (size_t i = 1; i < t.children.size(); ++i)
                     n->list.push_back(Statement(t.children[i], depth + 1));
                 break;
-            case XOp::Case: case XOp::Return:
+            case XOp::Case:
+            case XOp::Return:
                 n->c[0] = Expression(t.children[0], depth + 1);
                 break;
             default:
@@ -184,8 +233,11 @@ public:
 private:
     static bool IsPure(const XNode* n) {
         switch (n->op) {
-            case XOp::CallBuiltin: return IsRealCall(n);
-            case XOp::CallScript: case XOp::CallExtension: case XOp::BadExpression:
+            case XOp::CallBuiltin:
+                return IsRealCall(n);
+            case XOp::CallScript:
+            case XOp::CallExtension:
+            case XOp::BadExpression:
                 return false;
             default:
                 for (const XNode* c : n->c)
@@ -202,9 +254,12 @@ private:
                 n->k = t.value;
                 return n;
             }
-            case TK_FIXEDVAR: return FixedVariable(t);
-            case TK_VARIABLE: return Variable(t, depth);
-            case TK_FUNCTION: return Call(t, depth);
+            case TK_FIXEDVAR:
+                return FixedVariable(t);
+            case TK_VARIABLE:
+                return Variable(t, depth);
+            case TK_FUNCTION:
+                return Call(t, depth);
             case TK_UNARY: {
                 XNode* n = New(UnaryXOp(t.index), t.children[0].position);
                 n->b = t.index;
@@ -218,7 +273,8 @@ private:
                 n->c[1] = Expression(t.children[1], depth + 1);
                 return n;
             }
-            default: return New(XOp::BadExpression, t.position);
+            default:
+                return New(XOp::BadExpression, t.position);
         }
     }
 
@@ -241,10 +297,17 @@ private:
     }
     static bool IsExpressionChild(int32_t kind, size_t i) {
         switch (kind) {
-            case TK_IF: case TK_WHILE: case TK_REPEAT: case TK_WITH: return i == 0;
-            case TK_DO: return i == 1;
-            case TK_FOR: return i == 1;
-            default: return false;
+            case TK_IF:
+            case TK_WHILE:
+            case TK_REPEAT:
+            case TK_WITH:
+                return i == 0;
+            case TK_DO:
+                return i == 1;
+            case TK_FOR:
+                return i == 1;
+            default:
+                return false;
         }
     }
 
@@ -406,7 +469,8 @@ private:
             flat = Reg(1);
         }
         NOp combine = CompoundNOp(s->b);
-        NInstr store{t->indices ? NOp::StoreElem : NOp::Store, uint16_t(combine), t->b, value, flat};
+        NInstr store{t->indices ? NOp::StoreElem : NOp::Store, uint16_t(combine), t->b, value,
+                     flat};
         m_out.num.push_back(store);
         return m_ok;
     }
@@ -463,14 +527,22 @@ private:
     // ORDER assignment token kinds 101..105, 114..116
     static NOp CompoundNOp(int32_t op) {
         switch (op) {
-            case TK_ADD_ASSIGN: return NOp::Add;
-            case TK_SUB_ASSIGN: return NOp::Sub;
-            case TK_MUL_ASSIGN: return NOp::Mul;
-            case TK_DIV_ASSIGN: return NOp::Div;
-            case TK_OR_ASSIGN: return NOp::BitOr;
-            case TK_AND_ASSIGN: return NOp::BitAnd;
-            case TK_XOR_ASSIGN: return NOp::BitXor;
-            default: return NOp::Move;
+            case TK_ADD_ASSIGN:
+                return NOp::Add;
+            case TK_SUB_ASSIGN:
+                return NOp::Sub;
+            case TK_MUL_ASSIGN:
+                return NOp::Mul;
+            case TK_DIV_ASSIGN:
+                return NOp::Div;
+            case TK_OR_ASSIGN:
+                return NOp::BitOr;
+            case TK_AND_ASSIGN:
+                return NOp::BitAnd;
+            case TK_XOR_ASSIGN:
+                return NOp::BitXor;
+            default:
+                return NOp::Move;
         }
     }
 
@@ -537,7 +609,10 @@ private:
         NOperand offset;
         if (OffsetOperand(n, offset)) return Leaf(offset, dst);
         switch (n->op) {
-            case XOp::Plain: Emit(NOp::LoadVar, dst, {}, {}, n->a); m_out.num.back().pos = kOwnerPlain; break;
+            case XOp::Plain:
+                Emit(NOp::LoadVar, dst, {}, {}, n->a);
+                m_out.num.back().pos = kOwnerPlain;
+                break;
             case XOp::Var: {
                 if ((n->b != kOwnerPlain && n->b != kOwnerSelf) || n->a < kFirstUserVariable) {
                     m_ok = false;
@@ -550,8 +625,10 @@ private:
                 break;
             }
             case XOp::Builtin:
-                if (n->indices) m_ok = false;
-                else Emit(NOp::LoadBuiltin, dst, {}, {}, n->a);
+                if (n->indices)
+                    m_ok = false;
+                else
+                    Emit(NOp::LoadBuiltin, dst, {}, {}, n->a);
                 break;
             case XOp::Local: {
                 NOperand i = Operand(n->c[1], dst);
@@ -560,11 +637,18 @@ private:
                 Emit(NOp::LoadElem, dst, i, j, n->b);
                 break;
             }
-            case XOp::CallBuiltin: RealCall(n, dst); break;
-            case XOp::Not: case XOp::Negate: case XOp::Identity: case XOp::BitNot: {
+            case XOp::CallBuiltin:
+                RealCall(n, dst);
+                break;
+            case XOp::Not:
+            case XOp::Negate:
+            case XOp::Identity:
+            case XOp::BitNot: {
                 NOperand x = Operand(n->c[0], dst);
-                if (n->op == XOp::Identity) Emit(NOp::Move, dst, x, {});
-                else Emit(UnaryNOp(n->op), dst, x, {});
+                if (n->op == XOp::Identity)
+                    Emit(NOp::Move, dst, x, {});
+                else
+                    Emit(UnaryNOp(n->op), dst, x, {});
                 break;
             }
             default:
@@ -604,16 +688,20 @@ private:
         if (n->op == XOp::Add && var->op == XOp::Const) std::swap(var, k);
         if (k->op != XOp::Const || k->k.IsString()) return false;
         double offset = n->op == XOp::Sub ? -k->k.Real() : k->k.Real();
-        if (var->op == XOp::Local && var->indices == 0) out = {NM_LOCAL_OFS, var->b, offset};
-        else if (var->op == XOp::Arg) out = {NM_ARG_OFS, var->b, offset};
-        else return false;
+        if (var->op == XOp::Local && var->indices == 0)
+            out = {NM_LOCAL_OFS, var->b, offset};
+        else if (var->op == XOp::Arg)
+            out = {NM_ARG_OFS, var->b, offset};
+        else
+            return false;
         return true;
     }
 
     // In a region `x + a[i, j]`, with x in a cell as it is, adds the element
     // where it loads it (the sums of neighbours in grids).
     bool AddElement(const XNode* n, NOperand l, NOperand r, int dst) {
-        if (!m_cells || !m_ok || n->op != XOp::Add || r.mode != NM_REG || r.x != dst + 1) return false;
+        if (!m_cells || !m_ok || n->op != XOp::Add || r.mode != NM_REG || r.x != dst + 1)
+            return false;
         if (!Whole(l)) return false;
         NInstr& load = m_out.num.back();
         if (load.op != NOp::LoadElem || load.dst != dst + 1) return false;
@@ -631,11 +719,15 @@ private:
     NOperand Leaf(NOperand o, int dst) {
         if (!m_cells) return o;
         switch (o.mode) {
-            case NM_CONST: return ConstCell(o.k);
-            case NM_LOCAL: return LocalCell(o.x, -0.0);
-            case NM_LOCAL_OFS: return LocalCell(o.x, o.k);
+            case NM_CONST:
+                return ConstCell(o.k);
+            case NM_LOCAL:
+                return LocalCell(o.x, -0.0);
+            case NM_LOCAL_OFS:
+                return LocalCell(o.x, o.k);
             default:
-                Emit(NOp::LoadArg, dst, {NM_CONST, kZeroCell, o.mode == NM_ARG ? -0.0 : o.k}, {}, o.x);
+                Emit(NOp::LoadArg, dst, {NM_CONST, kZeroCell, o.mode == NM_ARG ? -0.0 : o.k}, {},
+                     o.x);
                 return Reg(dst);
         }
     }
@@ -677,7 +769,7 @@ private:
     std::vector<int32_t> m_cellOf;  // slot -> cell, -1 while it has none
     std::vector<bool> m_arrays;     // slots used with indices in the loop
     int32_t m_regionLocalCount = 0;
-    size_t m_constStart = 0;  // the region's first constant in regionConsts
+    size_t m_constStart = 0;              // the region's first constant in regionConsts
     std::vector<const XNode*> m_pending;  // statements left to the walk, searched for loops after
 
 public:
@@ -769,15 +861,25 @@ private:
         const bool row0 = p.l.mode == NM_CONST && p.l.x == kZeroCell && p.l.k == 0;
         auto shift = [&p](NOp from, NOp to) { p.op = NOp(int(to) + (int(p.op) - int(from))); };
         switch (p.op) {
-            case NOp::LoadElem: if (row0) p.op = NOp::LoadRow0; return;
-            case NOp::AddElem: if (row0) p.op = NOp::AddRow0; return;
-            case NOp::PutElem: if (row0) p.op = NOp::PutRow0; return;
-            default: break;
+            case NOp::LoadElem:
+                if (row0) p.op = NOp::LoadRow0;
+                return;
+            case NOp::AddElem:
+                if (row0) p.op = NOp::AddRow0;
+                return;
+            case NOp::PutElem:
+                if (row0) p.op = NOp::PutRow0;
+                return;
+            default:
+                break;
         }
         if (!Whole(p.l) || !Whole(p.r)) return;
-        if (p.op == NOp::Move) p.op = NOp::MoveC;
-        else if (p.op >= NOp::Add && p.op <= NOp::Mod) shift(NOp::Add, NOp::AddC);
-        else if (p.op >= NOp::Eq && p.op <= NOp::Ge) shift(NOp::Eq, NOp::EqC);
+        if (p.op == NOp::Move)
+            p.op = NOp::MoveC;
+        else if (p.op >= NOp::Add && p.op <= NOp::Mod)
+            shift(NOp::Add, NOp::AddC);
+        else if (p.op >= NOp::Eq && p.op <= NOp::Ge)
+            shift(NOp::Eq, NOp::EqC);
         else if (p.op >= NOp::JumpUnlessEq && p.op <= NOp::JumpUnlessGe)
             shift(NOp::JumpUnlessEq, NOp::JumpUnlessEqC);
     }
@@ -810,10 +912,14 @@ private:
     }
 
     void Set(const RPatch& p, int32_t pc) {
-        if (p.kind == 0) m_out.num[p.index].a = pc;
-        else if (p.kind == 1) m_out.fallbacks[p.index].brk = pc;
-        else if (p.kind == 2) m_out.fallbacks[p.index].cont = pc;
-        else m_out.fallbacks[p.index].alt = pc;
+        if (p.kind == 0)
+            m_out.num[p.index].a = pc;
+        else if (p.kind == 1)
+            m_out.fallbacks[p.index].brk = pc;
+        else if (p.kind == 2)
+            m_out.fallbacks[p.index].cont = pc;
+        else
+            m_out.fallbacks[p.index].alt = pc;
     }
     void SetAll(const std::vector<RPatch>& list, int32_t pc) {
         for (const RPatch& p : list) Set(p, pc);
@@ -841,7 +947,8 @@ private:
 
     // A condition: falls through when true; returns the patch of the false target.
     std::vector<RPatch> Condition(const XNode* e, const char* message) {
-        if (e->op == XOp::Const && e->k.IsReal() && e->k.Real() >= 0.5) return {};  // `while (true)`
+        if (e->op == XOp::Const && e->k.IsReal() && e->k.Real() >= 0.5)
+            return {};  // `while (true)`
         size_t fb = Fallback(FB_CONDITION, e, false);
         m_out.fallbacks[fb].message = message;
         size_t mark = m_out.num.size();
@@ -856,7 +963,8 @@ private:
             l = Operand(e, 0);
         }
         if (m_ok) {
-            jump = Emit(compare ? NOp(int(NOp::JumpUnlessEq) + (int(e->op) - int(XOp::Eq))) : NOp::JumpFalse);
+            jump = Emit(compare ? NOp(int(NOp::JumpUnlessEq) + (int(e->op) - int(XOp::Eq)))
+                                : NOp::JumpFalse);
             m_out.num[jump].l = l;
             m_out.num[jump].r = r;
         } else {
@@ -871,10 +979,12 @@ private:
     void Statement(const XNode* s, RLoop* loop, bool scratch) {
         if (!s) return;  // checked trees have every part; nothing to compile otherwise
         switch (s->op) {
-            case XOp::Block: case XOp::NumGroup:
+            case XOp::Block:
+            case XOp::NumGroup:
                 for (const XNode* c : s->list) Statement(c, loop, scratch);
                 return;
-            case XOp::Assign: return Assignment(s, loop, scratch);
+            case XOp::Assign:
+                return Assignment(s, loop, scratch);
             case XOp::If: {
                 std::vector<RPatch> otherwise = Condition(s->c[0], "Expression expected");
                 Statement(s->c[1], loop, false);
@@ -888,15 +998,21 @@ private:
                 }
                 return;
             }
-            case XOp::Break: case XOp::Continue:
+            case XOp::Break:
+            case XOp::Continue:
                 if (!loop) return Tree(s, loop, scratch);
                 (s->op == XOp::Break ? loop->brk : loop->cont).push_back({0, Emit(NOp::Jump)});
                 return;
-            case XOp::While: return While(s);
-            case XOp::Do: return Do(s);
-            case XOp::For: return For(s, loop);
-            case XOp::Repeat: return Repeat(s);
-            default: return Tree(s, loop, scratch);
+            case XOp::While:
+                return While(s);
+            case XOp::Do:
+                return Do(s);
+            case XOp::For:
+                return For(s, loop);
+            case XOp::Repeat:
+                return Repeat(s);
+            default:
+                return Tree(s, loop, scratch);
         }
     }
 
@@ -974,8 +1090,11 @@ private:
         NOperand l = Operand(limit, 0);
         if (!m_ok) return false;
         XOp cmp = n->c[1]->op;
-        NOp op = cmp == XOp::Lt ? NOp::ForLt : cmp == XOp::Le ? NOp::ForLe
-                 : cmp == XOp::Gt ? NOp::ForGt : cmp == XOp::Ge ? NOp::ForGe : NOp::ForNe;
+        NOp op = cmp == XOp::Lt   ? NOp::ForLt
+                 : cmp == XOp::Le ? NOp::ForLe
+                 : cmp == XOp::Gt ? NOp::ForGt
+                 : cmp == XOp::Ge ? NOp::ForGe
+                                  : NOp::ForNe;
         NInstr& p = m_out.num[Emit(op, body)];
         p.dst = uint16_t(counter.x);
         p.l = l;
@@ -1021,15 +1140,20 @@ static_assert(int(XOp::Ge) - int(XOp::Eq) == int(NOp::JumpUnlessGe) - int(NOp::J
 
 }  // namespace
 
-void SetFastForms(bool on) { g_fastForms = on; }
+void SetFastForms(bool on) {
+    g_fastForms = on;
+}
 
 std::unique_ptr<RCompiled> LowerTree(const RToken& root, bool program) {
     auto out = std::make_unique<RCompiled>();
     out->program = program;
     CLowerer lower(*out);
-    if (!program) out->root = lower.Expression(root, 1);
-    else if (root.kind == TK_EMPTY_PROGRAM) out->root = nullptr;
-    else out->root = lower.Statement(root, 1);
+    if (!program)
+        out->root = lower.Expression(root, 1);
+    else if (root.kind == TK_EMPTY_PROGRAM)
+        out->root = nullptr;
+    else
+        out->root = lower.Statement(root, 1);
     if (!g_fastForms) return out;
     CNumCompiler num(*out);
     num.Walk(out->root, false);
@@ -1037,6 +1161,5 @@ std::unique_ptr<RCompiled> LowerTree(const RToken& root, bool program) {
         for (const XNode*& s : const_cast<XNode*>(out->root)->list) num.FindRegions(s);
     return out;
 }
-
 
 }  // namespace qr

@@ -30,7 +30,9 @@ CCode::CCode(std::string_view source, bool isExpression)
 
 CCode::~CCode() = default;
 
-std::string CCode::Source() const { return Permute(m_scrambled, kUnscramble); }
+std::string CCode::Source() const {
+    return Permute(m_scrambled, kUnscramble);
+}
 
 bool CCode::Compile() {
     if (m_compiled) {

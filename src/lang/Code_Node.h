@@ -15,22 +15,61 @@ namespace qr {
 
 enum class XOp : uint8_t {
     // statements
-    Block, Assign, If, While, Do, For, Repeat, Exit, Break, Continue, With, Return, Switch,
-    Case, Default, Nop, GlobalVar, BadStatement,
+    Block,
+    Assign,
+    If,
+    While,
+    Do,
+    For,
+    Repeat,
+    Exit,
+    Break,
+    Continue,
+    With,
+    Return,
+    Switch,
+    Case,
+    Default,
+    Nop,
+    GlobalVar,
+    BadStatement,
     NumGroup,  // consecutive local assignments run as one numeric run; list = the statements
     Region,    // a loop compiled whole into numeric code with jumps (numStart, numCount);
                // its frame's locals are regionLocals[a .. a + b)
     // expressions
     Const,
-    Local,     // a = slot; c[1], c[2] optional indices
-    Plain,     // a = user id, owner -6 (the global store when declared, else self)
-    Arg,       // a = argument number, read straight from the argument array
-    Builtin,   // a = built-in id, b = owner -6 or -1: self's getter, pre-resolved in `getter`
-    Var,       // a = id; b = constant owner, or kDynamicOwner with c[0] the owner
-    CallBuiltin, CallScript, CallExtension,
-    Not, Negate, Identity, BitNot,
-    Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, BitOr, BitAnd, BitXor, Shl, Shr,
-    Eq, Ne, Lt, Le, Gt, Ge,
+    Local,    // a = slot; c[1], c[2] optional indices
+    Plain,    // a = user id, owner -6 (the global store when declared, else self)
+    Arg,      // a = argument number, read straight from the argument array
+    Builtin,  // a = built-in id, b = owner -6 or -1: self's getter, pre-resolved in `getter`
+    Var,      // a = id; b = constant owner, or kDynamicOwner with c[0] the owner
+    CallBuiltin,
+    CallScript,
+    CallExtension,
+    Not,
+    Negate,
+    Identity,
+    BitNot,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    And,
+    Or,
+    Xor,
+    BitOr,
+    BitAnd,
+    BitXor,
+    Shl,
+    Shr,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
     BadExpression,
 };
 
@@ -48,30 +87,56 @@ constexpr int32_t kDynamicOwner = INT32_MIN;
 /// hands the statement to the walk. `dst` is a cell, so arithmetic writes a
 /// local at once.
 enum class NOp : uint8_t {
-    Move, Not, Negate, BitNot,
-    Add, Sub, Mul, Div, IntDiv, Mod, And, Or, Xor, BitOr, BitAnd, BitXor, Shl, Shr,
-    Eq, Ne, Lt, Le, Gt, Ge,
-    LoadVar,    // a = user id of self, or with pos = kOwnerPlain of the global store when
-                // declared; operands l, r: the indices (absent for none, r absent for one)
+    Move,
+    Not,
+    Negate,
+    BitNot,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    And,
+    Or,
+    Xor,
+    BitOr,
+    BitAnd,
+    BitXor,
+    Shl,
+    Shr,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    LoadVar,      // a = user id of self, or with pos = kOwnerPlain of the global store when
+                  // declared; operands l, r: the indices (absent for none, r absent for one)
     LoadBuiltin,  // a = built-in id read through self's getter (flat index 0)
-    LoadElem,   // a = local slot; operands l, r: the indices (r absent for one; regions: [0, i])
-    LoadArg,    // a = argument number, plus l.k (regions only)
-    CallReal,   // the real core of built-in a (RealCoreAt) on l, r; abandons where the core does
+    LoadElem,     // a = local slot; operands l, r: the indices (r absent for one; regions: [0, i])
+    LoadArg,      // a = argument number, plus l.k (regions only)
+    CallReal,     // the real core of built-in a (RealCoreAt) on l, r; abandons where the core does
     // Runs of one instruction outside regions (`x > room_width`): operator pos
     // (Add .. Ge) on l and r, each self's built-in variable x read through its
     // getter when bit 0 (l) or bit 1 (r) of a is set, else the constant k.
     BuiltinOp,
-    Flat,       // dst = the flat index of indices l, r (r absent for one); abandons when out of range
-    Store,      // local slot a := l; dst holds the compound operator (an NOp) or Move
+    Flat,   // dst = the flat index of indices l, r (r absent for one); abandons when out of range
+    Store,  // local slot a := l; dst holds the compound operator (an NOp) or Move
     StoreElem,  // element r (a flat index) of local slot a := l, compound as for Store
     PutElem,    // regions: element [l, r] of local slot a := cell dst (a[i] is a[0, i] there)
     AddElem,    // regions: dst := cell pos + element [l, r] of local slot a
     // Region control: `a` is a target relative to the region's first instruction.
-    Jump,        // go to a
-    JumpStep,    // one loop round of the step budget (error at pos), then go to a
-    JumpFalse,   // go to a unless l is true (at least 0.5)
+    Jump,       // go to a
+    JumpStep,   // one loop round of the step budget (error at pos), then go to a
+    JumpFalse,  // go to a unless l is true (at least 0.5)
     // go to a unless l compares so with r (the order of Eq .. Ge)
-    JumpUnlessEq, JumpUnlessNe, JumpUnlessLt, JumpUnlessLe, JumpUnlessGt, JumpUnlessGe,
+    JumpUnlessEq,
+    JumpUnlessNe,
+    JumpUnlessLt,
+    JumpUnlessLe,
+    JumpUnlessGt,
+    JumpUnlessGe,
     LoopStep,    // one loop round of the step budget (error at pos)
     RepeatNext,  // register dst counts the rounds left: none left goes to a, else one is taken
     // The step and test of a counted `for` at the end of its round: cell dst += r.k,
@@ -79,16 +144,38 @@ enum class NOp : uint8_t {
     // compares so with l, else past the next instruction. A dst that is no real
     // hands the step statement to the walk (fb); a limit that is none goes to
     // r.x, the loop's test.
-    ForLt, ForLe, ForGt, ForGe, ForNe,
-    Tree,        // the walk runs the fallback's statement, condition or repeat count
-    End,         // the region's last instruction
+    ForLt,
+    ForLe,
+    ForGt,
+    ForGe,
+    ForNe,
+    Tree,  // the walk runs the fallback's statement, condition or repeat count
+    End,   // the region's last instruction
     // Region forms chosen once a region is compiled. Whole-cell forms: both
     // operands are cells read as they are (k is -0), so nothing is added.
-    MoveC, AddC, SubC, MulC, DivC, IntDivC, ModC,
-    EqC, NeC, LtC, LeC, GtC, GeC,
-    JumpUnlessEqC, JumpUnlessNeC, JumpUnlessLtC, JumpUnlessLeC, JumpUnlessGtC, JumpUnlessGeC,
+    MoveC,
+    AddC,
+    SubC,
+    MulC,
+    DivC,
+    IntDivC,
+    ModC,
+    EqC,
+    NeC,
+    LtC,
+    LeC,
+    GtC,
+    GeC,
+    JumpUnlessEqC,
+    JumpUnlessNeC,
+    JumpUnlessLtC,
+    JumpUnlessLeC,
+    JumpUnlessGtC,
+    JumpUnlessGeC,
     // LoadElem, AddElem and PutElem on row 0 (`a[i]`): r is the column, l unused.
-    LoadRow0, AddRow0, PutRow0,
+    LoadRow0,
+    AddRow0,
+    PutRow0,
     Count_
 };
 /// Operand modes; the _OFS ones add k to the local or argument (`i - 1`, `j + 1`).
@@ -107,7 +194,7 @@ struct NInstr {
     NOperand l, r;
     bool scratch = false;  // stores of a `for` header: they leave the result holder alone
     bool hold = false;     // regions: dst is a local whose value the result holder takes
-    int32_t fb = -1;  // in regions: the fallback that takes over when the instruction abandons
+    int32_t fb = -1;       // in regions: the fallback that takes over when the instruction abandons
     int32_t pos = 0;  // JumpStep, LoopStep, For*: the loop's position, for the step budget's error
     // LoadVar: where the variable was found last; a region's element instructions:
     // their row cache (below kRowCaches)
@@ -156,14 +243,14 @@ static_assert(kZeroCell == kNumRegisters);
 
 struct XNode {
     XOp op = XOp::BadStatement;
-    uint8_t indices = 0;  // variables: number of index expressions (in c[1], c[2])
-    bool pure = false;    // an expression without calls: evaluating it changes nothing
+    uint8_t indices = 0;    // variables: number of index expressions (in c[1], c[2])
+    bool pure = false;      // an expression without calls: evaluating it changes nothing
     uint32_t numStart = 0;  // its numeric form in RCompiled::num, when numCount > 0
     uint32_t numCount = 0;
     NInstr single{};  // a copy of the numeric form when it is one instruction, read in place
     uint32_t constStart = 0;  // Region: its constants in RCompiled::regionConsts
     uint32_t constCount = 0;
-    uint32_t rowCaches = 0;   // Region: the row caches its element instructions use
+    uint32_t rowCaches = 0;  // Region: the row caches its element instructions use
     int32_t pos = 0;
     int32_t a = 0;
     int32_t b = 0;

@@ -18,37 +18,61 @@ bool Fail(const CCode& code, int32_t position, const char* message) {
 // Message for operands of the wrong kind. ORDER token kinds 201..222.
 const char* KindMessage(int32_t op) {
     switch (op) {
-        case TK_PLUS: return "Wrong type of arguments to +.";
-        case TK_MINUS: return "Wrong type of arguments to -.";
-        case TK_STAR: return "Wrong type of arguments to *.";
-        case TK_SLASH: return "Wrong type of arguments to /.";
-        case TK_DIV: return "Wrong type of arguments to div.";
-        case TK_MOD: return "Wrong type of arguments to mod.";
-        case TK_AND: return "Wrong type of arguments for &&.";
-        case TK_OR: return "Wrong type of arguments for ||.";
-        case TK_XOR: return "Wrong type of arguments for ^^.";
-        case TK_BITOR: return "Wrong type of arguments for |.";
-        case TK_BITAND: return "Wrong type of arguments for &.";
-        case TK_BITXOR: return "Wrong type of arguments for ^.";
-        case TK_SHL: return "Wrong type of arguments for <<.";
-        case TK_SHR: return "Wrong type of arguments for >>.";
-        default: return "Cannot compare arguments.";
+        case TK_PLUS:
+            return "Wrong type of arguments to +.";
+        case TK_MINUS:
+            return "Wrong type of arguments to -.";
+        case TK_STAR:
+            return "Wrong type of arguments to *.";
+        case TK_SLASH:
+            return "Wrong type of arguments to /.";
+        case TK_DIV:
+            return "Wrong type of arguments to div.";
+        case TK_MOD:
+            return "Wrong type of arguments to mod.";
+        case TK_AND:
+            return "Wrong type of arguments for &&.";
+        case TK_OR:
+            return "Wrong type of arguments for ||.";
+        case TK_XOR:
+            return "Wrong type of arguments for ^^.";
+        case TK_BITOR:
+            return "Wrong type of arguments for |.";
+        case TK_BITAND:
+            return "Wrong type of arguments for &.";
+        case TK_BITXOR:
+            return "Wrong type of arguments for ^.";
+        case TK_SHL:
+            return "Wrong type of arguments for <<.";
+        case TK_SHR:
+            return "Wrong type of arguments for >>.";
+        default:
+            return "Cannot compare arguments.";
     }
 }
 
 // Comparison of a difference (or ordinal string order) against the tolerance.
 bool Compare(int32_t op, double d) {
     switch (op) {
-        case TK_ASSIGN: case TK_EQ: return RealEq(d, 0);
-        case TK_NE: return RealNe(d, 0);
-        case TK_LT: return RealLt(d, 0);
-        case TK_LE: return RealLe(d, 0);
-        case TK_GT: return RealGt(d, 0);
-        default: return RealGe(d, 0);  // TK_GE
+        case TK_ASSIGN:
+        case TK_EQ:
+            return RealEq(d, 0);
+        case TK_NE:
+            return RealNe(d, 0);
+        case TK_LT:
+            return RealLt(d, 0);
+        case TK_LE:
+            return RealLe(d, 0);
+        case TK_GT:
+            return RealGt(d, 0);
+        default:
+            return RealGe(d, 0);  // TK_GE
     }
 }
 
-bool IsComparison(int32_t op) { return op == TK_ASSIGN || (op >= TK_LT && op <= TK_GT); }
+bool IsComparison(int32_t op) {
+    return op == TK_ASSIGN || (op >= TK_LT && op <= TK_GT);
+}
 
 std::string Repeat(std::string_view s, int32_t n) {
     std::string out;
@@ -60,9 +84,15 @@ std::string Repeat(std::string_view s, int32_t n) {
 
 bool RealOp(const CCode& code, int32_t position, int32_t op, double a, double b, double& r) {
     switch (op) {
-        case TK_PLUS: r = a + b; return true;
-        case TK_MINUS: r = a - b; return true;
-        case TK_STAR: r = a * b; return true;
+        case TK_PLUS:
+            r = a + b;
+            return true;
+        case TK_MINUS:
+            r = a - b;
+            return true;
+        case TK_STAR:
+            r = a * b;
+            return true;
         case TK_SLASH:
             if (b == 0) return Fail(code, position, "Division by 0.");
             r = a / b;
@@ -75,16 +105,33 @@ bool RealOp(const CCode& code, int32_t position, int32_t op, double a, double b,
             if (b == 0) return Fail(code, position, "Modulo by 0.");
             r = IntMod(a, b);
             return true;
-        case TK_AND: r = Truth(a) && Truth(b) ? 1 : 0; return true;
-        case TK_OR: r = Truth(a) || Truth(b) ? 1 : 0; return true;
-        case TK_XOR: r = Truth(a) != Truth(b) ? 1 : 0; return true;
-        case TK_BITOR: r = double(RealToInt64(a) | RealToInt64(b)); return true;
-        case TK_BITAND: r = double(RealToInt64(a) & RealToInt64(b)); return true;
-        case TK_BITXOR: r = double(RealToInt64(a) ^ RealToInt64(b)); return true;
-        case TK_SHL: r = ShiftLeft(a, b); return true;
-        case TK_SHR: r = ShiftRight(a, b); return true;
+        case TK_AND:
+            r = Truth(a) && Truth(b) ? 1 : 0;
+            return true;
+        case TK_OR:
+            r = Truth(a) || Truth(b) ? 1 : 0;
+            return true;
+        case TK_XOR:
+            r = Truth(a) != Truth(b) ? 1 : 0;
+            return true;
+        case TK_BITOR:
+            r = double(RealToInt64(a) | RealToInt64(b));
+            return true;
+        case TK_BITAND:
+            r = double(RealToInt64(a) & RealToInt64(b));
+            return true;
+        case TK_BITXOR:
+            r = double(RealToInt64(a) ^ RealToInt64(b));
+            return true;
+        case TK_SHL:
+            r = ShiftLeft(a, b);
+            return true;
+        case TK_SHR:
+            r = ShiftRight(a, b);
+            return true;
         default:
-            if (!IsComparison(op)) return Fail(code, position, "Internal error: unknown binary operator.");
+            if (!IsComparison(op))
+                return Fail(code, position, "Internal error: unknown binary operator.");
             r = Compare(op, a - b) ? 1 : 0;
             return true;
     }
@@ -113,17 +160,23 @@ double ShiftRight(double a, double b) {
     return double(int64_t(uint64_t(RealToInt64(a)) >> n));
 }
 
-
 bool UnaryOp(const CCode& code, int32_t position, int32_t op, RValue& value) {
     if (op != TK_NOT && op != TK_MINUS && op != TK_PLUS && op != TK_BITNOT)
         return Fail(code, position, "Internal error: unknown unary operator.");
     if (value.IsString()) return Fail(code, position, "Wrong type of arguments to unary operator.");
     double x = value.Real();
     switch (op) {
-        case TK_NOT: value.SetReal(x < 0.5 ? 1 : 0); break;
-        case TK_MINUS: value.SetReal(-x); break;
-        case TK_BITNOT: value.SetReal(double(~RealToInt64(x))); break;
-        default: break;
+        case TK_NOT:
+            value.SetReal(x < 0.5 ? 1 : 0);
+            break;
+        case TK_MINUS:
+            value.SetReal(-x);
+            break;
+        case TK_BITNOT:
+            value.SetReal(double(~RealToInt64(x)));
+            break;
+        default:
+            break;
     }
     return true;
 }

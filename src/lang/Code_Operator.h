@@ -21,14 +21,28 @@ constexpr size_t kMaxStringLength = size_t(1) << 28;
 constexpr double kCompareEpsilon = 1e-13;
 
 /// A real as a condition: true from 0.5 up.
-inline bool Truth(double v) { return v >= 0.5; }
+inline bool Truth(double v) {
+    return v >= 0.5;
+}
 /// The comparisons of two reals, under the tolerance; NaN makes every one false.
-inline bool RealEq(double a, double b) { return std::fabs(a - b) < kCompareEpsilon; }
-inline bool RealNe(double a, double b) { return std::fabs(a - b) > kCompareEpsilon; }
-inline bool RealLt(double a, double b) { return a - b < -kCompareEpsilon; }
-inline bool RealLe(double a, double b) { return a - b <= kCompareEpsilon; }
-inline bool RealGt(double a, double b) { return a - b > kCompareEpsilon; }
-inline bool RealGe(double a, double b) { return a - b >= -kCompareEpsilon; }
+inline bool RealEq(double a, double b) {
+    return std::fabs(a - b) < kCompareEpsilon;
+}
+inline bool RealNe(double a, double b) {
+    return std::fabs(a - b) > kCompareEpsilon;
+}
+inline bool RealLt(double a, double b) {
+    return a - b < -kCompareEpsilon;
+}
+inline bool RealLe(double a, double b) {
+    return a - b <= kCompareEpsilon;
+}
+inline bool RealGt(double a, double b) {
+    return a - b > kCompareEpsilon;
+}
+inline bool RealGe(double a, double b) {
+    return a - b >= -kCompareEpsilon;
+}
 
 /// Replaces `value` by `op value`; false after reporting at `position` of `code`.
 bool UnaryOp(const CCode& code, int32_t position, int32_t op, RValue& value);
@@ -48,6 +62,8 @@ inline double IntDiv(double a, double b) {
         return double(int32_t(q));
     return double(Wrap32(RealTrunc64(q)));
 }
-inline double IntMod(double a, double b) { return a - IntDiv(a, b) * b; }
+inline double IntMod(double a, double b) {
+    return a - IntDiv(a, b) * b;
+}
 
 }  // namespace qr

@@ -15,36 +15,61 @@ struct RWord {
 };
 
 constexpr RWord kKeywords[] = {
-    {"begin", TK_BEGIN},   {"end", TK_END_BLOCK}, {"if", TK_IF},           {"then", TK_THEN},
-    {"else", TK_ELSE},     {"while", TK_WHILE},   {"do", TK_DO},           {"for", TK_FOR},
-    {"with", TK_WITH},     {"until", TK_UNTIL},   {"repeat", TK_REPEAT},   {"exit", TK_EXIT},
-    {"return", TK_RETURN}, {"break", TK_BREAK},   {"continue", TK_CONTINUE},
-    {"switch", TK_SWITCH}, {"case", TK_CASE},     {"default", TK_DEFAULT}, {"and", TK_AND},
-    {"or", TK_OR},         {"not", TK_NOT},       {"div", TK_DIV},         {"mod", TK_MOD},
-    {"xor", TK_XOR},       {"var", TK_VAR},       {"globalvar", TK_GLOBALVAR},
+    {"begin", TK_BEGIN},
+    {"end", TK_END_BLOCK},
+    {"if", TK_IF},
+    {"then", TK_THEN},
+    {"else", TK_ELSE},
+    {"while", TK_WHILE},
+    {"do", TK_DO},
+    {"for", TK_FOR},
+    {"with", TK_WITH},
+    {"until", TK_UNTIL},
+    {"repeat", TK_REPEAT},
+    {"exit", TK_EXIT},
+    {"return", TK_RETURN},
+    {"break", TK_BREAK},
+    {"continue", TK_CONTINUE},
+    {"switch", TK_SWITCH},
+    {"case", TK_CASE},
+    {"default", TK_DEFAULT},
+    {"and", TK_AND},
+    {"or", TK_OR},
+    {"not", TK_NOT},
+    {"div", TK_DIV},
+    {"mod", TK_MOD},
+    {"xor", TK_XOR},
+    {"var", TK_VAR},
+    {"globalvar", TK_GLOBALVAR},
 };
 static_assert(std::size(kKeywords) == 26);
 
 constexpr RWord kPairs[] = {
-    {":=", TK_ASSIGN},    {"+=", TK_ADD_ASSIGN}, {"-=", TK_SUB_ASSIGN}, {"*=", TK_MUL_ASSIGN},
-    {"/=", TK_DIV_ASSIGN}, {"&&", TK_AND},       {"||", TK_OR},         {"<=", TK_LE},
-    {"==", TK_EQ},        {"!=", TK_NE},         {"<>", TK_NE},         {">=", TK_GE},
-    {"|=", TK_OR_ASSIGN}, {"&=", TK_AND_ASSIGN}, {"^=", TK_XOR_ASSIGN}, {"<<", TK_SHL},
-    {">>", TK_SHR},       {"^^", TK_XOR},
+    {":=", TK_ASSIGN},     {"+=", TK_ADD_ASSIGN}, {"-=", TK_SUB_ASSIGN}, {"*=", TK_MUL_ASSIGN},
+    {"/=", TK_DIV_ASSIGN}, {"&&", TK_AND},        {"||", TK_OR},         {"<=", TK_LE},
+    {"==", TK_EQ},         {"!=", TK_NE},         {"<>", TK_NE},         {">=", TK_GE},
+    {"|=", TK_OR_ASSIGN},  {"&=", TK_AND_ASSIGN}, {"^=", TK_XOR_ASSIGN}, {"<<", TK_SHL},
+    {">>", TK_SHR},        {"^^", TK_XOR},
 };
 
 constexpr RWord kSingles[] = {
-    {"{", TK_BEGIN},     {"}", TK_END_BLOCK},  {"=", TK_ASSIGN}, {"(", TK_OPEN},
-    {")", TK_CLOSE},     {"[", TK_OPEN_INDEX}, {"]", TK_CLOSE_INDEX}, {";", TK_SEMICOLON},
-    {":", TK_COLON},     {",", TK_COMMA},      {"<", TK_LT},     {">", TK_GT},
-    {"+", TK_PLUS},      {"-", TK_MINUS},      {"*", TK_STAR},   {"/", TK_SLASH},
-    {"!", TK_NOT},       {".", TK_DOT},        {"|", TK_BITOR},  {"&", TK_BITAND},
-    {"^", TK_BITXOR},    {"~", TK_BITNOT},
+    {"{", TK_BEGIN},  {"}", TK_END_BLOCK},  {"=", TK_ASSIGN},      {"(", TK_OPEN},
+    {")", TK_CLOSE},  {"[", TK_OPEN_INDEX}, {"]", TK_CLOSE_INDEX}, {";", TK_SEMICOLON},
+    {":", TK_COLON},  {",", TK_COMMA},      {"<", TK_LT},          {">", TK_GT},
+    {"+", TK_PLUS},   {"-", TK_MINUS},      {"*", TK_STAR},        {"/", TK_SLASH},
+    {"!", TK_NOT},    {".", TK_DOT},        {"|", TK_BITOR},       {"&", TK_BITAND},
+    {"^", TK_BITXOR}, {"~", TK_BITNOT},
 };
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHex(char c) {
+    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
 int32_t Lookup(const RWord* table, size_t n, std::string_view s) {
     for (size_t i = 0; i < n; ++i)

@@ -13,21 +13,44 @@ namespace {
 // Binary operators by binding level, loosest first. ORDER token kinds.
 int32_t BinaryLevel(int32_t kind) {
     switch (kind) {
-        case TK_AND: case TK_OR: case TK_XOR: return 1;
-        case TK_ASSIGN: case TK_LT: case TK_LE: case TK_EQ: case TK_NE: case TK_GE: case TK_GT:
+        case TK_AND:
+        case TK_OR:
+        case TK_XOR:
+            return 1;
+        case TK_ASSIGN:
+        case TK_LT:
+        case TK_LE:
+        case TK_EQ:
+        case TK_NE:
+        case TK_GE:
+        case TK_GT:
             return 2;
-        case TK_BITOR: case TK_BITAND: case TK_BITXOR: return 3;
-        case TK_SHL: case TK_SHR: return 4;
-        case TK_PLUS: case TK_MINUS: return 5;
-        case TK_STAR: case TK_SLASH: case TK_DIV: case TK_MOD: return 6;
-        default: return 0;
+        case TK_BITOR:
+        case TK_BITAND:
+        case TK_BITXOR:
+            return 3;
+        case TK_SHL:
+        case TK_SHR:
+            return 4;
+        case TK_PLUS:
+        case TK_MINUS:
+            return 5;
+        case TK_STAR:
+        case TK_SLASH:
+        case TK_DIV:
+        case TK_MOD:
+            return 6;
+        default:
+            return 0;
     }
 }
 
 bool IsAssignOp(int32_t k) {
     return (k >= TK_ASSIGN && k <= TK_DIV_ASSIGN) || (k >= TK_OR_ASSIGN && k <= TK_XOR_ASSIGN);
 }
-bool IsUnaryOp(int32_t k) { return k == TK_NOT || k == TK_PLUS || k == TK_MINUS || k == TK_BITNOT; }
+bool IsUnaryOp(int32_t k) {
+    return k == TK_NOT || k == TK_PLUS || k == TK_MINUS || k == TK_BITNOT;
+}
 
 RToken Leaf(int32_t kind, int32_t position) {
     RToken t;
@@ -108,29 +131,47 @@ private:
 
     bool StatementBody(RToken& out) {
         switch (Kind()) {
-            case TK_END: return Fail("Unexpected end of code reached.");
-            case TK_FUNCTION: return Call(out);
-            case TK_BEGIN: return Block(out);
-            case TK_IF: return If(out);
-            case TK_WHILE: return Loop(out, TK_WHILE);
-            case TK_WITH: return Loop(out, TK_WITH);
-            case TK_DO: return DoUntil(out);
-            case TK_FOR: return For(out);
-            case TK_REPEAT: return Repeat(out);
-            case TK_EXIT: case TK_BREAK: case TK_CONTINUE:
+            case TK_END:
+                return Fail("Unexpected end of code reached.");
+            case TK_FUNCTION:
+                return Call(out);
+            case TK_BEGIN:
+                return Block(out);
+            case TK_IF:
+                return If(out);
+            case TK_WHILE:
+                return Loop(out, TK_WHILE);
+            case TK_WITH:
+                return Loop(out, TK_WITH);
+            case TK_DO:
+                return DoUntil(out);
+            case TK_FOR:
+                return For(out);
+            case TK_REPEAT:
+                return Repeat(out);
+            case TK_EXIT:
+            case TK_BREAK:
+            case TK_CONTINUE:
                 out = Leaf(Kind(), Pos());
                 ++m_p;
                 return true;
-            case TK_RETURN: return Return(out);
-            case TK_SWITCH: return Switch(out);
-            case TK_CASE: return Case(out);
-            case TK_DEFAULT: return Default(out);
-            case TK_VAR: case TK_GLOBALVAR: return Declaration(out);
+            case TK_RETURN:
+                return Return(out);
+            case TK_SWITCH:
+                return Switch(out);
+            case TK_CASE:
+                return Case(out);
+            case TK_DEFAULT:
+                return Default(out);
+            case TK_VAR:
+            case TK_GLOBALVAR:
+                return Declaration(out);
             case TK_SEMICOLON:
                 out = Leaf(TK_EMPTY_STATEMENT, Pos());
                 ++m_p;
                 return true;
-            default: return Assignment(out);
+            default:
+                return Assignment(out);
         }
     }
 
@@ -316,9 +357,12 @@ private:
                 out.value = m_t[m_p].value;
                 ++m_p;
                 return true;
-            case TK_FUNCTION: return Call(out);
-            case TK_VARIABLE: return Variable(out, nullptr);
-            default: return Fail("Unexpected symbol in expression.");
+            case TK_FUNCTION:
+                return Call(out);
+            case TK_VARIABLE:
+                return Variable(out, nullptr);
+            default:
+                return Fail("Unexpected symbol in expression.");
         }
     }
 
@@ -332,9 +376,12 @@ private:
             if (Kind() == TK_CLOSE) break;
             if (Kind() == TK_END) return Fail("Symbol ) expected.");
             if (!Expression(out.children.emplace_back())) return false;
-            if (Kind() == TK_COMMA) ++m_p;
-            else if (Kind() == TK_END) return Fail("Symbol ) expected.");
-            else if (Kind() != TK_CLOSE) return Fail("Symbol , or ) expected.");
+            if (Kind() == TK_COMMA)
+                ++m_p;
+            else if (Kind() == TK_END)
+                return Fail("Symbol ) expected.");
+            else if (Kind() != TK_CLOSE)
+                return Fail("Symbol , or ) expected.");
         }
         int32_t wanted = FunctionArgCount(out.index);
         int32_t given = int32_t(out.children.size());
@@ -362,9 +409,12 @@ private:
             if (Kind() == TK_END) return Fail("Symbol ] expected.");
             if (!Expression(out.children.emplace_back())) return false;
             ++indices;
-            if (Kind() == TK_COMMA) ++m_p;
-            else if (Kind() == TK_END) return Fail("Symbol ] expected.");
-            else if (Kind() != TK_CLOSE_INDEX) return Fail("Symbol , or ] expected.");
+            if (Kind() == TK_COMMA)
+                ++m_p;
+            else if (Kind() == TK_END)
+                return Fail("Symbol ] expected.");
+            else if (Kind() != TK_CLOSE_INDEX)
+                return Fail("Symbol , or ] expected.");
         }
         ++m_p;
         if (indices > 2) return Fail("Only 1- and 2-dimensional arrays are supported.");

@@ -22,17 +22,19 @@ public:
             case TK_VAR:
                 for (const RToken& c : t.children) m_locals.insert(c.index);
                 return true;
-            case TK_VARIABLE: return Variable(t);
-            case TK_UNARY: return FoldUnary(t);
-            case TK_BINARY: return FoldBinary(t);
-            default: return true;
+            case TK_VARIABLE:
+                return Variable(t);
+            case TK_UNARY:
+                return FoldUnary(t);
+            case TK_BINARY:
+                return FoldBinary(t);
+            default:
+                return true;
         }
     }
 
 private:
-    bool IsLocal(int32_t id) const {
-        return m_locals.count(id) != 0;
-    }
+    bool IsLocal(int32_t id) const { return m_locals.count(id) != 0; }
 
     bool Variable(RToken& t) {
         RToken& owner = t.children[0];
@@ -62,7 +64,8 @@ private:
     bool FoldBinary(RToken& t) {
         if (t.children[0].kind != TK_VALUE || t.children[1].kind != TK_VALUE) return true;
         RValue v = t.children[0].value;
-        if (!BinaryOp(m_code, t.children[1].position, t.index, v, t.children[1].value)) return false;
+        if (!BinaryOp(m_code, t.children[1].position, t.index, v, t.children[1].value))
+            return false;
         MakeConstant(t, std::move(v));
         return true;
     }
@@ -98,7 +101,9 @@ void Dump(const RToken& t, std::string& out) {
 
 }  // namespace
 
-bool CheckTree(const CCode& code, RToken& root) { return CChecker(code).Visit(root); }
+bool CheckTree(const CCode& code, RToken& root) {
+    return CChecker(code).Visit(root);
+}
 
 std::string DumpTree(const RToken& t) {
     std::string out;

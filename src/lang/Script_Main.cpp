@@ -48,8 +48,8 @@ std::unique_ptr<CCode> CompileOrShow(const std::string& text, const char* headin
 }
 
 // execute_string and execute_file: x1.. become the arguments of the code.
-void ExecuteText(const std::string& text, const char* heading, CInstance* self,
-                 CInstance* other, int argc, RValue* args, RValue& result) {
+void ExecuteText(const std::string& text, const char* heading, CInstance* self, CInstance* other,
+                 int argc, RValue* args, RValue& result) {
     std::unique_ptr<CCode> code = CompileOrShow(text, heading);
     if (!code) return;
     RArgumentStack& stack = Arguments();
@@ -63,7 +63,9 @@ void ExecuteText(const std::string& text, const char* heading, CInstance* self,
     stack.Unreserve();
 }
 
-std::string SamePath(std::string_view path) { return std::string(path); }
+std::string SamePath(std::string_view path) {
+    return std::string(path);
+}
 TPathMapper g_mapPath = &SamePath;
 
 std::string ReadTextFile(std::ifstream& f) {
@@ -78,9 +80,13 @@ std::string ReadTextFile(std::ifstream& f) {
 
 }  // namespace
 
-void SetPathMapper(TPathMapper mapper) { g_mapPath = mapper ? mapper : &SamePath; }
+void SetPathMapper(TPathMapper mapper) {
+    g_mapPath = mapper ? mapper : &SamePath;
+}
 
-bool ScriptExists(int32_t index) { return Game().scripts.Exists(index); }
+bool ScriptExists(int32_t index) {
+    return Game().scripts.Exists(index);
+}
 
 std::string ScriptName(int32_t index) {
     return ScriptExists(index) ? Game().scripts.Name(index) : "<undefined>";
@@ -121,8 +127,8 @@ bool CompileScripts(std::span<const std::string> sources) {
     ResizeScripts(size_t(Game().scripts.Count()));
     for (int32_t i = 0; i < Game().scripts.Count(); ++i) {
         if (!ScriptExists(i)) continue;
-        auto code = std::make_unique<CCode>(size_t(i) < sources.size() ? sources[size_t(i)] : "",
-                                            false);
+        auto code =
+            std::make_unique<CCode>(size_t(i) < sources.size() ? sources[size_t(i)] : "", false);
         if (!code->Compile()) {
             ShowError("COMPILATION ERROR in Script: " + ScriptName(i) + "\r" + CodeErrorMessage(),
                       true);
@@ -133,7 +139,9 @@ bool CompileScripts(std::span<const std::string> sources) {
     return true;
 }
 
-void ClearScripts() { ResizeScripts(0); }
+void ClearScripts() {
+    ResizeScripts(0);
+}
 
 bool CompileTriggers(std::span<const RTriggerSource> triggers) {
     auto& codes = Triggers();
@@ -161,8 +169,8 @@ const CCode* TriggerCondition(int32_t index) {
 void Function_ExecuteString(CInstance* self, CInstance* other, int argc, RValue* args,
                             RValue& result) {
     if (argc == 0) return;
-    ExecuteText(args[0].String(), "COMPILATION ERROR in string to be executed", self, other,
-                argc, args, result);
+    ExecuteText(args[0].String(), "COMPILATION ERROR in string to be executed", self, other, argc,
+                args, result);
 }
 
 void Function_ExecuteFile(CInstance* self, CInstance* other, int argc, RValue* args,

@@ -23,14 +23,15 @@ std::vector<RBuiltinVar>& Registry() {
     return rows;
 }
 
-int32_t g_argumentIds[17] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
-                             -1, -1, -1, -1, -1, -1, -1, -1};
+int32_t g_argumentIds[17] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 bool GetRelative(CInstance*, int64_t, RValue& out) {
     out.SetReal(g_argumentRelative ? 1 : 0);
     return true;
 }
 
-int ArrayIndex(int64_t flat) { return flat >= 0 && flat < kMaxArguments ? int(flat) : 0; }
+int ArrayIndex(int64_t flat) {
+    return flat >= 0 && flat < kMaxArguments ? int(flat) : 0;
+}
 
 bool GetArgumentArray(CInstance*, int64_t flat, RValue& out) {
     out = Arguments().Get(ArrayIndex(flat));
@@ -54,8 +55,8 @@ bool SetArgumentN(CInstance*, int64_t, const RValue& v) {
 
 template <int... I>
 void RegisterNumbered(std::integer_sequence<int, I...>) {
-    ((g_argumentIds[I] = AddBuiltinVar("argument" + std::to_string(I), &GetArgumentN<I>,
-                                       &SetArgumentN<I>, true)),
+    ((g_argumentIds[I] =
+          AddBuiltinVar("argument" + std::to_string(I), &GetArgumentN<I>, &SetArgumentN<I>, true)),
      ...);
 }
 
@@ -84,10 +85,16 @@ int32_t FindBuiltinVar(std::string_view name) {
     return -1;
 }
 
-std::string_view BuiltinVarName(int32_t id) { return Registry()[size_t(id)].name; }
+std::string_view BuiltinVarName(int32_t id) {
+    return Registry()[size_t(id)].name;
+}
 
-RValue ArgumentValue(int i) { return Arguments().Get(i); }
-void SetArgumentValue(int i, const RValue& v) { Arguments().Set(i, v); }
+RValue ArgumentValue(int i) {
+    return Arguments().Get(i);
+}
+void SetArgumentValue(int i, const RValue& v) {
+    Arguments().Set(i, v);
+}
 
 void RegisterArgumentVariables() {
     AddBuiltinVar("argument_relative", &GetRelative, nullptr, false);
@@ -95,7 +102,9 @@ void RegisterArgumentVariables() {
     RegisterNumbered(std::make_integer_sequence<int, kMaxArguments>());
 }
 
-int32_t ArgumentVariableId(int i) { return i >= 0 && i <= 16 ? g_argumentIds[i] : -1; }
+int32_t ArgumentVariableId(int i) {
+    return i >= 0 && i <= 16 ? g_argumentIds[i] : -1;
+}
 
 bool GetErrorOccurred(CInstance*, int64_t, RValue& out) {
     out.SetReal(ErrorOccurred() ? 1 : 0);

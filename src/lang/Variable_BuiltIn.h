@@ -34,10 +34,16 @@ struct RBuiltinHandlers {
 };
 extern RBuiltinHandlers g_builtinHandlers;
 
-inline int32_t BuiltinVarCount() { return g_builtinHandlers.count; }
+inline int32_t BuiltinVarCount() {
+    return g_builtinHandlers.count;
+}
 /// Getter and setter of a registered id (the setter is null for read-only ones).
-inline TVarGetter BuiltinVarGetter(int32_t id) { return g_builtinHandlers.getters[id]; }
-inline TVarSetter BuiltinVarSetter(int32_t id) { return g_builtinHandlers.setters[id]; }
+inline TVarGetter BuiltinVarGetter(int32_t id) {
+    return g_builtinHandlers.getters[id];
+}
+inline TVarSetter BuiltinVarSetter(int32_t id) {
+    return g_builtinHandlers.setters[id];
+}
 
 // --- The process-wide argument array (argument0..argument15, argument[0..15]).
 
@@ -49,8 +55,12 @@ void SetArgumentValue(int i, const RValue& v);
 /// `argument_relative`: set by action execution while a relative action runs.
 /// Set around every relative action: reached inline.
 extern bool g_argumentRelative;
-inline bool ArgumentRelative() { return g_argumentRelative; }
-inline void SetArgumentRelative(bool on) { g_argumentRelative = on; }
+inline bool ArgumentRelative() {
+    return g_argumentRelative;
+}
+inline void SetArgumentRelative(bool on) {
+    g_argumentRelative = on;
+}
 
 /// Registers `argument_relative`, `argument`, `argument0` .. `argument15`, in
 /// that order (the first 18 game variables). The executor reads and writes

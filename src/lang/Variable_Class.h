@@ -76,7 +76,8 @@ public:
         size_t h = size_t(uint32_t(hint));
         // h < size, compared in bytes: no division by a variable's size
         auto bytes = [](const RVariable* p) { return reinterpret_cast<uintptr_t>(p); };
-        if (h * sizeof(RVariable) < bytes(m_items.data() + m_items.size()) - bytes(m_items.data()) &&
+        if (h * sizeof(RVariable) <
+                bytes(m_items.data() + m_items.size()) - bytes(m_items.data()) &&
             m_items[h].id == id)
             return &m_items[h];
         const RVariable* v = Find(id);

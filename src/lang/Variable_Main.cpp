@@ -73,7 +73,9 @@ void DeclareGlobalVar(int32_t id) {
     GlobalState().store.Declare(id);
 }
 
-CVariableList& Globals() { return GlobalState().store; }
+CVariableList& Globals() {
+    return GlobalState().store;
+}
 
 void SaveGlobals(CStream& s) {
     s.WriteInt(kGlobalsVersion);

@@ -38,8 +38,12 @@ inline bool IsGlobalVar(int32_t id) {
     return i < detail::g_globalMarks.size() && detail::g_globalMarks[i];
 }
 CVariableList& Globals();
-inline bool GetGlobal(int32_t id, int64_t flat, RValue& out) { return Globals().GetVar(id, flat, out); }
-inline void SetGlobal(int32_t id, int64_t flat, const RValue& v) { Globals().SetVar(id, flat, v); }
+inline bool GetGlobal(int32_t id, int64_t flat, RValue& out) {
+    return Globals().GetVar(id, flat, out);
+}
+inline void SetGlobal(int32_t id, int64_t flat, const RValue& v) {
+    Globals().SetVar(id, flat, v);
+}
 
 /// Format 700: the store, then the marks. Loading another version reads nothing
 /// more, changes nothing and answers false.

@@ -23,9 +23,12 @@ void ApplyCell(EGridOp op, RValue& cell, const RValue& v) {
             cell = v;
             return;
         case GRIDOP_ADD:
-            if (cell.IsReal() && v.IsReal()) cell.SetReal(cell.Real() + v.Real());
-            else if (cell.IsString() && v.IsString()) cell.SetString(cell.String() + v.String());
-            else cell = v;
+            if (cell.IsReal() && v.IsReal())
+                cell.SetReal(cell.Real() + v.Real());
+            else if (cell.IsString() && v.IsString())
+                cell.SetString(cell.String() + v.String());
+            else
+                cell = v;
             return;
         case GRIDOP_MULTIPLY:
             if (cell.IsReal() && v.IsReal()) cell.SetReal(cell.Real() * v.Real());
@@ -45,10 +48,14 @@ struct Tally {
     }
     double Result(EGridQuery q) const {
         switch (q) {
-            case GRIDQ_SUM: return sum;
-            case GRIDQ_MAX: return max;
-            case GRIDQ_MIN: return min;
-            case GRIDQ_MEAN: return count ? sum / double(count) : 0;
+            case GRIDQ_SUM:
+                return sum;
+            case GRIDQ_MAX:
+                return max;
+            case GRIDQ_MIN:
+                return min;
+            case GRIDQ_MEAN:
+                return count ? sum / double(count) : 0;
         }
         return 0;
     }
@@ -78,9 +85,13 @@ bool CDS_Grid::Resize(int64_t w, int64_t h) {
     return true;
 }
 
-void CDS_Grid::Clear(const RValue& v) { std::fill(m_cells.begin(), m_cells.end(), v); }
+void CDS_Grid::Clear(const RValue& v) {
+    std::fill(m_cells.begin(), m_cells.end(), v);
+}
 
-RValue CDS_Grid::Get(int64_t x, int64_t y) const { return Inside(x, y) ? Cell(x, y) : RValue(); }
+RValue CDS_Grid::Get(int64_t x, int64_t y) const {
+    return Inside(x, y) ? Cell(x, y) : RValue();
+}
 
 void CDS_Grid::Apply(EGridOp op, int64_t x, int64_t y, const RValue& v) {
     if (Inside(x, y)) ApplyCell(op, Cell(x, y), v);
@@ -175,8 +186,14 @@ void CDS_Grid::ApplyGrid(EGridOp op, const CDS_Grid& source, int64_t x1, int64_t
     // Clipping the source moves the destination corner with it, then the
     // destination clips the source back.
     int64_t dx = xpos + (s.x1 - std::min(x1, x2)), dy = ypos + (s.y1 - std::min(y1, y2));
-    if (dx < 0) { s.x1 -= dx; dx = 0; }
-    if (dy < 0) { s.y1 -= dy; dy = 0; }
+    if (dx < 0) {
+        s.x1 -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        s.y1 -= dy;
+        dy = 0;
+    }
     s.x2 = std::min(s.x2, s.x1 + (m_w - 1 - dx));
     s.y2 = std::min(s.y2, s.y1 + (m_h - 1 - dy));
     if (s.Empty()) return;
@@ -192,7 +209,9 @@ void CDS_Grid::ApplyGrid(EGridOp op, const CDS_Grid& source, int64_t x1, int64_t
             ApplyCell(op, Cell(dx + x - s.x1, dy + y - s.y1), block[i++]);
 }
 
-void CDS_Grid::Shuffle() { DSShuffle(m_cells); }
+void CDS_Grid::Shuffle() {
+    DSShuffle(m_cells);
+}
 
 void CDS_Grid::WriteBody(CStream& s) const {
     s.WriteInt(int32_t(m_w));

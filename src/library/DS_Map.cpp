@@ -13,7 +13,9 @@ namespace qr {
 namespace {
 
 // Keys the index can hold: strings, and reals other than NaN (which equals nothing).
-bool Hashable(const RValue& k) { return k.IsString() || !std::isnan(k.Real()); }
+bool Hashable(const RValue& k) {
+    return k.IsString() || !std::isnan(k.Real());
+}
 
 // Exact equality, the index's own: identical strings, or reals equal as numbers.
 bool SameKey(const RValue& a, const RValue& b) {
@@ -203,8 +205,10 @@ CDS_Map::Pos CDS_Map::Bound(const RValue& key, bool strict) const {
     size_t lo = 0, hi = m_chunks.size();
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (DSCompare(m_last[mid], key) >= limit) hi = mid;
-        else lo = mid + 1;
+        if (DSCompare(m_last[mid], key) >= limit)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
     if (lo == m_chunks.size()) return {lo, 0};
     const std::vector<RValue>& keys = m_chunks[lo].keys;
@@ -233,18 +237,21 @@ void CDS_Map::InsertAt(Pos p, uint32_t node) {
         p = {m_chunks.size() - 1, m_chunks.back().keys.size()};
     }
     Chunk& c = m_chunks[p.chunk];
-    const RValue* before = p.index > 0 ? &c.keys[p.index - 1]
-                           : p.chunk > 0 ? &m_last[p.chunk - 1] : nullptr;
+    const RValue* before = p.index > 0   ? &c.keys[p.index - 1]
+                           : p.chunk > 0 ? &m_last[p.chunk - 1]
+                                         : nullptr;
     NoteGap(before, &key);
-    NoteGap(&key, p.index < c.keys.size() ? &c.keys[p.index]
-                  : p.chunk + 1 < m_chunks.size() ? &m_chunks[p.chunk + 1].keys.front() : nullptr);
+    NoteGap(&key, p.index < c.keys.size()         ? &c.keys[p.index]
+                  : p.chunk + 1 < m_chunks.size() ? &m_chunks[p.chunk + 1].keys.front()
+                                                  : nullptr);
     c.keys.insert(c.keys.begin() + std::ptrdiff_t(p.index), key);
     c.nodes.insert(c.nodes.begin() + std::ptrdiff_t(p.index), node);
     if (c.keys.size() <= kChunkMax) return Refresh(p.chunk);
     // Split a full chunk in two halves.
     Chunk upper;
     const auto half = std::ptrdiff_t(c.keys.size() / 2);
-    upper.keys.assign(std::make_move_iterator(c.keys.begin() + half), std::make_move_iterator(c.keys.end()));
+    upper.keys.assign(std::make_move_iterator(c.keys.begin() + half),
+                      std::make_move_iterator(c.keys.end()));
     upper.nodes.assign(c.nodes.begin() + half, c.nodes.end());
     c.keys.resize(size_t(half));
     c.nodes.resize(size_t(half));

@@ -44,7 +44,7 @@ public:
     void Replace(const RValue& key, const RValue& value);
     void Delete(const RValue& key);  ///< the first pair with an equal key
     bool Exists(const RValue& key) { return Find(key) != kNoNode; }
-    RValue FindValue(const RValue& key);      ///< real 0 when absent
+    RValue FindValue(const RValue& key);     ///< real 0 when absent
     RValue FindPrevious(const RValue& key);  ///< the largest key < key, or 0
     RValue FindNext(const RValue& key);      ///< the smallest key > key, or 0
     RValue FindFirst();
@@ -90,8 +90,8 @@ private:
     bool DirectSlot(const RValue& key, size_t& i) const;  // the key's array cell, if any
     void GrowDirect(size_t size);
 
-    std::vector<Chunk> m_chunks;  // never holds an empty chunk
-    std::vector<RValue> m_last;   // each chunk's last key
+    std::vector<Chunk> m_chunks;      // never holds an empty chunk
+    std::vector<RValue> m_last;       // each chunk's last key
     std::vector<uint32_t> m_waiting;  // nodes added since the last merge, in order
     std::vector<RValue> m_keys;       // by node
     std::vector<RValue> m_values;     // by node

@@ -59,7 +59,9 @@ void WriteCounted(CStream& s, const std::vector<RValue>& values) {
     s.WriteInt(int32_t(values.size()));
     WriteValues(s, values);
 }
-std::vector<RValue> ReadCounted(CStream& s) { return ReadValues(s, ReadDSCount(s, kDSValueMinBytes)); }
+std::vector<RValue> ReadCounted(CStream& s) {
+    return ReadValues(s, ReadDSCount(s, kDSValueMinBytes));
+}
 
 }  // namespace
 
@@ -102,10 +104,16 @@ RValue CDS_Stack::Pop() {
     return v;
 }
 
-RValue CDS_Stack::Top() const { return m_values.empty() ? RValue() : m_values.back(); }
+RValue CDS_Stack::Top() const {
+    return m_values.empty() ? RValue() : m_values.back();
+}
 
-void CDS_Stack::WriteBody(CStream& s) const { WriteCounted(s, m_values); }
-void CDS_Stack::ReadBody(CStream& s) { m_values = ReadCounted(s); }
+void CDS_Stack::WriteBody(CStream& s) const {
+    WriteCounted(s, m_values);
+}
+void CDS_Stack::ReadBody(CStream& s) {
+    m_values = ReadCounted(s);
+}
 
 // ---------------------------------------------------------------- queue
 
@@ -124,16 +132,20 @@ RValue CDS_Queue::Dequeue() {
     RValue v = m_array[m_head++];
     // Compaction: once the consumed front outweighs the rest, move the rest down.
     if (m_head >= 17 && m_head > m_tail / 2) {
-        std::copy(m_array.begin() + std::ptrdiff_t(m_head), m_array.begin() + std::ptrdiff_t(m_tail),
-                  m_array.begin());
+        std::copy(m_array.begin() + std::ptrdiff_t(m_head),
+                  m_array.begin() + std::ptrdiff_t(m_tail), m_array.begin());
         m_tail -= m_head;
         m_head = 0;
     }
     return v;
 }
 
-RValue CDS_Queue::Head() const { return m_head < m_tail ? m_array[m_head] : RValue(); }
-RValue CDS_Queue::Tail() const { return m_head < m_tail ? m_array[m_tail - 1] : RValue(); }
+RValue CDS_Queue::Head() const {
+    return m_head < m_tail ? m_array[m_head] : RValue();
+}
+RValue CDS_Queue::Tail() const {
+    return m_head < m_tail ? m_array[m_tail - 1] : RValue();
+}
 
 void CDS_Queue::WriteBody(CStream& s) const {
     s.WriteInt(int32_t(m_tail));
@@ -184,10 +196,16 @@ void CDS_List::Sort(bool ascending) {
     if (!ascending) std::reverse(m_values.begin(), m_values.end());
 }
 
-void CDS_List::Shuffle() { DSShuffle(m_values); }
+void CDS_List::Shuffle() {
+    DSShuffle(m_values);
+}
 
-void CDS_List::WriteBody(CStream& s) const { WriteCounted(s, m_values); }
-void CDS_List::ReadBody(CStream& s) { m_values = ReadCounted(s); }
+void CDS_List::WriteBody(CStream& s) const {
+    WriteCounted(s, m_values);
+}
+void CDS_List::ReadBody(CStream& s) {
+    m_values = ReadCounted(s);
+}
 
 // ---------------------------------------------------------------- priority queue
 
@@ -253,8 +271,12 @@ RValue CDS_Priority::FindMax() const {
     const int64_t i = ExtremeIndex(true);
     return i >= 0 ? m_values[size_t(i)] : RValue();
 }
-RValue CDS_Priority::DeleteMin() { return Take(ExtremeIndex(false)); }
-RValue CDS_Priority::DeleteMax() { return Take(ExtremeIndex(true)); }
+RValue CDS_Priority::DeleteMin() {
+    return Take(ExtremeIndex(false));
+}
+RValue CDS_Priority::DeleteMax() {
+    return Take(ExtremeIndex(true));
+}
 
 void CDS_Priority::WriteBody(CStream& s) const {
     s.WriteInt(int32_t(m_values.size()));

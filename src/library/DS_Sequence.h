@@ -90,7 +90,7 @@ public:
 
 private:
     int64_t Find(const RValue& value) const;
-    void RemoveAt(size_t i);  // the last pair moves into its place
+    void RemoveAt(size_t i);               // the last pair moves into its place
     int64_t ExtremeIndex(bool max) const;  // -1 when empty
     RValue Take(int64_t i);
     std::vector<RValue> m_values;

@@ -18,9 +18,13 @@ inline double g_precision = 1e-8;
 }  // namespace ds_detail
 
 /// The tolerance within which two reals are equal (ds_set_precision; starts at 1e-8).
-inline double DSPrecision() { return ds_detail::g_precision; }
+inline double DSPrecision() {
+    return ds_detail::g_precision;
+}
 /// Sets the tolerance to |p| (ds_set_precision).
-inline void SetDSPrecision(double p) { ds_detail::g_precision = std::fabs(p); }
+inline void SetDSPrecision(double p) {
+    ds_detail::g_precision = std::fabs(p);
+}
 
 /// Compares two strings by their bytes (ordinal): negative, zero or positive.
 inline int CompareBytes(std::string_view a, std::string_view b) {

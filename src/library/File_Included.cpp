@@ -19,10 +19,17 @@ bool HasFolderPart(const std::string& name) {
 // The target of an export kind, or none for kind 0 and unknown kinds.
 bool TargetOf(const CDataFile& f, std::string& target) {
     switch (f.ExportKind) {
-        case EXPORT_TEMP_FOLDER: target = Session().tempFolder + "\\" + f.FileName; return true;
-        case EXPORT_CURRENT_FOLDER: target = f.FileName; return true;
-        case EXPORT_FOLDER: target = f.ExportFolder + "\\" + f.FileName; return true;
-        default: return false;
+        case EXPORT_TEMP_FOLDER:
+            target = Session().tempFolder + "\\" + f.FileName;
+            return true;
+        case EXPORT_CURRENT_FOLDER:
+            target = f.FileName;
+            return true;
+        case EXPORT_FOLDER:
+            target = f.ExportFolder + "\\" + f.FileName;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -34,8 +41,8 @@ bool RefusedInSecureMode(const CDataFile& f) {
         return true;
     }
     if (f.ExportKind == EXPORT_FOLDER) {
-        ReportRuntimeError("In secure mode you cannot export a data file to an indicated directory.",
-                           false);
+        ReportRuntimeError(
+            "In secure mode you cannot export a data file to an indicated directory.", false);
         return true;
     }
     return false;

@@ -33,7 +33,7 @@ class RValue;
 /// discard_include_file (fname): 1 when the file was written (exports), else 0.
 void Function_ExportIncludeFile(CInstance*, CInstance*, int argc, RValue* args, RValue& result);
 void Function_ExportIncludeFileLocation(CInstance*, CInstance*, int argc, RValue* args,
-                                       RValue& result);
+                                        RValue& result);
 void Function_DiscardIncludeFile(CInstance*, CInstance*, int argc, RValue* args, RValue& result);
 
 }  // namespace qr

@@ -52,7 +52,8 @@ void CIniFile::Load(std::string_view text) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
         m_lines.emplace_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n')
             ++end;
         start = end + 1;
     }
@@ -126,7 +127,8 @@ bool CIniFile::DeleteKey(std::string_view section, std::string_view key) {
 bool CIniFile::DeleteSection(std::string_view section) {
     const Range r = FindSection(section);
     if (r.heading == kNone) return false;
-    m_lines.erase(m_lines.begin() + std::ptrdiff_t(r.heading), m_lines.begin() + std::ptrdiff_t(r.end));
+    m_lines.erase(m_lines.begin() + std::ptrdiff_t(r.heading),
+                  m_lines.begin() + std::ptrdiff_t(r.end));
     return true;
 }
 
@@ -155,8 +157,10 @@ double ParseIniReal(std::string_view text) {
     if (mantissa == 0) return negative ? -0.0 : 0.0;
     const int e = (negativeExponent ? -exponent : exponent) - decimals;
     double value = mantissa;
-    if (e < 0) value /= std::pow(10.0, -e);
-    else if (e > 0) value *= std::pow(10.0, e);
+    if (e < 0)
+        value /= std::pow(10.0, -e);
+    else if (e > 0)
+        value *= std::pow(10.0, e);
     return negative ? -value : value;
 }
 

@@ -8,7 +8,9 @@ namespace qr {
 
 namespace {
 
-bool LineEnd(char c) { return c == '\r' || c == '\n'; }
+bool LineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
 // The integer part of a non-negative finite real in decimal, every digit exact.
 std::string IntegerDigits(double v) {
@@ -69,7 +71,9 @@ std::string CTextReader::ReadString() {
     return m_text.substr(start, m_pos - start);
 }
 
-double CTextReader::ReadReal() { return ParseTextReal(m_text, m_pos); }
+double CTextReader::ReadReal() {
+    return ParseTextReal(m_text, m_pos);
+}
 
 void CTextReader::ReadLn() {
     while (!Eoln()) ++m_pos;

@@ -27,7 +27,9 @@ int64_t Pos(const RValue& v) {
     return std::clamp<int64_t>(RealToInt64(v.Real()), -kLimit, kLimit);
 }
 
-bool Flag(const RValue& v) { return v.Real() >= 0.5; }
+bool Flag(const RValue& v) {
+    return v.Real() >= 0.5;
+}
 
 // The containers of one kind. An id is a slot; destroying leaves a hole that
 // the next create fills (lowest first).
@@ -113,7 +115,9 @@ void Read(CInstance*, CInstance*, int, RValue* a, RValue&) {
         ReportRuntimeError(kDamagedString, false);
 }
 
-void SetPrecision(CInstance*, CInstance*, int, RValue* a, RValue&) { SetDSPrecision(a[0].Real()); }
+void SetPrecision(CInstance*, CInstance*, int, RValue* a, RValue&) {
+    SetDSPrecision(a[0].Real());
+}
 
 // Stacks and queues -------------------------------------------------------------
 
@@ -214,8 +218,10 @@ template <bool kMax, bool kRemove>
 void PriorityExtreme(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     CDS_Priority* p = Get<CDS_Priority>(a[0]);
     if (!p) return;
-    if (kRemove) r = kMax ? p->DeleteMax() : p->DeleteMin();
-    else r = kMax ? p->FindMax() : p->FindMin();
+    if (kRemove)
+        r = kMax ? p->DeleteMax() : p->DeleteMin();
+    else
+        r = kMax ? p->FindMax() : p->FindMin();
 }
 
 // Grids -------------------------------------------------------------------------

@@ -25,15 +25,18 @@ namespace qr {
 
 namespace {
 
-
 constexpr int kSlots = 32;  // handles 1 to 32 of each table
 constexpr const char* kTableFull = "Cannot open another file (maximum exceeded).";
 
-void Report(const std::string& message) { ReportRuntimeError(message, false); }
+void Report(const std::string& message) {
+    ReportRuntimeError(message, false);
+}
 
 // A name that reaches beyond the current folder: one with a folder part, or
 // with a drive ("C:name" names a file in another folder just as "C:\name" does).
-bool HasFolderPart(std::string_view name) { return name.find_first_of("\\/:") != std::string_view::npos; }
+bool HasFolderPart(std::string_view name) {
+    return name.find_first_of("\\/:") != std::string_view::npos;
+}
 
 // True (after reporting `prefix` + what) when secure mode forbids touching `names`.
 bool SecureRefuses(std::initializer_list<std::string_view> names, const std::string& message) {
@@ -46,8 +49,12 @@ bool SecureRefuses(std::initializer_list<std::string_view> names, const std::str
     return false;
 }
 
-std::string Text(const RValue& v) { return v.String(); }
-void SetFlag(RValue& r, bool on) { r.SetReal(on ? 1 : 0); }
+std::string Text(const RValue& v) {
+    return v.String();
+}
+void SetFlag(RValue& r, bool on) {
+    r.SetReal(on ? 1 : 0);
+}
 
 // A handle argument as a slot number, or 0 when it is outside 1 to 32.
 int SlotOf(const RValue& h) {
@@ -180,8 +187,9 @@ bool OpenText(RTextFile& f, const std::string& name, ETextOpen how) {
 
 bool SecureRefusesText(const std::string& name, ETextOpen how) {
     if (how == TEXTOPEN_READ) return false;
-    return SecureRefuses({name}, how == TEXTOPEN_WRITE ? "In secure mode you cannot write file " + name
-                                                       : "In secure mode you cannot append to file " + name);
+    return SecureRefuses({name}, how == TEXTOPEN_WRITE
+                                     ? "In secure mode you cannot write file " + name
+                                     : "In secure mode you cannot append to file " + name);
 }
 
 template <ETextOpen kHow>
@@ -198,7 +206,8 @@ void FileTextOpen(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 RTextFile* TextFile(const RValue& h, ETextState state) {
     const int slot = SlotOf(h);
     if (slot != 0 && g_text[size_t(slot)].state == state) return &g_text[size_t(slot)];
-    Report(state == TEXT_READ ? "File is not opened for reading." : "File is not opened for writing.");
+    Report(state == TEXT_READ ? "File is not opened for reading."
+                              : "File is not opened for writing.");
     return nullptr;
 }
 
@@ -272,14 +281,17 @@ void FileWriteln(CInstance*, CInstance*, int, RValue*, RValue&) {
 
 // The file system ----------------------------------------------------------------------
 
-void FileExists(CInstance*, CInstance*, int, RValue* a, RValue& r) { SetFlag(r, files::FileExists(Text(a[0]))); }
+void FileExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
+    SetFlag(r, files::FileExists(Text(a[0])));
+}
 void DirectoryExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     SetFlag(r, files::FolderExists(Text(a[0])));
 }
 
 void FileDelete(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string name = Text(a[0]);
-    if (!SecureRefuses({name}, "In Secure mode you cannot delete file " + name)) files::DeleteFile(name);
+    if (!SecureRefuses({name}, "In Secure mode you cannot delete file " + name))
+        files::DeleteFile(name);
 }
 void FileRename(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string from = Text(a[0]), to = Text(a[1]);
@@ -323,7 +335,9 @@ void FileFindFirst(CInstance* self, CInstance* other, int argc, RValue* a, RValu
         if (AttributesMatch(f.attributes, attr)) g_search.found.push_back(std::move(f));
     FileFindNext(self, other, argc, a, r);
 }
-void FileFindClose(CInstance*, CInstance*, int, RValue*, RValue&) { g_search = {}; }
+void FileFindClose(CInstance*, CInstance*, int, RValue*, RValue&) {
+    g_search = {};
+}
 
 void FileAttributes(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     const std::optional<uint32_t> attributes = files::FileAttributes(Text(a[0]));
@@ -382,7 +396,8 @@ void FilenameChangeExt(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 std::optional<files::DiskSpace> DiskOf(int argc, const RValue* a) {
     if (argc < 1 || a[0].Str().empty()) return files::DiskSpaceOf(files::CurrentFolder());
     const char letter = a[0].Str()[0];
-    if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return std::nullopt;
+    if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z')))
+        return std::nullopt;
     return files::DiskSpaceOf(std::string(1, letter) + ":\\");
 }
 void DiskFree(CInstance*, CInstance*, int argc, RValue* a, RValue& r) {
@@ -414,8 +429,9 @@ void ExecuteShell(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string program = Text(a[0]);
     if (SecureRefusesProgram(program)) return;
     files::Launcher& launcher = files::TheLauncher();
-    const bool ok = a[1].Str().empty() ? launcher.OpenDocument(program)
-                                       : launcher.RunProgram(program, a[1].Str(), "", false, nullptr);
+    const bool ok = a[1].Str().empty()
+                        ? launcher.OpenDocument(program)
+                        : launcher.RunProgram(program, a[1].Str(), "", false, nullptr);
     if (!ok) Report("Cannot execute " + program);
 }
 
@@ -438,9 +454,12 @@ void EnvironmentGetVariable(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 
 ERegistryRoot g_root = REGROOT_CURRENT_USER;
 
-std::string GameKey() { return "\\Software\\Quillon\\" + std::to_string(Game().gameId); }
+std::string GameKey() {
+    return "\\Software\\Quillon\\" + std::to_string(Game().gameId);
+}
 
-void RegWriteString(ERegistryRoot root, const std::string& key, const RValue& name, const RValue& s) {
+void RegWriteString(ERegistryRoot root, const std::string& key, const RValue& name,
+                    const RValue& s) {
     TheRegistry().WriteValue(root, key, name.Str(), RegistryValue::String(s.String()));
 }
 void RegWriteReal(ERegistryRoot root, const std::string& key, const RValue& name, const RValue& x) {
@@ -520,21 +539,26 @@ CIniFile* Ini(const char* message) {
 void SaveIni() {
     const std::string text = g_ini->ini.Text();
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    if (!files::ReplaceWholeFile(g_ini->path, {bytes, text.size()})) Report("Error writing INI file.");
+    if (!files::ReplaceWholeFile(g_ini->path, {bytes, text.size()}))
+        Report("Error writing INI file.");
 }
 
 void IniOpen(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string name = Text(a[0]);
-    if (HasFolderPart(name)) return Report("INI files must be located in the same directory as the program");
+    if (HasFolderPart(name))
+        return Report("INI files must be located in the same directory as the program");
     g_ini.emplace();
     g_ini->path = files::CurrentFolder() + "\\" + name;
     if (auto bytes = files::ReadWholeFile(g_ini->path))
         g_ini->ini.Load({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
 }
-void IniClose(CInstance*, CInstance*, int, RValue*, RValue&) { g_ini.reset(); }
+void IniClose(CInstance*, CInstance*, int, RValue*, RValue&) {
+    g_ini.reset();
+}
 
 void IniReadString(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    if (CIniFile* ini = Ini(kIniRead)) r.SetString(ini->Read(a[0].Str(), a[1].Str()).value_or(a[2].String()));
+    if (CIniFile* ini = Ini(kIniRead))
+        r.SetString(ini->Read(a[0].Str(), a[1].Str()).value_or(a[2].String()));
 }
 void IniReadReal(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     CIniFile* ini = Ini(kIniRead);
@@ -654,8 +678,12 @@ static_assert(std::size(kRows) == kFamilySize[FAMILY_FILES]);
 
 }  // namespace
 
-void SetGameParameters(std::vector<std::string> parameters) { g_parameters = std::move(parameters); }
-const std::vector<std::string>& GameParameters() { return g_parameters; }
+void SetGameParameters(std::vector<std::string> parameters) {
+    g_parameters = std::move(parameters);
+}
+const std::vector<std::string>& GameParameters() {
+    return g_parameters;
+}
 
 std::span<const RFunctionRow> FilesFunctions() {
     return kRows;

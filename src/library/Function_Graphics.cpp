@@ -8,7 +8,6 @@ namespace qr {
 
 namespace {
 
-
 // The colour functions: values only, no drawing.
 template <int64_t (*F)(double)>
 void Color1(CInstance*, CInstance*, int, RValue* args, RValue& result) {

@@ -17,10 +17,16 @@ constexpr TFunctionHandler kLater = FunctionNotYetAvailable;
 #define QR_INPUT(name) void name(CInstance*, CInstance*, int, RValue* a, RValue& result)
 
 template <EInputFlag Flag>
-QR_INPUT(KeyboardCheck) { Ret(result, KeyCheck(Flag, I(a, 0))); }
+QR_INPUT(KeyboardCheck) {
+    Ret(result, KeyCheck(Flag, I(a, 0)));
+}
 template <EInputFlag Flag>
-QR_INPUT(MouseCheck) { Ret(result, ButtonCheck(Flag, I(a, 0))); }
-QR_INPUT(KeyboardCheckDirect) { Ret(result, KeyDirect(I(a, 0))); }
+QR_INPUT(MouseCheck) {
+    Ret(result, ButtonCheck(Flag, I(a, 0)));
+}
+QR_INPUT(KeyboardCheckDirect) {
+    Ret(result, KeyDirect(I(a, 0)));
+}
 template <bool Down>
 QR_INPUT(KeyboardKeyInject) {
     (void)result;
@@ -30,7 +36,9 @@ QR_INPUT(KeyboardSetMap) {
     (void)result;
     SetKeyMap(I(a, 0), I(a, 1));
 }
-QR_INPUT(KeyboardGetMap) { Ret(result, KeyMapOf(I(a, 0))); }
+QR_INPUT(KeyboardGetMap) {
+    Ret(result, KeyMapOf(I(a, 0)));
+}
 QR_INPUT(KeyboardUnsetMap) {
     (void)a, (void)result;
     ResetKeyMap();
@@ -79,11 +87,21 @@ QR_INPUT(MouseWait) {
     WaitForButton();
 }
 
-QR_INPUT(JoystickExistsFn) { Ret(result, JoystickExists(I(a, 0))); }
-QR_INPUT(JoystickName) { result = RValue(JoystickInfoOf(I(a, 0)).name); }
-QR_INPUT(JoystickAxes) { Ret(result, JoystickInfoOf(I(a, 0)).axes); }
-QR_INPUT(JoystickButtons) { Ret(result, JoystickInfoOf(I(a, 0)).buttons); }
-QR_INPUT(JoystickHasPov) { Ret(result, JoystickInfoOf(I(a, 0)).hasPov); }
+QR_INPUT(JoystickExistsFn) {
+    Ret(result, JoystickExists(I(a, 0)));
+}
+QR_INPUT(JoystickName) {
+    result = RValue(JoystickInfoOf(I(a, 0)).name);
+}
+QR_INPUT(JoystickAxes) {
+    Ret(result, JoystickInfoOf(I(a, 0)).axes);
+}
+QR_INPUT(JoystickButtons) {
+    Ret(result, JoystickInfoOf(I(a, 0)).buttons);
+}
+QR_INPUT(JoystickHasPov) {
+    Ret(result, JoystickInfoOf(I(a, 0)).hasPov);
+}
 
 RJoystickState StateOf(const RValue* a) {
     RJoystickState s;

@@ -102,7 +102,8 @@ std::optional<std::string> FormatFixed(double x, int significant, int decimals) 
 
 std::string RealToText(double x) {
     char whole[kWholeRealTextSize];
-    if (const std::string_view text = WholeRealText(x, whole); !text.empty()) return std::string(text);
+    if (const std::string_view text = WholeRealText(x, whole); !text.empty())
+        return std::string(text);
     if (!std::isfinite(x)) return "ERROR";
     if (x == std::nearbyint(x)) return PrintReal(x, 0, false);  // whole, 9.2e18 and beyond
     return FormatFixed(x, 10, 2).value_or("ERROR");

@@ -69,8 +69,12 @@ Dialogs& TheDialogs() {
     return *Active();
 }
 
-void SetDialogs(std::unique_ptr<Dialogs> dialogs) { Active() = std::move(dialogs); }
+void SetDialogs(std::unique_ptr<Dialogs> dialogs) {
+    Active() = std::move(dialogs);
+}
 
-void StopDialogs() { Active().reset(); }
+void StopDialogs() {
+    Active().reset();
+}
 
 }  // namespace qr

@@ -68,11 +68,12 @@ struct LoadOptions {
     std::optional<TBitmap32> picture;   ///< LoadingImage; none for the default picture
     std::optional<TBitmap32> barBack;   ///< BarBackImage; none for the default empty bar
     std::optional<TBitmap32> barFront;  ///< BarFrontImage; none for the default full bar
-    bool transparent = false;       ///< LoadingTransparent: the bottom-left pixel's colour is see-through
-    int32_t alpha = 255;            ///< LoadingAlpha: below 255 the whole window is blended
-    bool showProgressBar = true;    ///< ShowProgressBar
-    bool scaleProgressBar = true;   ///< ScaleProgressBar: stretch the full bar's picture
-    bool debugMode = false;         ///< show the progress texts (with the bar)
+    bool transparent =
+        false;            ///< LoadingTransparent: the bottom-left pixel's colour is see-through
+    int32_t alpha = 255;  ///< LoadingAlpha: below 255 the whole window is blended
+    bool showProgressBar = true;   ///< ShowProgressBar
+    bool scaleProgressBar = true;  ///< ScaleProgressBar: stretch the full bar's picture
+    bool debugMode = false;        ///< show the progress texts (with the bar)
 };
 
 // ---------------------------------------------------------------- dialogs

@@ -25,9 +25,12 @@ std::vector<std::string> SplitCommandLine(std::string_view s) {
             while (i < s.size() && s[i] == '\\') ++slashes, ++i;
             if (i < s.size() && s[i] == '"') {
                 arg.append(slashes / 2, '\\');
-                if (slashes % 2) arg += '"';
-                else if (quoted && i + 1 < s.size() && s[i + 1] == '"') arg += '"', ++i;
-                else quoted = !quoted;
+                if (slashes % 2)
+                    arg += '"';
+                else if (quoted && i + 1 < s.size() && s[i + 1] == '"')
+                    arg += '"', ++i;
+                else
+                    quoted = !quoted;
             } else {
                 arg.append(slashes, '\\');
                 if (i >= s.size()) break;
@@ -44,6 +47,8 @@ Launcher& TheLauncher() {
     return *Active();
 }
 
-void SetLauncher(std::unique_ptr<Launcher> launcher) { Active() = std::move(launcher); }
+void SetLauncher(std::unique_ptr<Launcher> launcher) {
+    Active() = std::move(launcher);
+}
 
 }  // namespace qr::files

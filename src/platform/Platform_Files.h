@@ -59,12 +59,12 @@ std::string HostToGame(std::string_view hostPath);
 
 /// Attribute bits, the values the game's fa_ constants carry.
 enum EFileAttribute : uint32_t {
-    FILE_ATTR_READONLY = 1,   ///< no write permission for the owner
-    FILE_ATTR_HIDDEN = 2,     ///< the name starts with "."
-    FILE_ATTR_SYSFILE = 4,    ///< never set here
-    FILE_ATTR_VOLUMEID = 8,   ///< never set here
+    FILE_ATTR_READONLY = 1,  ///< no write permission for the owner
+    FILE_ATTR_HIDDEN = 2,    ///< the name starts with "."
+    FILE_ATTR_SYSFILE = 4,   ///< never set here
+    FILE_ATTR_VOLUMEID = 8,  ///< never set here
     FILE_ATTR_DIRECTORY = 16,
-    FILE_ATTR_ARCHIVE = 32,   ///< set on every regular file
+    FILE_ATTR_ARCHIVE = 32,  ///< set on every regular file
 };
 
 bool FileExists(std::string_view path);    ///< anything but a folder (after symlinks)

@@ -53,11 +53,11 @@ constexpr int32_t kGpuLights = 8;
 /// point light reaches no farther than `range` and is attenuated by
 /// 1 / (a0 + a1 d + a2 d^2).
 struct GpuLight {
-    bool point = false;           ///< else directional
-    float x = 0, y = 0, z = 0;    ///< position, or the direction the light travels
+    bool point = false;         ///< else directional
+    float x = 0, y = 0, z = 0;  ///< position, or the direction the light travels
     float range = 0;
     float attenuation[3] = {1, 0, 0};
-    uint32_t colour = 0;          ///< ARGB; alpha unused
+    uint32_t colour = 0;  ///< ARGB; alpha unused
 };
 
 /// Primitive kinds, numbered as the game's pr_ constants.
@@ -78,14 +78,14 @@ struct GpuStates {
     int32_t blendSrc = 5;
     int32_t blendDst = 6;
     bool linearFilter = true;
-    bool modulate = true;      ///< texture x vertex colour, else texture alone
-    bool wrap = false;         ///< texture addressing wraps, else clamps
-    bool depthTest = false;    ///< z test and the alpha test (alpha > 0)
-    bool culling = false;      ///< counter-clockwise triangles are dropped
+    bool modulate = true;    ///< texture x vertex colour, else texture alone
+    bool wrap = false;       ///< texture addressing wraps, else clamps
+    bool depthTest = false;  ///< z test and the alpha test (alpha > 0)
+    bool culling = false;    ///< counter-clockwise triangles are dropped
     bool gouraud = true;
-    bool lighting = false;     ///< the lights and ambient light colour the vertices
+    bool lighting = false;  ///< the lights and ambient light colour the vertices
     bool fog = false;
-    uint32_t fogColour = 0;    ///< ARGB
+    uint32_t fogColour = 0;  ///< ARGB
     float fogStart = 0;
     float fogEnd = 0;
 
@@ -139,8 +139,8 @@ public:
 
     /// Shows the back buffer's (0, 0, srcW, srcH) in the window's client area
     /// at (dx, dy, dw, dh), the rest of the client area in `windowArgb`.
-    virtual void Present(int32_t srcW, int32_t srcH, int32_t dx, int32_t dy, int32_t dw,
-                         int32_t dh, uint32_t windowArgb) = 0;
+    virtual void Present(int32_t srcW, int32_t srcH, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
+                         uint32_t windowArgb) = 0;
     /// The last presented picture, srcW x srcH BGRA; false before any present.
     /// Read from the back buffer, which holds it until drawing goes on; when
     /// KeepPresented is on, a copy is made before that (one copy a frame).

@@ -18,8 +18,10 @@ std::unique_ptr<InputDevice>& Active() {
 void StartInput(bool headless) {
     Active().reset();
     // Headless runs read no device of the machine: their input is replayed or none.
-    if (TheWindow().HasVideo()) Active() = MakeSdlInput(!headless);
-    else Active() = MakeNullInput();
+    if (TheWindow().HasVideo())
+        Active() = MakeSdlInput(!headless);
+    else
+        Active() = MakeNullInput();
 }
 
 InputDevice& TheInput() {
@@ -27,6 +29,8 @@ InputDevice& TheInput() {
     return *Active();
 }
 
-void StopInput() { Active() = MakeNullInput(); }
+void StopInput() {
+    Active() = MakeNullInput();
+}
 
 }  // namespace qr

@@ -12,7 +12,9 @@ std::unique_ptr<Registry>& Active() {
     return active;
 }
 
-bool IsTrue(const RegistryValue& v) { return v.kind != REGKIND_STRING && v.number != 0; }
+bool IsTrue(const RegistryValue& v) {
+    return v.kind != REGKIND_STRING && v.number != 0;
+}
 
 }  // namespace
 
@@ -47,7 +49,9 @@ Registry& TheRegistry() {
     return *Active();
 }
 
-void SetRegistry(std::unique_ptr<Registry> registry) { Active() = std::move(registry); }
+void SetRegistry(std::unique_ptr<Registry> registry) {
+    Active() = std::move(registry);
+}
 
 bool ReadSecureMode(Registry& registry) {
     if (!registry.KeyExists(REGROOT_CURRENT_USER, SECURE_MODE_KEY)) return false;

@@ -28,7 +28,9 @@ Window& TheWindow() {
     return *Active();
 }
 
-void StopWindow() { Active() = MakeNullWindow(); }
+void StopWindow() {
+    Active() = MakeNullWindow();
+}
 
 }  // namespace qr
 
@@ -37,5 +39,7 @@ void StopWindow() { Active() = MakeNullWindow(); }
 // names the system library a leak comes from (tests/lsan.supp lists those)
 // instead of an unloaded module.
 extern "C" int dlclose(void*);
-extern "C" int dlclose(void*) { return 0; }
+extern "C" int dlclose(void*) {
+    return 0;
+}
 #endif

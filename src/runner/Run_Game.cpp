@@ -6,11 +6,11 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
+#include "library/File_Included.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Window.h"
-#include "library/File_Included.h"
 #include "support/Support_Stream.h"
 
 namespace qr {
@@ -87,7 +87,9 @@ bool ReadGameFile(const std::string& hostPath, CStream& out) {
     return true;
 }
 
-bool RunHook(const std::function<bool()>& hook) { return !hook || hook(); }
+bool RunHook(const std::function<bool()>& hook) {
+    return !hook || hook();
+}
 
 struct RPrepareStep {
     int percent;

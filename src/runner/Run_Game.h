@@ -14,13 +14,13 @@ struct RRunHooks {
     std::function<bool()> defineConstants;    ///< "Failed to define the constants."
     std::function<bool()> prepareTriggers;    ///< "Failed to prepare triggers."
     std::function<bool()> compileScripts;     ///< "Failed to compile the scripts."
-    std::function<bool()> compileTimeLines;   ///< "Failed to compile the actions in the time lines."
-    std::function<bool()> compileObjects;     ///< "Failed to compile the actions in the objects."
-    std::function<bool()> prepareSounds;      ///< "Failed to prepare the sounds."
-    std::function<bool()> prepareGraphics;    ///< shows its own messages
+    std::function<bool()> compileTimeLines;  ///< "Failed to compile the actions in the time lines."
+    std::function<bool()> compileObjects;    ///< "Failed to compile the actions in the objects."
+    std::function<bool()> prepareSounds;     ///< "Failed to prepare the sounds."
+    std::function<bool()> prepareGraphics;   ///< shows its own messages
     std::function<void()> attachInput;
     std::function<void()> showDebugWindow;
-    std::function<void()> playGame;            ///< the main loop; returns when the game ends
+    std::function<void()> playGame;  ///< the main loop; returns when the game ends
     std::function<void()> unloadGraphicsLibrary;
     std::function<void()> releaseDevice;
     std::function<void()> shutDownSound;

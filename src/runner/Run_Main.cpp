@@ -8,12 +8,12 @@
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Exec.h"
+#include "library/File_Parameters.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Input.h"
 #include "platform/Platform_Registry.h"
 #include "platform/Platform_Window.h"
-#include "library/File_Parameters.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Options.h"
 #include "runner/Run_Registration.h"
@@ -50,7 +50,8 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
     s.secureMode = ReadSecureMode(TheRegistry());
 
     const std::string gameFolder = files::HostToGame(HostFolderOf(gameHostPath));
-    const std::string runnerFolder = files::HostToGame(HostFolderOf(files::MapPath(files::ExecutablePath())));
+    const std::string runnerFolder =
+        files::HostToGame(HostFolderOf(files::MapPath(files::ExecutablePath())));
     s.programFolder = gameFolder;
     if (!o.keepCwd) files::SetCurrentFolder(gameFolder);
 
@@ -59,24 +60,31 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
     s.tempFolder = temp.folder;
     s.tempBase = temp.base;
     if (!temp.created)
-        TheDialogs().ShowMessage("Failed to create temp dir. This can cause serious problems with sounds, etc.");
+        TheDialogs().ShowMessage(
+            "Failed to create temp dir. This can cause serious problems with sounds, etc.");
 }
 
 int Run(const RRunOptions& o) {
     std::error_code ec;
-    const std::string game = o.gameFile.empty() ? files::MapPath(files::ExecutablePath())
-                                                : std::filesystem::absolute(o.gameFile, ec).string();
+    const std::string game = o.gameFile.empty()
+                                 ? files::MapPath(files::ExecutablePath())
+                                 : std::filesystem::absolute(o.gameFile, ec).string();
     // Named from the folder qrunner was started in, before the game's folder
     // becomes the working folder.
     const std::string screenshot =
-        o.screenshot.empty() ? "" : files::HostToGame(std::filesystem::absolute(o.screenshot, ec).string());
-    // Recordings are named from the starting folder too, and a bad one stops the run before it starts.
+        o.screenshot.empty()
+            ? ""
+            : files::HostToGame(std::filesystem::absolute(o.screenshot, ec).string());
+    // Recordings are named from the starting folder too, and a bad one stops the run before it
+    // starts.
     std::string inputError;
-    if (!o.replay.empty() && !StartReplay(std::filesystem::absolute(o.replay, ec).string(), inputError)) {
+    if (!o.replay.empty() &&
+        !StartReplay(std::filesystem::absolute(o.replay, ec).string(), inputError)) {
         std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
         return 2;
     }
-    if (!o.record.empty() && !StartRecording(std::filesystem::absolute(o.record, ec).string(), inputError)) {
+    if (!o.record.empty() &&
+        !StartRecording(std::filesystem::absolute(o.record, ec).string(), inputError)) {
         std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
         return 2;
     }
@@ -96,7 +104,8 @@ int Run(const RRunOptions& o) {
     if (ran) CleanUpGame();
     if (ran && !o.screenshot.empty()) {
         auto& save = RunHooks().saveLastFrame;
-        if (!save || !save(screenshot)) std::fprintf(stderr, "screenshot: no frame was presented\n");
+        if (!save || !save(screenshot))
+            std::fprintf(stderr, "screenshot: no frame was presented\n");
     }
     StopDialogs();
     StopInput();

@@ -36,7 +36,8 @@ const char* RunUsage() {
            "2 bad options, or a recording that cannot be read or written.\n";
 }
 
-std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error) {
+std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
+                                           std::string& error) {
     RRunOptions o;
     bool gameSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {

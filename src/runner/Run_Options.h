@@ -28,7 +28,8 @@ struct RRunOptions {
 };
 
 /// Parses argv. On a bad option returns none and sets `error` to one line.
-std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error);
+std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
+                                           std::string& error);
 
 /// The --help text.
 const char* RunUsage();

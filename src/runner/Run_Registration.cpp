@@ -16,6 +16,8 @@ void RegisterBuiltIns() {
     WireWorld();
 }
 
-void PrintFunctions() { PrintFunctionCatalogue(std::cout); }
+void PrintFunctions() {
+    PrintFunctionCatalogue(std::cout);
+}
 
 }  // namespace qr

@@ -55,7 +55,8 @@ RTempFolderResult CreateTempFolder(const std::string* tempdirTxtFolders, size_t 
     }
     RandomizeFromClock();
     RTempFolderResult r;
-    r.created = TryBase(candidate, r) || TryBase("C:\\temp", r) || TryBase(files::CurrentFolder(), r);
+    r.created =
+        TryBase(candidate, r) || TryBase("C:\\temp", r) || TryBase(files::CurrentFolder(), r);
     g_created = r.created;
     return r;
 }

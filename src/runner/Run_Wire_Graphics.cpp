@@ -27,7 +27,9 @@ namespace {
 class CGraphicsPainter final : public IRoomPainter {
 public:
     void ClearWindow() override { clear(get_color()); }
-    void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override { set_viewport(x, y, w, h); }
+    void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
+        set_viewport(x, y, w, h);
+    }
     void SetView(double x, double y, double w, double h, double angle) override {
         set_view(x, y, w, h, angle);
     }
@@ -80,7 +82,7 @@ std::optional<TBitmap32>& LastFrame() {
 // The display mode the settings ask for; false when the player refused the
 // colour depth question.
 bool ChooseDisplayMode(const RGameSettings& s) {
-    constexpr int32_t kSizes[][2] = {{320, 240}, {640, 480}, {800, 600},
+    constexpr int32_t kSizes[][2] = {{320, 240},  {640, 480},   {800, 600},
                                      {1024, 768}, {1280, 1024}, {1600, 1200}};
     constexpr int32_t kFrequencies[] = {60, 70, 85, 100, 120};
     int32_t w = 0, h = 0, freq = 0, depth = 0;

@@ -18,10 +18,12 @@ namespace {
 
 EErrorChoice ShowErrorWindow(std::string_view text, bool fatal) {
     return TheDialogs().ShowErrorWindow(text, fatal) == ERROR_IGNORE ? EErrorChoice::Ignore
-                                                                      : EErrorChoice::Abort;
+                                                                     : EErrorChoice::Abort;
 }
 
-void ShowMessageBox(std::string_view text) { TheDialogs().ShowMessage(text); }
+void ShowMessageBox(std::string_view text) {
+    TheDialogs().ShowMessage(text);
+}
 
 bool PrepareTriggers() {
     std::vector<RTriggerSource> sources;
@@ -41,7 +43,8 @@ bool PrepareTriggers() {
 bool CompileGameScripts() {
     std::vector<std::string> sources;
     const auto& scripts = Game().scripts;
-    for (int i = 0; i < scripts.Count(); ++i) sources.push_back(scripts.Exists(i) ? scripts.Get(i)->code : "");
+    for (int i = 0; i < scripts.Count(); ++i)
+        sources.push_back(scripts.Exists(i) ? scripts.Get(i)->code : "");
     return CompileScripts(sources);
 }
 

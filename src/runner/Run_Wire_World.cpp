@@ -33,7 +33,9 @@ public:
     explicit CWindowPainter(IRoomPainter& device) : m_device(device) {}
 
     void ClearWindow() override { m_device.ClearWindow(); }
-    void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override { m_device.SetViewport(x, y, w, h); }
+    void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
+        m_device.SetViewport(x, y, w, h);
+    }
     void SetView(double x, double y, double w, double h, double angle) override {
         m_device.SetView(x, y, w, h, angle);
     }
@@ -42,8 +44,8 @@ public:
         m_device.DrawBackground(layer, l, t, w, h);
     }
     void DrawTile(const RTile& tile) override { m_device.DrawTile(tile); }
-    void DrawSprite(int32_t sprite, int32_t image, double x, double y, double xs, double ys, double angle,
-                    int32_t blend, double alpha) override {
+    void DrawSprite(int32_t sprite, int32_t image, double x, double y, double xs, double ys,
+                    double angle, int32_t blend, double alpha) override {
         m_device.DrawSprite(sprite, image, x, y, xs, ys, angle, blend, alpha);
     }
     void EndAndPresent() override { m_device.EndAndPresent(); }
@@ -66,7 +68,8 @@ public:
             clear_port(i);
             const CView& v = room.views[size_t(i)];
             if (room.enableViews && v.visible)
-                register_port(i, v.xport, v.yport, v.wport, v.hport, v.xview, v.yview, v.wview, v.hview, v.angle);
+                register_port(i, v.xport, v.yport, v.wport, v.hport, v.xview, v.yview, v.wview,
+                              v.hview, v.angle);
         }
     }
     void SetCaption(const std::string& caption) override { set_caption(caption); }

@@ -12,8 +12,12 @@ void TBitmap32::Resize(int32_t w, int32_t h) {
 
 namespace {
 
-uint32_t U16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t U32(const uint8_t* p) { return U16(p) | U16(p + 2) << 16; }
+uint32_t U16(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t U32(const uint8_t* p) {
+    return U16(p) | U16(p + 2) << 16;
+}
 
 // Expands a channel masked out of a pixel to 0..255.
 struct Channel {
@@ -35,7 +39,10 @@ struct Channel {
 
 void Put(TBitmap32& bmp, int32_t x, int32_t y, uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
     uint8_t* p = bmp.Row(y) + size_t(x) * 4;
-    p[0] = b; p[1] = g; p[2] = r; p[3] = a;
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+    p[3] = a;
 }
 
 }  // namespace
@@ -64,11 +71,20 @@ std::optional<TBitmap32> DecodeBmp(const uint8_t* data, size_t size) {
     if (topDown) hgt = -hgt;
     if (w <= 0 || hgt <= 0 || w > 32768 || hgt > 32768) return std::nullopt;
     if (compression != 0 && compression != 3) return std::nullopt;  // no RLE
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return std::nullopt;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        return std::nullopt;
 
     Channel red, green, blue, alpha;
-    if (bpp == 16) { red = Channel(0x7C00); green = Channel(0x03E0); blue = Channel(0x001F); }
-    if (bpp == 32) { red = Channel(0xFF0000); green = Channel(0xFF00); blue = Channel(0xFF); }
+    if (bpp == 16) {
+        red = Channel(0x7C00);
+        green = Channel(0x03E0);
+        blue = Channel(0x001F);
+    }
+    if (bpp == 32) {
+        red = Channel(0xFF0000);
+        green = Channel(0xFF00);
+        blue = Channel(0xFF);
+    }
     if (compression == 3) {
         if (bpp != 16 && bpp != 32) return std::nullopt;
         size_t maskAt = headerSize >= 52 ? 14 + 40 : 14 + headerSize;
@@ -111,7 +127,8 @@ std::optional<TBitmap32> DecodeBmp(const uint8_t* data, size_t size) {
                 Put(bmp, x, y, c[0], c[1], c[2], 255);
             } else {
                 uint32_t px = bpp == 16 ? U16(src + size_t(x) * 2) : U32(src + size_t(x) * 4);
-                Put(bmp, x, y, blue.Get(px, 0), green.Get(px, 0), red.Get(px, 0), alpha.Get(px, 255));
+                Put(bmp, x, y, blue.Get(px, 0), green.Get(px, 0), red.Get(px, 0),
+                    alpha.Get(px, 255));
             }
         }
     }
@@ -123,9 +140,16 @@ std::vector<uint8_t> EncodeBmp(const TBitmap32& bmp) {
     const uint32_t headerSize = 108, offset = 14 + headerSize;
     const uint32_t imageSize = uint32_t(bmp.width) * uint32_t(bmp.height) * 4;
     std::vector<uint8_t> out(offset + imageSize, 0);
-    auto put16 = [&](size_t at, uint32_t v) { out[at] = uint8_t(v); out[at + 1] = uint8_t(v >> 8); };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
-    out[0] = 'B'; out[1] = 'M';
+    auto put16 = [&](size_t at, uint32_t v) {
+        out[at] = uint8_t(v);
+        out[at + 1] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
     put32(2, uint32_t(out.size()));
     put32(10, offset);
     put32(14, headerSize);

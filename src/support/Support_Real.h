@@ -21,7 +21,9 @@ inline int64_t RealToInt64(double v) {
 }
 
 /// The low 32 bits of RealToInt64, as a signed integer.
-inline int32_t RealToInt32(double v) { return int32_t(uint32_t(uint64_t(RealToInt64(v)))); }
+inline int32_t RealToInt32(double v) {
+    return int32_t(uint32_t(uint64_t(RealToInt64(v))));
+}
 
 /// Truncation towards zero with the same guards (for the places that truncate).
 inline int64_t RealTrunc64(double v) {
@@ -32,9 +34,13 @@ inline int64_t RealTrunc64(double v) {
 }
 
 /// Floor with the same guards.
-inline int64_t RealFloor64(double v) { return RealTrunc64(std::floor(v)); }
+inline int64_t RealFloor64(double v) {
+    return RealTrunc64(std::floor(v));
+}
 
 /// 32-bit two's-complement wrap-around of a 64-bit integer.
-inline int32_t Wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+inline int32_t Wrap32(int64_t v) {
+    return int32_t(uint32_t(uint64_t(v)));
+}
 
 }  // namespace qr

@@ -15,7 +15,8 @@ int32_t CStream::ReadInt() {
     Need(4);
     const uint8_t* p = m_data.data() + m_pos;
     m_pos += 4;
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24);
 }
 
 double CStream::ReadReal() {
@@ -28,7 +29,9 @@ double CStream::ReadReal() {
     return d;
 }
 
-bool CStream::ReadBool() { return ReadInt() > 0; }
+bool CStream::ReadBool() {
+    return ReadInt() > 0;
+}
 
 uint8_t CStream::ReadByte() {
     Need(1);
@@ -105,7 +108,9 @@ void CStream::WriteBytes(const void* p, size_t n) {
     m_pos += n;
 }
 
-void CStream::WriteByte(uint8_t b) { WriteBytes(&b, 1); }
+void CStream::WriteByte(uint8_t b) {
+    WriteBytes(&b, 1);
+}
 
 void CStream::WriteInt(int32_t v) {
     uint32_t u = uint32_t(v);
@@ -164,7 +169,10 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t n) {
     int rc = Z_OK;
     while (rc == Z_OK) {
         if (used == std::min(scratchSize, limit)) {
-            if (used == limit) { rc = Z_MEM_ERROR; break; }
+            if (used == limit) {
+                rc = Z_MEM_ERROR;
+                break;
+            }
             const size_t grown = std::min(limit, scratchSize * 2);
             std::unique_ptr<uint8_t[]> bigger(new uint8_t[grown]);
             std::memcpy(bigger.get(), scratch.get(), used);
@@ -176,8 +184,10 @@ std::vector<uint8_t> Inflate(const uint8_t* data, size_t n) {
         z.avail_out = uInt(room);
         rc = inflate(&z, Z_NO_FLUSH);
         used += room - z.avail_out;
-        if (rc == Z_BUF_ERROR && z.avail_in == 0) rc = Z_DATA_ERROR;  // truncated stream
-        else if (rc == Z_BUF_ERROR) rc = Z_OK;
+        if (rc == Z_BUF_ERROR && z.avail_in == 0)
+            rc = Z_DATA_ERROR;  // truncated stream
+        else if (rc == Z_BUF_ERROR)
+            rc = Z_OK;
     }
     inflateEnd(&z);
     std::vector<uint8_t> out;
@@ -223,7 +233,9 @@ void HexToStream(CStream& s, std::string_view hex) {
     bytes.reserve(hex.size() / 2);
     for (size_t i = 0; i + 1 < hex.size(); i += 2) {
         int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-        if (hi < 0 || lo < 0) throw StreamError("'" + std::string(hex.substr(i, 2)) + "' is not a valid hexadecimal value");
+        if (hi < 0 || lo < 0)
+            throw StreamError("'" + std::string(hex.substr(i, 2)) +
+                              "' is not a valid hexadecimal value");
         bytes.push_back(uint8_t(hi * 16 + lo));
     }
     s.SetPosition(0);
@@ -285,7 +297,8 @@ void UnscrambleBody(uint8_t* B, size_t L, const uint8_t T[256]) {
         if (from[p] != p) moves[count++] = {uint16_t(p), from[p]};
     uint8_t before[kWindow];
     for (size_t g = groups; g-- > 0;) {
-        uint8_t* w = B + kGroup * g;  // the window of the steps [256 + kGroup * g, 256 + kGroup * (g + 1))
+        uint8_t* w =
+            B + kGroup * g;  // the window of the steps [256 + kGroup * g, 256 + kGroup * (g + 1))
         UnscramblePass1(B, kGroup * g + 1, kGroup * (g + 1) + 1, R);
         std::memcpy(before, w, kWindow);
         for (size_t k = 0; k < count; ++k) w[moves[k].to] = before[moves[k].from];
@@ -326,7 +339,10 @@ void UnscrambleInPlace(CStream& src) {
 }
 
 void Scramble(CStream& dst, const std::vector<uint8_t>& body, uint32_t seed) {
-    auto next = [&seed]() { seed = seed * 134775813u + 1u; return seed; };
+    auto next = [&seed]() {
+        seed = seed * 134775813u + 1u;
+        return seed;
+    };
     int32_t a = int32_t(next() % 120) + 60, b = int32_t(next() % 120) + 60;
     uint8_t T[256];
     for (int i = 0; i < 256; ++i) T[i] = uint8_t(i);

@@ -36,7 +36,10 @@ public:
     uint8_t* Data() { return m_data.data(); }
     std::vector<uint8_t>& Bytes() { return m_data; }
     const std::vector<uint8_t>& Bytes() const { return m_data; }
-    void Clear() { m_data.clear(); m_pos = 0; }
+    void Clear() {
+        m_data.clear();
+        m_pos = 0;
+    }
 
     // --- typed reads; each advances the position or throws StreamError
     int32_t ReadInt();

@@ -8,10 +8,10 @@ namespace qr {
 
 namespace {
 // Code points of 0x80..0x9F in Windows-1252; 0 where the code page has none.
-const char16_t kHigh[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039,
-    0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                            0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                            0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
@@ -90,7 +90,7 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 std::string_view WholeRealText(double x, char (&buffer)[kWholeRealTextSize]) {
     if (!(std::fabs(x) < 9.2e18)) return {};  // also refuses NaN
-    const auto whole = int64_t(x);  // exact below 2^63
+    const auto whole = int64_t(x);            // exact below 2^63
     if (double(whole) != x) return {};
     return {buffer, size_t(std::to_chars(buffer, buffer + kWholeRealTextSize, whole).ptr - buffer)};
 }

@@ -102,8 +102,8 @@ bool PrepareAction(const CAction& a, RPreparedAction& p) {
     }
     for (int i = 0; i < p.argc; ++i)
         if (!PrepareArgument(p, a, i)) return false;
-    p.plainCode = p.kind == ACTION_NORMAL && !p.question && p.execution == EXECUTION_CODE && p.argc == 0 &&
-                  (!p.usesAppliesTo || p.appliesTo == -1);
+    p.plainCode = p.kind == ACTION_NORMAL && !p.question && p.execution == EXECUTION_CODE &&
+                  p.argc == 0 && (!p.usesAppliesTo || p.appliesTo == -1);
     return true;
 }
 
@@ -151,7 +151,8 @@ void CallFunction(CInstance* self, CInstance* other, const RPreparedAction& p, R
         CallExtensionFunction(p.function - kExtensionIndexBase, self, other, args.argc,
                               args.values.data(), result);
     } else if (p.function >= kScriptIndexBase) {
-        if (!CallScript(p.function - kScriptIndexBase, self, other, result, args.values.data(), args.argc)) {
+        if (!CallScript(p.function - kScriptIndexBase, self, other, result, args.values.data(),
+                        args.argc)) {
             if (CodeErrorFlag()) {
                 ReportRuntimeError(CodeErrorMessage(), false);
                 ClearCodeError();
@@ -167,7 +168,9 @@ void CallFunction(CInstance* self, CInstance* other, const RPreparedAction& p, R
 // action ends, however it ends.
 class CRelativeScope {
 public:
-    explicit CRelativeScope(bool relative) : m_relative(ArgumentRelative()) { SetArgumentRelative(relative); }
+    explicit CRelativeScope(bool relative) : m_relative(ArgumentRelative()) {
+        SetArgumentRelative(relative);
+    }
     ~CRelativeScope() { SetArgumentRelative(m_relative); }
     CRelativeScope(const CRelativeScope&) = delete;
     CRelativeScope& operator=(const CRelativeScope&) = delete;
@@ -196,7 +199,8 @@ private:
     int m_count;
 };
 
-void RunCode(CInstance* self, CInstance* other, const RPreparedAction& p, RArgs& args, RValue& result) {
+void RunCode(CInstance* self, CInstance* other, const RPreparedAction& p, RArgs& args,
+             RValue& result) {
     const CArgumentScope scope(args, p.usesRelative && p.relative);
     ExecuteCodeReporting(self, other, *p.code, result);
 }
@@ -319,8 +323,10 @@ int32_t RunRepeat(CInstance* self, CInstance* other, const TPreparedList& list, 
     ErrorContext().actionIndex = i;
     const RPreparedAction& p = list[size_t(i)];
     RValue countValue;
-    if (p.argc > 0 && p.argKinds[0] == kArgConstant) countValue = p.constants[0];
-    else if (p.argc > 0) ExecuteCodeReporting(self, other, *p.argCode[0], countValue);
+    if (p.argc > 0 && p.argKinds[0] == kArgConstant)
+        countValue = p.constants[0];
+    else if (p.argc > 0)
+        ExecuteCodeReporting(self, other, *p.argCode[0], countValue);
     if (RequestPending()) return kStopIndex;
     const int64_t count = RealToInt64(countValue.Real());
     for (int64_t n = 0; n < count; ++n) {
@@ -339,10 +345,14 @@ int32_t RunActionAt(CInstance* self, CInstance* other, const TPreparedList& list
         RValue ignored;
         RunCodeAlone(self, other, p, ignored);
         next = i + 1;
-    } else if (p.kind == ACTION_BEGIN_BLOCK) next = RunBlock(self, other, list, i);
-    else if (p.kind == ACTION_REPEAT) next = RunRepeat(self, other, list, i);
-    else if (p.question) next = RunQuestion(self, other, list, i);
-    else next = RunPlain(self, other, list, i);
+    } else if (p.kind == ACTION_BEGIN_BLOCK)
+        next = RunBlock(self, other, list, i);
+    else if (p.kind == ACTION_REPEAT)
+        next = RunRepeat(self, other, list, i);
+    else if (p.question)
+        next = RunQuestion(self, other, list, i);
+    else
+        next = RunPlain(self, other, list, i);
     return RequestPending() ? kStopIndex : next;
 }
 

@@ -22,7 +22,8 @@ struct REntry {
 
 class CGrid {
 public:
-    void Collect(const CRoomState& room, int32_t l, int32_t t, int32_t r, int32_t b, std::vector<CInstance*>& out) {
+    void Collect(const CRoomState& room, int32_t l, int32_t t, int32_t r, int32_t b,
+                 std::vector<CInstance*>& out) {
         if (&room != m_room || room.ListsVersion() != m_version) Build(room);
         const int32_t c0 = Col(l), c1 = Col(r), r0 = Row(t), r1 = Row(b);
         for (int32_t cy = r0; cy <= r1; ++cy)
@@ -30,7 +31,8 @@ public:
                 for (const REntry& e : Cell(cx, cy)) {
                     if (e.right < l || e.left > r || e.bottom < t || e.top > b) continue;
                     // An instance in several cells is taken in the first cell both ranges share.
-                    if (std::max(Col(e.left), c0) == cx && std::max(Row(e.top), r0) == cy) out.push_back(e.inst);
+                    if (std::max(Col(e.left), c0) == cx && std::max(Row(e.top), r0) == cy)
+                        out.push_back(e.inst);
                 }
         for (const REntry& e : m_wide)
             if (!(e.right < l || e.left > r || e.bottom < t || e.top > b)) out.push_back(e.inst);
@@ -42,8 +44,8 @@ public:
         const REntry entry = EntryOf(inst);
         RListPlace fresh;
         Range(entry, fresh);
-        if (fresh.cellLeft != p.cellLeft || fresh.cellTop != p.cellTop || fresh.cellRight != p.cellRight ||
-            fresh.cellBottom != p.cellBottom) {
+        if (fresh.cellLeft != p.cellLeft || fresh.cellTop != p.cellTop ||
+            fresh.cellRight != p.cellRight || fresh.cellBottom != p.cellBottom) {
             Unlink(inst);
             Link(inst);
             return;
@@ -61,7 +63,9 @@ public:
 private:
     int32_t Col(int32_t x) const { return std::clamp(x >> m_shift, 0, m_cols - 1); }
     int32_t Row(int32_t y) const { return std::clamp(y >> m_shift, 0, m_rows - 1); }
-    std::vector<REntry>& Cell(int32_t cx, int32_t cy) { return m_cells[size_t(cy) * size_t(m_cols) + size_t(cx)]; }
+    std::vector<REntry>& Cell(int32_t cx, int32_t cy) {
+        return m_cells[size_t(cy) * size_t(m_cols) + size_t(cx)];
+    }
 
     static REntry EntryOf(CInstance& i) {
         return {&i, std::min(i.bbox_left, i.bbox_right), std::min(i.bbox_top, i.bbox_bottom),
@@ -98,7 +102,8 @@ private:
 
     void Unlink(const CInstance& inst) {
         ForEachList(inst.place, [&](std::vector<REntry>& list) {
-            auto it = std::find_if(list.begin(), list.end(), [&](const REntry& e) { return e.inst == &inst; });
+            auto it = std::find_if(list.begin(), list.end(),
+                                   [&](const REntry& e) { return e.inst == &inst; });
             if (it == list.end()) return;
             *it = list.back();
             list.pop_back();
@@ -136,21 +141,27 @@ CGrid& Grid() {
 
 }  // namespace
 
-void CollisionGridCollect(const CRoomState& room, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          std::vector<CInstance*>& out) {
+void CollisionGridCollect(const CRoomState& room, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom, std::vector<CInstance*>& out) {
     Grid().Collect(room, left, top, right, bottom, out);
 }
 
-void CollisionGridMoved(CInstance& inst) { Grid().Moved(inst); }
+void CollisionGridMoved(CInstance& inst) {
+    Grid().Moved(inst);
+}
 
 // While held, the instance counts as in no grid; a grid made meanwhile links it
 // afresh, and then its moves are followed again.
-CGridHold::CGridHold(CInstance& inst) : m_inst(inst), m_build(inst.gridBuild.build) { inst.gridBuild.build = 0; }
+CGridHold::CGridHold(CInstance& inst) : m_inst(inst), m_build(inst.gridBuild.build) {
+    inst.gridBuild.build = 0;
+}
 
 CGridHold::~CGridHold() {
     if (m_inst.gridBuild.build == 0) m_inst.gridBuild.build = m_build;
 }
 
-void CollisionGridAdded(const CRoomState& room, CInstance& inst) { Grid().Added(room, inst); }
+void CollisionGridAdded(const CRoomState& room, CInstance& inst) {
+    Grid().Added(room, inst);
+}
 
 }  // namespace qr

@@ -17,8 +17,8 @@ class CRoomState;
 /// Appends to `out`, once each and in no particular order, every active
 /// instance of `room` whose bounding box overlaps the inclusive rectangle
 /// (left, top)-(right, bottom). The list may hold destroyed instances.
-void CollisionGridCollect(const CRoomState& room, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                          std::vector<CInstance*>& out);
+void CollisionGridCollect(const CRoomState& room, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom, std::vector<CInstance*>& out);
 
 /// Leaves the instance's cells as they are while it is moved away and back for
 /// a test (the tests never find an instance colliding with itself), so that

@@ -14,12 +14,15 @@ bool Solid(const TBitmap32& image, int32_t x, int32_t y, int32_t tolerance) {
 void FindBox(TMask& m, const TBitmap32& image, const RMaskSettings& s) {
     const int32_t w = m.width, h = m.height;
     switch (s.boxKind) {
-        case MASKBOX_FULL: m.left = 0, m.top = 0, m.right = w - 1, m.bottom = h - 1; return;
+        case MASKBOX_FULL:
+            m.left = 0, m.top = 0, m.right = w - 1, m.bottom = h - 1;
+            return;
         case MASKBOX_MANUAL:
             m.left = std::clamp(s.left, 0, w - 1), m.right = std::clamp(s.right, 0, w - 1);
             m.top = std::clamp(s.top, 0, h - 1), m.bottom = std::clamp(s.bottom, 0, h - 1);
             return;
-        default: break;
+        default:
+            break;
     }
     m.left = w - 1, m.top = h - 1, m.right = 0, m.bottom = 0;
     for (int32_t y = 0; y < h; ++y)
@@ -37,11 +40,17 @@ void Fill(TMask& m, const TBitmap32* image, const RMaskSettings& s) {
     const auto covered = [&](int32_t x, int32_t y) {
         const double dx = (x - cx) / rx, dy = (y - cy) / ry;
         switch (s.shape) {
-            case MASK_PRECISE: return image && x < image->width && y < image->height && Solid(*image, x, y, s.tolerance);
-            case MASK_RECTANGLE: return true;
-            case MASK_DISK: return rx > 0 && ry > 0 && dx * dx + dy * dy < 1;
-            case MASK_DIAMOND: return rx > 0 && ry > 0 && std::fabs(dx) + std::fabs(dy) < 1;
-            default: return false;
+            case MASK_PRECISE:
+                return image && x < image->width && y < image->height &&
+                       Solid(*image, x, y, s.tolerance);
+            case MASK_RECTANGLE:
+                return true;
+            case MASK_DISK:
+                return rx > 0 && ry > 0 && dx * dx + dy * dy < 1;
+            case MASK_DIAMOND:
+                return rx > 0 && ry > 0 && std::fabs(dx) + std::fabs(dy) < 1;
+            default:
+                return false;
         }
     };
     const int32_t x0 = std::max(m.left, 0), x1 = std::min(m.right, m.width - 1);
@@ -65,7 +74,8 @@ TMask MaskCreate(const TBitmap32& image, const RMaskSettings& settings) {
 void MaskMerge(TMask& mask, const TBitmap32& image, const RMaskSettings& settings) {
     const TMask other = MaskCreate(image, settings);
     mask.left = std::min(mask.left, other.left), mask.top = std::min(mask.top, other.top);
-    mask.right = std::max(mask.right, other.right), mask.bottom = std::max(mask.bottom, other.bottom);
+    mask.right = std::max(mask.right, other.right),
+    mask.bottom = std::max(mask.bottom, other.bottom);
     if (settings.shape != MASK_PRECISE) {
         std::fill(mask.bits.begin(), mask.bits.end(), uint8_t(0));
         Fill(mask, nullptr, settings);

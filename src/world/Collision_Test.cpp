@@ -21,14 +21,18 @@ int32_t g_scanLimit = 8;
 // Coordinates are kept well inside int32 so that box arithmetic cannot overflow.
 constexpr int64_t kCoordLimit = 1 << 29;
 
-int32_t Whole(double v) { return int32_t(std::clamp<int64_t>(RealToInt64(v), -kCoordLimit, kCoordLimit)); }
+int32_t Whole(double v) {
+    return int32_t(std::clamp<int64_t>(RealToInt64(v), -kCoordLimit, kCoordLimit));
+}
 
 // An inclusive integer rectangle.
 struct RBox {
     int32_t left, top, right, bottom;
 };
 
-RBox BoxOf(const CInstance& i) { return {i.bbox_left, i.bbox_top, i.bbox_right, i.bbox_bottom}; }
+RBox BoxOf(const CInstance& i) {
+    return {i.bbox_left, i.bbox_top, i.bbox_right, i.bbox_bottom};
+}
 
 // How room pixels map into an instance's mask.
 struct RMaskView {
@@ -64,14 +68,16 @@ struct RMaskView {
     }
 
     bool Cell(double mx, double my) const {
-        return mx >= 0 && my >= 0 && mx < mask->width && my < mask->height && mask->Get(int32_t(mx), int32_t(my));
+        return mx >= 0 && my >= 0 && mx < mask->width && my < mask->height &&
+               mask->Get(int32_t(mx), int32_t(my));
     }
 
     // The general mapping of a room point (not necessarily whole).
     bool Bit(double px, double py) const {
         const double rx = px - ix, ry = py - iy;
         if (!rotated) return Cell(std::floor(rx / sx + ox), std::floor(ry / sy + oy));
-        return Cell(std::floor((rx * c + ry * s) / sx + ox), std::floor((ry * c - rx * s) / sy + oy));
+        return Cell(std::floor((rx * c + ry * s) / sx + ox),
+                    std::floor((ry * c - rx * s) / sy + oy));
     }
 
     bool Pixel(int32_t px, int32_t py) const {
@@ -106,8 +112,10 @@ bool PlainMasksMeet(const RMaskView& a, const RMaskView& b, RBox area) {
     if (area.left > area.right || area.top > area.bottom) return false;
     const int32_t rows = area.bottom - area.top + 1;
     for (int32_t x = area.left; x <= area.right; ++x) {
-        const uint8_t* ca = &a.mask->bits[size_t(x + a.dx) * size_t(a.mask->height) + size_t(area.top + a.dy)];
-        const uint8_t* cb = &b.mask->bits[size_t(x + b.dx) * size_t(b.mask->height) + size_t(area.top + b.dy)];
+        const uint8_t* ca =
+            &a.mask->bits[size_t(x + a.dx) * size_t(a.mask->height) + size_t(area.top + a.dy)];
+        const uint8_t* cb =
+            &b.mask->bits[size_t(x + b.dx) * size_t(b.mask->height) + size_t(area.top + b.dy)];
         for (int32_t y = 0; y < rows; ++y)
             if (ca[y] & cb[y]) return true;
     }
@@ -125,12 +133,15 @@ bool AnyPixel(const RBox& area, Pass pass) {
 bool RectanglePixels(const CInstance& inst, const RBox& rect) {
     RMaskView v;
     if (!v.Make(inst)) return false;
-    return AnyPixel(Intersection(rect, BoxOf(inst)), [&](int32_t x, int32_t y) { return v.Pixel(x, y); });
+    return AnyPixel(Intersection(rect, BoxOf(inst)),
+                    [&](int32_t x, int32_t y) { return v.Pixel(x, y); });
 }
 
 }  // namespace
 
-void SetCollisionScanLimit(int32_t n) { g_scanLimit = n; }
+void SetCollisionScanLimit(int32_t n) {
+    g_scanLimit = n;
+}
 
 const TMask* CollisionMask(const CInstance& inst) {
     const CSprite* s = Game().sprites.Get(inst.CollisionSprite());
@@ -145,7 +156,8 @@ const TMask* CollisionMask(const CInstance& inst) {
 
 bool ContainsPoint(const CInstance& inst, bool precise, double px, double py) {
     if (inst.destroyed) return false;
-    if (!(inst.bbox_left <= px && px < inst.bbox_right + 1.0 && inst.bbox_top <= py && py < inst.bbox_bottom + 1.0))
+    if (!(inst.bbox_left <= px && px < inst.bbox_right + 1.0 && inst.bbox_top <= py &&
+          py < inst.bbox_bottom + 1.0))
         return false;
     if (!precise) return true;
     RMaskView v;
@@ -164,14 +176,16 @@ bool CollidesWith(const CInstance& a, const CInstance& b, bool precise) {
     return AnyPixel(area, [&](int32_t x, int32_t y) { return va.Pixel(x, y) && vb.Pixel(x, y); });
 }
 
-bool OverlapsRectangle(const CInstance& inst, double x1, double y1, double x2, double y2, bool precise) {
+bool OverlapsRectangle(const CInstance& inst, double x1, double y1, double x2, double y2,
+                       bool precise) {
     if (inst.destroyed) return false;
     const RBox rect = RectangleBox(x1, y1, x2, y2);
     if (!BoxesMeet(rect, BoxOf(inst))) return false;
     return !precise || RectanglePixels(inst, rect);
 }
 
-bool OverlapsEllipse(const CInstance& inst, double x1, double y1, double x2, double y2, bool precise) {
+bool OverlapsEllipse(const CInstance& inst, double x1, double y1, double x2, double y2,
+                     bool precise) {
     if (inst.destroyed) return false;
     const RBox rect = RectangleBox(x1, y1, x2, y2);
     if (!BoxesMeet(rect, BoxOf(inst))) return false;
@@ -259,11 +273,15 @@ CInstance* FirstOfTarget(int32_t target, const RBox& region, const CInstance* sk
     static std::vector<CInstance*> near;
     near.clear();
     CollisionGridCollect(room, region.left, region.top, region.right, region.bottom, near);
-    std::erase_if(near, [&](CInstance* i) { return i->destroyed || i == skip || (!all && !InFamily(*i, target)); });
+    std::erase_if(near, [&](CInstance* i) {
+        return i->destroyed || i == skip || (!all && !InFamily(*i, target));
+    });
     if (all)
-        std::sort(near.begin(), near.end(), [](CInstance* a, CInstance* b) { return a->place.active < b->place.active; });
+        std::sort(near.begin(), near.end(),
+                  [](CInstance* a, CInstance* b) { return a->place.active < b->place.active; });
     else
-        std::sort(near.begin(), near.end(), [](CInstance* a, CInstance* b) { return a->place.order < b->place.order; });
+        std::sort(near.begin(), near.end(),
+                  [](CInstance* a, CInstance* b) { return a->place.order < b->place.order; });
     for (CInstance* i : near)
         if (test(*i)) return i;
     return nullptr;
@@ -283,7 +301,9 @@ auto PlacedAt(CInstance& inst, double x, double y, Fn fn) {
 // Whether any active instance (solid ones only when asked) collides with
 // `inst`; the order of the tests does not matter here.
 bool Meets(const CInstance& inst, bool solidOnly) {
-    const auto hit = [&](const CInstance* o) { return (!solidOnly || o->solid) && CollidesWith(inst, *o, true); };
+    const auto hit = [&](const CInstance* o) {
+        return (!solidOnly || o->solid) && CollidesWith(inst, *o, true);
+    };
     const CRoomState& room = RunningRoom();
     const int32_t n = room.InstanceCount();
     if (n <= g_scanLimit) {
@@ -293,7 +313,8 @@ bool Meets(const CInstance& inst, bool solidOnly) {
     }
     static std::vector<CInstance*> near;
     near.clear();
-    CollisionGridCollect(room, inst.bbox_left, inst.bbox_top, inst.bbox_right, inst.bbox_bottom, near);
+    CollisionGridCollect(room, inst.bbox_left, inst.bbox_top, inst.bbox_right, inst.bbox_bottom,
+                         near);
     return std::any_of(near.begin(), near.end(), hit);
 }
 
@@ -318,28 +339,31 @@ bool PlaceMeetsInstance(CInstance& inst, double x, double y, const CInstance& ot
     return PlacedAt(inst, x, y, [&] { return CollidesWith(inst, other, true); });
 }
 
-CInstance* CollisionQuery(ECollisionShape shape, double x1, double y1, double x2, double y2, int32_t target,
-                          bool precise, const CInstance* notMe) {
+CInstance* CollisionQuery(ECollisionShape shape, double x1, double y1, double x2, double y2,
+                          int32_t target, bool precise, const CInstance* notMe) {
     switch (shape) {
         case SHAPE_POINT: {
             const double fx = std::floor(x1), fy = std::floor(y1);
             const RBox at = RectangleBox(fx, fy, fx, fy);
-            return FirstOfTarget(target, at, notMe,
-                                 [&](const CInstance& i) { return ContainsPoint(i, precise, x1, y1); });
+            return FirstOfTarget(target, at, notMe, [&](const CInstance& i) {
+                return ContainsPoint(i, precise, x1, y1);
+            });
         }
         case SHAPE_RECTANGLE:
-            return FirstOfTarget(target, RectangleBox(x1, y1, x2, y2), notMe, [&](const CInstance& i) {
-                return OverlapsRectangle(i, x1, y1, x2, y2, precise);
-            });
+            return FirstOfTarget(
+                target, RectangleBox(x1, y1, x2, y2), notMe,
+                [&](const CInstance& i) { return OverlapsRectangle(i, x1, y1, x2, y2, precise); });
         case SHAPE_ELLIPSE:
-            return FirstOfTarget(target, RectangleBox(x1, y1, x2, y2), notMe, [&](const CInstance& i) {
-                return OverlapsEllipse(i, x1, y1, x2, y2, precise);
-            });
+            return FirstOfTarget(
+                target, RectangleBox(x1, y1, x2, y2), notMe,
+                [&](const CInstance& i) { return OverlapsEllipse(i, x1, y1, x2, y2, precise); });
         case SHAPE_LINE: {
-            const RBox around = RectangleBox(std::floor(std::min(x1, x2)) - 1, std::floor(std::min(y1, y2)) - 1,
-                                             std::ceil(std::max(x1, x2)) + 1, std::ceil(std::max(y1, y2)) + 1);
-            return FirstOfTarget(target, around, notMe,
-                                 [&](const CInstance& i) { return OverlapsLine(i, x1, y1, x2, y2, precise); });
+            const RBox around =
+                RectangleBox(std::floor(std::min(x1, x2)) - 1, std::floor(std::min(y1, y2)) - 1,
+                             std::ceil(std::max(x1, x2)) + 1, std::ceil(std::max(y1, y2)) + 1);
+            return FirstOfTarget(target, around, notMe, [&](const CInstance& i) {
+                return OverlapsLine(i, x1, y1, x2, y2, precise);
+            });
         }
     }
     return nullptr;
@@ -378,15 +402,18 @@ bool CollidePair(CInstance& i, CInstance& j) {
 
 // The instances of exactly `object` at list positions from..count-1 whose boxes
 // may meet `i`'s, in list order.
-void NearInExact(const CInstance& i, int32_t object, int32_t from, int32_t count, std::vector<CInstance*>& out) {
+void NearInExact(const CInstance& i, int32_t object, int32_t from, int32_t count,
+                 std::vector<CInstance*>& out) {
     const CRoomState& room = RunningRoom();
     out.clear();
     CollisionGridCollect(room, i.bbox_left, i.bbox_top, i.bbox_right, i.bbox_bottom, out);
     std::erase_if(out, [&](CInstance* j) {
         const int32_t k = j->place.exact;
-        return j->object_index != object || k < from || k >= count || room.ObjectInstanceAt(object, k) != j;
+        return j->object_index != object || k < from || k >= count ||
+               room.ObjectInstanceAt(object, k) != j;
     });
-    std::sort(out.begin(), out.end(), [](CInstance* a, CInstance* b) { return a->place.exact < b->place.exact; });
+    std::sort(out.begin(), out.end(),
+              [](CInstance* a, CInstance* b) { return a->place.exact < b->place.exact; });
 }
 
 // Instance i against the instances of exactly `b` from position `from` on, the

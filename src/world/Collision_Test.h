@@ -55,8 +55,10 @@ const TMask* CollisionMask(const CInstance& inst);
 bool ContainsPoint(const CInstance& inst, bool precise, double px, double py);
 /// False for the same instance twice.
 bool CollidesWith(const CInstance& a, const CInstance& b, bool precise);
-bool OverlapsRectangle(const CInstance& inst, double x1, double y1, double x2, double y2, bool precise);
-bool OverlapsEllipse(const CInstance& inst, double x1, double y1, double x2, double y2, bool precise);
+bool OverlapsRectangle(const CInstance& inst, double x1, double y1, double x2, double y2,
+                       bool precise);
+bool OverlapsEllipse(const CInstance& inst, double x1, double y1, double x2, double y2,
+                     bool precise);
 bool OverlapsLine(const CInstance& inst, double x1, double y1, double x2, double y2, bool precise);
 
 /// Whether no active solid instance collides (precise) with `inst` placed at
@@ -74,8 +76,8 @@ bool PlaceMeetsInstance(CInstance& inst, double x, double y, const CInstance& ot
 enum ECollisionShape : int32_t { SHAPE_POINT, SHAPE_RECTANGLE, SHAPE_ELLIPSE, SHAPE_LINE };
 /// The first instance of `target` (as InstancePlace) that is not destroyed, is
 /// not `notMe`, and passes the shape's test. A point uses (x1, y1).
-CInstance* CollisionQuery(ECollisionShape shape, double x1, double y1, double x2, double y2, int32_t target,
-                          bool precise, const CInstance* notMe);
+CInstance* CollisionQuery(ECollisionShape shape, double x1, double y1, double x2, double y2,
+                          int32_t target, bool precise, const CInstance* notMe);
 
 /// Lists of instances up to `n` long are scanned one by one, longer ones are
 /// narrowed through the collision grid first (8 by default). The answers are

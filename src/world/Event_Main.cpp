@@ -15,40 +15,74 @@ namespace qr {
 namespace {
 
 // ORDER EEventType
-const char* const kTypeNames[] = {"Create Event", "Destroy Event", "Alarm Event for alarm ",
-                                  " Step Event", "Collision Event with object ", "Keyboard Event for ",
-                                  "Mouse Event for ", "Other Event: ", "Draw Event",
-                                  "Key Press Event for ", "Key Release Event for ", "Trigger Event: "};
+const char* const kTypeNames[] = {"Create Event",
+                                  "Destroy Event",
+                                  "Alarm Event for alarm ",
+                                  " Step Event",
+                                  "Collision Event with object ",
+                                  "Keyboard Event for ",
+                                  "Mouse Event for ",
+                                  "Other Event: ",
+                                  "Draw Event",
+                                  "Key Press Event for ",
+                                  "Key Release Event for ",
+                                  "Trigger Event: "};
 static_assert(std::size(kTypeNames) == size_t(kEventTypeCount));
 
 std::string KeyName(int32_t k) {
     switch (k) {
-        case 0: return "<no key>";
-        case 1: return "<any key>";
-        case 8: return "<Backspace>";
-        case 9: return "<Tab>";
-        case 13: return "<Enter>";
-        case 16: return "<Shift>";
-        case 17: return "<Ctrl>";
-        case 18: return "<Alt>";
-        case 27: return "<Escape>";
-        case 32: return "<Space>";
-        case 33: return "<Page Up>";
-        case 34: return "<Page Down>";
-        case 35: return "<End>";
-        case 36: return "<Home>";
-        case 37: return "<Left>";
-        case 38: return "<Up>";
-        case 39: return "<Right>";
-        case 40: return "<Down>";
-        case 45: return "<Insert>";
-        case 46: return "<Delete>";
-        case 106: return "Keypad *";
-        case 107: return "Keypad +";
-        case 109: return "Keypad -";
-        case 110: return "Keypad .";
-        case 111: return "Keypad /";
-        default: break;
+        case 0:
+            return "<no key>";
+        case 1:
+            return "<any key>";
+        case 8:
+            return "<Backspace>";
+        case 9:
+            return "<Tab>";
+        case 13:
+            return "<Enter>";
+        case 16:
+            return "<Shift>";
+        case 17:
+            return "<Ctrl>";
+        case 18:
+            return "<Alt>";
+        case 27:
+            return "<Escape>";
+        case 32:
+            return "<Space>";
+        case 33:
+            return "<Page Up>";
+        case 34:
+            return "<Page Down>";
+        case 35:
+            return "<End>";
+        case 36:
+            return "<Home>";
+        case 37:
+            return "<Left>";
+        case 38:
+            return "<Up>";
+        case 39:
+            return "<Right>";
+        case 40:
+            return "<Down>";
+        case 45:
+            return "<Insert>";
+        case 46:
+            return "<Delete>";
+        case 106:
+            return "Keypad *";
+        case 107:
+            return "Keypad +";
+        case 109:
+            return "Keypad -";
+        case 110:
+            return "Keypad .";
+        case 111:
+            return "Keypad /";
+        default:
+            break;
     }
     if ((k >= 48 && k <= 57) || (k >= 65 && k <= 90)) return std::string(1, char(k)) + "-key";
     if (k >= 96 && k <= 105) return "Keypad " + std::to_string(k - 96);
@@ -57,14 +91,15 @@ std::string KeyName(int32_t k) {
 }
 
 std::string MouseName(int32_t n) {
-    static const char* const kButtons[] = {"Left Button",     "Right Button",   "Middle Button",
-                                           "No Button",       "Left Pressed",   "Right Pressed",
-                                           "Middle Pressed",  "Left Released",  "Right Released",
-                                           "Middle Released", "Mouse Enter",    "Mouse Leave"};
+    static const char* const kButtons[] = {"Left Button",     "Right Button",  "Middle Button",
+                                           "No Button",       "Left Pressed",  "Right Pressed",
+                                           "Middle Pressed",  "Left Released", "Right Released",
+                                           "Middle Released", "Mouse Enter",   "Mouse Leave"};
     static const char* const kDirs[] = {"Left", "Right", "Up", "Down"};
-    static const char* const kGlobal[] = {"Glob Left Button",   "Glob Right Button",   "Glob Middle Button",
-                                          "Glob Left Pressed",  "Glob Right Pressed",  "Glob Middle Pressed",
-                                          "Glob Left Released", "Glob Right Released", "Glob Middle Released"};
+    static const char* const kGlobal[] = {
+        "Glob Left Button",   "Glob Right Button",   "Glob Middle Button",
+        "Glob Left Pressed",  "Glob Right Pressed",  "Glob Middle Pressed",
+        "Glob Left Released", "Glob Right Released", "Glob Middle Released"};
     if (n >= 0 && n < 12) return kButtons[n];
     for (int j = 0; j < 2; ++j) {
         const int base = 16 + 15 * j;
@@ -79,9 +114,9 @@ std::string MouseName(int32_t n) {
 }
 
 std::string OtherName(int32_t n) {
-    static const char* const kNames[] = {"Outside Room", "Intersect Boundary", "Game Start", "Game End",
-                                         "Room Start",   "Room End",           "No More Lives",
-                                         "Animation End", "End Of Path",       "No More Health"};
+    static const char* const kNames[] = {
+        "Outside Room", "Intersect Boundary", "Game Start",    "Game End",    "Room Start",
+        "Room End",     "No More Lives",      "Animation End", "End Of Path", "No More Health"};
     if (n >= 0 && n < 10) return kNames[n];
     if (n >= 10 && n <= 25) return "User Defined " + std::to_string(n - 10);
     if (n == 30) return "Close Button";
@@ -92,20 +127,26 @@ std::string OtherName(int32_t n) {
 
 std::string Suffix(int32_t type, int32_t number) {
     switch (type) {
-        case EV_ALARM: return std::to_string(number);
+        case EV_ALARM:
+            return std::to_string(number);
         case EV_COLLISION:
             return Game().objects.Exists(number) ? Game().objects.Name(number) : "<undefined>";
         case EV_KEYBOARD:
         case EV_KEYPRESS:
-        case EV_KEYRELEASE: return KeyName(number) + " Key";
-        case EV_MOUSE: return MouseName(number);
-        case EV_OTHER: return OtherName(number);
+        case EV_KEYRELEASE:
+            return KeyName(number) + " Key";
+        case EV_MOUSE:
+            return MouseName(number);
+        case EV_OTHER:
+            return OtherName(number);
         case EV_TRIGGER: {
             const auto& t = Game().triggers;
-            return number >= 0 && size_t(number) < t.size() && t[size_t(number)] ? t[size_t(number)]->name
-                                                                                  : "<Deleted>";
+            return number >= 0 && size_t(number) < t.size() && t[size_t(number)]
+                       ? t[size_t(number)]->name
+                       : "<Deleted>";
         }
-        default: return "";
+        default:
+            return "";
     }
 }
 
@@ -137,7 +178,8 @@ const CEvent* SearchChain(int32_t object, int32_t type, int32_t number, int32_t&
 }
 
 // ORDER EEventType: the numbers each listener list covers (one past the last).
-constexpr std::array<int32_t, kEventTypeCount> kListenerRange = {1, 1, 13, 17, 0, 129, 129, 129, 1, 129, 129, 0};
+constexpr std::array<int32_t, kEventTypeCount> kListenerRange = {1,   1,   13, 17,  0,   129,
+                                                                 129, 129, 1,  129, 129, 0};
 
 std::array<std::vector<std::vector<int32_t>>, kEventTypeCount> g_listeners;
 std::vector<std::pair<int32_t, int32_t>> g_pairs;
@@ -147,7 +189,8 @@ int32_t g_nesting = 0;
 // undone even when a fault unwinds through the event.
 class CEventScope {
 public:
-    CEventScope(int32_t owner, int32_t type, int32_t number) : m_context(ErrorContext()), m_saved(m_context) {
+    CEventScope(int32_t owner, int32_t type, int32_t number)
+        : m_context(ErrorContext()), m_saved(m_context) {
         if (g_nesting >= kMaxEventNesting) {
             ReportRuntimeError("Events are nested too deeply.", false);
             return;
@@ -249,8 +292,10 @@ void EachListenerInstance(int32_t type, int32_t number, uint32_t lines, Fn&& fn)
 
 }  // namespace
 
-void ForEachListenerInstance(int32_t type, int32_t number, const std::function<void(CInstance&)>& fn) {
-    EachListenerInstance(type, number, kLinePosition | kLineImage, [&](int32_t, CInstance& i) { fn(i); });
+void ForEachListenerInstance(int32_t type, int32_t number,
+                             const std::function<void(CInstance&)>& fn) {
+    EachListenerInstance(type, number, kLinePosition | kLineImage,
+                         [&](int32_t, CInstance& i) { fn(i); });
 }
 
 void AlarmEvents() {
@@ -308,7 +353,9 @@ bool ObjectListens(int32_t object, int32_t type, int32_t number) {
     return std::binary_search(objects.begin(), objects.end(), object);
 }
 
-const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() { return g_pairs; }
+const std::vector<std::pair<int32_t, int32_t>>& CollisionPairs() {
+    return g_pairs;
+}
 
 namespace {
 
@@ -331,7 +378,8 @@ void CheckTriggers(int32_t moment) {
     for (size_t t = 0; t < triggers.size(); ++t) {
         const CTrigger* trig = triggers[t].get();
         const CCode* condition = TriggerCondition(int32_t(t));
-        if (!trig || !condition || trig->moment != moment || EventListeners(EV_TRIGGER, int32_t(t)).empty())
+        if (!trig || !condition || trig->moment != moment ||
+            EventListeners(EV_TRIGGER, int32_t(t)).empty())
             continue;
         CheckTrigger(int32_t(t), *condition, trig->name);
     }

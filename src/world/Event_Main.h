@@ -67,7 +67,8 @@ void PerformEventForAll(int32_t type, int32_t number);
 void DispatchToListeners(int32_t type, int32_t number);
 /// Calls `fn` for each non-destroyed instance of exactly each listener object
 /// of (type, number), in listener order (each object's count read once).
-void ForEachListenerInstance(int32_t type, int32_t number, const std::function<void(CInstance&)>& fn);
+void ForEachListenerInstance(int32_t type, int32_t number,
+                             const std::function<void(CInstance&)>& fn);
 
 /// The alarm phase of the step: for each alarm number in turn, each listener
 /// instance counts that alarm down and performs its alarm event when it reaches 0.

@@ -8,9 +8,13 @@ namespace qr {
 
 namespace {
 
-double Truth(bool v) { return v ? 1.0 : 0.0; }
+double Truth(bool v) {
+    return v ? 1.0 : 0.0;
+}
 
-double IdOf(const CInstance* inst) { return inst ? double(inst->id) : double(kNoInstance); }
+double IdOf(const CInstance* inst) {
+    return inst ? double(inst->id) : double(kNoInstance);
+}
 
 // Self or other where a query takes -1 and -2 as themselves; null otherwise.
 CInstance* Named(int32_t target, CInstance* self, CInstance* other) {
@@ -18,10 +22,11 @@ CInstance* Named(int32_t target, CInstance* self, CInstance* other) {
 }
 
 // The queries that end in (object, precise, not me).
-void Query(ECollisionShape shape, double x1, double y1, double x2, double y2, CInstance* self, const RValue* last3,
-           RValue& result) {
+void Query(ECollisionShape shape, double x1, double y1, double x2, double y2, CInstance* self,
+           const RValue* last3, RValue& result) {
     const CInstance* notMe = ArgFlag(last3[2]) ? self : nullptr;
-    result = IdOf(CollisionQuery(shape, x1, y1, x2, y2, ArgInt(last3[0]), ArgFlag(last3[1]), notMe));
+    result =
+        IdOf(CollisionQuery(shape, x1, y1, x2, y2, ArgInt(last3[0]), ArgFlag(last3[1]), notMe));
 }
 
 }  // namespace
@@ -61,7 +66,8 @@ void Function_PositionEmpty(CInstance*, CInstance*, int, RValue* args, RValue& r
     result = Truth(CollisionQuery(SHAPE_POINT, x, y, x, y, kTargetAll, true, nullptr) == nullptr);
 }
 
-void Function_PositionMeeting(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
+void Function_PositionMeeting(CInstance* self, CInstance* other, int, RValue* args,
+                              RValue& result) {
     const double x = args[0].Real(), y = args[1].Real();
     const int32_t target = ArgInt(args[2]);
     if (target == kTargetSelf || target == kTargetOther) {
@@ -88,7 +94,8 @@ void Function_CollisionPoint(CInstance* self, CInstance*, int, RValue* args, RVa
 }
 
 void Function_CollisionRectangle(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
-    Query(SHAPE_RECTANGLE, args[0].Real(), args[1].Real(), args[2].Real(), args[3].Real(), self, args + 4, result);
+    Query(SHAPE_RECTANGLE, args[0].Real(), args[1].Real(), args[2].Real(), args[3].Real(), self,
+          args + 4, result);
 }
 
 void Function_CollisionCircle(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
@@ -97,11 +104,13 @@ void Function_CollisionCircle(CInstance* self, CInstance*, int, RValue* args, RV
 }
 
 void Function_CollisionEllipse(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
-    Query(SHAPE_ELLIPSE, args[0].Real(), args[1].Real(), args[2].Real(), args[3].Real(), self, args + 4, result);
+    Query(SHAPE_ELLIPSE, args[0].Real(), args[1].Real(), args[2].Real(), args[3].Real(), self,
+          args + 4, result);
 }
 
 void Function_CollisionLine(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
-    Query(SHAPE_LINE, args[0].Real(), args[1].Real(), args[2].Real(), args[3].Real(), self, args + 4, result);
+    Query(SHAPE_LINE, args[0].Real(), args[1].Real(), args[2].Real(), args[3].Real(), self,
+          args + 4, result);
 }
 
 }  // namespace qr

@@ -12,7 +12,9 @@ namespace qr {
 
 namespace {
 
-int32_t IntArg(const RValue& v) { return RealToInt32(v.Real()); }
+int32_t IntArg(const RValue& v) {
+    return RealToInt32(v.Real());
+}
 
 }  // namespace
 

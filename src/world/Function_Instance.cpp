@@ -12,9 +12,13 @@ namespace qr {
 
 namespace {
 
-double IdOf(const CInstance* inst) { return inst ? double(inst->id) : double(kNoInstance); }
+double IdOf(const CInstance* inst) {
+    return inst ? double(inst->id) : double(kNoInstance);
+}
 
-bool Alive(const CInstance* inst) { return inst && !inst->destroyed; }
+bool Alive(const CInstance* inst) {
+    return inst && !inst->destroyed;
+}
 
 // -1 and -2 as the calling and the other instance; null for any other value.
 CInstance* Named(int32_t target, CInstance* self, CInstance* other) {
@@ -24,7 +28,8 @@ CInstance* Named(int32_t target, CInstance* self, CInstance* other) {
 // False after reporting when `object` does not exist.
 bool CanChangeInto(int32_t object) {
     if (Game().objects.Exists(object)) return true;
-    ReportRuntimeError("Asking to change into non-existing object: " + std::to_string(object), false);
+    ReportRuntimeError("Asking to change into non-existing object: " + std::to_string(object),
+                       false);
     return false;
 }
 
@@ -99,16 +104,20 @@ void Function_InstanceFind(CInstance*, CInstance*, int, RValue* args, RValue& re
 void Function_InstanceExists(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
     const int32_t target = ArgInt(args[0]);
     bool any = false;
-    if (target == kTargetSelf || target == kTargetOther) any = Alive(Named(target, self, other));
-    else VisitTarget(target, [&](CInstance&) { return any = true; });
+    if (target == kTargetSelf || target == kTargetOther)
+        any = Alive(Named(target, self, other));
+    else
+        VisitTarget(target, [&](CInstance&) { return any = true; });
     result = any ? 1.0 : 0.0;
 }
 
 void Function_InstanceNumber(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
     const int32_t target = ArgInt(args[0]);
     int32_t count = 0;
-    if (target == kTargetSelf || target == kTargetOther) count = Alive(Named(target, self, other)) ? 1 : 0;
-    else VisitTarget(target, [&](CInstance&) { return ++count, false; });
+    if (target == kTargetSelf || target == kTargetOther)
+        count = Alive(Named(target, self, other)) ? 1 : 0;
+    else
+        VisitTarget(target, [&](CInstance&) { return ++count, false; });
     result = double(count);
 }
 
@@ -139,7 +148,8 @@ void Function_InstanceChange(CInstance* self, CInstance*, int, RValue* args, RVa
 void Function_InstanceSprite(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     const int32_t sprite = ArgInt(args[0]);
     if (!Game().sprites.Exists(sprite)) {
-        ReportRuntimeError("Setting instance to non-existing sprite: " + std::to_string(sprite), false);
+        ReportRuntimeError("Setting instance to non-existing sprite: " + std::to_string(sprite),
+                           false);
         return;
     }
     if (self) self->SetSprite(sprite);
@@ -161,7 +171,8 @@ void Function_InstanceDeactivateAll(CInstance* self, CInstance*, int, RValue* ar
     RunningRoom().ApplyActivation();
 }
 
-void Function_InstanceDeactivateObject(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
+void Function_InstanceDeactivateObject(CInstance* self, CInstance* other, int, RValue* args,
+                                       RValue&) {
     const int32_t target = ArgInt(args[0]);
     CRoomState& room = RunningRoom();
     if (target == kTargetSelf || target == kTargetOther) {
@@ -192,13 +203,15 @@ void Function_InstanceActivateAll(CInstance*, CInstance*, int, RValue*, RValue&)
     RunningRoom().ApplyActivation();
 }
 
-void Function_InstanceActivateObject(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
+void Function_InstanceActivateObject(CInstance* self, CInstance* other, int, RValue* args,
+                                     RValue&) {
     const int32_t target = ArgInt(args[0]);
     if (target == kTargetSelf || target == kTargetOther) {
         if (CInstance* named = Named(target, self, other)) named->deactivated = false;
     } else {
         ForEachInactive([&](CInstance& i) {
-            const bool named = target == kTargetAll || (target >= kFirstInstanceId ? i.id == target : InFamily(i, target));
+            const bool named = target == kTargetAll ||
+                               (target >= kFirstInstanceId ? i.id == target : InFamily(i, target));
             if (named) i.deactivated = false;
         });
     }

@@ -45,7 +45,9 @@ void MoveRandom(CInstance& inst, int32_t hs, int32_t vs) {
     }
 }
 
-int32_t Steps(double maxdist) { return maxdist > 0 ? RealToInt32(maxdist) : 1000; }
+int32_t Steps(double maxdist) {
+    return maxdist > 0 ? RealToInt32(maxdist) : 1000;
+}
 
 void MoveContact(CInstance& inst, bool all, double dir, double maxdist) {
     const int32_t n = Steps(maxdist);
@@ -67,7 +69,8 @@ void MoveOutside(CInstance& inst, bool all, double dir, double maxdist) {
 
 // Turns the angle in steps of 10 degrees until the move at the instance's
 // speed from (x0, y0) is free; each blocked angle counts as a collision.
-double FreeAngle(CInstance& inst, bool all, double angle, double turn, double x0, double y0, bool& collided) {
+double FreeAngle(CInstance& inst, bool all, double angle, double turn, double x0, double y0,
+                 bool& collided) {
     for (int k = 0; k < 35; ++k) {
         angle += turn;
         const double a = angle * kDegToRad;
@@ -121,7 +124,9 @@ void Function_MoveRandom(CInstance* self, CInstance*, int, RValue* args, RValue&
 void Function_PlaceSnapped(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
     if (!self) return;
     const double hs = args[0].Real(), vs = args[1].Real();
-    const auto off = [](double v, double snap) { return snap > 0 && std::fabs(v - std::nearbyint(v / snap) * snap) >= 0.001; };
+    const auto off = [](double v, double snap) {
+        return snap > 0 && std::fabs(v - std::nearbyint(v / snap) * snap) >= 0.001;
+    };
     result = off(self->x, hs) || off(self->y, vs) ? 0.0 : 1.0;
 }
 
@@ -143,8 +148,10 @@ void Function_MoveTowardsPoint(CInstance* self, CInstance*, int, RValue* args, R
 
 void Function_MoveContact(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     if (!self) return;
-    if (PlaceFree(*self, self->x, self->y)) MoveContact(*self, false, args[0].Real(), -1);
-    else MoveOutside(*self, false, args[0].Real(), -1);
+    if (PlaceFree(*self, self->x, self->y))
+        MoveContact(*self, false, args[0].Real(), -1);
+    else
+        MoveOutside(*self, false, args[0].Real(), -1);
 }
 
 void Function_MoveContactSolid(CInstance* self, CInstance*, int, RValue* args, RValue&) {
@@ -198,11 +205,15 @@ void Function_MotionAdd(CInstance* self, CInstance*, int, RValue* args, RValue&)
 void Function_DistanceToPoint(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
     if (!self) return;
     const double px = args[0].Real(), py = args[1].Real();
-    const auto gap = [](double p, int32_t low, int32_t high) { return p > high ? p - high : p < low ? p - low : 0.0; };
-    result = std::hypot(gap(px, self->bbox_left, self->bbox_right), gap(py, self->bbox_top, self->bbox_bottom));
+    const auto gap = [](double p, int32_t low, int32_t high) {
+        return p > high ? p - high : p < low ? p - low : 0.0;
+    };
+    result = std::hypot(gap(px, self->bbox_left, self->bbox_right),
+                        gap(py, self->bbox_top, self->bbox_bottom));
 }
 
-void Function_DistanceToObject(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
+void Function_DistanceToObject(CInstance* self, CInstance* other, int, RValue* args,
+                               RValue& result) {
     result = kFar;
     if (!self) return;
     double best = kFar;

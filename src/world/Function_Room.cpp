@@ -10,7 +10,9 @@ namespace qr {
 
 namespace {
 
-int32_t IntArg(const RValue& v) { return RealToInt32(v.Real()); }
+int32_t IntArg(const RValue& v) {
+    return RealToInt32(v.Real());
+}
 
 }  // namespace
 
@@ -18,9 +20,13 @@ void Function_RoomGoto(CInstance*, CInstance*, int, RValue* args, RValue&) {
     GoToRoom(IntArg(args[0]), World().transitionKind);
 }
 
-void Function_RoomGotoPrevious(CInstance*, CInstance*, int, RValue*, RValue&) { GoToPreviousRoom(); }
+void Function_RoomGotoPrevious(CInstance*, CInstance*, int, RValue*, RValue&) {
+    GoToPreviousRoom();
+}
 
-void Function_RoomGotoNext(CInstance*, CInstance*, int, RValue*, RValue&) { GoToNextRoom(); }
+void Function_RoomGotoNext(CInstance*, CInstance*, int, RValue*, RValue&) {
+    GoToNextRoom();
+}
 
 void Function_RoomPrevious(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     result = double(RoomPrevious(Game().roomOrder, IntArg(args[0])));
@@ -34,7 +40,9 @@ void Function_RoomRestart(CInstance*, CInstance*, int, RValue*, RValue&) {
     GoToRoom(World().room, World().transitionKind);
 }
 
-void Function_GameEnd(CInstance*, CInstance*, int, RValue*, RValue&) { World().roomRequest = REQUEST_END; }
+void Function_GameEnd(CInstance*, CInstance*, int, RValue*, RValue&) {
+    World().roomRequest = REQUEST_END;
+}
 
 void Function_GameRestart(CInstance*, CInstance*, int, RValue*, RValue&) {
     World().roomRequest = REQUEST_RESTART;
@@ -45,13 +53,17 @@ void Function_GameLoad(CInstance*, CInstance*, int, RValue* args, RValue&) {
     World().roomRequest = REQUEST_LOAD;
 }
 
-void Function_GameSave(CInstance*, CInstance*, int, RValue* args, RValue&) { SaveGame(args[0].String()); }
+void Function_GameSave(CInstance*, CInstance*, int, RValue* args, RValue&) {
+    SaveGame(args[0].String());
+}
 
 void Function_InstanceCreate(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     CInstance* inst = CreateInstance(IntArg(args[2]), args[0].Real(), args[1].Real());
     result = inst ? double(inst->id) : -4.0;
 }
 
-void Function_InstanceDestroy(CInstance* self, CInstance*, int, RValue*, RValue&) { DestroyInstance(self); }
+void Function_InstanceDestroy(CInstance* self, CInstance*, int, RValue*, RValue&) {
+    DestroyInstance(self);
+}
 
 }  // namespace qr

@@ -9,9 +9,15 @@ namespace qr::tile_fn {
 
 namespace {
 
-int32_t I(const RValue* a, int i) { return RealToInt32(a[i].Real()); }
-double R(const RValue* a, int i) { return a[i].Real(); }
-bool B(const RValue* a, int i) { return a[i].Real() >= 0.5; }
+int32_t I(const RValue* a, int i) {
+    return RealToInt32(a[i].Real());
+}
+double R(const RValue* a, int i) {
+    return a[i].Real();
+}
+bool B(const RValue* a, int i) {
+    return a[i].Real() >= 0.5;
+}
 
 // The tile the first argument names; reports "Tile does not exist." when none has it.
 RTile* Named(const RValue* a) {
@@ -34,8 +40,10 @@ void Get(RValue* a, RValue& result) {
 }  // namespace
 
 #define QR_HANDLER(name) void name(CInstance*, CInstance*, int, RValue* a, RValue& result)
-#define QR_GETTER(name, field) \
-    QR_HANDLER(name) { Get<&RTile::field>(a, result); }
+#define QR_GETTER(name, field)         \
+    QR_HANDLER(name) {                 \
+        Get<&RTile::field>(a, result); \
+    }
 
 QR_GETTER(tile_get_x, x)
 QR_GETTER(tile_get_y, y)
@@ -90,21 +98,42 @@ QR_HANDLER(tile_set_alpha) {
 
 QR_HANDLER(tile_add) {
     if (!BackgroundExists(I(a, 0))) return;
-    result = double(AddTile(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), R(a, 5), R(a, 6), R(a, 7)));
+    result =
+        double(AddTile(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), R(a, 5), R(a, 6), R(a, 7)));
 }
-QR_HANDLER(tile_find) { result = double(FindTileAt(R(a, 0), R(a, 1), B(a, 2))); }
-QR_HANDLER(tile_exists) { result = FindTile(I(a, 0)) ? 1.0 : 0.0; }
+QR_HANDLER(tile_find) {
+    result = double(FindTileAt(R(a, 0), R(a, 1), B(a, 2)));
+}
+QR_HANDLER(tile_exists) {
+    result = FindTile(I(a, 0)) ? 1.0 : 0.0;
+}
 QR_HANDLER(tile_delete) {
     if (!DeleteTile(I(a, 0))) ReportRuntimeError("Tile does not exist.", false);
 }
-QR_HANDLER(tile_delete_at) { DeleteTilesAt(R(a, 0), R(a, 1), B(a, 2)); }
-QR_HANDLER(tile_layer_hide) { SetLayerVisible(R(a, 0), false); }
-QR_HANDLER(tile_layer_show) { SetLayerVisible(R(a, 0), true); }
-QR_HANDLER(tile_layer_delete) { DeleteLayer(R(a, 0)); }
-QR_HANDLER(tile_layer_shift) { ShiftLayer(R(a, 0), R(a, 1), R(a, 2)); }
-QR_HANDLER(tile_layer_find) { result = double(FindLayerTileAt(R(a, 0), R(a, 1), R(a, 2))); }
-QR_HANDLER(tile_layer_delete_at) { DeleteLayerTilesAt(R(a, 0), R(a, 1), R(a, 2)); }
-QR_HANDLER(tile_layer_depth) { SetLayerDepth(R(a, 0), R(a, 1)); }
+QR_HANDLER(tile_delete_at) {
+    DeleteTilesAt(R(a, 0), R(a, 1), B(a, 2));
+}
+QR_HANDLER(tile_layer_hide) {
+    SetLayerVisible(R(a, 0), false);
+}
+QR_HANDLER(tile_layer_show) {
+    SetLayerVisible(R(a, 0), true);
+}
+QR_HANDLER(tile_layer_delete) {
+    DeleteLayer(R(a, 0));
+}
+QR_HANDLER(tile_layer_shift) {
+    ShiftLayer(R(a, 0), R(a, 1), R(a, 2));
+}
+QR_HANDLER(tile_layer_find) {
+    result = double(FindLayerTileAt(R(a, 0), R(a, 1), R(a, 2)));
+}
+QR_HANDLER(tile_layer_delete_at) {
+    DeleteLayerTilesAt(R(a, 0), R(a, 1), R(a, 2));
+}
+QR_HANDLER(tile_layer_depth) {
+    SetLayerDepth(R(a, 0), R(a, 1));
+}
 
 #undef QR_GETTER
 #undef QR_HANDLER

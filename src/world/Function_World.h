@@ -90,8 +90,12 @@ QR_WORLD_HANDLER(Function_InstanceActivateRegion);
 #undef QR_WORLD_HANDLER
 
 /// A whole-number argument (rounded, ties to even).
-inline int32_t ArgInt(const RValue& v) { return RealToInt32(v.Real()); }
+inline int32_t ArgInt(const RValue& v) {
+    return RealToInt32(v.Real());
+}
 /// A flag argument: true from 0.5 up.
-inline bool ArgFlag(const RValue& v) { return v.Real() >= 0.5; }
+inline bool ArgFlag(const RValue& v) {
+    return v.Real() >= 0.5;
+}
 
 }  // namespace qr

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "data/Game_Data.h"
+#include "data/Game_Session.h"
 #include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_Window.h"
-#include "data/Game_Session.h"
 #include "lang/Code_Error.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Files.h"
@@ -25,9 +25,13 @@ namespace qr {
 namespace {
 
 // Window events run here; the close button reaches the game through input.
-void ProcessMessages() { ProcessInput(); }
+void ProcessMessages() {
+    ProcessInput();
+}
 
-std::string SaveFileName() { return "_save" + std::to_string(Game().gameId) + ".sav"; }
+std::string SaveFileName() {
+    return "_save" + std::to_string(Game().gameId) + ".sav";
+}
 
 std::string FreeScreenshotName() {
     for (int n = 100;; ++n) {
@@ -87,14 +91,17 @@ void RememberPositions() {
 void Motion(bool animate) {
     ForEachActive(kLinePosition | kLineImage, [animate](CInstance& i) {
         if (i.friction != 0 || i.gravity != 0) i.ApplyFrictionAndGravity();
-        if (i.path_index >= 0 && FollowPath(i) && ObjectListens(i.object_index, EV_OTHER, EV_END_OF_PATH))
+        if (i.path_index >= 0 && FollowPath(i) &&
+            ObjectListens(i.object_index, EV_OTHER, EV_END_OF_PATH))
             PerformEvent(&i, &i, EV_OTHER, EV_END_OF_PATH);
         i.SetPosition(i.x + i.hspeed, i.y + i.vspeed);
         if (animate && !i.destroyed) i.AdvanceAnimation();
     });
 }
 
-bool Listened(int32_t type, int32_t number) { return !EventListeners(type, number).empty(); }
+bool Listened(int32_t type, int32_t number) {
+    return !EventListeners(type, number).empty();
+}
 
 // Whether nothing between the motion and the animation of this step can run
 // code or look at the instances: no outside, boundary, collision or end-step
@@ -104,15 +111,17 @@ bool Listened(int32_t type, int32_t number) { return !EventListeners(type, numbe
 // frees in between left out): no one sees the difference, and the step walks
 // every instance once less.
 bool QuietTail() {
-    if (AutomaticDraw() || Listened(EV_OTHER, EV_END_OF_PATH) || Listened(EV_OTHER, EV_ANIMATION_END) ||
-        Listened(EV_OTHER, EV_OUTSIDE) || Listened(EV_OTHER, EV_BOUNDARY) || Listened(EV_STEP, 2) ||
-        !CollisionPairs().empty())
+    if (AutomaticDraw() || Listened(EV_OTHER, EV_END_OF_PATH) ||
+        Listened(EV_OTHER, EV_ANIMATION_END) || Listened(EV_OTHER, EV_OUTSIDE) ||
+        Listened(EV_OTHER, EV_BOUNDARY) || Listened(EV_STEP, 2) || !CollisionPairs().empty())
         return false;
     for (int32_t v = 0; v < kRoomViewCount; ++v)
-        if (Listened(EV_OTHER, EV_OUTSIDE_VIEW0 + v) || Listened(EV_OTHER, EV_BOUNDARY_VIEW0 + v)) return false;
+        if (Listened(EV_OTHER, EV_OUTSIDE_VIEW0 + v) || Listened(EV_OTHER, EV_BOUNDARY_VIEW0 + v))
+            return false;
     const auto& triggers = Game().triggers;
     for (size_t t = 0; t < triggers.size(); ++t)
-        if (triggers[t] && triggers[t]->moment == 2 && Listened(EV_TRIGGER, int32_t(t))) return false;
+        if (triggers[t] && triggers[t]->moment == 2 && Listened(EV_TRIGGER, int32_t(t)))
+            return false;
     return true;
 }
 
@@ -152,8 +161,10 @@ void OutsideEvents() {
         const CView& view = RunningRoom().room.views[size_t(v)];
         if (!view.visible) continue;
         const double l = view.xview, t = view.yview, rr = l + view.wview, b = t + view.hview;
-        DispatchWhere(EV_OUTSIDE_VIEW0 + v, [&](const CInstance& i) { return IsOutside(i, l, t, rr, b); });
-        DispatchWhere(EV_BOUNDARY_VIEW0 + v, [&](const CInstance& i) { return CrossesBoundary(i, l, t, rr, b); });
+        DispatchWhere(EV_OUTSIDE_VIEW0 + v,
+                      [&](const CInstance& i) { return IsOutside(i, l, t, rr, b); });
+        DispatchWhere(EV_BOUNDARY_VIEW0 + v,
+                      [&](const CInstance& i) { return CrossesBoundary(i, l, t, rr, b); });
     }
 }
 
@@ -167,7 +178,8 @@ void ScrollBackgrounds() {
 void Animate() {
     const bool listened = !EventListeners(EV_OTHER, EV_ANIMATION_END).empty();
     ForEachActive(kLineImage, [listened](CInstance& i) {
-        if (i.AdvanceAnimation() && listened && ObjectListens(i.object_index, EV_OTHER, EV_ANIMATION_END))
+        if (i.AdvanceAnimation() && listened &&
+            ObjectListens(i.object_index, EV_OTHER, EV_ANIMATION_END))
             PerformEvent(&i, &i, EV_OTHER, EV_ANIMATION_END);
     });
 }
@@ -338,7 +350,9 @@ void PlayGame() {
     if (!w.gameRunning) GameEnd();
 }
 
-void PauseGame() { World().gamePaused = true; }
+void PauseGame() {
+    World().gamePaused = true;
+}
 
 void StopGame() {
     RWorldState& w = World();

@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "data/Game_Data.h"
-#include "graphics/Function_Graphics.h"
 #include "data/Game_Session.h"
+#include "graphics/Function_Graphics.h"
 #include "lang/Code_Error.h"
 #include "lang/Variable_Main.h"
 #include "platform/Platform_Files.h"
@@ -21,12 +21,13 @@ constexpr int32_t kSaveVersion = 540;
 void WriteInstance(CStream& s, const CInstance& i) {
     s.WriteInt(i.id);
     s.WriteInt(i.sprite_index);
-    for (double v : {i.image_index, i.image_speed, i.image_xscale, i.image_yscale, i.image_angle, i.image_alpha})
+    for (double v : {i.image_index, i.image_speed, i.image_xscale, i.image_yscale, i.image_angle,
+                     i.image_alpha})
         s.WriteReal(v);
     s.WriteInt(i.image_blend);
     s.WriteInt(i.mask_index);
-    for (double v : {i.depth, i.x, i.y, i.xstart, i.ystart, i.xprevious, i.yprevious, i.direction, i.speed,
-                     i.friction, i.gravity_direction, i.gravity, i.hspeed, i.vspeed})
+    for (double v : {i.depth, i.x, i.y, i.xstart, i.ystart, i.xprevious, i.yprevious, i.direction,
+                     i.speed, i.friction, i.gravity_direction, i.gravity, i.hspeed, i.vspeed})
         s.WriteReal(v);
     for (int32_t v : {i.bbox_left, i.bbox_right, i.bbox_top, i.bbox_bottom}) s.WriteInt(v);
     s.WriteBool(i.visible);
@@ -37,7 +38,8 @@ void WriteInstance(CStream& s, const CInstance& i) {
     s.WriteBool(i.destroyed);
     s.WriteBool(i.deactivated);
     s.WriteInt(i.path_index);
-    for (double v : {i.path_position, i.path_positionprevious, i.path_speed, i.path_scale, i.path_orientation})
+    for (double v :
+         {i.path_position, i.path_positionprevious, i.path_speed, i.path_scale, i.path_orientation})
         s.WriteReal(v);
     s.WriteInt(i.path_endaction);
     s.WriteReal(i.path_origin_x);
@@ -56,13 +58,14 @@ std::unique_ptr<CInstance> ReadInstance(CStream& s) {
     CInstance& i = *p;
     i.id = s.ReadInt();
     i.sprite_index = s.ReadInt();
-    for (double* v : {&i.image_index, &i.image_speed, &i.image_xscale, &i.image_yscale, &i.image_angle,
-                      &i.image_alpha})
+    for (double* v : {&i.image_index, &i.image_speed, &i.image_xscale, &i.image_yscale,
+                      &i.image_angle, &i.image_alpha})
         *v = s.ReadReal();
     i.image_blend = s.ReadInt();
     i.mask_index = s.ReadInt();
-    for (double* v : {&i.depth, &i.x, &i.y, &i.xstart, &i.ystart, &i.xprevious, &i.yprevious, &i.direction,
-                      &i.speed, &i.friction, &i.gravity_direction, &i.gravity, &i.hspeed, &i.vspeed})
+    for (double* v :
+         {&i.depth, &i.x, &i.y, &i.xstart, &i.ystart, &i.xprevious, &i.yprevious, &i.direction,
+          &i.speed, &i.friction, &i.gravity_direction, &i.gravity, &i.hspeed, &i.vspeed})
         *v = s.ReadReal();
     for (int32_t* v : {&i.bbox_left, &i.bbox_right, &i.bbox_top, &i.bbox_bottom}) *v = s.ReadInt();
     i.visible = s.ReadBool();
@@ -119,14 +122,16 @@ void ReadLayer(CStream& s, CBack& b) {
 
 void WriteView(CStream& s, const CView& v) {
     s.WriteBool(v.visible);
-    for (int32_t n : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport}) s.WriteInt(n);
+    for (int32_t n : {v.xview, v.yview, v.wview, v.hview, v.xport, v.yport, v.wport, v.hport})
+        s.WriteInt(n);
     s.WriteReal(v.angle);
     for (int32_t n : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object}) s.WriteInt(n);
 }
 
 void ReadView(CStream& s, CView& v) {
     v.visible = s.ReadBool();
-    for (int32_t* n : {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport})
+    for (int32_t* n :
+         {&v.xview, &v.yview, &v.wview, &v.hview, &v.xport, &v.yport, &v.wport, &v.hport})
         *n = s.ReadInt();
     v.angle = s.ReadReal();
     for (int32_t* n : {&v.hborder, &v.vborder, &v.hspeed, &v.vspeed, &v.object}) *n = s.ReadInt();
@@ -264,7 +269,9 @@ void Commit(RLoaded& l) {
     Game().lastTileId = l.lastTileId;
 }
 
-bool HasFolderPart(const std::string& name) { return name.find_first_of("\\/") != std::string::npos; }
+bool HasFolderPart(const std::string& name) {
+    return name.find_first_of("\\/") != std::string::npos;
+}
 
 }  // namespace
 

@@ -54,7 +54,8 @@ std::string ParseArguments(const RKindRow& row, std::string_view rest, RInputEve
     if (row.kind == INPUT_CLOSE) return rest.empty() ? "" : "close takes no argument";
     if (row.kind == INPUT_MOUSE_MOVE) {
         const std::string_view x = Word(rest), y = Word(rest);
-        if (!Number(x, ev.x) || !Number(y, ev.y) || !rest.empty()) return "mouse takes two whole numbers X Y";
+        if (!Number(x, ev.x) || !Number(y, ev.y) || !rest.empty())
+            return "mouse takes two whole numbers X Y";
         return "";
     }
     const std::string_view a = Word(rest);
@@ -65,26 +66,30 @@ std::string ParseArguments(const RKindRow& row, std::string_view rest, RInputEve
         return "";
     }
     if (!Number(a, ev.code) || ev.code < row.min || ev.code > row.max)
-        return std::string(row.name) + " takes a whole number from " + std::to_string(row.min) + " to " +
-               std::to_string(row.max);
+        return std::string(row.name) + " takes a whole number from " + std::to_string(row.min) +
+               " to " + std::to_string(row.max);
     return "";
 }
 
 // "joystick ID X Y Z R U V POV BUTTONS"
 std::string ParseJoystick(std::string_view rest, RReplayEvent& e) {
-    const char* usage = "joystick takes 1 or 2, six axes 0..65535, the point of view and the buttons";
+    const char* usage =
+        "joystick takes 1 or 2, six axes 0..65535, the point of view and the buttons";
     e.kind = REPLAY_JOYSTICK;
     if (!Number(Word(rest), e.joystick) || e.joystick < 1 || e.joystick > 2) return usage;
     --e.joystick;
     for (int32_t& axis : e.state.axes)
         if (!Number(Word(rest), axis) || axis < 0 || axis > 65535) return usage;
-    if (!Number(Word(rest), e.state.pov) || !Number(Word(rest), e.state.buttons) || !rest.empty()) return usage;
+    if (!Number(Word(rest), e.state.pov) || !Number(Word(rest), e.state.buttons) || !rest.empty())
+        return usage;
     return "";
 }
 
 // "joystick_info ID none" or "joystick_info ID AXES BUTTONS HASPOV NAME"
 std::string ParseJoystickInfo(std::string_view rest, RReplayEvent& e) {
-    const char* usage = "joystick_info takes 1 or 2, then none, or the axes, buttons, 0 or 1 for a point of view and the name";
+    const char* usage =
+        "joystick_info takes 1 or 2, then none, or the axes, buttons, 0 or 1 for a point of view "
+        "and the name";
     if (!Number(Word(rest), e.joystick) || e.joystick < 1 || e.joystick > 2) return usage;
     --e.joystick;
     if (rest == "none") {
@@ -93,8 +98,8 @@ std::string ParseJoystickInfo(std::string_view rest, RReplayEvent& e) {
     }
     e.kind = REPLAY_JOYSTICK_INFO;
     int32_t pov = 0;
-    if (!Number(Word(rest), e.info.axes) || !Number(Word(rest), e.info.buttons) || !Number(Word(rest), pov) ||
-        pov < 0 || pov > 1)
+    if (!Number(Word(rest), e.info.axes) || !Number(Word(rest), e.info.buttons) ||
+        !Number(Word(rest), pov) || pov < 0 || pov > 1)
         return usage;
     e.info.hasPov = pov == 1;
     e.info.name = std::string(rest);
@@ -106,7 +111,8 @@ std::string ParseLine(std::string_view line, std::vector<RReplayEvent>& out) {
     RReplayEvent e;
     std::string_view rest = line;
     if (!ParseWhen(Word(rest), e)) return "a line starts with the step, as STEP or STEP.PUMP";
-    if (!out.empty() && (e.step < out.back().step || (e.step == out.back().step && e.pump < out.back().pump)))
+    if (!out.empty() &&
+        (e.step < out.back().step || (e.step == out.back().step && e.pump < out.back().pump)))
         return "steps must not go back";
     const std::string_view name = Word(rest);
     if (name == "text") {
@@ -145,7 +151,8 @@ bool ParseReplay(std::string_view text, std::vector<RReplayEvent>& out, std::str
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!headerSeen) {
             if (line != kReplayHeader) {
-                error = "line 1: not an input recording (the first line must be '" + std::string(kReplayHeader) + "')";
+                error = "line 1: not an input recording (the first line must be '" +
+                        std::string(kReplayHeader) + "')";
                 return false;
             }
             headerSeen = true;
@@ -169,24 +176,34 @@ std::string FormatReplayEvent(const RReplayEvent& e) {
     if (e.pump != 0) s << '.' << e.pump;
     const RInputEvent& ev = e.event;
     switch (e.kind) {
-    case REPLAY_JOYSTICK:
-        s << " joystick " << e.joystick + 1;
-        for (int32_t axis : e.state.axes) s << ' ' << axis;
-        s << ' ' << e.state.pov << ' ' << e.state.buttons;
-        return s.str();
-    case REPLAY_JOYSTICK_NONE: s << " joystick_info " << e.joystick + 1 << " none"; return s.str();
-    case REPLAY_JOYSTICK_INFO:
-        s << " joystick_info " << e.joystick + 1 << ' ' << e.info.axes << ' ' << e.info.buttons << ' '
-          << (e.info.hasPov ? 1 : 0) << ' ' << e.info.name;
-        return s.str();
-    case REPLAY_EVENT: break;
+        case REPLAY_JOYSTICK:
+            s << " joystick " << e.joystick + 1;
+            for (int32_t axis : e.state.axes) s << ' ' << axis;
+            s << ' ' << e.state.pov << ' ' << e.state.buttons;
+            return s.str();
+        case REPLAY_JOYSTICK_NONE:
+            s << " joystick_info " << e.joystick + 1 << " none";
+            return s.str();
+        case REPLAY_JOYSTICK_INFO:
+            s << " joystick_info " << e.joystick + 1 << ' ' << e.info.axes << ' ' << e.info.buttons
+              << ' ' << (e.info.hasPov ? 1 : 0) << ' ' << e.info.name;
+            return s.str();
+        case REPLAY_EVENT:
+            break;
     }
     s << ' ' << kKinds[size_t(ev.kind)].name;
     switch (ev.kind) {
-    case INPUT_CLOSE: break;
-    case INPUT_MOUSE_MOVE: s << ' ' << ev.x << ' ' << ev.y; break;
-    case INPUT_WHEEL: s << (ev.code > 0 ? " up" : " down"); break;
-    default: s << ' ' << ev.code; break;
+        case INPUT_CLOSE:
+            break;
+        case INPUT_MOUSE_MOVE:
+            s << ' ' << ev.x << ' ' << ev.y;
+            break;
+        case INPUT_WHEEL:
+            s << (ev.code > 0 ? " up" : " down");
+            break;
+        default:
+            s << ' ' << ev.code;
+            break;
     }
     return s.str();
 }

@@ -31,7 +31,12 @@ inline constexpr std::string_view kReplayHeader = "qrunner input 1";
 
 /// What a line holds: a window event, or a joystick's state or description
 /// (joysticks are polled, so a recording holds each change of what was read).
-enum EReplayKind : int32_t { REPLAY_EVENT, REPLAY_JOYSTICK, REPLAY_JOYSTICK_INFO, REPLAY_JOYSTICK_NONE };
+enum EReplayKind : int32_t {
+    REPLAY_EVENT,
+    REPLAY_JOYSTICK,
+    REPLAY_JOYSTICK_INFO,
+    REPLAY_JOYSTICK_NONE
+};
 
 struct RReplayEvent {
     int64_t step = 0;

@@ -55,7 +55,9 @@ RInputRun& Run() {
     return run;
 }
 
-bool MousePinned() { return Run().replaying || Run().recording; }
+bool MousePinned() {
+    return Run().replaying || Run().recording;
+}
 
 void NextPump() {
     RInputRun& r = Run();
@@ -106,7 +108,8 @@ void PollJoysticks() {
         const RJoystickSnapshot& known = Run().joysticks[size_t(n)];
         RReplayEvent e;
         e.joystick = n;
-        const bool present = TheInput().JoystickInfo(n, e.info) && TheInput().ReadJoystick(n, e.state);
+        const bool present =
+            TheInput().JoystickInfo(n, e.info) && TheInput().ReadJoystick(n, e.state);
         if (!present) {
             e.kind = REPLAY_JOYSTICK_NONE;
             if (known.present) ApplyJoystick(e);
@@ -140,8 +143,10 @@ void OnLiveEvent(const RInputEvent& e) {
 }
 
 void Apply(const RReplayEvent& e) {
-    if (e.kind == REPLAY_EVENT) Deliver(e.event);
-    else ApplyJoystick(e);
+    if (e.kind == REPLAY_EVENT)
+        Deliver(e.event);
+    else
+        ApplyJoystick(e);
 }
 
 // Replayed events whose step and pump have come; returns how many.
@@ -164,8 +169,12 @@ void DeliverInjected() {
     for (const RInputEvent& e : pending) HandleInputEvent(e);
 }
 
-bool InKeyRange(int32_t k) { return k >= 0 && k <= 255; }
-bool InButtonRange(int32_t b) { return b >= 1 && b <= 3; }
+bool InKeyRange(int32_t k) {
+    return k >= 0 && k <= 255;
+}
+bool InButtonRange(int32_t b) {
+    return b >= 1 && b <= 3;
+}
 
 void SetDirect(int32_t code, bool down) {
     if (!InKeyRange(code)) return;
@@ -174,7 +183,9 @@ void SetDirect(int32_t code, bool down) {
     r.direct[size_t(code)] = down;
 }
 
-int32_t Mapped(int32_t code) { return InKeyRange(code) ? Input().keyMap[size_t(code)] : -1; }
+int32_t Mapped(int32_t code) {
+    return InKeyRange(code) ? Input().keyMap[size_t(code)] : -1;
+}
 
 void KeyDown(int32_t code) {
     SetDirect(code, true);
@@ -381,35 +392,53 @@ void AttachInput() {
     int32_t x = c.x, y = c.y;
     if (!r.replaying) TheWindow().GetMouse(x, y);
     TheWindow().PinMouse(true, x, y);
-    if (r.replaying) DeliverReplayed();
-    else RecordEvent({INPUT_MOUSE_MOVE, 0, x - c.x, y - c.y});
+    if (r.replaying)
+        DeliverReplayed();
+    else
+        RecordEvent({INPUT_MOUSE_MOVE, 0, x - c.x, y - c.y});
 }
 
 void ProcessInput() {
     NextPump();
     DeliverInjected();
     TheWindow().PumpEvents();
-    if (Run().replaying) DeliverReplayed();
-    else PollJoysticks();
+    if (Run().replaying)
+        DeliverReplayed();
+    else
+        PollJoysticks();
     if (Run().recording) Run().record.flush();
 }
 
 void HandleInputEvent(const RInputEvent& e) {
     switch (e.kind) {
-    case INPUT_KEY_DOWN: return KeyDown(e.code);
-    case INPUT_KEY_UP: return KeyUp(e.code);
-    case INPUT_CHAR: return CharTyped(e.code);
-    case INPUT_BUTTON_DOWN: return Button(e.code, true);
-    case INPUT_BUTTON_UP: return Button(e.code, false);
-    case INPUT_WHEEL: (e.code > 0 ? Input().wheelUp : Input().wheelDown) = true; return;
-    case INPUT_MOUSE_MOVE: return MouseMoved(e.x, e.y);
-    case INPUT_CLOSE: return CloseRequested();
-    case INPUT_FOCUS: Run().active = e.code != 0; return;
-    case INPUT_KIND_COUNT: return;
+        case INPUT_KEY_DOWN:
+            return KeyDown(e.code);
+        case INPUT_KEY_UP:
+            return KeyUp(e.code);
+        case INPUT_CHAR:
+            return CharTyped(e.code);
+        case INPUT_BUTTON_DOWN:
+            return Button(e.code, true);
+        case INPUT_BUTTON_UP:
+            return Button(e.code, false);
+        case INPUT_WHEEL:
+            (e.code > 0 ? Input().wheelUp : Input().wheelDown) = true;
+            return;
+        case INPUT_MOUSE_MOVE:
+            return MouseMoved(e.x, e.y);
+        case INPUT_CLOSE:
+            return CloseRequested();
+        case INPUT_FOCUS:
+            Run().active = e.code != 0;
+            return;
+        case INPUT_KIND_COUNT:
+            return;
     }
 }
 
-bool InputWindowActive() { return Run().active; }
+bool InputWindowActive() {
+    return Run().active;
+}
 
 void KeyboardEvents() {
     const RInputState& in = Input();
@@ -473,7 +502,9 @@ void ClearPressed() {
 
 bool KeyCheck(EInputFlag flag, int32_t key) {
     const RInputState& in = Input();
-    const std::array<bool, 256>& a = flag == FLAG_DOWN ? in.keyDown : flag == FLAG_PRESSED ? in.keyPressed : in.keyReleased;
+    const std::array<bool, 256>& a = flag == FLAG_DOWN      ? in.keyDown
+                                     : flag == FLAG_PRESSED ? in.keyPressed
+                                                            : in.keyReleased;
     if (key == 0 || key == 1) {
         bool any = false;
         for (bool on : a) any = any || on;
@@ -484,15 +515,18 @@ bool KeyCheck(EInputFlag flag, int32_t key) {
 
 bool ButtonCheck(EInputFlag flag, int32_t button) {
     const RInputState& in = Input();
-    const std::array<bool, 4>& a =
-        flag == FLAG_DOWN ? in.buttonDown : flag == FLAG_PRESSED ? in.buttonPressed : in.buttonReleased;
+    const std::array<bool, 4>& a = flag == FLAG_DOWN      ? in.buttonDown
+                                   : flag == FLAG_PRESSED ? in.buttonPressed
+                                                          : in.buttonReleased;
     const bool any = a[1] || a[2] || a[3];
     if (button == -1) return any;
     if (button == 0) return !any;
     return InButtonRange(button) && a[size_t(button)];
 }
 
-bool WheelTurned(bool up) { return up ? Input().wheelUp : Input().wheelDown; }
+bool WheelTurned(bool up) {
+    return up ? Input().wheelUp : Input().wheelDown;
+}
 
 bool KeyDirect(int32_t key) {
     // The sided shift, control and alt keys read the key both sides share.
@@ -501,18 +535,25 @@ bool KeyDirect(int32_t key) {
 }
 
 void InjectKey(int32_t key, bool down) {
-    if (InKeyRange(key)) Run().injected.push_back({down ? INPUT_KEY_DOWN : INPUT_KEY_UP, key, 0, 0});
+    if (InKeyRange(key))
+        Run().injected.push_back({down ? INPUT_KEY_DOWN : INPUT_KEY_UP, key, 0, 0});
 }
 
 void SetKeyMap(int32_t from, int32_t to) {
     if (InKeyRange(from)) Input().keyMap[size_t(from)] = to;
 }
 
-int32_t KeyMapOf(int32_t key) { return InKeyRange(key) ? Input().keyMap[size_t(key)] : key; }
+int32_t KeyMapOf(int32_t key) {
+    return InKeyRange(key) ? Input().keyMap[size_t(key)] : key;
+}
 
-void ResetKeyMap() { Input().keyMap = IdentityKeyMap(); }
+void ResetKeyMap() {
+    Input().keyMap = IdentityKeyMap();
+}
 
-bool NumLockOn() { return Run().numLock; }
+bool NumLockOn() {
+    return Run().numLock;
+}
 
 void SetNumLock(bool on) {
     if (on == NumLockOn()) return;
@@ -529,7 +570,8 @@ void ClearKey(int32_t key) {
 void ClearButton(int32_t button) {
     if (!InButtonRange(button)) return;
     RInputState& in = Input();
-    in.buttonDown[size_t(button)] = in.buttonPressed[size_t(button)] = in.buttonReleased[size_t(button)] = false;
+    in.buttonDown[size_t(button)] = in.buttonPressed[size_t(button)] =
+        in.buttonReleased[size_t(button)] = false;
 }
 
 void WaitForKey() {
@@ -546,7 +588,9 @@ void WaitForButton() {
     }
 }
 
-bool JoystickExists(int32_t id) { return (id == 1 || id == 2) && Run().joysticks[size_t(id - 1)].present; }
+bool JoystickExists(int32_t id) {
+    return (id == 1 || id == 2) && Run().joysticks[size_t(id - 1)].present;
+}
 
 RJoystickInfo JoystickInfoOf(int32_t id) {
     return JoystickExists(id) ? Run().joysticks[size_t(id - 1)].info : RJoystickInfo{};

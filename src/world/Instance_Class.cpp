@@ -14,18 +14,25 @@ namespace qr {
 
 static_assert(offsetof(CInstance, friction) == 64 && offsetof(CInstance, path_position) == 128,
               "the hot lines of an instance are where EInstanceLines says");
-static_assert(offsetof(CInstance, rememberedAt) < 64, "SetPosition reads the remembering step with the position");
+static_assert(offsetof(CInstance, rememberedAt) < 64,
+              "SetPosition reads the remembering step with the position");
 static_assert(sizeof(CInstance) == 448, "an instance keeps its size");
 
 namespace {
 
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
-inline const CSprite* SpriteOf(int32_t index) { return Game().sprites.Get(index); }
+inline const CSprite* SpriteOf(int32_t index) {
+    return Game().sprites.Get(index);
+}
 
-double Round(double v) { return std::nearbyint(v); }
+double Round(double v) {
+    return std::nearbyint(v);
+}
 
-double WrapDegrees(double v) { return v - std::floor(v / 360.0) * 360.0; }
+double WrapDegrees(double v) {
+    return v - std::floor(v / 360.0) * 360.0;
+}
 
 // The blocks instances are made in. A freed place is reused first; blocks are
 // kept for the program's life (a room that held many instances may again).
@@ -85,8 +92,10 @@ void* CInstance::operator new(size_t size, std::align_val_t align) {
 
 void CInstance::operator delete(void* p, std::align_val_t align) noexcept {
     if (!p) return;
-    if (kPooled) Pool().Give(p);
-    else ::operator delete(p, align);
+    if (kPooled)
+        Pool().Give(p);
+    else
+        ::operator delete(p, align);
 }
 
 double SnapWhole(double v) {
@@ -133,7 +142,9 @@ int32_t CInstance::ImageCount() const {
     return s ? s->ImageCount() : 0;
 }
 
-bool CInstance::HasShape() const { return SpriteOf(sprite_index) || SpriteOf(mask_index); }
+bool CInstance::HasShape() const {
+    return SpriteOf(sprite_index) || SpriteOf(mask_index);
+}
 
 void CInstance::SetImageXScale(double v) {
     if (v == image_xscale) return;
@@ -196,8 +207,10 @@ void CInstance::UpdatePolar() {
 void CInstance::ApplyFrictionAndGravity() {
     if (friction != 0) {
         const double s = speed > 0 ? speed - friction : speed + friction;
-        if ((speed > 0 && s < 0) || (speed < 0 && s > 0)) SetSpeed(0);
-        else if (speed != 0) SetSpeed(s);
+        if ((speed > 0 && s < 0) || (speed < 0 && s > 0))
+            SetSpeed(0);
+        else if (speed != 0)
+            SetSpeed(s);
     }
     if (gravity != 0) AddMotion(gravity_direction, gravity);
 }

@@ -78,7 +78,8 @@ public:
     double image_index = 0;
     double image_speed = 1;
     double image_angle = 0;
-    int32_t bbox_left = kNoBound, bbox_top = kNoBound, bbox_right = kNoBound, bbox_bottom = kNoBound;
+    int32_t bbox_left = kNoBound, bbox_top = kNoBound, bbox_right = kNoBound,
+            bbox_bottom = kNoBound;
     int32_t sprite_index = -1;
     int32_t mask_index = -1;
 
@@ -255,8 +256,8 @@ private:
     // Without a collision sprite the box is the empty one: when it is that
     // already, computing it again changes nothing, for the grid neither.
     bool KeepsEmptyBox() const {
-        return CollisionSprite() < 0 && bbox_left == kNoBound && bbox_top == kNoBound && bbox_right == kNoBound &&
-               bbox_bottom == kNoBound;
+        return CollisionSprite() < 0 && bbox_left == kNoBound && bbox_top == kNoBound &&
+               bbox_right == kNoBound && bbox_bottom == kNoBound;
     }
     void UpdateBoundingBox();
     // The image count check of AdvanceAnimation for an instance with a sprite index.

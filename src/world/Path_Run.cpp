@@ -26,7 +26,9 @@ void Turn(double a, double scale, double dx, double dy, double& ex, double& ey) 
 
 void ApplyEndAction(CInstance& inst, const CPath& path, double a) {
     switch (inst.path_endaction) {
-        case 1: inst.path_position += inst.path_position < 0 ? 1 : -1; break;
+        case 1:
+            inst.path_position += inst.path_position < 0 ? 1 : -1;
+            break;
         case 2: {
             const RPathSample p0 = PathPointAt(path, 0), p1 = PathPointAt(path, 1);
             double ex = 0, ey = 0;
@@ -161,7 +163,8 @@ void RunTimeLines() {
     const int32_t count = room.InstanceCount();
     for (int32_t i = 0; i < count; ++i) {
         CInstance* inst = room.InstanceAt(i);
-        if (!inst || inst->destroyed || !inst->timeline_running || inst->timeline_speed == 0) continue;
+        if (!inst || inst->destroyed || !inst->timeline_running || inst->timeline_speed == 0)
+            continue;
         const CTimeLine* line = Game().timelines.Get(inst->timeline_index);
         if (line && line->Count() > 0) AdvanceTimeLine(inst, *line);
     }

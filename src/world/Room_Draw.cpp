@@ -18,7 +18,8 @@ IRoomPainter* g_painter = &g_nullPainter;
 
 void DrawLayers(const CRoom& room, bool foreground, double l, double t, double r, double b) {
     for (const CBack& layer : room.backgrounds)
-        if (layer.visible && layer.foreground == foreground && Game().backgrounds.Exists(layer.index))
+        if (layer.visible && layer.foreground == foreground &&
+            Game().backgrounds.Exists(layer.index))
             g_painter->DrawBackground(layer, l, t, r - l, b - t);
 }
 
@@ -28,14 +29,15 @@ void DrawInstance(CInstance* inst) {
         return;
     }
     if (!Game().sprites.Exists(inst->sprite_index)) return;
-    g_painter->DrawSprite(inst->sprite_index, RealToInt32(std::floor(inst->image_index)), inst->x, inst->y,
-                          inst->image_xscale, inst->image_yscale, inst->image_angle, inst->image_blend,
-                          inst->image_alpha);
+    g_painter->DrawSprite(inst->sprite_index, RealToInt32(std::floor(inst->image_index)), inst->x,
+                          inst->y, inst->image_xscale, inst->image_yscale, inst->image_angle,
+                          inst->image_blend, inst->image_alpha);
 }
 
 bool TileOutside(const RTile& t, double l, double tp, double r, double b) {
     const double x2 = t.x + t.width * t.xscale, y2 = t.y + t.height * t.yscale;
-    return r < std::min(t.x, x2) || b < std::min(t.y, y2) || l > std::max(t.x, x2) || tp > std::max(t.y, y2);
+    return r < std::min(t.x, x2) || b < std::min(t.y, y2) || l > std::max(t.x, x2) ||
+           tp > std::max(t.y, y2);
 }
 
 void DrawTile(const RTile& t, double l, double tp, double r, double b) {
@@ -109,11 +111,15 @@ CInstance* FollowedInstance(CRoomState& state, int32_t target) {
 }
 
 // One axis of following: the new view position for an instance at `pos`.
-int32_t FollowAxis(int32_t view, int32_t size, int32_t border, int32_t speed, int32_t pos, int32_t roomSize) {
+int32_t FollowAxis(int32_t view, int32_t size, int32_t border, int32_t speed, int32_t pos,
+                   int32_t roomSize) {
     int32_t n = view;
-    if (2 * border >= size) n = pos - size / 2;
-    else if (pos - border < view) n = pos - border;
-    else if (pos + border > view + size) n = pos + border - size;
+    if (2 * border >= size)
+        n = pos - size / 2;
+    else if (pos - border < view)
+        n = pos - border;
+    else if (pos + border > view + size)
+        n = pos + border - size;
     n = std::max(n, 0);
     if (n + size > roomSize) n = roomSize - size;
     if (speed >= 0 && std::abs(n - view) > speed) n = n > view ? view + speed : view - speed;
@@ -122,9 +128,13 @@ int32_t FollowAxis(int32_t view, int32_t size, int32_t border, int32_t speed, in
 
 }  // namespace
 
-void SetRoomPainter(IRoomPainter* painter) { g_painter = painter ? painter : &g_nullPainter; }
+void SetRoomPainter(IRoomPainter* painter) {
+    g_painter = painter ? painter : &g_nullPainter;
+}
 
-IRoomPainter& RoomPainter() { return *g_painter; }
+IRoomPainter& RoomPainter() {
+    return *g_painter;
+}
 
 void FollowViews() {
     CRoomState& state = RunningRoom();
@@ -144,7 +154,8 @@ void FollowViews() {
 std::string CaptionText() {
     const RWorldState& w = World();
     std::string caption = RunningRoom().room.caption;
-    if (w.showScore && (w.score > 0 || w.showScoreWritten)) caption += " " + w.captionScore + std::to_string(w.score);
+    if (w.showScore && (w.score > 0 || w.showScoreWritten))
+        caption += " " + w.captionScore + std::to_string(w.score);
     if (w.showLives) caption += " " + w.captionLives + std::to_string(w.lives);
     if (w.showHealth) caption += " " + w.captionHealth + std::to_string(RealToInt64(w.health));
     return caption;

@@ -21,17 +21,18 @@ public:
     /// Clears the whole render area with the window colour.
     virtual void ClearWindow() {}
     virtual void SetViewport(int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/) {}
-    virtual void SetView(double /*x*/, double /*y*/, double /*w*/, double /*h*/, double /*angle*/) {}
+    virtual void SetView(double /*x*/, double /*y*/, double /*w*/, double /*h*/, double /*angle*/) {
+    }
     /// Clears the current viewport with a colour.
     virtual void ClearColor(int32_t /*color*/) {}
     /// A background layer over the room area (left, top, width, height).
-    virtual void DrawBackground(const CBack& /*layer*/, double /*left*/, double /*top*/, double /*width*/,
-                                double /*height*/) {}
+    virtual void DrawBackground(const CBack& /*layer*/, double /*left*/, double /*top*/,
+                                double /*width*/, double /*height*/) {}
     virtual void DrawTile(const RTile& /*tile*/) {}
     /// An instance's sprite with its image settings.
     virtual void DrawSprite(int32_t /*sprite*/, int32_t /*image*/, double /*x*/, double /*y*/,
-                            double /*xscale*/, double /*yscale*/, double /*angle*/, int32_t /*blend*/,
-                            double /*alpha*/) {}
+                            double /*xscale*/, double /*yscale*/, double /*angle*/,
+                            int32_t /*blend*/, double /*alpha*/) {}
     /// Finishes the frame drawn during the step and shows it.
     virtual void EndAndPresent() {}
     virtual void BeginScene() {}

@@ -131,7 +131,8 @@ void RoomEnd(bool gameEnd) {
     if (!w.running) return;
     CRoomState& room = *w.running;
     RoomPainter().CaptureTransition(w.transitionKind, [&w] {
-        // The last frame of the old room is drawn with its draw events although a change is pending.
+        // The last frame of the old room is drawn with its draw events although a change is
+        // pending.
         const int32_t pending = w.roomRequest;
         w.roomRequest = REQUEST_NONE;
         RedrawScreen();

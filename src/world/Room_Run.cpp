@@ -122,8 +122,8 @@ void CRoomState::RemoveDestroyed() {
 void CRoomState::ApplyActivation() {
     const bool toDeactivate =
         std::any_of(m_active.begin(), m_active.end(), [](const auto& i) { return i->deactivated; });
-    const bool toActivate =
-        std::any_of(m_inactive.begin(), m_inactive.end(), [](const auto& i) { return !i->deactivated; });
+    const bool toActivate = std::any_of(m_inactive.begin(), m_inactive.end(),
+                                        [](const auto& i) { return !i->deactivated; });
     if (!toDeactivate && !toActivate) return;
     std::vector<std::unique_ptr<CInstance>> stillInactive;
     for (auto& i : m_inactive) {
@@ -149,16 +149,19 @@ namespace {
 template <class T, class Depth>
 bool SortDecreasing(std::vector<T>& list, Depth depth) {
     bool sorted = true;
-    for (size_t i = 1; i < list.size() && sorted; ++i) sorted = !(depth(list[i]) > depth(list[i - 1]));
+    for (size_t i = 1; i < list.size() && sorted; ++i)
+        sorted = !(depth(list[i]) > depth(list[i - 1]));
     if (sorted) return false;
-    std::stable_sort(list.begin(), list.end(), [&](const T& a, const T& b) { return depth(a) > depth(b); });
+    std::stable_sort(list.begin(), list.end(),
+                     [&](const T& a, const T& b) { return depth(a) > depth(b); });
     return true;
 }
 
 }  // namespace
 
 void CRoomState::SortByDepth() {
-    if (SortDecreasing(m_active, [](const std::unique_ptr<CInstance>& i) { return i->depth; })) NumberActive();
+    if (SortDecreasing(m_active, [](const std::unique_ptr<CInstance>& i) { return i->depth; }))
+        NumberActive();
 }
 
 void CRoomState::SortTiles() {

@@ -11,7 +11,9 @@ namespace {
 
 size_t g_lastFound = 0;
 
-std::vector<RTile>& Tiles() { return RunningRoom().room.tiles; }
+std::vector<RTile>& Tiles() {
+    return RunningRoom().room.tiles;
+}
 
 bool InHalfOpen(const RTile& t, double x, double y) {
     return t.x <= x && x < t.x + t.width && t.y <= y && y < t.y + t.height;
@@ -52,8 +54,8 @@ RTile* FindTile(int32_t id) {
     return nullptr;
 }
 
-int32_t AddTile(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, double x,
-                double y, double depth) {
+int32_t AddTile(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height,
+                double x, double y, double depth) {
     RTile t;
     t.background = background;
     t.left = left;
@@ -76,7 +78,8 @@ bool DeleteTile(int32_t id) {
 }
 
 int32_t FindTileAt(double x, double y, bool foreground) {
-    return FirstId([&](const RTile& t) { return InHalfOpen(t, x, y) && (t.depth < 0) == foreground; });
+    return FirstId(
+        [&](const RTile& t) { return InHalfOpen(t, x, y) && (t.depth < 0) == foreground; });
 }
 
 void DeleteTilesAt(double x, double y, bool foreground) {

@@ -12,8 +12,8 @@ namespace qr {
 /// previous successful lookup first.
 RTile* FindTile(int32_t id);
 /// Appends a tile with the next tile id (scale 1, white, opaque, visible); returns the id.
-int32_t AddTile(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, double x,
-                double y, double depth);
+int32_t AddTile(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height,
+                double x, double y, double depth);
 /// Removes the tile; false when no tile has the id.
 bool DeleteTile(int32_t id);
 

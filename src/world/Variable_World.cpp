@@ -27,7 +27,9 @@ struct RVarRow {
     TVarSetter set;
 };
 
-bool AsBool(const RValue& v) { return RealToInt32(v.Real()) > 0; }
+bool AsBool(const RValue& v) {
+    return RealToInt32(v.Real()) > 0;
+}
 
 // --- instance fields
 
@@ -98,7 +100,9 @@ bool SetY(CInstance* i, int64_t, const RValue& v) {
     return true;
 }
 
-int AlarmIndex(int64_t flat) { return flat >= 0 && flat < kAlarmCount ? int(flat) : 0; }
+int AlarmIndex(int64_t flat) {
+    return flat >= 0 && flat < kAlarmCount ? int(flat) : 0;
+}
 bool GetAlarm(CInstance* i, int64_t flat, RValue& out) {
     out.SetReal(i ? double(i->GetAlarm(AlarmIndex(flat))) : 0.0);
     return true;
@@ -135,8 +139,8 @@ bool GetSpriteMeasure(CInstance* i, int64_t, RValue& out) {
         out.SetReal(0.0);
         return true;
     }
-    const double values[] = {s->Width() * i->image_xscale, s->Height() * i->image_yscale, double(s->xorig),
-                             double(s->yorig)};
+    const double values[] = {s->Width() * i->image_xscale, s->Height() * i->image_yscale,
+                             double(s->xorig), double(s->yorig)};
     out.SetReal(values[Which]);
     return true;
 }
@@ -212,19 +216,29 @@ bool GetText(RValue& out, std::string_view text) {
     out = RValue(text);
     return true;
 }
-bool GetWorkingDirectory(CInstance*, int64_t, RValue& out) { return GetText(out, files::CurrentFolder()); }
-bool GetTempDirectory(CInstance*, int64_t, RValue& out) { return GetText(out, Session().tempFolder); }
-bool GetProgramDirectory(CInstance*, int64_t, RValue& out) { return GetText(out, Session().programFolder); }
+bool GetWorkingDirectory(CInstance*, int64_t, RValue& out) {
+    return GetText(out, files::CurrentFolder());
+}
+bool GetTempDirectory(CInstance*, int64_t, RValue& out) {
+    return GetText(out, Session().tempFolder);
+}
+bool GetProgramDirectory(CInstance*, int64_t, RValue& out) {
+    return GetText(out, Session().programFolder);
+}
 
 bool GetInstanceId(CInstance*, int64_t flat, RValue& out) {
-    const CInstance* i = flat >= 0 && flat < RunningRoom().InstanceCount() ? RunningRoom().InstanceAt(int32_t(flat)) : nullptr;
+    const CInstance* i = flat >= 0 && flat < RunningRoom().InstanceCount()
+                             ? RunningRoom().InstanceAt(int32_t(flat))
+                             : nullptr;
     out.SetReal(i ? double(i->id) : -4.0);
     return true;
 }
 
 // --- room fields
 
-bool GetRoomCaption(CInstance*, int64_t, RValue& out) { return GetText(out, RunningRoom().room.caption); }
+bool GetRoomCaption(CInstance*, int64_t, RValue& out) {
+    return GetText(out, RunningRoom().room.caption);
+}
 bool SetRoomCaption(CInstance*, int64_t, const RValue& v) {
     RunningRoom().room.caption = v.String();
     return true;
@@ -254,14 +268,19 @@ bool SetRoomBool(CInstance*, int64_t, const RValue& v) {
     return true;
 }
 
-size_t Slot(int64_t flat) { return flat >= 0 && flat < 8 ? size_t(flat) : 0; }
+size_t Slot(int64_t flat) {
+    return flat >= 0 && flat < 8 ? size_t(flat) : 0;
+}
 
 // Layer and view fields by index; the member type picks the conversion.
 template <class T>
 void Store(T& field, const RValue& v) {
-    if constexpr (std::is_same_v<T, bool>) field = AsBool(v);
-    else if constexpr (std::is_same_v<T, int32_t>) field = RealToInt32(v.Real());
-    else field = v.Real();
+    if constexpr (std::is_same_v<T, bool>)
+        field = AsBool(v);
+    else if constexpr (std::is_same_v<T, int32_t>)
+        field = RealToInt32(v.Real());
+    else
+        field = v.Real();
 }
 template <auto F>
 bool GetLayer(CInstance*, int64_t flat, RValue& out) {
@@ -294,8 +313,10 @@ bool SetView(CInstance*, int64_t flat, const RValue& v) {
 
 template <auto F>
 bool GetInput(CInstance*, int64_t, RValue& out) {
-    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Input().*F)>, std::string>) out = RValue(Input().*F);
-    else out.SetReal(double(Input().*F));
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(Input().*F)>, std::string>)
+        out = RValue(Input().*F);
+    else
+        out.SetReal(double(Input().*F));
     return true;
 }
 // Keys take 0..255, buttons 1..3; other values leave the variable as it is.
@@ -324,14 +345,17 @@ bool GetMouse(CInstance*, int64_t, RValue& out) {
 
 // --- clock and date
 
-double CurrentTime() { return double(uint32_t(uint64_t(ClockMilliseconds()))); }
+double CurrentTime() {
+    return double(uint32_t(uint64_t(ClockMilliseconds())));
+}
 
 template <int Field>
 bool GetDate(CInstance*, int64_t, RValue& out) {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     if (const std::tm* local = std::localtime(&now)) t = *local;  // one thread reads the clock
-    const int values[] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday + 1, t.tm_hour, t.tm_min, t.tm_sec};
+    const int values[] = {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_wday + 1,
+                          t.tm_hour,        t.tm_min,     t.tm_sec};
     out.SetReal(double(values[Field]));
     return true;
 }
@@ -347,8 +371,10 @@ const RVarRow kGameVariables[] = {
     {"room", GetWorldInt<&RWorldState::room>, SetRoom},
     {"room_first", GetGame<[] { return RoomFirst(Game().roomOrder); }>, nullptr},
     {"room_last", GetGame<[] { return RoomLast(Game().roomOrder); }>, nullptr},
-    {"transition_kind", GetWorldInt<&RWorldState::transitionKind>, SetWorldInt<&RWorldState::transitionKind>},
-    {"transition_steps", GetWorldInt<&RWorldState::transitionSteps>, SetWorldInt<&RWorldState::transitionSteps>},
+    {"transition_kind", GetWorldInt<&RWorldState::transitionKind>,
+     SetWorldInt<&RWorldState::transitionKind>},
+    {"transition_steps", GetWorldInt<&RWorldState::transitionSteps>,
+     SetWorldInt<&RWorldState::transitionSteps>},
     {"score", GetWorldInt<&RWorldState::score>, SetWorldInt<&RWorldState::score>},
     {"lives", GetWorldInt<&RWorldState::lives>, SetLives},
     {"health", GetHealth, SetHealth},
@@ -399,21 +425,27 @@ const RVarRow kGameVariables[] = {
     {"view_object", GetView<&CView::object>, SetView<&CView::object>},
     {"mouse_x", GetMouse<false>, nullptr},
     {"mouse_y", GetMouse<true>, nullptr},
-    {"mouse_button", GetInput<&RInputState::mouseButton>, SetInputCode<&RInputState::mouseButton, 1, 3>},
+    {"mouse_button", GetInput<&RInputState::mouseButton>,
+     SetInputCode<&RInputState::mouseButton, 1, 3>},
     {"mouse_lastbutton", GetInput<&RInputState::mouseLastButton>,
      SetInputCode<&RInputState::mouseLastButton, 1, 3>},
-    {"keyboard_key", GetInput<&RInputState::keyboardKey>, SetInputCode<&RInputState::keyboardKey, 0, 255>},
+    {"keyboard_key", GetInput<&RInputState::keyboardKey>,
+     SetInputCode<&RInputState::keyboardKey, 0, 255>},
     {"keyboard_lastkey", GetInput<&RInputState::keyboardLastKey>,
      SetInputCode<&RInputState::keyboardLastKey, 0, 255>},
     {"keyboard_lastchar", GetInput<&RInputState::keyboardLastChar>, SetLastChar},
     {"keyboard_string", GetInput<&RInputState::keyboardString>, SetKeyboardString},
-    {"cursor_sprite", GetWorldInt<&RWorldState::cursorSprite>, SetWorldInt<&RWorldState::cursorSprite>},
+    {"cursor_sprite", GetWorldInt<&RWorldState::cursorSprite>,
+     SetWorldInt<&RWorldState::cursorSprite>},
     {"show_score", GetWorldBool<&RWorldState::showScore>, SetShowScore},
     {"show_lives", GetWorldBool<&RWorldState::showLives>, SetWorldBool<&RWorldState::showLives>},
     {"show_health", GetWorldBool<&RWorldState::showHealth>, SetWorldBool<&RWorldState::showHealth>},
-    {"caption_score", GetWorldText<&RWorldState::captionScore>, SetWorldText<&RWorldState::captionScore>},
-    {"caption_lives", GetWorldText<&RWorldState::captionLives>, SetWorldText<&RWorldState::captionLives>},
-    {"caption_health", GetWorldText<&RWorldState::captionHealth>, SetWorldText<&RWorldState::captionHealth>},
+    {"caption_score", GetWorldText<&RWorldState::captionScore>,
+     SetWorldText<&RWorldState::captionScore>},
+    {"caption_lives", GetWorldText<&RWorldState::captionLives>,
+     SetWorldText<&RWorldState::captionLives>},
+    {"caption_health", GetWorldText<&RWorldState::captionHealth>,
+     SetWorldText<&RWorldState::captionHealth>},
     {"fps", GetWorldInt<&RWorldState::fps>, nullptr},
     {"current_time", GetGame<CurrentTime>, nullptr},
     {"current_year", GetDate<0>, nullptr},
@@ -433,7 +465,8 @@ const RVarRow kGameVariables[] = {
     {"error_last", GetErrorLast, SetErrorLast},
     {"quillon_version", GetGame<[] { return 800; }>, nullptr},
 };
-static_assert(std::size(kGameVariables) == 104 - 18, "game variables after the 18 argument variables");
+static_assert(std::size(kGameVariables) == 104 - 18,
+              "game variables after the 18 argument variables");
 
 // ORDER instance variables
 const RVarRow kInstanceVariables[] = {
@@ -449,7 +482,8 @@ const RVarRow kInstanceVariables[] = {
     {"speed", GetReal<&CInstance::speed>, SetVia<&CInstance::SetSpeed>},
     {"friction", GetReal<&CInstance::friction>, SetReal<&CInstance::friction>},
     {"gravity", GetReal<&CInstance::gravity>, SetReal<&CInstance::gravity>},
-    {"gravity_direction", GetReal<&CInstance::gravity_direction>, SetReal<&CInstance::gravity_direction>},
+    {"gravity_direction", GetReal<&CInstance::gravity_direction>,
+     SetReal<&CInstance::gravity_direction>},
     {"object_index", GetInt<&CInstance::object_index>, nullptr},
     {"id", GetInt<&CInstance::id>, nullptr},
     {"alarm", GetAlarm, SetAlarm},
@@ -482,12 +516,15 @@ const RVarRow kInstanceVariables[] = {
      SetVia<&CInstance::SetPathPositionPrevious>},
     {"path_speed", GetReal<&CInstance::path_speed>, SetReal<&CInstance::path_speed>},
     {"path_scale", GetReal<&CInstance::path_scale>, SetReal<&CInstance::path_scale>},
-    {"path_orientation", GetReal<&CInstance::path_orientation>, SetReal<&CInstance::path_orientation>},
+    {"path_orientation", GetReal<&CInstance::path_orientation>,
+     SetReal<&CInstance::path_orientation>},
     {"path_endaction", GetInt<&CInstance::path_endaction>, SetInt<&CInstance::path_endaction>},
     {"timeline_index", GetInt<&CInstance::timeline_index>, SetInt<&CInstance::timeline_index>},
-    {"timeline_position", GetReal<&CInstance::timeline_position>, SetReal<&CInstance::timeline_position>},
+    {"timeline_position", GetReal<&CInstance::timeline_position>,
+     SetReal<&CInstance::timeline_position>},
     {"timeline_speed", GetReal<&CInstance::timeline_speed>, SetReal<&CInstance::timeline_speed>},
-    {"timeline_running", GetBool<&CInstance::timeline_running>, SetBoolVia<&CInstance::SetTimeLineRunning>},
+    {"timeline_running", GetBool<&CInstance::timeline_running>,
+     SetBoolVia<&CInstance::SetTimeLineRunning>},
     {"timeline_loop", GetBool<&CInstance::timeline_loop>, SetBool<&CInstance::timeline_loop>},
 };
 static_assert(std::size(kInstanceVariables) == 51);

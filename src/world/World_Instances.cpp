@@ -43,7 +43,8 @@ void InstallInstanceWorld() {
 
 CInstance* CreateInstance(int32_t object, double x, double y) {
     if (!Game().objects.Exists(object)) {
-        ReportRuntimeError("Creating instance for non-existing object: " + std::to_string(object), false);
+        ReportRuntimeError("Creating instance for non-existing object: " + std::to_string(object),
+                           false);
         return nullptr;
     }
     CInstance* inst = RunningRoom().AddInstance(object, x, y);
@@ -63,6 +64,8 @@ CInstance* MakeTemporaryInstance() {
     return inst;
 }
 
-void FreeTemporaryInstance(CInstance* inst) { delete inst; }
+void FreeTemporaryInstance(CInstance* inst) {
+    delete inst;
+}
 
 }  // namespace qr

@@ -63,12 +63,16 @@ struct RWorldState {
 
 /// The running game's world state (read on every step of every instance: inline).
 extern RWorldState g_worldState;
-inline RWorldState& World() { return g_worldState; }
+inline RWorldState& World() {
+    return g_worldState;
+}
 /// The empty room state that stands for the running room while none runs.
 CRoomState& NoRoomState();
 /// The running room; an empty room state while none runs (read by most
 /// variables and functions of instances: inline).
-inline CRoomState& RunningRoom() { return g_worldState.running ? *g_worldState.running : NoRoomState(); }
+inline CRoomState& RunningRoom() {
+    return g_worldState.running ? *g_worldState.running : NoRoomState();
+}
 /// A room change, restart, load or end is pending (a fatal error counts too):
 /// running events and action lists stop and the step's phases are skipped.
 /// Asked several times for every event: inline.

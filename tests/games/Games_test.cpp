@@ -4,12 +4,12 @@
 // expected.txt.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 #include <string>
 #include <vector>
 
@@ -44,19 +44,24 @@ std::string RunCommand(const std::string& command, int& status) {
     return out;
 }
 
-std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quote(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 std::vector<std::string> GameNames() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(kGames))
-        if (e.is_directory() && fs::exists(e.path() / "expected.txt")) names.push_back(e.path().filename().string());
+        if (e.is_directory() && fs::exists(e.path() / "expected.txt"))
+            names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // Builds `project` with qpack into `game`; returns qpack's output.
 std::string PackGame(const fs::path& project, const fs::path& game, int& status) {
-    return RunCommand(Quote(kBin / "qpack") + " build " + Quote(project) + " -o " + Quote(game) + " 2>&1", status);
+    return RunCommand(
+        Quote(kBin / "qpack") + " build " + Quote(project) + " -o " + Quote(game) + " 2>&1",
+        status);
 }
 
 // A new, empty folder under the build's games_work.
@@ -79,29 +84,32 @@ TEST_P(GameRun, PrintsWhatItExpects) {
     std::string options = Trimmed(ReadFile(project / "run.txt"));
     for (size_t at; (at = options.find("{project}")) != std::string::npos;)
         options.replace(at, 9, Quote(project));
-    const std::string output = RunCommand("cd " + Quote(work) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                                       Quote(kBin / "qrunner") + " --headless --seed 1 " + options +
-                                       " game.game 2>&1",
-                                   status);
+    const std::string output = RunCommand(
+        "cd " + Quote(work) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+            Quote(kBin / "qrunner") + " --headless --seed 1 " + options + " game.game 2>&1",
+        status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Trimmed(output), Trimmed(ReadFile(project / "expected.txt")));
     fs::remove_all(work);
 }
 
 // Plays input_events headless from `replay`, recording to `record` when given.
-std::string PlayInputEvents(const fs::path& work, const std::string& replay, const std::string& record, int& status) {
+std::string PlayInputEvents(const fs::path& work, const std::string& replay,
+                            const std::string& record, int& status) {
     std::string built = PackGame(kGames / "input_events", work / "game.game", status);
     if (status != 0) return built;
     const std::string recording = record.empty() ? "" : " --record " + Quote(work / record);
-    return RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qrunner") + " --headless --seed 1 --steps 12" +
-                          " --replay " + replay + recording + " game.game 2>&1",
+    return RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qrunner") +
+                          " --headless --seed 1 --steps 12" + " --replay " + replay + recording +
+                          " game.game 2>&1",
                       status);
 }
 
 TEST(Replay, ARecordingOfAReplayPlaysTheSameGame) {
     const fs::path work = FreshWorkFolder("replay_round_trip");
     int status = 0;
-    const std::string first = PlayInputEvents(work, Quote(kGames / "input_events" / "replay.txt"), "again.txt", status);
+    const std::string first =
+        PlayInputEvents(work, Quote(kGames / "input_events" / "replay.txt"), "again.txt", status);
     ASSERT_EQ(status, 0) << first;
     const std::string second = PlayInputEvents(work, Quote(work / "again.txt"), "", status);
     EXPECT_EQ(status, 0);
@@ -117,10 +125,12 @@ TEST(Replay, ABadRecordingStopsTheRunnerWithItsLine) {
         const char* message;
     } cases[] = {
         {"", "line 1: not an input recording (the file is empty)"},
-        {"qrunner input 2\n", "line 1: not an input recording (the first line must be 'qrunner input 1')"},
+        {"qrunner input 2\n",
+         "line 1: not an input recording (the first line must be 'qrunner input 1')"},
         {"qrunner input 1\n3 key_down 65\n2 key_up 65\n", "line 3: steps must not go back"},
         {"qrunner input 1\n\n# fine\n1 jump 3\n", "line 4: unknown event 'jump'"},
-        {"qrunner input 1\n1 key_down 300\n", "line 2: key_down takes a whole number from 0 to 255"},
+        {"qrunner input 1\n1 key_down 300\n",
+         "line 2: key_down takes a whole number from 0 to 255"},
     };
     for (const auto& c : cases) {
         std::ofstream(work / "bad.txt", std::ios::binary) << c.text;
@@ -132,7 +142,8 @@ TEST(Replay, ABadRecordingStopsTheRunnerWithItsLine) {
     int status = 0;
     const std::string out = PlayInputEvents(work, Quote(work / "missing.txt"), "", status);
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(Trimmed(out), "qrunner: " + (work / "missing.txt").string() + ": cannot read the input recording");
+    EXPECT_EQ(Trimmed(out),
+              "qrunner: " + (work / "missing.txt").string() + ": cannot read the input recording");
     fs::remove_all(work);
 }
 
@@ -143,13 +154,15 @@ TEST(Demo, ItsReplayCollectsEveryGem) {
     int status = 0;
     const std::string built = PackGame(demo, work / "demo.game", status);
     ASSERT_EQ(status, 0) << built;
-    const std::string out = RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qrunner") +
-                                           " --headless --seed 1 --steps 1160 --screenshot end.png --replay " +
-                                           Quote(demo / "demo.replay") + " demo.game 2>&1",
-                                       status);
+    const std::string out =
+        RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qrunner") +
+                       " --headless --seed 1 --steps 1160 --screenshot end.png --replay " +
+                       Quote(demo / "demo.replay") + " demo.game 2>&1",
+                   status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(Trimmed(out),
-              "Level 1: score 0, lives 3\nLevel 2: score 100, lives 3\nEvery gem is yours! Score: 210");
+    EXPECT_EQ(
+        Trimmed(out),
+        "Level 1: score 0, lives 3\nLevel 2: score 100, lives 3\nEvery gem is yours! Score: 210");
     EXPECT_TRUE(fs::exists(work / "end.png"));
     fs::remove_all(work);
 }

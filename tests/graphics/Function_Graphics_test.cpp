@@ -12,7 +12,9 @@
 namespace qr {
 namespace {
 
-EErrorChoice Ignore(std::string_view, bool) { return EErrorChoice::Ignore; }
+EErrorChoice Ignore(std::string_view, bool) {
+    return EErrorChoice::Ignore;
+}
 
 struct RCall {
     TFunctionHandler handler;

@@ -101,10 +101,9 @@ TEST_F(DrawTest, FramesMatchTheirReferences) {
              draw_texture(t, 2, 2);
              draw_texture_ext(t, 0xFFFFFF, 8, 8, 40, 12, 1.5, 1, 0.5, 1);
              draw_texture_part(t, 0x00FFFF, 4, 4, 8, 8, 2, 24, 2, 2, 0, 1);
-             draw_texture_general(t, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0, 0, 16, 16, 24,
-                                  28, 1, 1, 0, 0.75);
-             draw_texture_tiled(t, true, false, 0xFFFFFF, 0, 0, 5, 46, 0.5, 0.5, 0, 44, 64, 20,
-                                1);
+             draw_texture_general(t, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0, 0, 16, 16, 24, 28,
+                                  1, 1, 0, 0.75);
+             draw_texture_tiled(t, true, false, 0xFFFFFF, 0, 0, 5, 46, 0.5, 0.5, 0, 44, 64, 20, 1);
              texture_free(t);
          }},
         {"primitives",
@@ -260,15 +259,18 @@ TEST_F(DrawTest, QuadsOutsideTheViewAreDroppedWithoutChangingTheFrame) {
             GpuVertex q[4];
             for (int k = 0; k < 4; ++k) {
                 q[k] = {float(x + dx[k] * std::cos(a) + dy[k] * std::sin(a)),
-                        float(y - dx[k] * std::sin(a) + dy[k] * std::cos(a)), 0, 0xFFFFFFFFu, u[k],
+                        float(y - dx[k] * std::sin(a) + dy[k] * std::cos(a)),
+                        0,
+                        0xFFFFFFFFu,
+                        u[k],
                         w[k]};
             }
             ApplyStates();
             BindTexture(TextureRecord(t)->texture);
             TheGpu().DrawQuad(q);
             TBitmap32 direct = Frame();
-            ASSERT_EQ(drawn.pixels, direct.pixels) << "view angle " << v.angle << " at " << x
-                                                   << ", " << y;
+            ASSERT_EQ(drawn.pixels, direct.pixels)
+                << "view angle " << v.angle << " at " << x << ", " << y;
             bool any = false;
             for (size_t p = 0; p < direct.pixels.size(); p += 4) any |= direct.pixels[p] != 0;
             (any ? reached : dropped) += 1;
@@ -301,9 +303,7 @@ TEST_F(DrawTest, StateFunctions) {
     EXPECT_EQ(first, 0x80FF0000u);
     draw_set_alpha(7);
     EXPECT_EQ(draw_get_alpha(), 1.0);
-    const struct {
-        int32_t asked, steps;
-    } precisions[] = {{30, 28}, {3, 4}, {100, 64}, {24, 24}};
+    const struct { int32_t asked, steps; } precisions[] = {{30, 28}, {3, 4}, {100, 64}, {24, 24}};
     for (const auto& p : precisions) {
         draw_set_circle_precision(p.asked);
         EXPECT_EQ(draw_get_circle_precision(), p.steps) << p.asked;

@@ -79,8 +79,8 @@ void GraphicsTest::ExpectGoldenFrame(const TBitmap32& frame, const std::string& 
     std::string path = GoldenPath(name);
     if (const char* update = std::getenv("QR_UPDATE_GOLDEN"); update && *update == '1') {
         std::vector<uint8_t> png = EncodePng(frame);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                    std::streamsize(png.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         return;
     }
     std::ifstream in(path, std::ios::binary);
@@ -127,4 +127,6 @@ TBitmap32 SolidImage(int32_t w, int32_t h, uint32_t argb) {
 // Sanitizer builds: fontconfig keeps its configuration for the life of the
 // process; that is not a leak of ours.
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

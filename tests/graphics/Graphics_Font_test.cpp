@@ -1,12 +1,12 @@
 // Fonts and text: line breaks, wrapping and measuring on a font of fixed
 // advances, and reference frames of aligned, wrapped, turned and shaded text
 // in DejaVu Sans (installed by the setup script).
+#include "graphics/Graphics_Font.h"
 #include "data/Font_Class.h"
 #include "data/Game_Data.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Fixture.h"
-#include "graphics/Graphics_Font.h"
 #include "platform/Platform_Font.h"
 
 namespace qr {
@@ -27,9 +27,8 @@ TEST(GraphicsFont, LineBreaks) {
         const char* text;
         const char* expected;
     } rows[] = {
-        {"a#b", "a\rb"},        {"a\\#b", "a#b"},      {"a\r\nb", "a\rb"},
-        {"a\nb", "a\rb"},       {"a\n\nb", "a\r\rb"},  {"#", "\r"},
-        {"\\\\#", "\\#"},
+        {"a#b", "a\rb"},      {"a\\#b", "a#b"}, {"a\r\nb", "a\rb"}, {"a\nb", "a\rb"},
+        {"a\n\nb", "a\r\rb"}, {"#", "\r"},      {"\\\\#", "\\#"},
     };
     for (const auto& r : rows) EXPECT_EQ(text_line_breaks(r.text), r.expected) << r.text;
 }

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 
 class GameFrameTest : public GraphicsTest {};
 
-std::string Quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+std::string Quoted(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
 
 // The last frame of game NAME, or none when it could not be built or played.
 std::optional<TBitmap32> PlayedFrame(const std::string& name) {
@@ -30,11 +32,10 @@ std::optional<TBitmap32> PlayedFrame(const std::string& name) {
     std::ifstream options(project / "run.txt");
     std::string line;
     std::getline(options, line);
-    std::string command = Quoted(bin / "qpack") + " build " + Quoted(project) + " -o " +
-                          Quoted(work / "game.game") + " && cd " + Quoted(work) +
-                          " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                          Quoted(bin / "qrunner") + " --headless --seed 1 " + line +
-                          " game.game > run.log 2>&1";
+    std::string command =
+        Quoted(bin / "qpack") + " build " + Quoted(project) + " -o " + Quoted(work / "game.game") +
+        " && cd " + Quoted(work) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+        Quoted(bin / "qrunner") + " --headless --seed 1 " + line + " game.game > run.log 2>&1";
     if (std::system(command.c_str()) != 0) return std::nullopt;
     std::ifstream in(work / "frame.png", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});

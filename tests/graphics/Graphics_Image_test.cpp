@@ -32,7 +32,8 @@ std::vector<std::string> Alphas(const TBitmap32& bmp) {
     std::vector<std::string> rows;
     for (int32_t y = 0; y < bmp.height; ++y) {
         std::string row;
-        for (int32_t x = 0; x < bmp.width; ++x) row += "0123456789abcdef"[bmp.Row(y)[x * 4 + 3] / 16];
+        for (int32_t x = 0; x < bmp.width; ++x)
+            row += "0123456789abcdef"[bmp.Row(y)[x * 4 + 3] / 16];
         rows.push_back(row);
     }
     return rows;
@@ -59,11 +60,11 @@ TEST(GraphicsImage, FillTakesTheFirstOpaqueNeighbourAndStaysTransparent) {
         int32_t x, y;
         uint8_t b, g, r;
     } rows[] = {
-        {0, 0, 0, 0, 255},   // right: red
-        {2, 0, 0, 0, 255},   // left: red
-        {1, 1, 0, 0, 255},   // above: red
-        {0, 1, 0, 255, 0},   // below: green (left and right are none, above is transparent)
-        {1, 2, 0, 255, 0},   // left: green
+        {0, 0, 0, 0, 255},  // right: red
+        {2, 0, 0, 0, 255},  // left: red
+        {1, 1, 0, 0, 255},  // above: red
+        {0, 1, 0, 255, 0},  // below: green (left and right are none, above is transparent)
+        {1, 2, 0, 255, 0},  // left: green
     };
     for (const auto& r : rows) {
         const uint8_t* p = bmp.Row(r.y) + size_t(r.x) * 4;

@@ -47,8 +47,13 @@ TEST_F(LightTest, LightsAmbientAndVertexColourCombineAsTheFixedPipeline) {
     gpu.SetLight(1, {.point = false, .x = 0, .y = 0, .z = 1, .colour = 0xFFFF0000u});
     gpu.EnableLight(1, true);
     gpu.EnableLight(1, false);  // defined, then off: adds nothing
-    gpu.SetLight(2, {.point = true, .x = 48, .y = 48, .z = -8, .range = 20,
-                     .attenuation = {1, 4.0f / 20, 0}, .colour = 0xFF00FF00u});
+    gpu.SetLight(2, {.point = true,
+                     .x = 48,
+                     .y = 48,
+                     .z = -8,
+                     .range = 20,
+                     .attenuation = {1, 4.0f / 20, 0},
+                     .colour = 0xFF00FF00u});
     gpu.EnableLight(2, true);
     gpu.SetLight(9, {.colour = 0xFFFFFFFFu});  // beyond the slots: ignored
     gpu.EnableLight(9, true);
@@ -56,10 +61,10 @@ TEST_F(LightTest, LightsAmbientAndVertexColourCombineAsTheFixedPipeline) {
     set_lighting(true);
     ApplyStates();
 
-    const uint32_t brown = 0xFFC86432u;  // 200, 100, 50
-    Square(0, 0, 32, 32, 0, 0, 0, -1, brown);           // facing the light
-    Square(32, 0, 64, 32, 0, 0.8f, 0, -0.6f, brown);    // turned: N . L = 0.6
-    Square(0, 32, 32, 64, 0, 0, 0, 1, brown);           // turned away: ambient only
+    const uint32_t brown = 0xFFC86432u;               // 200, 100, 50
+    Square(0, 0, 32, 32, 0, 0, 0, -1, brown);         // facing the light
+    Square(32, 0, 64, 32, 0, 0.8f, 0, -0.6f, brown);  // turned: N . L = 0.6
+    Square(0, 32, 32, 64, 0, 0, 0, 1, brown);         // turned away: ambient only
     // The point light alone over the bottom right, as a fan around its foot.
     gpu.EnableLight(0, false);
     const GpuVertexNormal fan[] = {
@@ -103,9 +108,9 @@ TEST_F(LightTest, FogFollowsTheEyeDistance) {
     set_fog(true, 0xFF0000, 15900, 16100);
     ApplyStates();
     const uint32_t red = 0xFFFF0000u;
-    Square(0, 0, 8, 16, 0, 0, 0, 0, red);      // half way: half fog
-    Square(8, 0, 16, 8, -100, 0, 0, 0, red);   // at the start: no fog
-    Square(8, 8, 16, 16, 200, 0, 0, 0, red);   // beyond the end: all fog
+    Square(0, 0, 8, 16, 0, 0, 0, 0, red);     // half way: half fog
+    Square(8, 0, 16, 8, -100, 0, 0, 0, red);  // at the start: no fog
+    Square(8, 8, 16, 16, 200, 0, 0, 0, red);  // beyond the end: all fog
     TBitmap32 f = Frame();
     ExpectNear(RgbAt(f, 4, 8), {128, 0, 128}, 1);
     ExpectNear(RgbAt(f, 12, 4), {255, 0, 0}, 0);

@@ -1,14 +1,14 @@
 // Transitions: the built-in kinds drawn over two pictures at their halfway
 // frame, defined kinds calling their function, and the run without a capture.
+#include "graphics/Graphics_Transition.h"
+#include "data/Game_Session.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Fixture.h"
-#include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
-#include "data/Game_Session.h"
-#include "platform/Platform_Clock.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Function.h"
+#include "platform/Platform_Clock.h"
 
 namespace qr {
 namespace {
@@ -59,7 +59,9 @@ void RecordArguments(CInstance*, CInstance*, int argc, RValue* args, RValue&) {
     for (int i = 0; i < 5 && i < argc; ++i) g_args[i] = args[i];
 }
 
-EErrorChoice Ignore(std::string_view, bool) { return EErrorChoice::Ignore; }
+EErrorChoice Ignore(std::string_view, bool) {
+    return EErrorChoice::Ignore;
+}
 
 TEST_F(TransitionTest, DefinedKindsCallTheirFunction) {
     StartDevice(32, 32);
@@ -147,7 +149,7 @@ TEST_F(TransitionTest, FramesWaitForOneBlankEachInRealTime) {
     set_vsync(false);
     int32_t hz = display_frequency();
     int64_t period = 1000000 / (hz > 0 ? hz : 60);
-    EXPECT_GE(took, 5 * period);  // six blanks: the first may come at once
+    EXPECT_GE(took, 5 * period);   // six blanks: the first may come at once
     EXPECT_LT(took, 10 * period);  // not two a frame
 }
 

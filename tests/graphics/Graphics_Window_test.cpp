@@ -39,10 +39,8 @@ TEST_F(WindowTest, DestinationRectangleByScale) {
         int32_t cw, ch;
         RRect expected;
     } rows[] = {
-        {1, 640, 480, {160, 120, 320, 240}},
-        {0, 640, 480, {0, 0, 640, 480}},
-        {-1, 640, 480, {0, 0, 640, 480}},
-        {-1, 700, 480, {30, 0, 640, 480}},
+        {1, 640, 480, {160, 120, 320, 240}}, {0, 640, 480, {0, 0, 640, 480}},
+        {-1, 640, 480, {0, 0, 640, 480}},    {-1, 700, 480, {30, 0, 640, 480}},
         {1.5, 640, 480, {80, 60, 480, 360}},
     };
     for (const auto& r : rows) {
@@ -149,7 +147,7 @@ TEST_F(WindowTest, DisplayModesAnswerHonestly) {
     EXPECT_TRUE(change_display(0, 0, 0, 32));  // only the depth, which is the current one
     EXPECT_TRUE(test_display(1024, 768, 0, 0));
     EXPECT_FALSE(change_display(800, 600, 0, 0));  // the mode cannot be switched here
-    EXPECT_TRUE(test_display(0, 0, 0, 24));  // 24 bits count as 32
+    EXPECT_TRUE(test_display(0, 0, 0, 24));        // 24 bits count as 32
     EXPECT_EQ(display_depth(), 32);
 }
 

@@ -86,14 +86,29 @@ TEST(Compile, DeepNestingIsRejectedNotCrashed) {
 TEST(Compile, NumbersAndExpressionCode) {
     test::ResetLanguage();
     const RRow rows[] = {
-        {"$1F", "31"},         {"$1f", "31"},       {"$ff", "255"},
-        {"1.5.5", "1.55"},     {".25", "0.25"},     {"1.", "1"},
-        {"0.3", "0.30000000000000004"},             {"0.7", "0.70000000000000007"},
-        {"2.5", "2.5"},        {"$", "0"},          {"1e5", "1"},
-        {"3 4", "3"},          {"", "0"},           {"2 * 3 + 4", "10"},
-        {"'it''s'", "it"},     {"\"it's\"", "it's"}, {"'say \"hi\"'", "say \"hi\""},
-        {"'open", "open   "},  {"c_red", "255"},    {"ev_user15", "25"},
-        {"vk_f12", "123"},     {"vk_numpad9", "105"}, {"ev_joystick2_button8", "43"},
+        {"$1F", "31"},
+        {"$1f", "31"},
+        {"$ff", "255"},
+        {"1.5.5", "1.55"},
+        {".25", "0.25"},
+        {"1.", "1"},
+        {"0.3", "0.30000000000000004"},
+        {"0.7", "0.70000000000000007"},
+        {"2.5", "2.5"},
+        {"$", "0"},
+        {"1e5", "1"},
+        {"3 4", "3"},
+        {"", "0"},
+        {"2 * 3 + 4", "10"},
+        {"'it''s'", "it"},
+        {"\"it's\"", "it's"},
+        {"'say \"hi\"'", "say \"hi\""},
+        {"'open", "open   "},
+        {"c_red", "255"},
+        {"ev_user15", "25"},
+        {"vk_f12", "123"},
+        {"vk_numpad9", "105"},
+        {"ev_joystick2_button8", "43"},
         {"If", "error: Error in expression:If\r position 1: Unknown variable If"},
     };
     for (const RRow& r : rows) EXPECT_EQ(test::EvalExpression(r.source), r.expected) << r.source;
@@ -101,8 +116,9 @@ TEST(Compile, NumbersAndExpressionCode) {
     ASSERT_TRUE(constant.Compile());
     EXPECT_EQ(constant.Kind(), CODE_CONSTANT);
     EXPECT_FALSE(constant.Compile());
-    EXPECT_EQ(CodeErrorMessage(),
-              "Error in expression:2 * 3 + 4\r position 1: Internal Error: Recompiling compiled code.");
+    EXPECT_EQ(
+        CodeErrorMessage(),
+        "Error in expression:2 * 3 + 4\r position 1: Internal Error: Recompiling compiled code.");
 }
 
 #ifdef QR_TEST_BUILD
@@ -121,16 +137,20 @@ TEST(Compile, TreeShapes) {
     const std::string c = std::to_string(VariableId("c"));
     const std::string x = std::to_string(VariableId("x"));
     const RRow rows[] = {
-        {"a || b && c", "(1011 201 (1011 202 (8 " + a + " @-6) (8 " + b + " @-6)) (8 " + c + " @-6))"},
-        {"a == b | c", "(1011 206 (8 " + a + " @-6) (1011 217 (8 " + b + " @-6) (8 " + c + " @-6)))"},
+        {"a || b && c",
+         "(1011 201 (1011 202 (8 " + a + " @-6) (8 " + b + " @-6)) (8 " + c + " @-6))"},
+        {"a == b | c",
+         "(1011 206 (8 " + a + " @-6) (1011 217 (8 " + b + " @-6) (8 " + c + " @-6)))"},
         {"-a.b", "(1010 211 (7 " + b + " (8 " + a + " @-6)))"},
         {"-a * b", "(1011 212 (1010 211 (8 " + a + " @-6)) (8 " + b + " @-6))"},
         {"1 < 2 < 3", "(5 1.000000)"},
         {"other.x", "(8 " + x + " @-2)"},
     };
     for (const RRow& r : rows) EXPECT_EQ(Tree(r.source, true), r.expected) << r.source;
-    EXPECT_EQ(Tree("var x; x = 1;"), "(1000 (29 (5 0.000000)) (101 101 (8 " + x + " @-7) (5 1.000000)))");
-    EXPECT_EQ(Tree("x = 1; var x;"), "(1000 (101 101 (8 " + x + " @-6) (5 1.000000)) (29 (5 0.000000)))");
+    EXPECT_EQ(Tree("var x; x = 1;"),
+              "(1000 (29 (5 0.000000)) (101 101 (8 " + x + " @-7) (5 1.000000)))");
+    EXPECT_EQ(Tree("x = 1; var x;"),
+              "(1000 (101 101 (8 " + x + " @-6) (5 1.000000)) (29 (5 0.000000)))");
     EXPECT_EQ(Tree("x = a = b"),
               "(1000 (101 101 (8 " + x + " @-6) (1011 101 (8 " + a + " @-6) (8 " + b + " @-6))))");
     EXPECT_EQ(Tree(";"), "(1000 (-1))");

@@ -22,12 +22,15 @@ std::string Located(const std::string& source, bool expression) {
 }
 
 TEST(ErrorRoutine, LocatedMessages) {
-    EXPECT_EQ(Located("@", false), "Error in code at line 1:\r   @\r  ^\rat position 1: Unexpected symbol.");
+    EXPECT_EQ(Located("@", false),
+              "Error in code at line 1:\r   @\r  ^\rat position 1: Unexpected symbol.");
     EXPECT_EQ(Located("x = 1\r\ny = @", false),
               "Error in code at line 2:\r   \ny = @\r       ^\rat position 6: Unexpected symbol.");
-    EXPECT_EQ(Located("x = 1\ny = @", false),
-              "Error in code at line 2:\r   x = 1\ny = @\r      ^\rat position 5: Unexpected symbol.");
-    EXPECT_EQ(Located("1 +", true), "Error in expression:1 +\r position 3: Unexpected symbol in expression.");
+    EXPECT_EQ(
+        Located("x = 1\ny = @", false),
+        "Error in code at line 2:\r   x = 1\ny = @\r      ^\rat position 5: Unexpected symbol.");
+    EXPECT_EQ(Located("1 +", true),
+              "Error in expression:1 +\r position 3: Unexpected symbol in expression.");
 }
 
 TEST(ErrorRoutine, HeadingsNameTheContext) {
@@ -35,15 +38,19 @@ TEST(ErrorRoutine, HeadingsNameTheContext) {
     Game().objects.items.resize(3);
     Game().objects.names = {"", "", "obj_player"};
     Game().objects.items[2] = nullptr;  // a missing object reads "<undefined>"
-    SetEventNameHandler([](int32_t t, int32_t n) { return "Event " + std::to_string(t) + "/" + std::to_string(n); });
+    SetEventNameHandler([](int32_t t, int32_t n) {
+        return "Event " + std::to_string(t) + "/" + std::to_string(n);
+    });
     ErrorContext() = {3, 1, 4, 2};
-    EXPECT_EQ(RuntimeErrorText("boom", true),
-              "FATAL ERROR in\r\naction number 5\r\nof Event 3/1\r\nfor object <undefined>:\r\n\r\nboom");
+    EXPECT_EQ(
+        RuntimeErrorText("boom", true),
+        "FATAL ERROR in\r\naction number 5\r\nof Event 3/1\r\nfor object <undefined>:\r\n\r\nboom");
     Game().timelines.names = {"tl_intro"};
     Game().timelines.items.resize(1);
     ErrorContext() = {kTimeLineEventType, 30, 0, 0};
-    EXPECT_EQ(RuntimeErrorText("boom", false),
-              "ERROR in\r\naction number 1\r\nat time step 30\r\nof time line tl_intro:\r\n\r\nboom");
+    EXPECT_EQ(
+        RuntimeErrorText("boom", false),
+        "ERROR in\r\naction number 1\r\nat time step 30\r\nof time line tl_intro:\r\n\r\nboom");
     SetEventNameHandler(nullptr);
     ErrorContext() = {};
     Game().objects.Clear();

@@ -22,7 +22,8 @@ std::string Folded(const RRow& r) {
 
 std::string AtRunTime(const RRow& r) {
     test::Output().clear();
-    std::string s = test::RunProgram("a = " + r.left + "; b = " + r.right + "; __out(a " + r.op + " b)");
+    std::string s =
+        test::RunProgram("a = " + r.left + "; b = " + r.right + "; __out(a " + r.op + " b)");
     if (s.rfind("error ", 0) == 0) return s.substr(s.find(": ") + 2);
     if (!s.empty() && s.back() == '\n') s.pop_back();
     return s;
@@ -108,13 +109,23 @@ TEST(Operators, BinaryFoldedAndAtRunTime) {
 TEST(Operators, Unary) {
     test::ResetLanguage();
     const std::pair<std::string, std::string> rows[] = {
-        {"!0.4", "1"}, {"!0.5", "0"}, {"not 0", "1"}, {"~0", "-1"}, {"~2.5", "-3"},
-        {"- -2", "2"}, {"+3", "3"},
-        {"-'a'", "compile: Error in expression:-'a'\r position 2: Wrong type of arguments to unary operator."},
-        {"!'a'", "compile: Error in expression:!'a'\r position 2: Wrong type of arguments to unary operator."},
+        {"!0.4", "1"},
+        {"!0.5", "0"},
+        {"not 0", "1"},
+        {"~0", "-1"},
+        {"~2.5", "-3"},
+        {"- -2", "2"},
+        {"+3", "3"},
+        {"-'a'",
+         "compile: Error in expression:-'a'\r position 2: Wrong type of arguments to unary "
+         "operator."},
+        {"!'a'",
+         "compile: Error in expression:!'a'\r position 2: Wrong type of arguments to unary "
+         "operator."},
     };
     for (const auto& [source, expected] : rows) EXPECT_EQ(test::EvalExpression(source), expected);
-    EXPECT_EQ(test::RunProgram("s = 'a'; x = -s"), "error 15: Wrong type of arguments to unary operator.");
+    EXPECT_EQ(test::RunProgram("s = 'a'; x = -s"),
+              "error 15: Wrong type of arguments to unary operator.");
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ void Destroy(CInstance* self, CInstance*, int, RValue*, RValue&) {
 // Built-ins with real cores: __sqrt reports on a negative argument, __sub
 // takes two; __tick counts its calls (state: it has no core), __draw too.
 void Sqrt(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    if (args[0].Real() < 0) ReportRuntimeError("Cannot apply sqrt to negative number.", false);
-    else result.SetReal(std::sqrt(args[0].Real()));
+    if (args[0].Real() < 0)
+        ReportRuntimeError("Cannot apply sqrt to negative number.", false);
+    else
+        result.SetReal(std::sqrt(args[0].Real()));
 }
 bool SqrtCore(double a, double, double& result) {
     if (a < 0) return false;
@@ -60,7 +62,9 @@ bool SubCore(double a, double b, double& result) {
     return true;
 }
 int g_ticks = 0;
-void Tick(CInstance*, CInstance*, int, RValue*, RValue& result) { result.SetReal(++g_ticks); }
+void Tick(CInstance*, CInstance*, int, RValue*, RValue& result) {
+    result.SetReal(++g_ticks);
+}
 // __draw(k): the next tick times k, with a core that changes state as random's does.
 void Draw(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     result.SetReal(++g_ticks * args[0].Real());
@@ -148,7 +152,8 @@ CInstance* CTestWorld::MakeTemporary() {
 }
 
 void CTestWorld::FreeTemporary(CInstance* inst) {
-    std::erase_if(m_temporary, [&](auto& p) { return reinterpret_cast<CInstance*>(p.get()) == inst; });
+    std::erase_if(m_temporary,
+                  [&](auto& p) { return reinterpret_cast<CInstance*>(p.get()) == inst; });
 }
 
 std::string& Output() {
@@ -160,8 +165,10 @@ std::string Show(const RValue& v) {
     if (v.IsString()) return v.String();
     double r = v.Real();
     char buf[64];
-    if (r == std::floor(r) && std::fabs(r) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", r);
-    else std::snprintf(buf, sizeof buf, "%.17g", r);
+    if (r == std::floor(r) && std::fabs(r) < 1e15)
+        std::snprintf(buf, sizeof buf, "%.0f", r);
+    else
+        std::snprintf(buf, sizeof buf, "%.17g", r);
     return buf;
 }
 
@@ -201,7 +208,8 @@ std::string RunProgram(const std::string& source) {
     if (g_world->Count() == 0) g_world->Add(0);
     RValue result;
     CInstance* self = g_world->At(0);
-    if (!ExecuteCode(self, self, code, result)) return Output() + "error " + Brief(CodeErrorMessage());
+    if (!ExecuteCode(self, self, code, result))
+        return Output() + "error " + Brief(CodeErrorMessage());
     return Output();
 }
 

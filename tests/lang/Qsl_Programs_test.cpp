@@ -28,7 +28,8 @@ std::string RunQslFile(const std::string& text) {
         size_t nameEnd = text.find('\n', at);
         size_t next = text.find(tag, nameEnd);
         std::string name = text.substr(at + tag.size(), nameEnd - at - tag.size());
-        scripts.emplace_back(name, text.substr(nameEnd + 1, next == std::string::npos ? next : next - nameEnd - 1));
+        scripts.emplace_back(
+            name, text.substr(nameEnd + 1, next == std::string::npos ? next : next - nameEnd - 1));
         at = next;
     }
     test::ResetLanguage();

@@ -24,7 +24,8 @@ struct RRow {
 
 void DefineCommonScripts() {
     ASSERT_TRUE(test::DefineScripts({
-        {"scr_args", "__out(argument0, argument1, argument2, argument15, argument[1], argument[16])"},
+        {"scr_args",
+         "__out(argument0, argument1, argument2, argument15, argument[1], argument[16])"},
         {"scr_set", "argument0 = 5; __out(argument0)"},
         {"scr_last", "a = 3"},
         {"scr_empty", ""},
@@ -49,19 +50,22 @@ TEST(Scripts, ArgumentsResultsAndFailures) {
          "error In script scr_outer:\rIn script scr_fail:\rError in code at line 1:\r   x = "
          "undefined_thing\r      ^\rat position 5: Unknown variable undefined_thing"},
         {"x = script_execute(scr_fail); __out(x)",
-         "shown: ERROR in\r\naction number 1\r\nof <Unknown Event>\r\nfor object <undefined>:\r\n\r\n"
+         "shown: ERROR in\r\naction number 1\r\nof <Unknown Event>\r\nfor object "
+         "<undefined>:\r\n\r\n"
          "In script scr_fail:\rError in code at line 1:\r   x = undefined_thing\r      ^\rat "
          "position 5: Unknown variable undefined_thing\nERROR\n"},
         {"__out(script_execute(scr_ret, 4), script_execute(99))",
          "shown: ERROR in\r\naction number 1\r\nof <Unknown Event>\r\nfor object "
          "<undefined>:\r\n\r\nTrying to execute non-existing script.\n5 0\n"},
-        {"argument1 = 'keep'; x = execute_string('return argument0 + argument1 + 1', 5); __out(x, argument1)",
+        {"argument1 = 'keep'; x = execute_string('return argument0 + argument1 + 1', 5); __out(x, "
+         "argument1)",
          "6 keep\n"},
         {"execute_string('x = '); __out('on')",
          "shown: COMPILATION ERROR in string to be executed\rError in code at line 1:\r   x = \r"
          "     ^\rat position 4: Unexpected symbol in expression.\non\n"},
         {"execute_string('x = y'); __out('on')",
-         "shown: ERROR in\r\naction number 1\r\nof <Unknown Event>\r\nfor object <undefined>:\r\n\r\n"
+         "shown: ERROR in\r\naction number 1\r\nof <Unknown Event>\r\nfor object "
+         "<undefined>:\r\n\r\n"
          "Error in code at line 1:\r   x = y\r      ^\rat position 5: Unknown variable y\non\n"},
         {"execute_string(); execute_file('/nonexistent/file.qsl'); __out(1)",
          "shown: ERROR in\r\naction number 1\r\nof <Unknown Event>\r\nfor object "
@@ -82,7 +86,8 @@ TEST(Scripts, LocalsBelongToOneRun) {
         {"__out(scr_keep(3))", "60\n"},  // 0, then 0 + 10, 10 + 20, 30 + 30
         {"x = scr_mark(1); x = scr_mark(0)",
          "error In script scr_mark:\rError in code at line 1:\r   var v; if (argument0) v = 1 else "
-         "return v\r                                          ^\rat position 41: Unknown variable v"},
+         "return v\r                                          ^\rat position 41: Unknown variable "
+         "v"},
         {"x = scr_row(1); x = scr_row(0)",
          "error In script scr_row:\rError in code at line 1:\r   var a; if (argument0) a[2, 3] = 1 "
          "else return a[2, 3]\r                                                ^\rat position 47: "
@@ -92,7 +97,9 @@ TEST(Scripts, LocalsBelongToOneRun) {
     for (const RRow& r : rows) {
         test::ResetLanguage();
         ASSERT_TRUE(test::DefineScripts({
-            {"scr_fact", "var r; if (argument0 <= 1) return 1; r = scr_fact(argument0 - 1); return argument0 * r"},
+            {"scr_fact",
+             "var r; if (argument0 <= 1) return 1; r = scr_fact(argument0 - 1); return argument0 * "
+             "r"},
             {"scr_keep", "var s; s = argument0; if (s > 0) s = scr_keep(s - 1) + s * 10; return s"},
             {"scr_mark", "var v; if (argument0) v = 1 else return v"},
             {"scr_row", "var a; if (argument0) a[2, 3] = 1 else return a[2, 3]"},
@@ -134,13 +141,15 @@ TEST(Scripts, TooDeepIsReportedAtTheCallThatWentTooDeep) {
     for (bool fast : {false, true}) {
         SetFastForms(fast);
         test::ResetLanguage();
-        ASSERT_TRUE(test::DefineScripts({{"scr_a", "x = 1; return scr_b(__out('arg')) + 1"}, {"scr_b", "return 2"}}));
+        ASSERT_TRUE(test::DefineScripts(
+            {{"scr_a", "x = 1; return scr_b(__out('arg')) + 1"}, {"scr_b", "return 2"}}));
         SetExecutionDepthLimit(36);
         EXPECT_EQ(test::RunProgram("__out(scr_a())"), "arg\n3\n");
         test::Output().clear();
         SetExecutionDepthLimit(35);
         EXPECT_EQ(test::RunProgram("__out(scr_a())"),
-                  "error In script scr_a:\rError in code at line 1:\r   x = 1; return scr_b(__out('arg')) + 1\r"
+                  "error In script scr_a:\rError in code at line 1:\r   x = 1; return "
+                  "scr_b(__out('arg')) + 1\r"
                   "                ^\rat position 15: Calls are nested too deeply.");
     }
     SetFastForms(true);
@@ -210,7 +219,8 @@ TEST(Constants, BuiltinTableAndLookupOrder) {
 
 TEST(Constants, UserConstants) {
     test::ResetLanguage();
-    SetPlainMessageHandler([](std::string_view t) { test::Output() += "plain: " + std::string(t) + "\n"; });
+    SetPlainMessageHandler(
+        [](std::string_view t) { test::Output() += "plain: " + std::string(t) + "\n"; });
     const std::vector<RUserConstantText> good = {
         {" speed ", "c_white - 1"}, {"c_red", "1"}, {"twice", "speed * 2"}, {"name", "'n' + 'm'"}};
     ASSERT_TRUE(DefineUserConstants(good));

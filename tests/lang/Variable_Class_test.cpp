@@ -9,7 +9,9 @@
 namespace qr {
 namespace {
 
-constexpr int64_t F(int64_t i, int64_t j) { return i * kArrayRowSize + j; }
+constexpr int64_t F(int64_t i, int64_t j) {
+    return i * kArrayRowSize + j;
+}
 
 TEST(VariableList, ElementsAreSparseByRow) {
     test::ResetLanguage();
@@ -22,17 +24,19 @@ TEST(VariableList, ElementsAreSparseByRow) {
         int64_t flat;
         const char* expected;  // null: missing
     } rows[] = {
-        {100000, 0, "5"},      {100000, F(3, 0), "0"}, {100000, F(3, 1), "0"},
+        {100000, 0, "5"},       {100000, F(3, 0), "0"},     {100000, F(3, 1), "0"},
         {100000, F(3, 2), "1"}, {100000, F(2, 5), nullptr}, {100000, F(4, 0), nullptr},
-        {100001, 1, "0"},      {100001, 4, "0"},       {100001, 5, "b"},
-        {100001, 6, nullptr},  {100002, 0, nullptr},
+        {100001, 1, "0"},       {100001, 4, "0"},           {100001, 5, "b"},
+        {100001, 6, nullptr},   {100002, 0, nullptr},
     };
     for (const Row& r : rows) {
         RValue v(-1.0);
         bool found = s.GetVar(r.id, r.flat, v);
         EXPECT_EQ(found, r.expected != nullptr) << r.id << " " << r.flat;
-        if (r.expected) EXPECT_EQ(test::Show(v), r.expected) << r.id << " " << r.flat;
-        else EXPECT_EQ(v.Real(), -1.0);  // untouched
+        if (r.expected)
+            EXPECT_EQ(test::Show(v), r.expected) << r.id << " " << r.flat;
+        else
+            EXPECT_EQ(v.Real(), -1.0);  // untouched
     }
     GameSettings().UninitializedAsZero = true;
     RValue v(-1.0);

@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 class IncludedFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("qr_included_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = fs::temp_directory_path() /
+               ("qr_included_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "cwd");
         fs::create_directories(root / "tmp");
@@ -70,7 +71,7 @@ TEST_F(IncludedFiles, ExportKindsWriteWhereTheySay) {
     EXPECT_EQ(Read(root / "tmp" / "temp.txt"), "ok");
     EXPECT_EQ(Read(root / "cwd" / "here.txt"), "ok");
     EXPECT_EQ(Read(root / "out" / "deep" / "there.txt"), "ok");
-    EXPECT_FALSE(Game().includedFiles[4]->Stored);  // unknown kind: nothing written, released
+    EXPECT_FALSE(Game().includedFiles[4]->Stored);   // unknown kind: nothing written, released
     EXPECT_FALSE(Export(*Game().includedFiles[1]));  // released: a second export writes nothing
 
     RemoveIncludedFiles();
@@ -119,7 +120,8 @@ TEST_F(IncludedFiles, SecureModeRefusals) {
     CDataFile& folder = Add("y.txt", EXPORT_FOLDER);
     folder.ExportFolder = (root / "out").string();
     EXPECT_FALSE(Export(folder));
-    EXPECT_NE(LastErrorText().find("In secure mode you cannot export a data file to an indicated directory."),
+    EXPECT_NE(LastErrorText().find(
+                  "In secure mode you cannot export a data file to an indicated directory."),
               std::string_view::npos);
     EXPECT_FALSE(fs::exists(root / "out"));
 

@@ -127,7 +127,8 @@ TEST(Catalogue, FunctionsOfLaterWorkSayTheyAreNotAvailable) {
         const RFunctionRow& row = FunctionAt(i);
         if (row.handler != FunctionNotYetAvailable) continue;
         std::vector<RValue> args(size_t(row.argc < 0 ? 0 : row.argc));
-        EXPECT_EQ(ErrorOf(row.name, args), "The function " + std::string(row.name) + " is not yet available.");
+        EXPECT_EQ(ErrorOf(row.name, args),
+                  "The function " + std::string(row.name) + " is not yet available.");
         ++checked;
     }
 }

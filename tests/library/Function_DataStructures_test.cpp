@@ -17,7 +17,9 @@ using test::Call;
 using test::ErrorOf;
 using test::Show;
 
-RValue S(const char* s) { return RValue(s); }
+RValue S(const char* s) {
+    return RValue(s);
+}
 
 constexpr const char* kNoStructure = "Data structure with index does not exist.";
 constexpr const char* kDamaged = "Data structure string is damaged.";
@@ -26,7 +28,8 @@ constexpr const char* kDamaged = "Data structure string is damaged.";
 std::string ListText(const RValue& id) {
     std::string out;
     const int n = int(Call("ds_list_size", {id}).Real());
-    for (int i = 0; i < n; ++i) out += (i ? " " : "") + Show(Call("ds_list_find_value", {id, double(i)}));
+    for (int i = 0; i < n; ++i)
+        out += (i ? " " : "") + Show(Call("ds_list_find_value", {id, double(i)}));
     return out;
 }
 
@@ -71,9 +74,10 @@ TEST_F(DataStructures, ComparisonUsesThePrecisionAndPutsRealsBeforeStrings) {
 }
 
 TEST_F(DataStructures, MissingContainersReportAndGiveZero) {
-    const char* calls[][2] = {{"ds_stack_size", "ds_stack_destroy"}, {"ds_queue_size", "ds_queue_destroy"},
-                              {"ds_list_size", "ds_list_destroy"},   {"ds_map_size", "ds_map_destroy"},
-                              {"ds_priority_size", "ds_priority_destroy"}, {"ds_grid_width", "ds_grid_destroy"}};
+    const char* calls[][2] = {
+        {"ds_stack_size", "ds_stack_destroy"},       {"ds_queue_size", "ds_queue_destroy"},
+        {"ds_list_size", "ds_list_destroy"},         {"ds_map_size", "ds_map_destroy"},
+        {"ds_priority_size", "ds_priority_destroy"}, {"ds_grid_width", "ds_grid_destroy"}};
     for (const auto& c : calls) {
         RValue out = 5.0;
         EXPECT_EQ(ErrorOf(c[0], {99.0}, &out), kNoStructure) << c[0];
@@ -121,14 +125,11 @@ TEST_F(DataStructures, ListEditing) {
         const char* after;
     };
     const Row rows[] = {
-        {"ds_list_insert", {3.0, 9.0}, "0 1 2 9"},   // at size: appends
-        {"ds_list_insert", {4.0, 9.0}, "0 1 2"},     // beyond size: nothing
-        {"ds_list_insert", {-1.0, 9.0}, "0 1 2"},
-        {"ds_list_insert", {0.0, 9.0}, "9 0 1 2"},
-        {"ds_list_replace", {2.0, 9.0}, "0 1 9"},
-        {"ds_list_replace", {3.0, 9.0}, "0 1 2"},
-        {"ds_list_delete", {1.0, 0.0}, "0 2"},
-        {"ds_list_delete", {3.0, 0.0}, "0 1 2"},
+        {"ds_list_insert", {3.0, 9.0}, "0 1 2 9"},  // at size: appends
+        {"ds_list_insert", {4.0, 9.0}, "0 1 2"},    // beyond size: nothing
+        {"ds_list_insert", {-1.0, 9.0}, "0 1 2"},  {"ds_list_insert", {0.0, 9.0}, "9 0 1 2"},
+        {"ds_list_replace", {2.0, 9.0}, "0 1 9"},  {"ds_list_replace", {3.0, 9.0}, "0 1 2"},
+        {"ds_list_delete", {1.0, 0.0}, "0 2"},     {"ds_list_delete", {3.0, 0.0}, "0 1 2"},
     };
     for (const Row& row : rows) {
         const RValue l = Call("ds_list_create");
@@ -138,7 +139,8 @@ TEST_F(DataStructures, ListEditing) {
         Call(row.call, args);
         std::string got = ListText(l);
         std::string want;
-        for (char c : std::string(row.after)) want += c == ' ' ? " " : std::to_string(c - '0') + ".000000";
+        for (char c : std::string(row.after))
+            want += c == ' ' ? " " : std::to_string(c - '0') + ".000000";
         EXPECT_EQ(got, want) << row.call << " " << Show(row.args[0]);
         Call("ds_list_destroy", {l});
     }
@@ -169,7 +171,8 @@ TEST_F(DataStructures, ListSortIsStableAscendingAndReversesEqualsDescending) {
     }
     std::stable_sort(ref.begin(), ref.end());
     Call("ds_list_sort", {big, 1.0});
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(Call("ds_list_find_value", {big, double(i)}).Real(), ref[i]);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(Call("ds_list_find_value", {big, double(i)}).Real(), ref[i]);
 }
 
 TEST_F(DataStructures, ShuffleKeepsTheValuesAndFollowsTheSeed) {
@@ -209,15 +212,16 @@ TEST_F(DataStructures, MapOrderDuplicatesAndNeighbours) {
         RValue want;
     };
     const Row rows[] = {
-        {"ds_map_find_previous", 2.0, 1.0}, {"ds_map_find_previous", 1.0, 0.0},
+        {"ds_map_find_previous", 2.0, 1.0},       {"ds_map_find_previous", 1.0, 0.0},
         {"ds_map_find_previous", S("b"), S("a")}, {"ds_map_find_previous", 1.5, 1.0},
-        {"ds_map_find_next", 1.0, 2.0}, {"ds_map_find_next", 2.0, S("a")},
-        {"ds_map_find_next", S("a"), 0.0}, {"ds_map_find_next", -9.0, 1.0},
-        {"ds_map_find_value", 7.0, 0.0}, {"ds_map_exists", S("a"), 1.0},
+        {"ds_map_find_next", 1.0, 2.0},           {"ds_map_find_next", 2.0, S("a")},
+        {"ds_map_find_next", S("a"), 0.0},        {"ds_map_find_next", -9.0, 1.0},
+        {"ds_map_find_value", 7.0, 0.0},          {"ds_map_exists", S("a"), 1.0},
         {"ds_map_exists", S("A"), 0.0},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(Show(Call(row.call, {m, row.key})), Show(row.want)) << row.call << " " << Show(row.key);
+        EXPECT_EQ(Show(Call(row.call, {m, row.key})), Show(row.want))
+            << row.call << " " << Show(row.key);
     EXPECT_EQ(Call("ds_map_find_last", {m}).String(), "a");
     Call("ds_map_clear", {m});
     EXPECT_EQ(Call("ds_map_find_first", {m}).Real(), 0);
@@ -231,7 +235,8 @@ TEST_F(DataStructures, MapAgreesWithAReferenceAcrossChunks) {
         // String keys "s100".."s799" sort as their numbers do. Mixed keys, in the
         // same order: negatives, fractions, small integers, far-apart integers, strings.
         auto key = [&](int k) {
-            if (kind == STRINGS || (kind == MIXED && k >= 650)) return S(("s" + std::to_string(100 + k)).c_str());
+            if (kind == STRINGS || (kind == MIXED && k >= 650))
+                return S(("s" + std::to_string(100 + k)).c_str());
             if (kind == INTEGERS || (k >= 200 && k < 600)) return RValue(double(k));
             return RValue(k < 100 ? k - 100.0 : k < 200 ? k + 0.5 : k * 1e7);
         };
@@ -246,7 +251,8 @@ TEST_F(DataStructures, MapAgreesWithAReferenceAcrossChunks) {
                 if (auto it = ref.find(k); it != ref.end()) ref.erase(it);
             } else if (op == 1) {  // lookups between the additions
                 auto it = ref.find(k);
-                ASSERT_EQ(Call("ds_map_find_value", {m, key(k)}).Real(), it == ref.end() ? 0 : it->second);
+                ASSERT_EQ(Call("ds_map_find_value", {m, key(k)}).Real(),
+                          it == ref.end() ? 0 : it->second);
             } else {
                 Call("ds_map_add", {m, key(k), double(i)});
                 ref.emplace(k, i);
@@ -255,9 +261,11 @@ TEST_F(DataStructures, MapAgreesWithAReferenceAcrossChunks) {
         ASSERT_EQ(Call("ds_map_size", {m}).Real(), double(ref.size()));
         for (int k = 0; k < 700; ++k) {
             auto it = ref.find(k);
-            ASSERT_EQ(Call("ds_map_find_value", {m, key(k)}).Real(), it == ref.end() ? 0 : it->second);
+            ASSERT_EQ(Call("ds_map_find_value", {m, key(k)}).Real(),
+                      it == ref.end() ? 0 : it->second);
             auto next = ref.upper_bound(k);
-            ASSERT_EQ(Show(Call("ds_map_find_next", {m, key(k)})), Show(next == ref.end() ? RValue() : key(next->first)));
+            ASSERT_EQ(Show(Call("ds_map_find_next", {m, key(k)})),
+                      Show(next == ref.end() ? RValue() : key(next->first)));
         }
         // The written string lists the pairs in order; reading it back gives the same map.
         const RValue copy = Call("ds_map_create");
@@ -350,10 +358,13 @@ TEST_F(DataStructures, GridCells) {
     EXPECT_EQ(Call("ds_grid_width", {empty}).Real(), 0);
     EXPECT_EQ(Call("ds_grid_get_sum", {empty, 0.0, 0.0, 5.0, 5.0}).Real(), 0);
     RValue out;
-    EXPECT_EQ(ErrorOf("ds_grid_create", {1e12, 1e12}, &out), "Not enough memory for a grid of that size.");
+    EXPECT_EQ(ErrorOf("ds_grid_create", {1e12, 1e12}, &out),
+              "Not enough memory for a grid of that size.");
     EXPECT_EQ(out.Real(), -1);
-    EXPECT_EQ(ErrorOf("ds_grid_resize", {g, 1e12, 1.0}), "Not enough memory for a grid of that size.");
-    EXPECT_EQ(ErrorOf("ds_grid_resize", {g, 20000.0, 20000.0}), "Not enough memory for a grid of that size.");
+    EXPECT_EQ(ErrorOf("ds_grid_resize", {g, 1e12, 1.0}),
+              "Not enough memory for a grid of that size.");
+    EXPECT_EQ(ErrorOf("ds_grid_resize", {g, 20000.0, 20000.0}),
+              "Not enough memory for a grid of that size.");
     EXPECT_EQ(Call("ds_grid_width", {g}).Real(), 4);
 }
 
@@ -361,7 +372,8 @@ TEST_F(DataStructures, GridCells) {
 RValue NumberedGrid() {
     const RValue g = Call("ds_grid_create", {4.0, 3.0});
     for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 3; ++y) Call("ds_grid_set", {g, double(x), double(y), double(x * 10 + y)});
+        for (int y = 0; y < 3; ++y)
+            Call("ds_grid_set", {g, double(x), double(y), double(x * 10 + y)});
     return g;
 }
 
@@ -378,7 +390,7 @@ TEST_F(DataStructures, GridRegionsAndDisks) {
         {"ds_grid_get_max", {0.0, 0.0, 9.0, 9.0}, 32},
         {"ds_grid_get_min", {1.0, 1.0, 9.0, 9.0}, 11},
         {"ds_grid_get_mean", {0.0, 0.0, 1.0, 0.0}, 5},
-        {"ds_grid_get_sum", {5.0, 5.0, 9.0, 9.0}, 0},                  // outside entirely
+        {"ds_grid_get_sum", {5.0, 5.0, 9.0, 9.0}, 0},  // outside entirely
         {"ds_grid_value_exists", {0.0, 0.0, 3.0, 2.0, 21.0}, 1},
         {"ds_grid_value_exists", {0.0, 0.0, 1.0, 2.0, 21.0}, 0},
         {"ds_grid_value_x", {0.0, 0.0, 3.0, 2.0, 31.0}, 3},
@@ -387,7 +399,7 @@ TEST_F(DataStructures, GridRegionsAndDisks) {
         {"ds_grid_get_disk_max", {1.0, 1.0, 1.0}, 21},
         {"ds_grid_get_disk_mean", {1.0, 1.0, 0.0}, 11},
         {"ds_grid_get_disk_sum", {0.5, 0.5, 0.75}, 0 + 1 + 10 + 11},
-        {"ds_grid_value_disk_exists", {0.0, 0.0, 1.0, 11.0}, 0},       // corner too far
+        {"ds_grid_value_disk_exists", {0.0, 0.0, 1.0, 11.0}, 0},  // corner too far
         {"ds_grid_value_disk_x", {3.0, 2.0, 1.5, 22.0}, 2},
         {"ds_grid_value_disk_y", {3.0, 2.0, 1.5, 22.0}, 2},
     };
@@ -406,23 +418,26 @@ TEST_F(DataStructures, GridRegionCopies) {
     // Within one grid, overlapping: every source cell is read before it changes.
     const RValue g = NumberedGrid();
     Call("ds_grid_set_grid_region", {g, g, 0.0, 0.0, 2.0, 0.0, 1.0, 0.0});
-    for (int x = 1; x < 4; ++x) EXPECT_EQ(Call("ds_grid_get", {g, double(x), 0.0}).Real(), (x - 1) * 10);
+    for (int x = 1; x < 4; ++x)
+        EXPECT_EQ(Call("ds_grid_get", {g, double(x), 0.0}).Real(), (x - 1) * 10);
     // Source clipped on the left moves the target with it; the target clips too.
     const RValue h = Call("ds_grid_create", {2.0, 2.0});
     Call("ds_grid_add_grid_region", {h, NumberedGrid(), -1.0, 0.0, 3.0, 0.0, 0.0, 1.0});
-    EXPECT_EQ(Call("ds_grid_get", {h, 0.0, 1.0}).Real(), 0);   // source x -1 fell off
-    EXPECT_EQ(Call("ds_grid_get", {h, 1.0, 1.0}).Real(), 0);   // source x 0
+    EXPECT_EQ(Call("ds_grid_get", {h, 0.0, 1.0}).Real(), 0);  // source x -1 fell off
+    EXPECT_EQ(Call("ds_grid_get", {h, 1.0, 1.0}).Real(), 0);  // source x 0
     EXPECT_EQ(Call("ds_grid_get", {h, 1.0, 0.0}).Real(), 0);
     Call("ds_grid_set_grid_region", {h, NumberedGrid(), 2.0, 1.0, 3.0, 2.0, -1.0, -1.0});
     EXPECT_EQ(Call("ds_grid_get", {h, 0.0, 0.0}).Real(), 32);
-    EXPECT_EQ(ErrorOf("ds_grid_set_grid_region", {h, 99.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0}), kNoStructure);
+    EXPECT_EQ(ErrorOf("ds_grid_set_grid_region", {h, 99.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0}),
+              kNoStructure);
 }
 
 TEST_F(DataStructures, WriteReadRoundTripsOfEveryKind) {
     const char* kinds[] = {"stack", "queue", "list", "map", "priority", "grid"};
     for (const char* kind : kinds) {
         const std::string k = kind;
-        const RValue a = k == "grid" ? Call("ds_grid_create", {2.0, 3.0}) : Call("ds_" + k + "_create");
+        const RValue a =
+            k == "grid" ? Call("ds_grid_create", {2.0, 3.0}) : Call("ds_" + k + "_create");
         const std::vector<RValue> values{1.5, S("text"), S(""), -0.25};
         for (const RValue& v : values) {
             if (k == "stack") Call("ds_stack_push", {a, v});
@@ -434,7 +449,8 @@ TEST_F(DataStructures, WriteReadRoundTripsOfEveryKind) {
         }
         if (k == "queue") Call("ds_queue_dequeue", {a});
         const RValue text = Call("ds_" + k + "_write", {a});
-        const RValue b = k == "grid" ? Call("ds_grid_create", {1.0, 1.0}) : Call("ds_" + k + "_create");
+        const RValue b =
+            k == "grid" ? Call("ds_grid_create", {1.0, 1.0}) : Call("ds_" + k + "_create");
         EXPECT_EQ(ErrorOf(("ds_" + k + "_read").c_str(), {b, text}), "") << kind;
         EXPECT_EQ(Call("ds_" + k + "_write", {b}).String(), text.String()) << kind;
     }
@@ -445,9 +461,10 @@ TEST_F(DataStructures, WrittenTextIsTheHexOfTheStream) {
     Call("ds_list_add", {l, 1.0});
     Call("ds_list_add", {l, S("A")});
     EXPECT_EQ(Call("ds_list_write", {l}).String(),
-              "2D01000002000000"                         // code 301, count 2
-              "00000000000000000000F03F00000000"         // real 1
-              "010000000000000000000000" "0100000041");  // string "A"
+              "2D01000002000000"                  // code 301, count 2
+              "00000000000000000000F03F00000000"  // real 1
+              "010000000000000000000000"
+              "0100000041");  // string "A"
 }
 
 TEST_F(DataStructures, ReadsThatDoNotFitChangeNothing) {
@@ -459,12 +476,12 @@ TEST_F(DataStructures, ReadsThatDoNotFitChangeNothing) {
         const char* error;
     };
     const Row rows[] = {
-        {"6500000000000000", ""},                  // a stack: another kind, ignored
-        {"2D010000FFFFFF7F", kDamaged},            // a count far beyond the bytes
-        {"2D010000FFFFFFFF", kDamaged},            // a negative count
+        {"6500000000000000", ""},                    // a stack: another kind, ignored
+        {"2D010000FFFFFF7F", kDamaged},              // a count far beyond the bytes
+        {"2D010000FFFFFFFF", kDamaged},              // a negative count
         {"2D01000001000000000000000000", kDamaged},  // a value cut short
         {"2D01000001000000010000000000000000000000FF000000", kDamaged},  // a string too long
-        {"2D0100ZZ", kDamaged},                    // not hex
+        {"2D0100ZZ", kDamaged},                                          // not hex
         {"", kDamaged},
     };
     for (const Row& row : rows) {
@@ -474,9 +491,11 @@ TEST_F(DataStructures, ReadsThatDoNotFitChangeNothing) {
     const RValue q = Call("ds_queue_create");
     // tail 2 > array length 1; then head 2 > tail 1
     EXPECT_EQ(ErrorOf("ds_queue_read", {q, S("C9000000020000000000000001000000"
-                                             "00000000000000000000000000000000")}), kDamaged);
+                                             "00000000000000000000000000000000")}),
+              kDamaged);
     EXPECT_EQ(ErrorOf("ds_queue_read", {q, S("C9000000010000000200000001000000"
-                                             "00000000000000000000000000000000")}), kDamaged);
+                                             "00000000000000000000000000000000")}),
+              kDamaged);
     const RValue g = Call("ds_grid_create", {1.0, 1.0});
     EXPECT_EQ(ErrorOf("ds_grid_read", {g, S("59020000FFFF0000FFFF000000")}), kDamaged);
     EXPECT_EQ(Call("ds_grid_width", {g}).Real(), 1);

@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 using test::Call;
 using test::ErrorOf;
 
-RValue S(const std::string& s) { return RValue(s); }
+RValue S(const std::string& s) {
+    return RValue(s);
+}
 
 std::string Slurp(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -32,7 +34,9 @@ std::string Slurp(const fs::path& p) {
     s << f.rdbuf();
     return s.str();
 }
-void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void Put(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 // Each test runs in a fresh current folder, with drives mapped below it, an
 // in-memory registry and secure mode off.
@@ -41,7 +45,8 @@ protected:
     void SetUp() override {
         m_saved = fs::current_path();
         m_root = fs::temp_directory_path() /
-                 ("qr_files_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+                 ("qr_files_" +
+                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::create_directories(m_root / "game");
         fs::current_path(m_root / "game");
         m_roots = files::GetPathRoots();
@@ -90,24 +95,30 @@ TEST_F(Files, BinaryFilesReadWriteSeekAndRewrite) {
 
 TEST_F(Files, BinaryReadModeNeverCreatesAFile) {
     RValue out;
-    EXPECT_EQ(ErrorOf("file_bin_open", {S("missing.bin"), 0.0}, &out), "Error opening binary file.");
+    EXPECT_EQ(ErrorOf("file_bin_open", {S("missing.bin"), 0.0}, &out),
+              "Error opening binary file.");
     EXPECT_EQ(out.Real(), -1);
     EXPECT_FALSE(fs::exists("missing.bin"));
     Session().secureMode = true;  // mode 0 with a folder is allowed, and still creates nothing
-    EXPECT_EQ(ErrorOf("file_bin_open", {S("C:\\elsewhere.bin"), 0.0}), "Error opening binary file.");
+    EXPECT_EQ(ErrorOf("file_bin_open", {S("C:\\elsewhere.bin"), 0.0}),
+              "Error opening binary file.");
     EXPECT_FALSE(fs::exists(m_root / "drives" / "c" / "elsewhere.bin"));
 }
 
 TEST_F(Files, TablesHoldThirtyTwoFiles) {
-    for (int i = 1; i <= 32; ++i) ASSERT_EQ(Call("file_bin_open", {S("f" + std::to_string(i)), 1.0}).Real(), i);
+    for (int i = 1; i <= 32; ++i)
+        ASSERT_EQ(Call("file_bin_open", {S("f" + std::to_string(i)), 1.0}).Real(), i);
     RValue out;
-    EXPECT_EQ(ErrorOf("file_bin_open", {S("f33"), 1.0}, &out), "Cannot open another file (maximum exceeded).");
+    EXPECT_EQ(ErrorOf("file_bin_open", {S("f33"), 1.0}, &out),
+              "Cannot open another file (maximum exceeded).");
     EXPECT_EQ(out.Real(), -1);
     Call("file_bin_close", {5.0});
     EXPECT_EQ(Call("file_bin_open", {S("again"), 1.0}).Real(), 5);  // the lowest free slot
 
-    for (int i = 1; i <= 32; ++i) ASSERT_EQ(Call("file_text_open_write", {S("t" + std::to_string(i))}).Real(), i);
-    EXPECT_EQ(ErrorOf("file_text_open_append", {S("t33")}, &out), "Cannot open another file (maximum exceeded).");
+    for (int i = 1; i <= 32; ++i)
+        ASSERT_EQ(Call("file_text_open_write", {S("t" + std::to_string(i))}).Real(), i);
+    EXPECT_EQ(ErrorOf("file_text_open_append", {S("t33")}, &out),
+              "Cannot open another file (maximum exceeded).");
     EXPECT_EQ(out.Real(), -1);
 }
 
@@ -149,8 +160,13 @@ TEST_F(Files, TextNumbersAreWrittenAndReadInTheirOwnFormat) {
         double x;
         const char* text;
     };
-    const Out outs[] = {{2.5, " 2.500000"}, {7, " 7"}, {-1.5, " -1.500000"}, {0.0000004, " 0"},
-                        {-0.1, " -0.100000"}, {123456.0000019, " 123456.000001"}, {1e20, " 100000000000000000000"}};
+    const Out outs[] = {{2.5, " 2.500000"},
+                        {7, " 7"},
+                        {-1.5, " -1.500000"},
+                        {0.0000004, " 0"},
+                        {-0.1, " -0.100000"},
+                        {123456.0000019, " 123456.000001"},
+                        {1e20, " 100000000000000000000"}};
     for (const Out& o : outs) EXPECT_EQ(TextRealToString(o.x), o.text) << o.x;
 
     struct In {
@@ -159,9 +175,16 @@ TEST_F(Files, TextNumbersAreWrittenAndReadInTheirOwnFormat) {
         size_t end;  // position after the read
     };
     const In ins[] = {
-        {"  -12,5abc", -12.5, 8},  {" 2.500000", 2.5, 9}, {"- -3", 3, 4},   {"1.2.3", 1.203, 5},
-        {"0.3", 0.3, 3},           {"12 34", 12, 3},      {"7\r\n8", 7, 1}, {"", 0, 0},
-        {"x5", 0, 1},              {"\t-0.5-", -0.5, 6},
+        {"  -12,5abc", -12.5, 8},
+        {" 2.500000", 2.5, 9},
+        {"- -3", 3, 4},
+        {"1.2.3", 1.203, 5},
+        {"0.3", 0.3, 3},
+        {"12 34", 12, 3},
+        {"7\r\n8", 7, 1},
+        {"", 0, 0},
+        {"x5", 0, 1},
+        {"\t-0.5-", -0.5, 6},
     };
     for (const In& in : ins) {
         size_t pos = 0;
@@ -176,7 +199,8 @@ TEST_F(Files, TextFilesRoundTripAndReadLines) {
     Call("file_text_write_real", {w, -1.5});
     Call("file_text_writeln", {w});
     Call("file_text_write_string", {w, S("hello")});
-    EXPECT_EQ(Slurp("t.txt"), " 2.500000 -1.500000\r\nhello");  // each write reaches the file at once
+    EXPECT_EQ(Slurp("t.txt"),
+              " 2.500000 -1.500000\r\nhello");  // each write reaches the file at once
     Call("file_text_close", {w});
 
     const RValue r = Call("file_text_open_read", {S("t.txt")});
@@ -233,19 +257,28 @@ TEST_F(Files, SecureModeRefusals) {
         const char* message;
     };
     const Row rows[] = {
-        {"file_text_open_write", {S("C:\\x.txt")}, "In secure mode you cannot write file C:\\x.txt"},
-        {"file_text_open_append", {S("d/x.txt")}, "In secure mode you cannot append to file d/x.txt"},
+        {"file_text_open_write",
+         {S("C:\\x.txt")},
+         "In secure mode you cannot write file C:\\x.txt"},
+        {"file_text_open_append",
+         {S("d/x.txt")},
+         "In secure mode you cannot append to file d/x.txt"},
         {"file_open_write", {S("C:x.txt")}, "In secure mode you cannot write file C:x.txt"},
         {"file_bin_open", {S("..\\x.bin"), 1.0}, "In secure mode you cannot write file ..\\x.bin"},
         {"file_delete", {S("a/b")}, "In Secure mode you cannot delete file a/b"},
         {"file_rename", {S("a"), S("..\\b")}, "In Secure mode you cannot rename file a into ..\\b"},
         {"file_copy", {S("\\etc\\x"), S("b")}, "In Secure mode you cannot copy file \\etc\\x to b"},
         {"directory_create", {S("a\\b")}, "In Secure mode you cannot create directory a\\b"},
-        {"execute_program", {S("prog"), S(""), 0.0}, "In Secure mode you cannot execute program prog"},
+        {"execute_program",
+         {S("prog"), S(""), 0.0},
+         "In Secure mode you cannot execute program prog"},
         {"execute_shell", {S("prog"), S("")}, "In Secure mode you cannot execute program prog"},
-        {"registry_write_string_ext", {S("\\Software\\X"), S("n"), S("v")},
+        {"registry_write_string_ext",
+         {S("\\Software\\X"), S("n"), S("v")},
          "In Secure mode you cannot write registry entries in \\Software\\X"},
-        {"registry_write_real_ext", {S("K"), S("n"), 1.0}, "In Secure mode you cannot write registry entries in K"},
+        {"registry_write_real_ext",
+         {S("K"), S("n"), 1.0},
+         "In Secure mode you cannot write registry entries in K"},
     };
     for (const Row& row : rows) EXPECT_EQ(ErrorOf(row.call, row.args), row.message) << row.call;
     EXPECT_TRUE(fs::is_empty(fs::current_path()));
@@ -274,7 +307,8 @@ TEST_F(Files, FileSystem) {
     EXPECT_EQ(Call("file_find_first", {S("*.*"), 0.0}).String(), "a.txt");
     EXPECT_EQ(Call("file_find_next").String(), "c.txt");
     EXPECT_EQ(Call("file_find_next").String(), "");
-    EXPECT_EQ(Call("file_find_first", {S("*"), 16.0 + 2.0}).String(), ".hidden");  // folders, hidden
+    EXPECT_EQ(Call("file_find_first", {S("*"), 16.0 + 2.0}).String(),
+              ".hidden");  // folders, hidden
     EXPECT_EQ(Call("file_find_next").String(), "a.txt");
     EXPECT_EQ(Call("file_find_next").String(), "c.txt");
     EXPECT_EQ(Call("file_find_next").String(), "sub");
@@ -297,17 +331,27 @@ TEST_F(Files, FileNames) {
         const char* want;
     };
     const Row rows[] = {
-        {"filename_name", "C:\\games\\save.dat", "save.dat"}, {"filename_name", "save.dat", "save.dat"},
-        {"filename_path", "C:\\games\\save.dat", "C:\\games\\"}, {"filename_path", "save.dat", ""},
-        {"filename_dir", "C:\\games\\save.dat", "C:\\games"},   {"filename_dir", "C:\\save.dat", "C:\\"},
-        {"filename_dir", "save.dat", ""},                       {"filename_dir", "a/b/c", "a/b"},
-        {"filename_drive", "C:\\games\\save.dat", "C:"},        {"filename_drive", "\\\\srv\\share\\x", "\\\\srv\\share"},
-        {"filename_drive", "games\\x", ""},                     {"filename_ext", "C:\\g.d\\save.dat", ".dat"},
-        {"filename_ext", "C:\\g.d\\save", ""},                  {"filename_ext", "a.tar.gz", ".gz"},
+        {"filename_name", "C:\\games\\save.dat", "save.dat"},
+        {"filename_name", "save.dat", "save.dat"},
+        {"filename_path", "C:\\games\\save.dat", "C:\\games\\"},
+        {"filename_path", "save.dat", ""},
+        {"filename_dir", "C:\\games\\save.dat", "C:\\games"},
+        {"filename_dir", "C:\\save.dat", "C:\\"},
+        {"filename_dir", "save.dat", ""},
+        {"filename_dir", "a/b/c", "a/b"},
+        {"filename_drive", "C:\\games\\save.dat", "C:"},
+        {"filename_drive", "\\\\srv\\share\\x", "\\\\srv\\share"},
+        {"filename_drive", "games\\x", ""},
+        {"filename_ext", "C:\\g.d\\save.dat", ".dat"},
+        {"filename_ext", "C:\\g.d\\save", ""},
+        {"filename_ext", "a.tar.gz", ".gz"},
     };
-    for (const Row& row : rows) EXPECT_EQ(Call(row.call, {S(row.name)}).String(), row.want) << row.call << " " << row.name;
-    EXPECT_EQ(Call("filename_change_ext", {S("C:\\g.d\\save.dat"), S(".bak")}).String(), "C:\\g.d\\save.bak");
-    EXPECT_EQ(Call("filename_change_ext", {S("C:\\g.d\\save"), S(".bak")}).String(), "C:\\g.d\\save.bak");
+    for (const Row& row : rows)
+        EXPECT_EQ(Call(row.call, {S(row.name)}).String(), row.want) << row.call << " " << row.name;
+    EXPECT_EQ(Call("filename_change_ext", {S("C:\\g.d\\save.dat"), S(".bak")}).String(),
+              "C:\\g.d\\save.bak");
+    EXPECT_EQ(Call("filename_change_ext", {S("C:\\g.d\\save"), S(".bak")}).String(),
+              "C:\\g.d\\save.bak");
     EXPECT_EQ(Call("filename_change_ext", {S("x.txt"), S("")}).String(), "x");
 }
 
@@ -358,7 +402,8 @@ TEST_F(Files, RegistryKeysAndNamesIgnoreCase) {
     EXPECT_EQ(Call("registry_exists_ext", {S("\\Software\\Tool"), S("Path")}).Real(), 0);
     Call("registry_write_real_ext", {S("\\Software\\Tool"), S("n"), 3.0});
     EXPECT_EQ(Call("registry_read_real_ext", {S("\\software\\tool"), S("N")}).Real(), 3);
-    EXPECT_TRUE(TheRegistry().ReadValue(REGROOT_LOCAL_MACHINE, "\\Software\\Tool", "n").has_value());
+    EXPECT_TRUE(
+        TheRegistry().ReadValue(REGROOT_LOCAL_MACHINE, "\\Software\\Tool", "n").has_value());
     Call("registry_set_root", {7.0});  // anything else: the current user
     EXPECT_EQ(Call("registry_exists_ext", {S("\\Software\\Tool"), S("Path")}).Real(), 1);
 }
@@ -379,20 +424,24 @@ TEST_F(Files, IniFilesReadOddSpacingCommentsAndMissingSections) {
     struct Row {
         const char* section;
         const char* key;
-        const char* text;   // ini_read_string with default "def"
-        double real;        // ini_read_real with default 99
+        const char* text;  // ini_read_string with default "def"
+        double real;       // ini_read_real with default 99
         double exists;
     };
     const Row rows[] = {
-        {"video", "WIDTH", "640", 640, 1},      {"Video", "title", "  My Game  ", 0, 1},
-        {"video", "height", "def", 99, 0},      {"video", "scale", "1,5E-1x", 0.15, 1},
-        {"video", "empty", "", 99, 1},          {"audio", "volume", "-8", -8, 1},
-        {"missing", "width", "def", 99, 0},     {"audio", "width", "def", 99, 0},
+        {"video", "WIDTH", "640", 640, 1},  {"Video", "title", "  My Game  ", 0, 1},
+        {"video", "height", "def", 99, 0},  {"video", "scale", "1,5E-1x", 0.15, 1},
+        {"video", "empty", "", 99, 1},      {"audio", "volume", "-8", -8, 1},
+        {"missing", "width", "def", 99, 0}, {"audio", "width", "def", 99, 0},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(Call("ini_read_string", {S(row.section), S(row.key), S("def")}).String(), row.text) << row.key;
-        EXPECT_EQ(Call("ini_read_real", {S(row.section), S(row.key), 99.0}).Real(), row.real) << row.key;
-        EXPECT_EQ(Call("ini_key_exists", {S(row.section), S(row.key)}).Real(), row.exists) << row.key;
+        EXPECT_EQ(Call("ini_read_string", {S(row.section), S(row.key), S("def")}).String(),
+                  row.text)
+            << row.key;
+        EXPECT_EQ(Call("ini_read_real", {S(row.section), S(row.key), 99.0}).Real(), row.real)
+            << row.key;
+        EXPECT_EQ(Call("ini_key_exists", {S(row.section), S(row.key)}).Real(), row.exists)
+            << row.key;
     }
     EXPECT_EQ(Call("ini_section_exists", {S("AUDIO")}).Real(), 1);
     EXPECT_EQ(Call("ini_section_exists", {S("settings")}).Real(), 0);
@@ -405,7 +454,8 @@ TEST_F(Files, IniWritesKeepTheRestOfTheFile) {
     Call("ini_write_real", {S("a"), S("z"), 2.5});
     Call("ini_write_real", {S("c"), S("big"), 1e20});
     Call("ini_key_delete", {S("b"), S("y")});
-    EXPECT_EQ(Slurp("game.ini"), "; top\r\n[a]\r\nX=one\r\nz=2.5\r\n\r\n[b]\r\n[c]\r\nbig=1E20\r\n");
+    EXPECT_EQ(Slurp("game.ini"),
+              "; top\r\n[a]\r\nX=one\r\nz=2.5\r\n\r\n[b]\r\n[c]\r\nbig=1E20\r\n");
     EXPECT_EQ(Call("ini_read_real", {S("c"), S("big"), 0.0}).Real(), 1e20);
     Call("ini_section_delete", {S("a")});
     EXPECT_EQ(Slurp("game.ini"), "; top\r\n[b]\r\n[c]\r\nbig=1E20\r\n");
@@ -443,14 +493,19 @@ TEST_F(Files, IniMessages) {
         {"ini_write_real", {S("a"), S("b"), 0.0}, "Trying to write to undefined INI file"},
         {"ini_key_delete", {S("a"), S("b")}, "Trying to change undefined INI file"},
         {"ini_section_delete", {S("a")}, "Trying to change undefined INI file"},
-        {"ini_open", {S("C:\\game.ini")}, "INI files must be located in the same directory as the program"},
-        {"ini_open", {S("sub/game.ini")}, "INI files must be located in the same directory as the program"},
+        {"ini_open",
+         {S("C:\\game.ini")},
+         "INI files must be located in the same directory as the program"},
+        {"ini_open",
+         {S("sub/game.ini")},
+         "INI files must be located in the same directory as the program"},
     };
     for (const Row& row : rows) EXPECT_EQ(ErrorOf(row.call, row.args), row.message) << row.call;
     Session().secureMode = true;  // the same outside and inside secure mode
     EXPECT_EQ(ErrorOf("ini_open", {S("..\\game.ini")}),
               "INI files must be located in the same directory as the program");
-    EXPECT_EQ(ErrorOf("ini_read_string", {S("a"), S("b"), S("")}), "Trying to read from undefined INI file");
+    EXPECT_EQ(ErrorOf("ini_read_string", {S("a"), S("b"), S("")}),
+              "Trying to read from undefined INI file");
 }
 
 }  // namespace

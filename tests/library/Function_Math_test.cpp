@@ -120,7 +120,8 @@ TEST(Math, ArithmeticFaultsReportTheirFunction) {
 TEST(Math, RealCoresAgreeWithTheirHandlers) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double values[] = {0.0, -0.0, 0.5, -1, 1, 2.5, -2.5, 90, 1000, -1e-14, 1e300, inf, -inf, nan};
+    const double values[] = {0.0, -0.0, 0.5,    -1,    1,   2.5,  -2.5,
+                             90,  1000, -1e-14, 1e300, inf, -inf, nan};
     EXPECT_TRUE(FunctionAt(test::FunctionIndex("sqrt")).real);  // registers the catalogue
     for (int f = 0; f < FunctionCount(); ++f) {
         const RFunctionRow& row = FunctionAt(f);
@@ -139,14 +140,16 @@ TEST(Math, RealCoresAgreeWithTheirHandlers) {
                 GameRandom().SetSeed(7);
                 const bool taken = row.real(a, row.argc == 2 ? b : 0, viaCore);
                 EXPECT_TRUE(taken || !row.changesState) << row.name;
-                const std::string call = std::string(row.name) + " " + std::to_string(a) + " " + std::to_string(b);
+                const std::string call =
+                    std::string(row.name) + " " + std::to_string(a) + " " + std::to_string(b);
                 EXPECT_EQ(taken, error.empty()) << call;
                 if (!taken) {
                     EXPECT_EQ(viaCore, 12345) << call;
                     continue;
                 }
                 EXPECT_EQ(GameRandom().Seed(), seedAfterHandler) << call;
-                EXPECT_EQ(std::bit_cast<uint64_t>(viaCore), std::bit_cast<uint64_t>(viaHandler.Real()))
+                EXPECT_EQ(std::bit_cast<uint64_t>(viaCore),
+                          std::bit_cast<uint64_t>(viaHandler.Real()))
                     << call;
             }
     }

@@ -50,9 +50,9 @@ TEST(PlatformDialogs, LoadBarWidthRoundsTiesToEven) {
     struct Row {
         int32_t empty, percent, width;
     } rows[] = {
-        {284, 0, 0},     {284, 50, 142}, {284, 100, 284}, {289, 50, 144}, {291, 50, 146},
-        {284, 33, 94},   {284, 62, 176}, {284, 150, 426}, {284, -10, -28}, {50, 1, 0},
-        {150, 1, 2},     {0, 70, 0},
+        {284, 0, 0},     {284, 50, 142}, {284, 100, 284}, {289, 50, 144},
+        {291, 50, 146},  {284, 33, 94},  {284, 62, 176},  {284, 150, 426},
+        {284, -10, -28}, {50, 1, 0},     {150, 1, 2},     {0, 70, 0},
     };
     for (const Row& r : rows)
         EXPECT_EQ(LoadBarWidth(r.empty, r.percent), r.width) << r.empty << " " << r.percent;
@@ -150,14 +150,14 @@ TEST(PlatformDialogs, LoadFrameDrawsBarsAndLabel) {
     TBitmap32 frame = ComposeLoadFrame(l, pics, true, LoadBarWidth(l.empty.w, 50), "");
     EXPECT_EQ(frame.width, 200);
     EXPECT_EQ(Pixel(frame, 23, 50), picture);
-    EXPECT_EQ(Pixel(frame, 24, 48), front);           // bar top: 80 - 32
-    EXPECT_EQ(Pixel(frame, 24 + 75, 63), front);      // 50 % of 152 is 76 pixels
+    EXPECT_EQ(Pixel(frame, 24, 48), front);       // bar top: 80 - 32
+    EXPECT_EQ(Pixel(frame, 24 + 75, 63), front);  // 50 % of 152 is 76 pixels
     EXPECT_EQ(Pixel(frame, 24 + 76, 63), back);
     EXPECT_EQ(Pixel(frame, 24 + 151, 63), back);
     EXPECT_EQ(Pixel(frame, 24 + 152, 63), picture);
 
     TBitmap32 unscaled = ComposeLoadFrame(l, pics, false, 76, "");
-    EXPECT_EQ(Pixel(unscaled, 24 + 9, 48), front);    // the picture's own size
+    EXPECT_EQ(Pixel(unscaled, 24 + 9, 48), front);  // the picture's own size
     EXPECT_EQ(Pixel(unscaled, 24 + 10, 48), back);
     EXPECT_EQ(Pixel(unscaled, 24 + 9, 52), back);
 

@@ -182,7 +182,8 @@ TEST_F(FilesFixture, OpenFiles) {
     EXPECT_TRUE(f->Write("X", 1));  // after a read, at position 4
     EXPECT_EQ(f->Position(), 5);
     EXPECT_TRUE(f->Close());
-    EXPECT_EQ(ReadWholeFile("C:\\temp\\data.bin"), (std::vector<uint8_t>{'a', 'b', 'c', 'd', 'X', 'f'}));
+    EXPECT_EQ(ReadWholeFile("C:\\temp\\data.bin"),
+              (std::vector<uint8_t>{'a', 'b', 'c', 'd', 'X', 'f'}));
 
     f = Open("C:\\temp\\DATA.BIN", OPEN_WRITE);  // not truncated
     ASSERT_NE(f, nullptr);
@@ -212,10 +213,8 @@ TEST_F(FilesFixture, RemoveTreeNeverLeavesItsPrefix) {
         std::string path;
         bool removed;
     } refused[] = {
-        {"C:\\temp\\outside", false},
-        {"C:\\temp\\box\\..\\outside", false},
-        {"C:\\temp\\box2", false},
-        {"C:\\temp\\box\\outlink\\..", false},
+        {"C:\\temp\\outside", false}, {"C:\\temp\\box\\..\\outside", false},
+        {"C:\\temp\\box2", false},    {"C:\\temp\\box\\outlink\\..", false},
         {"C:\\temp", false},
     };
     for (const Row& r : refused)

@@ -15,7 +15,8 @@ TBitmap32 Gradient(int32_t w, int32_t h) {
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             uint8_t* p = bmp.Row(y) + size_t(x) * 4;
-            p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 13), p[2] = uint8_t(x + y), p[3] = uint8_t(x * y);
+            p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 13), p[2] = uint8_t(x + y),
+            p[3] = uint8_t(x * y);
         }
     return bmp;
 }
@@ -42,7 +43,8 @@ TEST(PlatformImage, DamagedInputGivesNothing) {
     std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));
     std::vector<uint8_t> flipped = png;
     flipped[40] ^= 0xFF;
-    const std::vector<uint8_t> cases[] = {{}, {'B'}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, truncated, flipped};
+    const std::vector<uint8_t> cases[] = {
+        {}, {'B'}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, truncated, flipped};
     for (const auto& bytes : cases) EXPECT_FALSE(DecodeImage(bytes).has_value()) << bytes.size();
 }
 
@@ -51,7 +53,8 @@ TEST(PlatformImage, FilesByExtension) {
     fs::path dir = fs::temp_directory_path() / "qr_image_files";
     fs::create_directories(dir);
     TBitmap32 bmp = Gradient(5, 4);
-    for (uint8_t* p = bmp.pixels.data(); p < bmp.pixels.data() + bmp.pixels.size(); p += 4) p[3] = 255;
+    for (uint8_t* p = bmp.pixels.data(); p < bmp.pixels.data() + bmp.pixels.size(); p += 4)
+        p[3] = 255;
     for (const char* name : {"shot.png", "shot.BMP"}) {
         std::string path = (dir / name).string();
         ASSERT_TRUE(SaveImageFile(path, bmp)) << name;

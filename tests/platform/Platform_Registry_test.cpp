@@ -18,9 +18,10 @@ struct Backend {
 class RegistryTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("qr_registry_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + GetParam().name);
+        m_dir =
+            fs::temp_directory_path() /
+            ("qr_registry_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + GetParam().name);
         fs::remove_all(m_dir);
         m_path = (m_dir / "sub/registry.sqlite").string();
         m_reg = GetParam().open(m_path);
@@ -70,13 +71,12 @@ TEST_P(RegistryTest, ValuesKeepTheirBytesAndKinds) {
         std::string name;
         RegistryValue value;
     } rows[] = {
-        {"Text", RegistryValue::String(tricky)},
-        {"Empty", RegistryValue::String("")},
-        {"Real", RegistryValue::Real(-2.5e300)},
-        {"Int", RegistryValue::Integer(-7)},
+        {"Text", RegistryValue::String(tricky)},      {"Empty", RegistryValue::String("")},
+        {"Real", RegistryValue::Real(-2.5e300)},      {"Int", RegistryValue::Integer(-7)},
         {"", RegistryValue::String("default value")},
     };
-    for (const Row& r : rows) ASSERT_TRUE(m_reg->WriteValue(REGROOT_LOCAL_MACHINE, key, r.name, r.value));
+    for (const Row& r : rows)
+        ASSERT_TRUE(m_reg->WriteValue(REGROOT_LOCAL_MACHINE, key, r.name, r.value));
     for (const Row& r : rows) {
         std::optional<RegistryValue> v = m_reg->ReadValue(REGROOT_LOCAL_MACHINE, key, r.name);
         ASSERT_TRUE(v.has_value()) << r.name;
@@ -122,7 +122,8 @@ TEST(PlatformRegistry, FileKeepsValuesAcrossOpens) {
     {
         std::unique_ptr<Registry> reg = OpenRegistryFile(path, error);
         ASSERT_NE(reg, nullptr) << error;
-        ASSERT_TRUE(reg->WriteValue(REGROOT_CURRENT_USER, "\\K", "N", RegistryValue::String("kept")));
+        ASSERT_TRUE(
+            reg->WriteValue(REGROOT_CURRENT_USER, "\\K", "N", RegistryValue::String("kept")));
     }
     std::unique_ptr<Registry> reg = OpenRegistryFile(path, error);
     ASSERT_NE(reg, nullptr) << error;
@@ -170,7 +171,8 @@ TEST(PlatformRegistry, SecureMode) {
     for (const Row& r : rows) {
         std::unique_ptr<Registry> reg = OpenRegistryMemory();
         if (r.key) reg->CreateKey(REGROOT_CURRENT_USER, SECURE_MODE_KEY);
-        if (r.warning) reg->WriteValue(REGROOT_CURRENT_USER, SECURE_MODE_KEY, "Warning", *r.warning);
+        if (r.warning)
+            reg->WriteValue(REGROOT_CURRENT_USER, SECURE_MODE_KEY, "Warning", *r.warning);
         if (r.running)
             reg->WriteValue(REGROOT_CURRENT_USER, "\\software\\quillon\\version 8\\preferences",
                             "quillonrunning", *r.running);

@@ -32,7 +32,9 @@ public:
     void SetLoadProgress(int percent, std::string_view text) override {
         progress.push_back(std::to_string(percent) + " " + std::string(text));
     }
-    void ShowLoadForm(bool debugMode) override { progress.push_back(debugMode ? "show debug" : "show"); }
+    void ShowLoadForm(bool debugMode) override {
+        progress.push_back(debugMode ? "show debug" : "show");
+    }
     bool LoadGraphicsLibrary(std::string_view name, const CStream&) override {
         return name == kGraphicsLibraryName;
     }

@@ -47,13 +47,21 @@ TEST(Load, FailureMessages) {
     };
     const size_t header = kFirstMagicOffset + 4;
     const std::vector<Row> rows = {
-        {"wrong format version", nullptr, [&](auto& b) { b[header] = 0x21; },
+        {"wrong format version",
+         nullptr,
+         [&](auto& b) { b[header] = 0x21; },
          {"Error: Wrong version number."}},
-        {"wrong settings version", nullptr, [&](auto& b) { b[header + 8] = 0x21; },
+        {"wrong settings version",
+         nullptr,
+         [&](auto& b) { b[header + 8] = 0x21; },
          {"Error: Error in resource data."}},
-        {"library under another name", [](RGameData& g) { g.libraryName = "other.dll"; }, nullptr,
+        {"library under another name",
+         [](RGameData& g) { g.libraryName = "other.dll"; },
+         nullptr,
          {"Error: Failed to initialize D3DX."}},
-        {"empty room order", [](RGameData& g) { g.roomOrder.clear(); }, nullptr,
+        {"empty room order",
+         [](RGameData& g) { g.roomOrder.clear(); },
+         nullptr,
          {"Error: Error in resource data."}},
     };
     for (const Row& row : rows) {
@@ -75,7 +83,8 @@ TEST(Load, TruncatedOrDamagedDataThrows) {
     const size_t data = good.size() - kFirstMagicOffset;
     for (size_t cut : {size_t(2), size_t(20), data / 2, data - 1}) {
         SCOPED_TRACE(cut);
-        CStream file(std::vector<uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(kFirstMagicOffset + cut)));
+        CStream file(std::vector<uint8_t>(good.begin(),
+                                          good.begin() + std::ptrdiff_t(kFirstMagicOffset + cut)));
         RecordingHost host;
         RGameData g;
         EXPECT_THROW(LoadGameData(file, g, host), StreamError);
@@ -90,12 +99,24 @@ TEST(Load, SectionsInOrderWithProgress) {
     RecordingHost host;
     RGameData g;
     ASSERT_TRUE(LoadGameData(file, g, host));
-    const std::vector<std::string> expected = {
-        "1 Reading data", "show debug", "0 Loading extension packages", "5 Loading triggers",
-        "6 Loading constants", "7 Loading sounds", "10 Loading sprites", "23 Loading backgrounds",
-        "30 Loading paths", "32 Loading scripts", "34 Loading fonts", "36 Loading time lines",
-        "38 Loading objects", "40 Loading rooms", "43 Loading included files", "45 Loading help",
-        "47 Loading library init code", "49 Loading room order"};
+    const std::vector<std::string> expected = {"1 Reading data",
+                                               "show debug",
+                                               "0 Loading extension packages",
+                                               "5 Loading triggers",
+                                               "6 Loading constants",
+                                               "7 Loading sounds",
+                                               "10 Loading sprites",
+                                               "23 Loading backgrounds",
+                                               "30 Loading paths",
+                                               "32 Loading scripts",
+                                               "34 Loading fonts",
+                                               "36 Loading time lines",
+                                               "38 Loading objects",
+                                               "40 Loading rooms",
+                                               "43 Loading included files",
+                                               "45 Loading help",
+                                               "47 Loading library init code",
+                                               "49 Loading room order"};
     EXPECT_EQ(host.progress, expected);
     EXPECT_EQ(g.gameId, 4242);
     EXPECT_TRUE(g.debugMode);

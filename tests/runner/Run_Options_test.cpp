@@ -7,7 +7,8 @@ namespace {
 
 TEST(Options, Table) {
     std::string error;
-    auto o = ParseRunOptions({"--headless", "--steps", "10", "--seed", "-3", "game.exe", "--x", "y"}, error);
+    auto o = ParseRunOptions(
+        {"--headless", "--steps", "10", "--seed", "-3", "game.exe", "--x", "y"}, error);
     ASSERT_TRUE(o);
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(*o->steps, 10);
@@ -29,8 +30,9 @@ TEST(Options, Table) {
         EXPECT_FALSE(ParseRunOptions(args, error));
         EXPECT_EQ(error, message);
     }
-    auto k = ParseRunOptions(
-        {"--keep-cwd", "--screenshot", "a.png", "--replay", "in.txt", "--record", "out.txt", "--", "-game-"}, error);
+    auto k = ParseRunOptions({"--keep-cwd", "--screenshot", "a.png", "--replay", "in.txt",
+                              "--record", "out.txt", "--", "-game-"},
+                             error);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->replay, "in.txt");
     EXPECT_EQ(k->record, "out.txt");

@@ -37,15 +37,16 @@ class Process : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("qr_process_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("qr_process_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         setenv("XDG_CONFIG_HOME", (dir / "config").string().c_str(), 1);
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           std::streamsize(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return (dir / name).string();
     }
     fs::path dir;
@@ -70,13 +71,16 @@ TEST_F(Process, LoadFailuresShowTheirMessageAndExitWithOne) {
     wrongVersion[kFirstMagicOffset + 4] = 0x21;
     const std::vector<std::pair<std::string, std::string>> rows = {
         {(dir / "missing.exe").string(), "message: Error: Cannot read the game file.\n"},
-        {Write("short.exe", std::vector<uint8_t>(5000, 1)), "message: Error: Not a valid game file.\n"},
-        {Write("trunc.exe", truncated), "message: Failed to load the game data. File seems corrupted.\n"},
+        {Write("short.exe", std::vector<uint8_t>(5000, 1)),
+         "message: Error: Not a valid game file.\n"},
+        {Write("trunc.exe", truncated),
+         "message: Failed to load the game data. File seems corrupted.\n"},
         {Write("ver.exe", wrongVersion), "message: Error: Wrong version number.\n"},
         {Write("lib.exe", GameFileAt(otherLib, kFirstMagicOffset)),
          "message: Error: Failed to initialize D3DX.\n"},
         {Write("pkg.exe", GameFileAt(unsafePackage, kFirstMagicOffset)),
-         "message: Error in loading extension packages.\nmessage: Error: Error in resource data.\n"},
+         "message: Error in loading extension packages.\nmessage: Error: Error in resource "
+         "data.\n"},
     };
     for (const auto& [file, message] : rows) {
         SCOPED_TRACE(file);
@@ -89,7 +93,8 @@ TEST_F(Process, LoadFailuresShowTheirMessageAndExitWithOne) {
 TEST_F(Process, BadOptionsExitWithTwo) {
     RProcessResult r = RunRunner("--steps nope");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.output.rfind("qrunner: --steps takes a whole number of 0 or more, not 'nope'\n", 0), 0u);
+    EXPECT_EQ(r.output.rfind("qrunner: --steps takes a whole number of 0 or more, not 'nope'\n", 0),
+              0u);
 }
 
 TEST_F(Process, DebugGameLoadsThroughEverySectionAndPreparation) {
@@ -101,7 +106,8 @@ TEST_F(Process, DebugGameLoadsThroughEverySectionAndPreparation) {
     f->Stored = f->HasData = true;
     f->Data = {'h', 'i'};
     game.includedFiles.push_back(std::move(f));
-    const std::string file = Write("game.exe", GameFileAt(game, kFirstMagicOffset + kMagicOffsetStep));
+    const std::string file =
+        Write("game.exe", GameFileAt(game, kFirstMagicOffset + kMagicOffsetStep));
     fs::create_directories(dir / "tmpbase");
     std::ofstream(dir / "tempdir.txt") << (dir / "tmpbase").string() << "\n";
 

@@ -19,7 +19,8 @@ class TempFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() /
-               ("qr_tempfolder_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("qr_tempfolder_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         fs::create_directories(root / "game");
         fs::create_directories(root / "systemp");

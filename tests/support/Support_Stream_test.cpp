@@ -8,7 +8,9 @@
 namespace qr {
 namespace {
 
-CStream Bytes(std::vector<uint8_t> b) { return CStream(std::move(b)); }
+CStream Bytes(std::vector<uint8_t> b) {
+    return CStream(std::move(b));
+}
 
 TEST(Stream, TypedReads) {
     struct Row {
@@ -20,19 +22,35 @@ TEST(Stream, TypedReads) {
     const std::vector<Row> rows = {
         {"int -2", {0xFE, 0xFF, 0xFF, 0xFF}, [](CStream& s) { EXPECT_EQ(s.ReadInt(), -2); }, 4},
         {"bool 2 is true", {2, 0, 0, 0}, [](CStream& s) { EXPECT_TRUE(s.ReadBool()); }, 4},
-        {"bool -1 is false", {0xFF, 0xFF, 0xFF, 0xFF}, [](CStream& s) { EXPECT_FALSE(s.ReadBool()); }, 4},
-        {"real 1.5", {0, 0, 0, 0, 0, 0, 0xF8, 0x3F}, [](CStream& s) { EXPECT_EQ(s.ReadReal(), 1.5); }, 8},
-        {"string ab", {2, 0, 0, 0, 'a', 'b'}, [](CStream& s) { EXPECT_EQ(s.ReadString(), "ab"); }, 6},
-        {"string length -5 is empty", {0xFB, 0xFF, 0xFF, 0xFF, 'x'},
-         [](CStream& s) { EXPECT_EQ(s.ReadString(), ""); }, 4},
-        {"block of 0", {0, 0, 0, 0, 9}, [](CStream& s) { EXPECT_EQ(s.ReadBlock()->Size(), 0u); }, 4},
-        {"block of 2", {2, 0, 0, 0, 7, 8, 9},
+        {"bool -1 is false",
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         [](CStream& s) { EXPECT_FALSE(s.ReadBool()); },
+         4},
+        {"real 1.5",
+         {0, 0, 0, 0, 0, 0, 0xF8, 0x3F},
+         [](CStream& s) { EXPECT_EQ(s.ReadReal(), 1.5); },
+         8},
+        {"string ab",
+         {2, 0, 0, 0, 'a', 'b'},
+         [](CStream& s) { EXPECT_EQ(s.ReadString(), "ab"); },
+         6},
+        {"string length -5 is empty",
+         {0xFB, 0xFF, 0xFF, 0xFF, 'x'},
+         [](CStream& s) { EXPECT_EQ(s.ReadString(), ""); },
+         4},
+        {"block of 0",
+         {0, 0, 0, 0, 9},
+         [](CStream& s) { EXPECT_EQ(s.ReadBlock()->Size(), 0u); },
+         4},
+        {"block of 2",
+         {2, 0, 0, 0, 7, 8, 9},
          [](CStream& s) {
              auto b = s.ReadBlock();
              EXPECT_EQ(b->Size(), 2u);
              EXPECT_EQ(b->Position(), 0u);
              EXPECT_EQ(b->ReadByte(), 7);
-         }, 6},
+         },
+         6},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -57,11 +75,16 @@ TEST(Stream, ReadErrors) {
         CStream s = Bytes(bytes);
         EXPECT_THROW(
             {
-                if (std::string(name).starts_with("int")) s.ReadInt();
-                else if (std::string(name).starts_with("string")) s.ReadString();
-                else if (std::string(name).starts_with("compressed")) s.ReadCompressedBlock();
-                else if (std::string(name).starts_with("take")) s.TakeBlock();
-                else s.ReadBlock();
+                if (std::string(name).starts_with("int"))
+                    s.ReadInt();
+                else if (std::string(name).starts_with("string"))
+                    s.ReadString();
+                else if (std::string(name).starts_with("compressed"))
+                    s.ReadCompressedBlock();
+                else if (std::string(name).starts_with("take"))
+                    s.TakeBlock();
+                else
+                    s.ReadBlock();
             },
             StreamError);
     }
@@ -144,7 +167,8 @@ TEST(Stream, OptionalBitmap) {
 // lengths sit on either side of the group and window sizes.
 TEST(Scramble, RoundTripAtEveryLength) {
     for (uint32_t seed : {1234u, 7u, 99991u})
-        for (size_t len : {0u, 1u, 2u, 255u, 256u, 4351u, 4352u, 4353u, 8447u, 8448u, 8449u, 100000u, 300001u}) {
+        for (size_t len :
+             {0u, 1u, 2u, 255u, 256u, 4351u, 4352u, 4353u, 8447u, 8448u, 8449u, 100000u, 300001u}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " length " << len);
             std::vector<uint8_t> body(len);
             for (size_t i = 0; i < len; ++i) body[i] = uint8_t(i * 31 + (i >> 8) + seed);

@@ -1,7 +1,7 @@
+#include "world/Action_Main.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Function.h"
 #include "lang/Variable_BuiltIn.h"
-#include "world/Action_Main.h"
 #include "world/Event_Main.h"
 #include "world/World_Fixture.h"
 #include "world/World_State.h"
@@ -48,8 +48,9 @@ TEST_F(ActionTest, AMissingFunctionAnswersFalseEvenWithNot) {
 
 TEST_F(ActionTest, CodeActionsSeeTheirArgumentsAndPutTheCallersBack) {
     SetArgumentValue(0, RValue("caller"));
-    CAction code = Code("log(string(argument0) + ' ' + string(argument1) + ' ' + string(argument_relative))",
-                        {"2 + 3", "'six'"});
+    CAction code =
+        Code("log(string(argument0) + ' ' + string(argument1) + ' ' + string(argument_relative))",
+             {"2 + 3", "'six'"});
     code.kind = ACTION_NORMAL;  // a library action that runs code with its arguments
     code.argumentKinds = {0, 0};
     code.usesRelative = true;

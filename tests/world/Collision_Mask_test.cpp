@@ -27,8 +27,8 @@ std::string Picture(const TMask& m) {
         for (int32_t x = 0; x < m.width; ++x) s += m.Get(x, y) ? '#' : '.';
         s += '/';
     }
-    return s + " " + std::to_string(m.left) + "," + std::to_string(m.top) + "," + std::to_string(m.right) + "," +
-           std::to_string(m.bottom);
+    return s + " " + std::to_string(m.left) + "," + std::to_string(m.top) + "," +
+           std::to_string(m.right) + "," + std::to_string(m.bottom);
 }
 
 const std::vector<std::string> kImage = {".....", ".o#..", "..#o.", "....."};
@@ -50,7 +50,8 @@ TEST(CollisionMaskTest, BoxKindsShapesAndTolerance) {
     };
     for (const auto& r : rows)
         EXPECT_EQ(Picture(MaskCreate(Image(kImage), r.settings)), r.picture)
-            << "tolerance " << r.settings.tolerance << " shape " << r.settings.shape << " box " << r.settings.boxKind;
+            << "tolerance " << r.settings.tolerance << " shape " << r.settings.shape << " box "
+            << r.settings.boxKind;
     const TMask none = MaskCreate(TBitmap32{}, {});
     EXPECT_EQ(none.width, 0);
     EXPECT_TRUE(none.bits.empty());

@@ -59,7 +59,8 @@ TEST_F(CollisionTest, BoxesMeetOnlyWhenTheyShareAPixel) {
     struct {
         double bx, by;
         bool meet;
-    } const rows[] = {{16, 0, false}, {15, 0, true}, {-16, 0, false}, {-15, 15, true}, {0, 16, false}, {15, -15, true}};
+    } const rows[] = {{16, 0, false},  {15, 0, true},  {-16, 0, false},
+                      {-15, 15, true}, {0, 16, false}, {15, -15, true}};
     for (const auto& r : rows) {
         CInstance* b = Add(o, r.bx, r.by);
         EXPECT_EQ(CollidesWith(*a, *b, false), r.meet) << r.bx << "," << r.by;
@@ -79,20 +80,25 @@ TEST_F(CollisionTest, PointQueriesMapThroughScaleAndRotation) {
         double xscale, yscale, angle, px, py;
         bool precise, hit;
     } const rows[] = {
-        {1, 1, 0, 10, 10, true, true},     {1, 1, 0, 11, 10, true, false},  {1, 1, 0, 11, 10, false, true},
-        {1, 1, 0, 13.4, 12.6, true, true}, {1, 1, 0, 14, 14, false, false}, {2, 1, 0, 11, 10, true, true},
-        {2, 1, 0, 12, 10, true, false},    {2, 1, 0, 17, 13, true, true},   {2, 2, 0, 15, 15, true, true},
-        {-1, 1, 0, 10, 10, true, true},    {-1, 1, 0, 9, 11, true, true},   {-1, 1, 0, 9, 10, true, false},
-        {-1, 1, 0, 11, 10, false, false},  {2, 2, 90, 11, 9, true, true},   {2, 2, 90, 13, 7, true, true},
-        {2, 2, 90, 11, 7, true, false},    {2, 2, 90, 16, 4, false, true},  {2, 2, 90, 9, 9, false, false},
-        {2, 2, 180, 9, 9, true, true},     {2, 2, 180, 7, 7, true, true},   {2, 2, 180, 7, 9, true, false},
+        {1, 1, 0, 10, 10, true, true},    {1, 1, 0, 11, 10, true, false},
+        {1, 1, 0, 11, 10, false, true},   {1, 1, 0, 13.4, 12.6, true, true},
+        {1, 1, 0, 14, 14, false, false},  {2, 1, 0, 11, 10, true, true},
+        {2, 1, 0, 12, 10, true, false},   {2, 1, 0, 17, 13, true, true},
+        {2, 2, 0, 15, 15, true, true},    {-1, 1, 0, 10, 10, true, true},
+        {-1, 1, 0, 9, 11, true, true},    {-1, 1, 0, 9, 10, true, false},
+        {-1, 1, 0, 11, 10, false, false}, {2, 2, 90, 11, 9, true, true},
+        {2, 2, 90, 13, 7, true, true},    {2, 2, 90, 11, 7, true, false},
+        {2, 2, 90, 16, 4, false, true},   {2, 2, 90, 9, 9, false, false},
+        {2, 2, 180, 9, 9, true, true},    {2, 2, 180, 7, 7, true, true},
+        {2, 2, 180, 7, 9, true, false},
     };
     for (const auto& r : rows) {
         i->SetImageXScale(r.xscale);
         i->SetImageYScale(r.yscale);
         i->SetImageAngle(r.angle);
         EXPECT_EQ(ContainsPoint(*i, r.precise, r.px, r.py), r.hit)
-            << "scale " << r.xscale << "x" << r.yscale << " angle " << r.angle << " at " << r.px << "," << r.py;
+            << "scale " << r.xscale << "x" << r.yscale << " angle " << r.angle << " at " << r.px
+            << "," << r.py;
     }
 }
 
@@ -105,19 +111,26 @@ TEST_F(CollisionTest, ShapeQueriesTestOnlyTheMaskPixelsInsideTheShape) {
         double x1, y1, x2, y2;
         bool hitPrecise, hitBox;
     } const rows[] = {
-        {SHAPE_RECTANGLE, 11, 10, 12, 10, false, true}, {SHAPE_RECTANGLE, 12, 12, 20, 20, true, true},
-        {SHAPE_RECTANGLE, 20, 0, 30, 30, false, false}, {SHAPE_LINE, 10, 13, 13, 10, false, true},
-        {SHAPE_LINE, 0, 0, 20, 20, true, true},         {SHAPE_LINE, 0, 12, 30, 12, true, true},
-        {SHAPE_LINE, 11, 0, 11, 30, true, true},        {SHAPE_LINE, 0, 14, 30, 14, false, false},
-        {SHAPE_LINE, 30, 20, 0, 5, true, true},         {SHAPE_ELLIPSE, 12.5, 12.5, 13.5, 13.5, true, true},
-        {SHAPE_ELLIPSE, 10, 12, 12, 14, false, true},   {SHAPE_ELLIPSE, 0, 0, 9, 9, false, false},
+        {SHAPE_RECTANGLE, 11, 10, 12, 10, false, true},
+        {SHAPE_RECTANGLE, 12, 12, 20, 20, true, true},
+        {SHAPE_RECTANGLE, 20, 0, 30, 30, false, false},
+        {SHAPE_LINE, 10, 13, 13, 10, false, true},
+        {SHAPE_LINE, 0, 0, 20, 20, true, true},
+        {SHAPE_LINE, 0, 12, 30, 12, true, true},
+        {SHAPE_LINE, 11, 0, 11, 30, true, true},
+        {SHAPE_LINE, 0, 14, 30, 14, false, false},
+        {SHAPE_LINE, 30, 20, 0, 5, true, true},
+        {SHAPE_ELLIPSE, 12.5, 12.5, 13.5, 13.5, true, true},
+        {SHAPE_ELLIPSE, 10, 12, 12, 14, false, true},
+        {SHAPE_ELLIPSE, 0, 0, 9, 9, false, false},
     };
     for (const auto& r : rows)
         for (const bool precise : {true, false}) {
-            const CInstance* found = CollisionQuery(r.shape, r.x1, r.y1, r.x2, r.y2, o, precise, nullptr);
+            const CInstance* found =
+                CollisionQuery(r.shape, r.x1, r.y1, r.x2, r.y2, o, precise, nullptr);
             EXPECT_EQ(found == i, precise ? r.hitPrecise : r.hitBox)
-                << "shape " << r.shape << " " << r.x1 << "," << r.y1 << " " << r.x2 << "," << r.y2 << " precise "
-                << precise;
+                << "shape " << r.shape << " " << r.x1 << "," << r.y1 << " " << r.x2 << "," << r.y2
+                << " precise " << precise;
         }
 }
 
@@ -131,16 +144,18 @@ TEST_F(CollisionTest, PreciseInstancesMeetThroughScaleAndRotation) {
         double xscale, yscale, angle, px, py;
         bool meet;
     } const rows[] = {
-        {1, 1, 0, 11, 11, true},   {1, 1, 0, 11, 10, false},  {2, 1, 0, 12, 11, true},  {2, 1, 0, 11, 11, false},
-        {2, 2, 90, 11, 9, true},   {2, 2, 90, 11, 7, false},  {-1, 1, 0, 9, 11, true},  {-1, 1, 0, 8, 11, false},
-        {2, 2, 180, 7, 7, true},   {2, 2, 180, 7, 9, false},
+        {1, 1, 0, 11, 11, true},  {1, 1, 0, 11, 10, false}, {2, 1, 0, 12, 11, true},
+        {2, 1, 0, 11, 11, false}, {2, 2, 90, 11, 9, true},  {2, 2, 90, 11, 7, false},
+        {-1, 1, 0, 9, 11, true},  {-1, 1, 0, 8, 11, false}, {2, 2, 180, 7, 7, true},
+        {2, 2, 180, 7, 9, false},
     };
     for (const auto& r : rows) {
         d->SetImageXScale(r.xscale);
         d->SetImageYScale(r.yscale);
         d->SetImageAngle(r.angle);
         p->SetPosition(r.px, r.py);
-        EXPECT_EQ(CollidesWith(*d, *p, true), r.meet) << r.xscale << " " << r.angle << " " << r.px << "," << r.py;
+        EXPECT_EQ(CollidesWith(*d, *p, true), r.meet)
+            << r.xscale << " " << r.angle << " " << r.px << "," << r.py;
         EXPECT_EQ(CollidesWith(*p, *d, true), r.meet);
     }
 }
@@ -172,13 +187,16 @@ TEST_F(CollisionTest, SubImagesUseTheirOwnMaskOnlyWhenMasksAreSeparate) {
 
 // Many instances take the grid's path; every answer must be the plain scan's.
 TEST_F(CollisionTest, QueriesOverManyInstancesAnswerAsThePlainScan) {
-    const int32_t ring = MaskSprite({"######", "#....#", "#....#", "#....#", "#....#", "######"}, 3, 3);
+    const int32_t ring =
+        MaskSprite({"######", "#....#", "#....#", "#....#", "#....#", "######"}, 3, 3);
     const int32_t parent = AddObject("parent", ring);
     const int32_t child = AddObject("child", ring, parent);
     const int32_t other = AddObject("other", ring);
     Start();
     uint32_t seed = 7;
-    const auto next = [&](int32_t n) { return int32_t((seed = seed * 1103515245u + 12345u) >> 8) % n; };
+    const auto next = [&](int32_t n) {
+        return int32_t((seed = seed * 1103515245u + 12345u) >> 8) % n;
+    };
     for (int k = 0; k < 300; ++k) {
         CInstance* i = Add(k % 3 == 0 ? parent : k % 3 == 1 ? child : other, next(200), next(200));
         i->SetImageXScale(1 + next(3) * 0.5);
@@ -190,22 +208,28 @@ TEST_F(CollisionTest, QueriesOverManyInstancesAnswerAsThePlainScan) {
     const auto scan = [&](int32_t target, auto test) -> const CInstance* {
         for (int32_t k = 0; k < room.InstanceCount(); ++k) {
             const CInstance* i = room.InstanceAt(k);
-            if (!i->destroyed && (target == kTargetAll || InFamily(*i, target)) && test(*i)) return i;
+            if (!i->destroyed && (target == kTargetAll || InFamily(*i, target)) && test(*i))
+                return i;
         }
         return nullptr;
     };
     for (int q = 0; q < 400; ++q) {
-        const double x1 = next(220) - 10, y1 = next(220) - 10, x2 = x1 + next(40) - 20, y2 = y1 + next(40) - 20;
+        const double x1 = next(220) - 10, y1 = next(220) - 10, x2 = x1 + next(40) - 20,
+                     y2 = y1 + next(40) - 20;
         const int32_t target = q % 3 == 0 ? kTargetAll : q % 3 == 1 ? parent : other;
         const bool precise = q % 2 == 0;
         const auto expect = [&](ECollisionShape shape, auto test) {
-            EXPECT_EQ(CollisionQuery(shape, x1, y1, x2, y2, target, precise, nullptr), scan(target, test))
+            EXPECT_EQ(CollisionQuery(shape, x1, y1, x2, y2, target, precise, nullptr),
+                      scan(target, test))
                 << "shape " << shape << " query " << q;
         };
         expect(SHAPE_POINT, [&](const CInstance& i) { return ContainsPoint(i, precise, x1, y1); });
-        expect(SHAPE_RECTANGLE, [&](const CInstance& i) { return OverlapsRectangle(i, x1, y1, x2, y2, precise); });
-        expect(SHAPE_ELLIPSE, [&](const CInstance& i) { return OverlapsEllipse(i, x1, y1, x2, y2, precise); });
-        expect(SHAPE_LINE, [&](const CInstance& i) { return OverlapsLine(i, x1, y1, x2, y2, precise); });
+        expect(SHAPE_RECTANGLE,
+               [&](const CInstance& i) { return OverlapsRectangle(i, x1, y1, x2, y2, precise); });
+        expect(SHAPE_ELLIPSE,
+               [&](const CInstance& i) { return OverlapsEllipse(i, x1, y1, x2, y2, precise); });
+        expect(SHAPE_LINE,
+               [&](const CInstance& i) { return OverlapsLine(i, x1, y1, x2, y2, precise); });
         CInstance* self = room.InstanceAt(q % room.InstanceCount());
         if (q % 50 == 0) {  // lists rebuilt: the grid is made again inside the next placement test
             self->deactivated = true;
@@ -215,8 +239,11 @@ TEST_F(CollisionTest, QueriesOverManyInstancesAnswerAsThePlainScan) {
         }
         const double ox = self->x, oy = self->y;
         self->SetPosition(x1, y1);
-        const bool solidFree = !scan(kTargetAll, [&](const CInstance& i) { return i.solid && CollidesWith(*self, i, true); });
-        const CInstance* first = scan(target, [&](const CInstance& i) { return CollidesWith(*self, i, true); });
+        const bool solidFree = !scan(kTargetAll, [&](const CInstance& i) {
+            return i.solid && CollidesWith(*self, i, true);
+        });
+        const CInstance* first =
+            scan(target, [&](const CInstance& i) { return CollidesWith(*self, i, true); });
         self->SetPosition(ox, oy);
         EXPECT_EQ(PlaceFree(*self, x1, y1), solidFree) << q;
         EXPECT_EQ(InstancePlace(*self, x1, y1, target), first) << q;
@@ -227,11 +254,14 @@ TEST_F(CollisionTest, QueriesOverManyInstancesAnswerAsThePlainScan) {
 
 TEST_F(CollisionTest, CollisionEventsComeInPairOrderAndBothSidesReceiveThem) {
     const auto [a, b] = LoggingObjects(true);
-    AddRoom("rm", {{0, 0, a, 100001, ""}, {4, 0, b, 100002, ""}, {8, 0, a, 100003, ""}, {100, 0, a, 100004, ""}});
+    AddRoom("rm", {{0, 0, a, 100001, ""},
+                   {4, 0, b, 100002, ""},
+                   {8, 0, a, 100003, ""},
+                   {100, 0, a, 100004, ""}});
     Start();
     Step();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"100001 100003", "100003 100001", "100001 100002", "100002 100001",
-                                               "100003 100002", "100002 100003"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"100001 100003", "100003 100001", "100001 100002",
+                                               "100002 100001", "100003 100002", "100002 100003"}));
 }
 
 // Piles of instances take the grid's path in the collision phase; the events
@@ -240,8 +270,11 @@ TEST_F(CollisionTest, CollisionEventsOverManyInstancesFollowThePlainScan) {
     const auto [a, b] = LoggingObjects(false);
     std::vector<RRoomInstance> placed;
     uint32_t seed = 3;
-    const auto next = [&](int32_t n) { return int32_t((seed = seed * 1103515245u + 12345u) >> 8) % n; };
-    for (int32_t k = 0; k < 80; ++k) placed.push_back({double(next(150)), double(next(150)), k % 3 ? a : b, 100001 + k, ""});
+    const auto next = [&](int32_t n) {
+        return int32_t((seed = seed * 1103515245u + 12345u) >> 8) % n;
+    };
+    for (int32_t k = 0; k < 80; ++k)
+        placed.push_back({double(next(150)), double(next(150)), k % 3 ? a : b, 100001 + k, ""});
     AddRoom("rm", placed);
     Start();
     const CRoomState& room = RunningRoom();
@@ -272,11 +305,13 @@ TEST_F(CollisionTest, CollisionPhaseThroughTheGridMatchesThePlainScanWhileEvents
         Game().objects.Get(b)->solid = true;
         AddCode(a, EV_COLLISION, b, "x += random(10) - 5; if (random(1) < 0.1) instance_destroy()");
         AddCode(b, EV_COLLISION, a,
-                "if (random(1) < 0.05) instance_create(x + 3, y, a); if (random(1) < 0.03) instance_deactivate_object(other)");
+                "if (random(1) < 0.05) instance_create(x + 3, y, a); if (random(1) < 0.03) "
+                "instance_deactivate_object(other)");
         AddCode(a, EV_STEP, 0, "hspeed = random(4) - 2; vspeed = random(4) - 2");
         std::vector<RRoomInstance> placed;
         for (int32_t k = 0; k < 80; ++k)
-            placed.push_back({double(k * 37 % 100), double(k * 53 % 100), k % 2 ? a : b, 100001 + k, ""});
+            placed.push_back(
+                {double(k * 37 % 100), double(k * 53 % 100), k % 2 ? a : b, 100001 + k, ""});
         AddRoom("rm", placed);
         Start();
         GameRandom().SetSeed(11);

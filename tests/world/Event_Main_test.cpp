@@ -1,7 +1,7 @@
+#include "world/Event_Main.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Function.h"
 #include "lang/Script_Main.h"
-#include "world/Event_Main.h"
 #include "world/World_Fixture.h"
 #include "world/World_State.h"
 
@@ -84,7 +84,8 @@ TEST_F(EventTest, EventsNestedWithoutEndReportAnErrorInsteadOfOverflowing) {
     Start();
     Run("with (obj_loop) { depth = 0; event_user(0); log(string(depth)); }");
     ASSERT_FALSE(Errors().empty());
-    EXPECT_NE(Errors().front().find("Calls are nested too deeply."), std::string::npos) << Errors().front();
+    EXPECT_NE(Errors().front().find("Calls are nested too deeply."), std::string::npos)
+        << Errors().front();
     EXPECT_GT(std::stoi(Log().at(0)), 100);
     Errors().clear();
     Run("with (obj_action_loop) event_user(0)");
@@ -123,7 +124,8 @@ TEST_F(EventTest, TriggersFireOnRealConditionsAndReportFailures) {
     CheckTriggers(TRIGGER_MOMENT_BEGIN_STEP);  // another moment: not evaluated
     EXPECT_EQ(Log(), (std::vector<std::string>{"fired"}));
     Game().triggers[0]->condition = "return missing_variable";
-    ASSERT_TRUE(CompileTriggers(std::vector<RTriggerSource>{{true, "tr_flag", "return missing_variable", ""}}));
+    ASSERT_TRUE(CompileTriggers(
+        std::vector<RTriggerSource>{{true, "tr_flag", "return missing_variable", ""}}));
     CheckTriggers(TRIGGER_MOMENT_STEP);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0].rfind("ERROR in trigger tr_flag\r\n", 0), 0u) << Errors()[0];

@@ -16,7 +16,8 @@ protected:
     // The ids of the active list, in order.
     static std::vector<int32_t> Active() {
         std::vector<int32_t> ids;
-        for (int32_t k = 0; k < RunningRoom().InstanceCount(); ++k) ids.push_back(RunningRoom().InstanceAt(k)->id);
+        for (int32_t k = 0; k < RunningRoom().InstanceCount(); ++k)
+            ids.push_back(RunningRoom().InstanceAt(k)->id);
         return ids;
     }
 };
@@ -33,15 +34,24 @@ TEST_F(InstanceFunctionTest, FindingAndCountingSkipDestroyedInstances) {
         const char* expression;
         double value;
     } const rows[] = {
-        {"instance_find(all, 1)", 100003},    {"instance_find(parent, 0)", 100001},
-        {"instance_find(child, 0)", -4},      {"instance_find(100003, 0)", 100003},
-        {"instance_find(100003, 1)", -4},     {"instance_find(self, 0)", -4},
-        {"instance_number(all)", 2},          {"instance_number(parent)", 2},
-        {"instance_number(100002)", 0},       {"instance_number(self)", 1},
-        {"instance_exists(child)", 0},        {"instance_exists(100001)", 1},
-        {"instance_exists(other)", 1},        {"instance_exists(99)", 0},
-        {"instance_nearest(5, 0, all)", 100001}, {"instance_nearest(5, 0, 100001)", -4},
-        {"instance_furthest(5, 0, parent)", 100003}, {"instance_nearest(5, 0, child)", -4},
+        {"instance_find(all, 1)", 100003},
+        {"instance_find(parent, 0)", 100001},
+        {"instance_find(child, 0)", -4},
+        {"instance_find(100003, 0)", 100003},
+        {"instance_find(100003, 1)", -4},
+        {"instance_find(self, 0)", -4},
+        {"instance_number(all)", 2},
+        {"instance_number(parent)", 2},
+        {"instance_number(100002)", 0},
+        {"instance_number(self)", 1},
+        {"instance_exists(child)", 0},
+        {"instance_exists(100001)", 1},
+        {"instance_exists(other)", 1},
+        {"instance_exists(99)", 0},
+        {"instance_nearest(5, 0, all)", 100001},
+        {"instance_nearest(5, 0, 100001)", -4},
+        {"instance_furthest(5, 0, parent)", 100003},
+        {"instance_nearest(5, 0, child)", -4},
     };
     for (const auto& r : rows) EXPECT_EQ(Num(r.expression, a), r.value) << r.expression;
     c->SetPosition(10, 0);  // a tie: the earlier one wins
@@ -74,10 +84,13 @@ TEST_F(InstanceFunctionTest, ChangeKeepsTheIdentifierAndTakesTheNewObject) {
     EXPECT_EQ(changed->hspeed, 2);
     Step();  // the old one is removed; drawing sorts by depth
     EXPECT_EQ(Active(), (std::vector<int32_t>{100002, 100001}));
-    EXPECT_TRUE(Run("instance_change(99, false); instance_sprite(98); position_change(0, 0, 97, false)", changed));
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"Asking to change into non-existing object: 99",
-                                                  "Setting instance to non-existing sprite: 98",
-                                                  "Asking to change into non-existing object: 97"}));
+    EXPECT_TRUE(
+        Run("instance_change(99, false); instance_sprite(98); position_change(0, 0, 97, false)",
+            changed));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{"Asking to change into non-existing object: 99",
+                                        "Setting instance to non-existing sprite: 98",
+                                        "Asking to change into non-existing object: 97"}));
 }
 
 TEST_F(InstanceFunctionTest, CopyGetsItsOwnIdentifierAndRunsCreateOnlyWhenAsked) {

@@ -38,12 +38,18 @@ TEST_F(MotionFunctionTest, ContactAndOutsideMovesStopAtTheFirstFreeOrBlockedPixe
         const char* code;
         double endX;
     } const rows[] = {
-        {0, 0, "move_contact_solid(0, 0)", 84},    {0, 0, "move_contact_solid(0, 10)", 10},
-        {95, 0, "move_contact_solid(0, 0)", 95},   {0, 50, "move_contact_solid(0, 0)", 1000},
-        {0, 200, "move_contact_solid(0, 0)", 1000}, {0, 200, "move_contact_all(0, 0)", 84},
-        {95, 0, "move_outside_solid(180, 0)", 84}, {95, 0, "move_outside_solid(180, 5)", 90},
-        {95, 200, "move_outside_solid(180, 0)", 95}, {95, 200, "move_outside_all(180, 0)", 84},
-        {0, 0, "move_contact(0)", 84},             {95, 0, "move_contact(180)", 84},
+        {0, 0, "move_contact_solid(0, 0)", 84},
+        {0, 0, "move_contact_solid(0, 10)", 10},
+        {95, 0, "move_contact_solid(0, 0)", 95},
+        {0, 50, "move_contact_solid(0, 0)", 1000},
+        {0, 200, "move_contact_solid(0, 0)", 1000},
+        {0, 200, "move_contact_all(0, 0)", 84},
+        {95, 0, "move_outside_solid(180, 0)", 84},
+        {95, 0, "move_outside_solid(180, 5)", 90},
+        {95, 200, "move_outside_solid(180, 0)", 95},
+        {95, 200, "move_outside_all(180, 0)", 84},
+        {0, 0, "move_contact(0)", 84},
+        {95, 0, "move_contact(180)", 84},
     };
     for (const auto& r : rows) {
         CInstance* i = Add(ball, r.x, r.y);
@@ -63,10 +69,10 @@ TEST_F(MotionFunctionTest, BounceReversesTheBlockedComponents) {
         int32_t obstacle1, obstacle2;
         double hspeed, vspeed, endH, endV;
     } const rows[] = {
-        {post, -1, 4, 2, -4, 2},     // a vertical wall
+        {post, -1, 4, 2, -4, 2},      // a vertical wall
         {post, floor, 4, 2, -4, -2},  // an inside corner
-        {block, -1, 4, 4, -4, -4},   // the tip of an outside corner
-        {-1, -1, 4, 4, 4, 4},        // nothing near
+        {block, -1, 4, 4, -4, -4},    // the tip of an outside corner
+        {-1, -1, 4, 4, 4, 4},         // nothing near
     };
     for (const auto& r : rows) {
         std::vector<CInstance*> placed;

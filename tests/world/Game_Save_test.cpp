@@ -22,12 +22,15 @@ class GameSave : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        m_folder = fs::temp_directory_path() / ("qr_game_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            fs::temp_directory_path() /
+            ("qr_game_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         const int32_t obj = AddObject("obj");
-        AddRoom("first", {RRoomInstance{.x = 10, .y = 20, .object = obj, .id = 100001, .creationCode = ""}});
+        AddRoom("first",
+                {RRoomInstance{.x = 10, .y = 20, .object = obj, .id = 100001, .creationCode = ""}});
         AddRoom("second");
         Start();
         ASSERT_TRUE(Run("score = 5; global.g = 1;"));
@@ -42,7 +45,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
     static void Put(const std::string& path, const std::vector<char>& bytes, size_t count) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(count));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), std::streamsize(count));
     }
     // What a load must leave alone when it fails.
     void ExpectUnchanged() {
@@ -70,7 +74,8 @@ TEST_F(GameSave, DamagedFilesChangeNothing) {
     ASSERT_GT(good.size(), 100u);
     ASSERT_TRUE(Run("score = 9; global.g = 2;"));
     // Cut anywhere: before the globals, inside them, inside a room, before the counters.
-    for (size_t cut : {size_t(0), size_t(4), size_t(8), size_t(40), good.size() / 3, good.size() / 2, good.size() - 1}) {
+    for (size_t cut : {size_t(0), size_t(4), size_t(8), size_t(40), good.size() / 3,
+                       good.size() / 2, good.size() - 1}) {
         SCOPED_TRACE(cut);
         Put(Path("cut.sav"), good, cut);
         Errors().clear();

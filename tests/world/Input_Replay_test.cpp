@@ -16,12 +16,15 @@ std::string Formatted(const std::vector<RReplayEvent>& events) {
 
 TEST(InputReplay, LinesReadBackAsTheyAreWritten) {
     const std::string lines =
-        "0 mouse 3 4\n1 key_down 65\n1 key_up 255\n2 char 0\n2.3 button_down 1\n2.3 button_up 3\n3 wheel up\n3 wheel down\n"
+        "0 mouse 3 4\n1 key_down 65\n1 key_up 255\n2 char 0\n2.3 button_down 1\n2.3 button_up 3\n3 "
+        "wheel up\n3 wheel down\n"
         "4 mouse -5 700\n4.1 close\n5 focus 0\n6 joystick_info 2 6 12 1 Pad of two words\n"
-        "6 joystick 2 0 1 2 65535 32768 7 -1 4294967295\n7 joystick_info 1 none\n7 joystick_info 1 2 0 0 \n";
+        "6 joystick 2 0 1 2 65535 32768 7 -1 4294967295\n7 joystick_info 1 none\n7 joystick_info 1 "
+        "2 0 0 \n";
     std::vector<RReplayEvent> events;
     std::string error;
-    ASSERT_TRUE(ParseReplay("qrunner input 1\r\n# comment\r\n\r\n" + lines, events, error)) << error;
+    ASSERT_TRUE(ParseReplay("qrunner input 1\r\n# comment\r\n\r\n" + lines, events, error))
+        << error;
     EXPECT_EQ(Formatted(events), lines);
 }
 
@@ -49,15 +52,21 @@ TEST(InputReplay, BadLinesNameTheirFault) {
         {"3 close now", "line 2: close takes no argument"},
         {"3 focus 2", "line 2: focus takes a whole number from 0 to 1"},
         {"3 text", "line 2: text needs the characters to type"},
-        {"3 joystick 3 0 0 0 0 0 0 -1 0", "line 2: joystick takes 1 or 2, six axes 0..65535, the point of view and the buttons"},
-        {"3 joystick 1 0 0 0 0 0 65536 -1 0", "line 2: joystick takes 1 or 2, six axes 0..65535, the point of view and the buttons"},
-        {"3 joystick 1 0 0 0 0 0 0 -1", "line 2: joystick takes 1 or 2, six axes 0..65535, the point of view and the buttons"},
-        {"3 joystick_info 1 2 8 2 Pad", "line 2: joystick_info takes 1 or 2, then none, or the axes, buttons, 0 or 1 for a point of view and the name"},
+        {"3 joystick 3 0 0 0 0 0 0 -1 0",
+         "line 2: joystick takes 1 or 2, six axes 0..65535, the point of view and the buttons"},
+        {"3 joystick 1 0 0 0 0 0 65536 -1 0",
+         "line 2: joystick takes 1 or 2, six axes 0..65535, the point of view and the buttons"},
+        {"3 joystick 1 0 0 0 0 0 0 -1",
+         "line 2: joystick takes 1 or 2, six axes 0..65535, the point of view and the buttons"},
+        {"3 joystick_info 1 2 8 2 Pad",
+         "line 2: joystick_info takes 1 or 2, then none, or the axes, buttons, 0 or 1 for a point "
+         "of view and the name"},
     };
     for (const auto& row : rows) {
         std::vector<RReplayEvent> events;
         std::string error;
-        EXPECT_FALSE(ParseReplay(std::string("qrunner input 1\n") + row.line + "\n", events, error)) << row.line;
+        EXPECT_FALSE(ParseReplay(std::string("qrunner input 1\n") + row.line + "\n", events, error))
+            << row.line;
         EXPECT_EQ(error, row.error) << row.line;
     }
 }

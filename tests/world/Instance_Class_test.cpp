@@ -112,8 +112,8 @@ TEST_F(InstanceTest, AnimationWithoutImagesEndsUnlessTheIndexIsBelowZero) {
     struct {
         double index, speed, after;
         bool ends;
-    } const rows[] = {{0, 1, 1, true},        {2.5, 0, 2.5, true},     {0, -0.5, -0.5, false},
-                      {0.25, -0.25, 0, true}, {-3, 1, -2, false},      {-0.5, 0.5, 0, true}};
+    } const rows[] = {{0, 1, 1, true},        {2.5, 0, 2.5, true}, {0, -0.5, -0.5, false},
+                      {0.25, -0.25, 0, true}, {-3, 1, -2, false},  {-0.5, 0.5, 0, true}};
     for (const int32_t sprite : {-1, 42}) {
         for (const auto& r : rows) {
             CInstance i;

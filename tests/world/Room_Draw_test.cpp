@@ -13,11 +13,12 @@ namespace {
 class CRecordingPainter final : public IRoomPainter {
 public:
     void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
-        calls.push_back("viewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) +
-                        " " + std::to_string(h));
+        calls.push_back("viewport " + std::to_string(x) + " " + std::to_string(y) + " " +
+                        std::to_string(w) + " " + std::to_string(h));
     }
     void DrawTile(const RTile& t) override { calls.push_back("tile " + std::to_string(t.id)); }
-    void DrawSprite(int32_t, int32_t, double x, double, double, double, double, int32_t, double) override {
+    void DrawSprite(int32_t, int32_t, double x, double, double, double, double, int32_t,
+                    double) override {
         calls.push_back("sprite at " + std::to_string(int(x)));
     }
     void SetCaption(const std::string& caption) override { calls.push_back("caption " + caption); }
@@ -40,10 +41,12 @@ TEST_F(DrawTest, DepthOrderMixesTilesAndInstancesWithInstancesFirstAtEqualDepth)
     AddCode(drawn, EV_DRAW, 0, "log('draw event at ' + string(x))");
     Game().backgrounds.items.push_back(std::make_unique<CBackground>());
     Game().backgrounds.names.push_back("bg");
-    const int32_t room = AddRoom("rm", {{1, 0, o, 100001, ""}, {2, 0, drawn, 100002, ""}, {3, 0, o, 100003, ""}});
+    const int32_t room =
+        AddRoom("rm", {{1, 0, o, 100001, ""}, {2, 0, drawn, 100002, ""}, {3, 0, o, 100003, ""}});
     CRoom& r = *Game().rooms.Get(room);
     r.caption = "Room";
-    r.tiles = {{0, 0, 0, 0, 0, 4, 4, 0, 7}, {0, 0, 0, 0, 0, 4, 4, 20, 8}, {0, 0, 5, 0, 0, 4, 4, -20, 9}};
+    r.tiles = {
+        {0, 0, 0, 0, 0, 4, 4, 0, 7}, {0, 0, 0, 0, 0, 4, 4, 20, 8}, {0, 0, 5, 0, 0, 4, 4, -20, 9}};
     Start();
     CRoomState& state = RunningRoom();
     state.InstanceAt(0)->depth = 0;
@@ -52,8 +55,9 @@ TEST_F(DrawTest, DepthOrderMixesTilesAndInstancesWithInstancesFirstAtEqualDepth)
     painter.calls.clear();
     RedrawScreen();
     // tile 9 uses a missing background and is skipped.
-    EXPECT_EQ(painter.calls, (std::vector<std::string>{"viewport 0 0 640 480", "tile 8", "sprite at 1", "tile 7",
-                                                       "sprite at 3", "caption Room"}));
+    EXPECT_EQ(painter.calls,
+              (std::vector<std::string>{"viewport 0 0 640 480", "tile 8", "sprite at 1", "tile 7",
+                                        "sprite at 3", "caption Room"}));
     EXPECT_EQ(Log().back(), "draw event at 2");
     EXPECT_EQ(state.InstanceAt(0)->x, 2);  // sorted by depth: the drawn one first
 }
@@ -72,7 +76,8 @@ TEST_F(DrawTest, ViewsFollowTheirObjectWithinBordersSpeedAndRoom) {
     const CView& centred = RunningRoom().room.views[0];
     EXPECT_EQ(centred.xview, 1000 - 320);
     EXPECT_EQ(centred.yview, 0);  // kept inside the room
-    EXPECT_EQ(RunningRoom().room.views[1].xview, 4);  // at most 2 a frame (one more from room start)
+    EXPECT_EQ(RunningRoom().room.views[1].xview,
+              4);  // at most 2 a frame (one more from room start)
     World().score = 0;
     World().showLives = true;
     World().lives = 3;

@@ -31,7 +31,7 @@ TEST_F(TileTest, PointTestsDifferAtTheEdgeAndAtDepthZero) {
     const int32_t zero = Add(0, 0, 0);
     EXPECT_EQ(zero, Game().lastTileId);
     EXPECT_EQ(FindTileAt(8, 8, false), zero);
-    EXPECT_EQ(FindTileAt(8, 8, true), -1);  // depth 0 is never a foreground tile
+    EXPECT_EQ(FindTileAt(8, 8, true), -1);    // depth 0 is never a foreground tile
     EXPECT_EQ(FindTileAt(16, 8, false), -1);  // the right edge is outside for finding
     DeleteTilesAt(16, 8, true);               // but inside for deleting, at either depth sign
     EXPECT_EQ(FindTile(zero), nullptr);

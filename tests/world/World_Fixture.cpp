@@ -19,7 +19,8 @@ namespace {
 
 EErrorChoice RecordError(std::string_view text, bool) {
     const size_t heading = text.find("\r\n\r\n");
-    WorldTest_Errors().push_back(std::string(heading == std::string_view::npos ? text : text.substr(heading + 4)));
+    WorldTest_Errors().push_back(
+        std::string(heading == std::string_view::npos ? text : text.substr(heading + 4)));
     return EErrorChoice::Ignore;
 }
 
@@ -40,8 +41,12 @@ std::vector<std::string>& WorldTest_Log() {
     return log;
 }
 
-std::vector<std::string>& WorldTest::Errors() { return WorldTest_Errors(); }
-std::vector<std::string>& WorldTest::Log() { return WorldTest_Log(); }
+std::vector<std::string>& WorldTest::Errors() {
+    return WorldTest_Errors();
+}
+std::vector<std::string>& WorldTest::Log() {
+    return WorldTest_Log();
+}
 
 void WorldTest::SetUp() {
     static bool registered = false;

@@ -64,9 +64,13 @@ const uint8_t BOX[7] = {0x1F, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1F};
 
 }  // namespace
 
-const uint8_t* FaceGlyph(unsigned char c) { return c >= 32 && c < 127 ? GLYPHS[c - 32] : BOX; }
+const uint8_t* FaceGlyph(unsigned char c) {
+    return c >= 32 && c < 127 ? GLYPHS[c - 32] : BOX;
+}
 
-int32_t FaceDrop(unsigned char c) { return c == 'g' || c == 'p' || c == 'q' || c == 'y' ? 2 : 0; }
+int32_t FaceDrop(unsigned char c) {
+    return c == 'g' || c == 'p' || c == 'q' || c == 'y' ? 2 : 0;
+}
 
 void DrawFaceText(TBitmap32& bmp, int32_t x, int32_t y, std::string_view text, const uint8_t bgr[3],
                   int32_t clipX, int32_t clipY, int32_t clipW, int32_t clipH) {

@@ -82,8 +82,8 @@ LoadPictures TakeLoadPictures(LoadOptions& options) {
     return p;
 }
 
-TBitmap32 ComposeLoadFrame(const LoadLayout& layout, const LoadPictures& pictures,
-                           bool scaleFull, int32_t fullWidth, std::string_view label) {
+TBitmap32 ComposeLoadFrame(const LoadLayout& layout, const LoadPictures& pictures, bool scaleFull,
+                           int32_t fullWidth, std::string_view label) {
     TBitmap32 frame;
     frame.Resize(layout.window.w, layout.window.h);
     LoadRect all{0, 0, frame.width, frame.height};

@@ -24,8 +24,8 @@ LoadPictures TakeLoadPictures(LoadOptions& options);
 /// bar is visible) the empty bar stretched over its rectangle and the full bar
 /// over the first `fullWidth` pixels, stretched or at its own size and
 /// clipped; then (when visible) the label in black, vertically centred.
-TBitmap32 ComposeLoadFrame(const LoadLayout& layout, const LoadPictures& pictures,
-                           bool scaleFull, int32_t fullWidth, std::string_view label);
+TBitmap32 ComposeLoadFrame(const LoadLayout& layout, const LoadPictures& pictures, bool scaleFull,
+                           int32_t fullWidth, std::string_view label);
 
 /// The colour that one-colour transparency makes see-through: the picture's
 /// bottom-left pixel, as B, G, R, A bytes packed little-end first.

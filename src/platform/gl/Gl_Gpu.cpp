@@ -13,12 +13,12 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cmath>
-#include <fstream>
 #include <array>
+#include <cmath>
 #include <cstring>
-#include <string_view>
+#include <fstream>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,11 +29,11 @@
 namespace qr {
 
 bool LoadGlFunctions(GlFunctions& gl, const char*& missing) {
-#define QR_GL_LOAD(type, name)                                                      \
-    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));            \
-    if (!gl.name) {                                                                 \
-        missing = "gl" #name;                                                       \
-        return false;                                                               \
+#define QR_GL_LOAD(type, name)                                           \
+    gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name)); \
+    if (!gl.name) {                                                      \
+        missing = "gl" #name;                                            \
+        return false;                                                    \
     }
     QR_GL_FUNCTIONS(QR_GL_LOAD)
 #undef QR_GL_LOAD
@@ -122,21 +122,31 @@ void main() {
 
 // ORDER blend factors 1..11 of GpuStates.
 constexpr GLenum kBlendFactors[] = {
-    GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA,
-    GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR,
-    GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE,
+    GL_ZERO,
+    GL_ONE,
+    GL_SRC_COLOR,
+    GL_ONE_MINUS_SRC_COLOR,
+    GL_SRC_ALPHA,
+    GL_ONE_MINUS_SRC_ALPHA,
+    GL_DST_ALPHA,
+    GL_ONE_MINUS_DST_ALPHA,
+    GL_DST_COLOR,
+    GL_ONE_MINUS_DST_COLOR,
+    GL_SRC_ALPHA_SATURATE,
 };
 static_assert(std::size(kBlendFactors) == 11);
 
-GLenum BlendFactor(int32_t f) { return f >= 1 && f <= 11 ? kBlendFactors[f - 1] : GL_ONE; }
+GLenum BlendFactor(int32_t f) {
+    return f >= 1 && f <= 11 ? kBlendFactors[f - 1] : GL_ONE;
+}
 
 enum EPrimClass { CLASS_POINTS, CLASS_LINES, CLASS_TRIANGLES };
 
 constexpr GLenum kClassModes[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
 
 // ORDER EGpuPrimitive
-constexpr GLenum kPrimitiveModes[] = {GL_POINTS,         GL_LINES,          GL_LINE_STRIP,
-                                      GL_TRIANGLES,      GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+constexpr GLenum kPrimitiveModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
+                                      GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
 
 // Row vector (x, y, z, w) x m.
 void Transform(const float* m, const float in[4], float out[4]) {
@@ -209,7 +219,7 @@ struct Program {
     GLint transform = -1, eyeZ = -1, fogColour = -1, fogRange = -1, texture = -1;
     GLint worldView = -1, normalMatrix = -1, ambient = -1, lightCount = -1, lightPos = -1,
           lightColour = -1, lightRange = -1;  // -1 unless it lights
-    uint32_t uniforms = 0;  // the generation of the uniforms it holds
+    uint32_t uniforms = 0;                    // the generation of the uniforms it holds
 };
 
 constexpr size_t kBatchVertices = size_t(1) << 19;
@@ -376,27 +386,29 @@ public:
 
     void Draw(EGpuPrimitive kind, const GpuVertex* v, int32_t count) override {
         switch (kind) {
-        case GPU_POINT_LIST:
-            for (int32_t i = 0; i < count; ++i) Put(CLASS_POINTS, 1)[0] = v[i];
-            break;
-        case GPU_LINE_LIST:
-            for (int32_t i = 0; i + 1 < count; i += 2) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
-            break;
-        case GPU_LINE_STRIP:
-            for (int32_t i = 0; i + 1 < count; ++i) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
-            break;
-        case GPU_TRIANGLE_LIST:
-            for (int32_t i = 0; i + 2 < count; i += 3) PutTriangle(v[i], v[i + 1], v[i + 2]);
-            break;
-        case GPU_TRIANGLE_STRIP:
-            for (int32_t i = 0; i + 2 < count; ++i) {
-                if (i & 1) PutTriangle(v[i + 1], v[i], v[i + 2]);
-                else PutTriangle(v[i], v[i + 1], v[i + 2]);
-            }
-            break;
-        case GPU_TRIANGLE_FAN:
-            for (int32_t i = 1; i + 1 < count; ++i) PutTriangle(v[0], v[i], v[i + 1]);
-            break;
+            case GPU_POINT_LIST:
+                for (int32_t i = 0; i < count; ++i) Put(CLASS_POINTS, 1)[0] = v[i];
+                break;
+            case GPU_LINE_LIST:
+                for (int32_t i = 0; i + 1 < count; i += 2) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
+                break;
+            case GPU_LINE_STRIP:
+                for (int32_t i = 0; i + 1 < count; ++i) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
+                break;
+            case GPU_TRIANGLE_LIST:
+                for (int32_t i = 0; i + 2 < count; i += 3) PutTriangle(v[i], v[i + 1], v[i + 2]);
+                break;
+            case GPU_TRIANGLE_STRIP:
+                for (int32_t i = 0; i + 2 < count; ++i) {
+                    if (i & 1)
+                        PutTriangle(v[i + 1], v[i], v[i + 2]);
+                    else
+                        PutTriangle(v[i], v[i + 1], v[i + 2]);
+                }
+                break;
+            case GPU_TRIANGLE_FAN:
+                for (int32_t i = 1; i + 1 < count; ++i) PutTriangle(v[0], v[i], v[i + 1]);
+                break;
         }
     }
 
@@ -577,7 +589,8 @@ private:
         m_gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                                  at(offsetof(GpuVertexNormal, colour)));
         m_gl.EnableVertexAttribArray(2);
-        m_gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertexNormal, u)));
+        m_gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                                 at(offsetof(GpuVertexNormal, u)));
         m_gl.EnableVertexAttribArray(3);
         m_gl.VertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
                                  at(offsetof(GpuVertexNormal, nx)));
@@ -690,8 +703,10 @@ private:
 
     void DeleteTexture(Texture& t) {
         GLuint name = t.name;
-        if (t.target.fbo) DeleteTarget(t.target, name, 0);
-        else m_gl.DeleteTextures(1, &name);
+        if (t.target.fbo)
+            DeleteTarget(t.target, name, 0);
+        else
+            m_gl.DeleteTextures(1, &name);
         if (t.name == m_boundTexture) m_boundTexture = 0;
     }
 
@@ -753,7 +768,8 @@ private:
     void UseProgram(uint32_t key) {
         Program* p = &m_programs[key];
         std::string error;
-        if (!p->id && !MakeProgram(key, error)) p = &m_programs[PROGRAM_TEXTURED | PROGRAM_MODULATE];
+        if (!p->id && !MakeProgram(key, error))
+            p = &m_programs[PROGRAM_TEXTURED | PROGRAM_MODULATE];
         if (p->id != m_usedProgram) {
             m_gl.UseProgram(p->id);
             m_usedProgram = p->id;
@@ -764,8 +780,8 @@ private:
         m_gl.UniformMatrix4fv(p->transform, 1, GL_FALSE, m_transform);
         m_gl.Uniform4f(p->eyeZ, m_eyeZ[0], m_eyeZ[1], m_eyeZ[2], m_eyeZ[3]);
         m_gl.Uniform4f(p->fogColour, float((s.fogColour >> 16) & 0xFF) / 255.0f,
-                       float((s.fogColour >> 8) & 0xFF) / 255.0f, float(s.fogColour & 0xFF) / 255.0f,
-                       1.0f);
+                       float((s.fogColour >> 8) & 0xFF) / 255.0f,
+                       float(s.fogColour & 0xFF) / 255.0f, 1.0f);
         m_gl.Uniform2f(p->fogRange, s.fogStart, s.fogEnd);
         m_gl.Uniform1i(p->texture, 0);
         if (p->lightCount >= 0) SendLighting(*p);
@@ -804,8 +820,10 @@ private:
         } else {
             m_gl.Disable(GL_DEPTH_TEST);
         }
-        if (s.culling) m_gl.Enable(GL_CULL_FACE);
-        else m_gl.Disable(GL_CULL_FACE);
+        if (s.culling)
+            m_gl.Enable(GL_CULL_FACE);
+        else
+            m_gl.Disable(GL_CULL_FACE);
         ++m_uniformGeneration;  // the fog's uniforms may have changed
     }
 

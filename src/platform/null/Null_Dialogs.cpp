@@ -30,7 +30,8 @@ public:
         SetLoadProgress(0, "Loading");
     }
     void SetLoadProgress(int32_t percent, std::string_view text) override {
-        if (m_shown && m_labelVisible) Print("loading", std::to_string(percent) + " " + std::string(text));
+        if (m_shown && m_labelVisible)
+            Print("loading", std::to_string(percent) + " " + std::string(text));
     }
     void HideLoadWindow() override { m_shown = false; }
 

@@ -30,6 +30,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<FontFace> OpenBitmapFontFace() { return std::make_unique<BitmapFace>(); }
+std::unique_ptr<FontFace> OpenBitmapFontFace() {
+    return std::make_unique<BitmapFace>();
+}
 
 }  // namespace qr

@@ -68,7 +68,8 @@ public:
                   int32_t) override {
         Log("CopyRect " + std::to_string(src) + " " + std::to_string(dst) + " " + Size(w, h));
     }
-    void Present(int32_t srcW, int32_t srcH, int32_t, int32_t, int32_t, int32_t, uint32_t) override {
+    void Present(int32_t srcW, int32_t srcH, int32_t, int32_t, int32_t, int32_t,
+                 uint32_t) override {
         m_shownW = srcW;
         m_shownH = srcH;
         Log("Present " + Size(srcW, srcH));
@@ -108,7 +109,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Gpu> MakeRecordingGpu() { return std::make_unique<RecordingGpu>(); }
+std::unique_ptr<Gpu> MakeRecordingGpu() {
+    return std::make_unique<RecordingGpu>();
+}
 
 const std::vector<std::string>& RecordedGpuCalls(const Gpu& gpu) {
     static const std::vector<std::string> none;

@@ -16,6 +16,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<InputDevice> MakeNullInput() { return std::make_unique<NullInput>(); }
+std::unique_ptr<InputDevice> MakeNullInput() {
+    return std::make_unique<NullInput>();
+}
 
 }  // namespace qr

@@ -84,9 +84,12 @@ bool MatchesScreen(const ScreenMode& wanted, const ScreenMode& current) {
     int32_t bits = wanted.bitsPerPixel == 24 ? 32 : wanted.bitsPerPixel;
     return same(wanted.width, current.width) && same(wanted.height, current.height) &&
            same(bits, current.bitsPerPixel) &&
-           (wanted.frequency < 1 || current.frequency == 0 || wanted.frequency == current.frequency);
+           (wanted.frequency < 1 || current.frequency == 0 ||
+            wanted.frequency == current.frequency);
 }
 
-std::unique_ptr<Window> MakeNullWindow() { return std::make_unique<NullWindow>(); }
+std::unique_ptr<Window> MakeNullWindow() {
+    return std::make_unique<NullWindow>();
+}
 
 }  // namespace qr

@@ -34,7 +34,9 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t n) {
 void NoFlush(png_structp) {}
 
 // A damaged file is an ordinary result here: no printing, straight back to setjmp.
-[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void QuietError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void QuietWarning(png_structp, png_const_charp) {}
 
 // Every format to 8-bit RGBA, then to BGRA, which libpng swaps for us.
@@ -77,8 +79,7 @@ bool WritePng(png_structp png, png_infop info, const TBitmap32& bmp, std::vector
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_set_bgr(png);
-    for (int32_t y = 0; y < bmp.height; ++y)
-        rows[size_t(y)] = const_cast<png_bytep>(bmp.Row(y));
+    for (int32_t y = 0; y < bmp.height; ++y) rows[size_t(y)] = const_cast<png_bytep>(bmp.Row(y));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     return true;
@@ -92,7 +93,8 @@ bool EndsWithNoCase(std::string_view s, std::string_view tail) {
 
 std::optional<TBitmap32> DecodePng(std::span<const uint8_t> bytes) {
     if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     ReadCursor cur{bytes, 0};
     TBitmap32 bmp;
@@ -106,7 +108,8 @@ std::optional<TBitmap32> DecodePng(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> EncodePng(const TBitmap32& bmp) {
     std::vector<uint8_t> out;
     if (bmp.width <= 0 || bmp.height <= 0) return out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info && WritePng(png, info, bmp, out);
     png_destroy_write_struct(&png, &info);

@@ -13,7 +13,9 @@ int64_t ClockMicroseconds() {
     return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
 
-int64_t ClockMilliseconds() { return ClockMicroseconds() / 1000; }
+int64_t ClockMilliseconds() {
+    return ClockMicroseconds() / 1000;
+}
 
 void SleepMicroseconds(int64_t us) {
     if (us <= 0) return;
@@ -22,6 +24,8 @@ void SleepMicroseconds(int64_t us) {
     }
 }
 
-void SleepMilliseconds(int32_t ms) { SleepMicroseconds(int64_t(ms) * 1000); }
+void SleepMilliseconds(int32_t ms) {
+    SleepMicroseconds(int64_t(ms) * 1000);
+}
 
 }  // namespace qr

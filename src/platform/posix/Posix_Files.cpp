@@ -20,8 +20,10 @@ namespace {
 
 uint32_t AttributesOf(const struct stat& st, const std::string& host, std::string_view name) {
     uint32_t a = 0;
-    if (S_ISDIR(st.st_mode)) a |= FILE_ATTR_DIRECTORY;
-    else a |= FILE_ATTR_ARCHIVE;
+    if (S_ISDIR(st.st_mode))
+        a |= FILE_ATTR_DIRECTORY;
+    else
+        a |= FILE_ATTR_ARCHIVE;
     if (access(host.c_str(), W_OK) != 0) a |= FILE_ATTR_READONLY;
     if (name.starts_with('.')) a |= FILE_ATTR_HIDDEN;
     return a;
@@ -88,8 +90,10 @@ bool RemoveTreeAt(int parent, const char* name) {
         if (entry == "." || entry == "..") continue;
         struct stat st;
         if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(st.st_mode)) ok = RemoveTreeAt(fd, e->d_name) && ok;
-        else ok = unlinkat(fd, e->d_name, 0) == 0 && ok;
+        if (S_ISDIR(st.st_mode))
+            ok = RemoveTreeAt(fd, e->d_name) && ok;
+        else
+            ok = unlinkat(fd, e->d_name, 0) == 0 && ok;
     }
     closedir(dir);
     return unlinkat(parent, name, AT_REMOVEDIR) == 0 && ok;
@@ -105,7 +109,8 @@ std::optional<std::string> PlaceOf(const std::string& host) {
         free(real);
         return out;
     }
-    std::string parent = host.size() == name.size() ? "." : host.substr(0, host.size() - name.size());
+    std::string parent =
+        host.size() == name.size() ? "." : host.substr(0, host.size() - name.size());
     char* real = realpath(parent.c_str(), nullptr);
     if (!real) return std::nullopt;
     std::string out = real;
@@ -131,7 +136,9 @@ bool FileExists(std::string_view path) {
     return stat(MapPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool FolderExists(std::string_view path) { return IsHostFolder(MapPath(path)); }
+bool FolderExists(std::string_view path) {
+    return IsHostFolder(MapPath(path));
+}
 
 std::optional<uint32_t> FileAttributes(std::string_view path) {
     std::string host = MapPath(path);
@@ -180,7 +187,9 @@ bool ReplaceWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
     }
     // The rename itself reaches the disk with the folder's entry.
     const size_t slash = host.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : host.substr(0, slash);
     int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
@@ -189,7 +198,9 @@ bool ReplaceWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
     return true;
 }
 
-bool CreateFolders(std::string_view path) { return MakeHostFolders(MapPath(path)); }
+bool CreateFolders(std::string_view path) {
+    return MakeHostFolders(MapPath(path));
+}
 
 }  // namespace qr::files
 
@@ -216,7 +227,9 @@ bool DeleteFile(std::string_view path) {
     return unlink(host.c_str()) == 0;
 }
 
-bool RemoveFolder(std::string_view path) { return rmdir(MapPath(path).c_str()) == 0; }
+bool RemoveFolder(std::string_view path) {
+    return rmdir(MapPath(path).c_str()) == 0;
+}
 
 bool RemoveTreeInside(std::string_view path, std::string_view prefix) {
     std::optional<std::string> place = PlaceOf(MapPath(path));

@@ -116,6 +116,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Launcher> MakeProcessLauncher() { return std::make_unique<ProcessLauncher>(); }
+std::unique_ptr<Launcher> MakeProcessLauncher() {
+    return std::make_unique<ProcessLauncher>();
+}
 
 }  // namespace qr::files

@@ -62,22 +62,31 @@ private:
 
 int OpenFlags(EOpenMode mode) {
     switch (mode) {
-        case OPEN_READ: return O_RDONLY;
-        case OPEN_WRITE: return O_WRONLY | O_CREAT;
-        case OPEN_READWRITE: return O_RDWR | O_CREAT;
-        case OPEN_REWRITE: return O_WRONLY | O_CREAT | O_TRUNC;
-        case OPEN_APPEND: return O_WRONLY | O_CREAT | O_APPEND;
+        case OPEN_READ:
+            return O_RDONLY;
+        case OPEN_WRITE:
+            return O_WRONLY | O_CREAT;
+        case OPEN_READWRITE:
+            return O_RDWR | O_CREAT;
+        case OPEN_REWRITE:
+            return O_WRONLY | O_CREAT | O_TRUNC;
+        case OPEN_APPEND:
+            return O_WRONLY | O_CREAT | O_APPEND;
     }
     return O_RDONLY;
 }
 
 const char* StreamMode(EOpenMode mode) {
     switch (mode) {
-        case OPEN_READ: return "rb";
+        case OPEN_READ:
+            return "rb";
         case OPEN_WRITE:
-        case OPEN_REWRITE: return "wb";
-        case OPEN_READWRITE: return "r+b";
-        case OPEN_APPEND: return "ab";
+        case OPEN_REWRITE:
+            return "wb";
+        case OPEN_READWRITE:
+            return "r+b";
+        case OPEN_APPEND:
+            return "ab";
     }
     return "rb";
 }

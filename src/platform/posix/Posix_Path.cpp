@@ -22,7 +22,9 @@ PathRoots& Roots() {
     return roots;
 }
 
-bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDriveLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // "a//b/" -> "a/b"; a lone "/" stays.
 std::string CollapseSeparators(std::string_view s) {
@@ -75,8 +77,10 @@ std::string ResolveNoCase(const std::string& path) {
         std::string base = out;
         if (found && !comp.empty() && comp != "." && comp != ".." && !Exists(out + comp)) {
             std::optional<std::string> match = FindNoCase(base, comp);
-            if (match) comp = *match;
-            else found = false;
+            if (match)
+                comp = *match;
+            else
+                found = false;
         }
         out += comp;
         if (end < path.size()) out += '/';
@@ -99,15 +103,21 @@ PathRoots DefaultPathRoots() {
     roots.temp = SystemTempFolder();
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    if (data && data[0] == '/') roots.drives = data;
-    else roots.drives = std::string(home && *home ? home : "/tmp") + "/.local/share";
+    if (data && data[0] == '/')
+        roots.drives = data;
+    else
+        roots.drives = std::string(home && *home ? home : "/tmp") + "/.local/share";
     roots.drives += "/qrunner/drives";
     return roots;
 }
 
-void SetPathRoots(PathRoots roots) { Roots() = std::move(roots); }
+void SetPathRoots(PathRoots roots) {
+    Roots() = std::move(roots);
+}
 
-const PathRoots& GetPathRoots() { return Roots(); }
+const PathRoots& GetPathRoots() {
+    return Roots();
+}
 
 std::string MapPathText(std::string_view gamePath, const PathRoots& roots) {
     std::string s = CodePageToUtf8(gamePath);
@@ -128,6 +138,8 @@ std::string MapPath(std::string_view gamePath) {
     return ResolveNoCase(host);
 }
 
-std::string HostToGame(std::string_view hostPath) { return Utf8ToCodePage(hostPath); }
+std::string HostToGame(std::string_view hostPath) {
+    return Utf8ToCodePage(hostPath);
+}
 
 }  // namespace qr::files

@@ -21,7 +21,9 @@ std::string CurrentFolder() {
     return HostToGame(buf.data());
 }
 
-bool SetCurrentFolder(std::string_view path) { return chdir(MapPath(path).c_str()) == 0; }
+bool SetCurrentFolder(std::string_view path) {
+    return chdir(MapPath(path).c_str()) == 0;
+}
 
 std::string ExecutablePath() {
     std::vector<char> buf(4096);

@@ -31,9 +31,9 @@ public:
         Hide();
         m_pictures = TakeLoadPictures(options);
         ScreenMode screen = TheWindow().GetScreenMode();
-        m_layout = ComputeLoadLayout(m_pictures.picture.width, m_pictures.picture.height,
-                                     screen.width, screen.height, options.showProgressBar,
-                                     options.debugMode);
+        m_layout =
+            ComputeLoadLayout(m_pictures.picture.width, m_pictures.picture.height, screen.width,
+                              screen.height, options.showProgressBar, options.debugMode);
         m_scaleFull = options.scaleProgressBar;
         m_transparent = options.transparent;
         if (!Create(options)) return;
@@ -71,8 +71,7 @@ private:
             m_window = SDL_CreateShapedWindow("Loading", Uint32(r.x), Uint32(r.y), Uint32(r.w),
                                               Uint32(r.h), flags);
         m_shaped = m_window != nullptr;
-        if (!m_window)
-            m_window = SDL_CreateWindow("Loading", r.x, r.y, r.w, r.h, flags);
+        if (!m_window) m_window = SDL_CreateWindow("Loading", r.x, r.y, r.w, r.h, flags);
         if (!m_window) return false;
         SDL_SetWindowPosition(m_window, r.x, r.y);
         if (options.alpha < 255) SDL_SetWindowOpacity(m_window, float(options.alpha) / 255.0f);
@@ -82,17 +81,17 @@ private:
     }
 
     void OnEvent(const SDL_Event& e) {
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED &&
-            m_window && e.window.windowID == SDL_GetWindowID(m_window))
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED && m_window &&
+            e.window.windowID == SDL_GetWindowID(m_window))
             Paint();
     }
 
     void Paint() {
         if (!m_window) return;
         TBitmap32 frame = ComposeLoadFrame(m_layout, m_pictures, m_scaleFull, m_fullWidth, m_label);
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
-            frame.pixels.data(), frame.width, frame.height, 32, frame.width * 4,
-            SDL_PIXELFORMAT_BGRA32);
+        SDL_Surface* src =
+            SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
+                                               frame.width * 4, SDL_PIXELFORMAT_BGRA32);
         if (!src) return;
         if (m_shaped) Reshape(src);
         if (SDL_Surface* dst = SDL_GetWindowSurface(m_window)) {

@@ -28,15 +28,17 @@ bool Button(const char* caption, const char* hint) {
 
 // Alt plus the underlined letter, as the captions "&Abort", "&Ignore",
 // "&Copy" and "C&lear" promise.
-bool AltKey(SDL_Scancode key) { return ImGui::GetIO().KeyAlt && ImGui::IsKeyPressed(key, false); }
+bool AltKey(SDL_Scancode key) {
+    return ImGui::GetIO().KeyAlt && ImGui::IsKeyPressed(key, false);
+}
 
 EErrorAction DrawFrame(const std::string& text, bool fatal, bool scrollToEnd) {
     ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
-    ImGui::Begin("##errors", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                     ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Begin(
+        "##errors", nullptr,
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     float buttons = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().WindowPadding.y;
     ImGui::BeginChild("##memo", ImVec2(0, -buttons), true, ImGuiWindowFlags_HorizontalScrollbar);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
@@ -79,8 +81,8 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         m_window = SDL_CreateWindow("Error Messages", SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, ERROR_WINDOW_WIDTH,
-                                    ERROR_WINDOW_HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_ALWAYS_ON_TOP);
+                                    SDL_WINDOWPOS_CENTERED, ERROR_WINDOW_WIDTH, ERROR_WINDOW_HEIGHT,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_ALWAYS_ON_TOP);
         m_gl = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
         if (!m_gl) {
             error = SDL_GetError();

@@ -16,25 +16,38 @@ namespace {
 
 int32_t ButtonOf(uint8_t sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
+        case SDL_BUTTON_LEFT:
+            return 1;
+        case SDL_BUTTON_RIGHT:
+            return 2;
+        case SDL_BUTTON_MIDDLE:
+            return 3;
+        default:
+            return 0;
     }
 }
 
 // Hat positions as hundredths of a degree clockwise from up.
 int32_t PovOf(uint8_t hat) {
     switch (hat) {
-    case SDL_HAT_UP: return 0;
-    case SDL_HAT_RIGHTUP: return 4500;
-    case SDL_HAT_RIGHT: return 9000;
-    case SDL_HAT_RIGHTDOWN: return 13500;
-    case SDL_HAT_DOWN: return 18000;
-    case SDL_HAT_LEFTDOWN: return 22500;
-    case SDL_HAT_LEFT: return 27000;
-    case SDL_HAT_LEFTUP: return 31500;
-    default: return -1;
+        case SDL_HAT_UP:
+            return 0;
+        case SDL_HAT_RIGHTUP:
+            return 4500;
+        case SDL_HAT_RIGHT:
+            return 9000;
+        case SDL_HAT_RIGHTDOWN:
+            return 13500;
+        case SDL_HAT_DOWN:
+            return 18000;
+        case SDL_HAT_LEFTDOWN:
+            return 22500;
+        case SDL_HAT_LEFT:
+            return 27000;
+        case SDL_HAT_LEFTUP:
+            return 31500;
+        default:
+            return -1;
     }
 }
 
@@ -92,7 +105,9 @@ public:
 private:
     bool Ours(uint32_t windowId) const { return windowId == m_window; }
 
-    void Send(EInputKind kind, int32_t code, int32_t x = 0, int32_t y = 0) { m_sink({kind, code, x, y}); }
+    void Send(EInputKind kind, int32_t code, int32_t x = 0, int32_t y = 0) {
+        m_sink({kind, code, x, y});
+    }
 
     void Key(const SDL_KeyboardEvent& k) {
         const bool numLock = (k.keysym.mod & KMOD_NUM) != 0;
@@ -100,7 +115,8 @@ private:
         if (vk == 0) return;
         if (k.type == SDL_KEYUP) return Send(INPUT_KEY_UP, vk);
         Send(INPUT_KEY_DOWN, vk);
-        const int32_t c = ControlCharOfKey(vk, (k.keysym.mod & KMOD_CTRL) != 0, (k.keysym.mod & KMOD_ALT) != 0);
+        const int32_t c =
+            ControlCharOfKey(vk, (k.keysym.mod & KMOD_CTRL) != 0, (k.keysym.mod & KMOD_ALT) != 0);
         if (c >= 0) Send(INPUT_CHAR, c);
     }
 
@@ -110,40 +126,47 @@ private:
 
     void Window(const SDL_WindowEvent& w) {
         switch (w.event) {
-        case SDL_WINDOWEVENT_CLOSE: return Send(INPUT_CLOSE, 0);
-        case SDL_WINDOWEVENT_FOCUS_GAINED: return Send(INPUT_FOCUS, 1);
-        case SDL_WINDOWEVENT_FOCUS_LOST: return Send(INPUT_FOCUS, 0);
-        default: return;
+            case SDL_WINDOWEVENT_CLOSE:
+                return Send(INPUT_CLOSE, 0);
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                return Send(INPUT_FOCUS, 1);
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                return Send(INPUT_FOCUS, 0);
+            default:
+                return;
         }
     }
 
     void Translate(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (Ours(e.key.windowID)) Key(e.key);
-            break;
-        case SDL_TEXTINPUT:
-            if (Ours(e.text.windowID)) Text(e.text.text);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (Ours(e.button.windowID) && ButtonOf(e.button.button))
-                Send(e.type == SDL_MOUSEBUTTONDOWN ? INPUT_BUTTON_DOWN : INPUT_BUTTON_UP, ButtonOf(e.button.button));
-            break;
-        case SDL_MOUSEWHEEL:
-            if (Ours(e.wheel.windowID) && e.wheel.y != 0) {
-                const int32_t y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-                Send(INPUT_WHEEL, y > 0 ? 1 : -1);
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (Ours(e.motion.windowID)) Send(INPUT_MOUSE_MOVE, 0, e.motion.x, e.motion.y);
-            break;
-        case SDL_WINDOWEVENT:
-            if (Ours(e.window.windowID)) Window(e.window);
-            break;
-        default: break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (Ours(e.key.windowID)) Key(e.key);
+                break;
+            case SDL_TEXTINPUT:
+                if (Ours(e.text.windowID)) Text(e.text.text);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (Ours(e.button.windowID) && ButtonOf(e.button.button))
+                    Send(e.type == SDL_MOUSEBUTTONDOWN ? INPUT_BUTTON_DOWN : INPUT_BUTTON_UP,
+                         ButtonOf(e.button.button));
+                break;
+            case SDL_MOUSEWHEEL:
+                if (Ours(e.wheel.windowID) && e.wheel.y != 0) {
+                    const int32_t y =
+                        e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                    Send(INPUT_WHEEL, y > 0 ? 1 : -1);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (Ours(e.motion.windowID)) Send(INPUT_MOUSE_MOVE, 0, e.motion.x, e.motion.y);
+                break;
+            case SDL_WINDOWEVENT:
+                if (Ours(e.window.windowID)) Window(e.window);
+                break;
+            default:
+                break;
         }
     }
 
@@ -167,6 +190,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<InputDevice> MakeSdlInput(bool joysticks) { return std::make_unique<SdlInput>(joysticks); }
+std::unique_ptr<InputDevice> MakeSdlInput(bool joysticks) {
+    return std::make_unique<SdlInput>(joysticks);
+}
 
 }  // namespace qr

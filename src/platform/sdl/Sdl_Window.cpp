@@ -24,12 +24,12 @@ std::map<int, SdlEventListener>& Listeners() {
 
 // ORDER window-cursor ids 0, -1, ..., -22 (index = -id); -1 hides the cursor.
 constexpr SDL_SystemCursor kCursors[] = {
-    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_ARROW,
-    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,   SDL_SYSTEM_CURSOR_ARROW,
-    SDL_SYSTEM_CURSOR_SIZENESW,  SDL_SYSTEM_CURSOR_SIZENS,  SDL_SYSTEM_CURSOR_SIZENWSE,
-    SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_WAIT,
-    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_NO,      SDL_SYSTEM_CURSOR_SIZEWE,
-    SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_ARROW,   SDL_SYSTEM_CURSOR_WAITARROW,
+    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,
+    SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,     SDL_SYSTEM_CURSOR_ARROW,
+    SDL_SYSTEM_CURSOR_SIZENESW,  SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZENWSE,
+    SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_WAIT,
+    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_NO,        SDL_SYSTEM_CURSOR_SIZEWE,
+    SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_WAITARROW,
     SDL_SYSTEM_CURSOR_NO,        SDL_SYSTEM_CURSOR_WAITARROW, SDL_SYSTEM_CURSOR_ARROW,
     SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_SIZEALL,
 };
@@ -70,8 +70,10 @@ public:
         SDL_SetWindowMinimumSize(m_window, std::max(1, w), std::max(1, h));
     }
     void SetVisible(bool on) override {
-        if (on) SDL_ShowWindow(m_window);
-        else SDL_HideWindow(m_window);
+        if (on)
+            SDL_ShowWindow(m_window);
+        else
+            SDL_HideWindow(m_window);
     }
     bool Visible() const override { return (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0; }
     void SetStayOnTop(bool on) override {
@@ -210,7 +212,9 @@ int AddSdlListener(SdlEventListener listener) {
     return next;
 }
 
-void RemoveSdlListener(int id) { Listeners().erase(id); }
+void RemoveSdlListener(int id) {
+    Listeners().erase(id);
+}
 
 std::unique_ptr<Window> MakeSdlWindow(const WindowOptions& options, std::string& error) {
     // Ctrl-C must end the process, not become a quit event nobody may read.

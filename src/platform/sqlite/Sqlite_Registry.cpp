@@ -104,12 +104,14 @@ public:
         std::string fold = KeyFold(key);
         if (fold.empty() || !KeyExists(root, key)) return false;
         return InTransaction([&] {
-            return DeleteBelow("DELETE FROM reg_keys WHERE root = ?1 AND "
-                               "(fold = ?2 OR substr(fold, 1, ?3) = ?4)",
-                               root, fold) &&
-                   DeleteBelow("DELETE FROM reg_values WHERE root = ?1 AND "
-                               "(key_fold = ?2 OR substr(key_fold, 1, ?3) = ?4)",
-                               root, fold);
+            return DeleteBelow(
+                       "DELETE FROM reg_keys WHERE root = ?1 AND "
+                       "(fold = ?2 OR substr(fold, 1, ?3) = ?4)",
+                       root, fold) &&
+                   DeleteBelow(
+                       "DELETE FROM reg_values WHERE root = ?1 AND "
+                       "(key_fold = ?2 OR substr(key_fold, 1, ?3) = ?4)",
+                       root, fold);
         });
     }
 
@@ -163,7 +165,8 @@ private:
         std::vector<std::string_view> parts = SplitKey(key);
         for (size_t n = 1; n <= parts.size(); ++n) {
             std::string path = JoinKey(parts, n);
-            Statement st(m_db, "INSERT OR IGNORE INTO reg_keys(root, fold, path) VALUES(?1, ?2, ?3)");
+            Statement st(m_db,
+                         "INSERT OR IGNORE INTO reg_keys(root, fold, path) VALUES(?1, ?2, ?3)");
             if (!st.Int(1, root).Blob(2, FoldName(path)).Blob(3, path).Run()) return false;
         }
         return true;

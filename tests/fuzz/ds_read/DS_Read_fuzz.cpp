@@ -20,7 +20,8 @@ void Check(std::string_view hex) {
     if (qr::ReadDSString(c, hex) != qr::DSREAD_OK) return;
     const std::string once = qr::WriteDSString(c);
     T again;
-    if (qr::ReadDSString(again, once) != qr::DSREAD_OK || qr::WriteDSString(again) != once) std::abort();
+    if (qr::ReadDSString(again, once) != qr::DSREAD_OK || qr::WriteDSString(again) != once)
+        std::abort();
 }
 
 void CheckAll(std::string_view hex) {

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A plain section, key and value always read back after a write.
     ini.Write("fuzz section", "fuzz key", "value 1");
     reread.Load(ini.Text());
-    if (reread.Read("FUZZ SECTION", "Fuzz Key") != std::optional<std::string>("value 1")) std::abort();
+    if (reread.Read("FUZZ SECTION", "Fuzz Key") != std::optional<std::string>("value 1"))
+        std::abort();
     ini.DeleteKey(section, key);
     ini.DeleteSection(section);
 

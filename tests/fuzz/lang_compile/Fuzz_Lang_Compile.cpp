@@ -37,7 +37,9 @@ const RFunctionRow kFunctions[] = {
     {"script_execute", &Function_ScriptExecute, kAnyArguments},
 };
 
-EErrorChoice Quiet(std::string_view, bool) { return EErrorChoice::Ignore; }
+EErrorChoice Quiet(std::string_view, bool) {
+    return EErrorChoice::Ignore;
+}
 void QuietPlain(std::string_view) {}
 
 void SetUpOnce() {
@@ -74,8 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> parts(4);
     size_t part = 0;
     for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0 && part < 3) ++part;
-        else parts[part] += char(data[i]);
+        if (data[i] == 0 && part < 3)
+            ++part;
+        else
+            parts[part] += char(data[i]);
     }
     ResetGlobals();
     ResetErrorState();

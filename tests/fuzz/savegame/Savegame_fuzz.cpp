@@ -62,11 +62,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
             std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
             in.close();
             if (bytes.size() < 8) std::exit(1);
-            std::ofstream(seed, std::ios::binary | std::ios::trunc).write(bytes.data() + 8, std::streamsize(bytes.size() - 8));
+            std::ofstream(seed, std::ios::binary | std::ios::trunc)
+                .write(bytes.data() + 8, std::streamsize(bytes.size() - 8));
             std::exit(0);
         }
     const char* tmp = std::getenv("TMPDIR");
-    g_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/qr_fuzz_savegame_" + std::to_string(std::random_device()()) + ".sav";
+    g_path = std::string(tmp && *tmp ? tmp : "/tmp") + "/qr_fuzz_savegame_" +
+             std::to_string(std::random_device()()) + ".sav";
     std::atexit([] { std::remove(g_path.c_str()); });
     return 0;
 }
