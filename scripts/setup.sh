@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config clang
+  build-essential cmake ninja-build ccache pkg-config clang clang-format
   libgtest-dev libgmock-dev
   zlib1g-dev libsdl2-dev libsdl2-image-dev libsqlite3-dev libpng-dev libjpeg-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core

@@ -9,6 +9,7 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-20}
 
 bash scripts/setup.sh
 bash scripts/check-includes.sh
+bash scripts/check-format.sh
 
 passed=0
 failed=0

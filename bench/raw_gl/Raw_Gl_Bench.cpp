@@ -12,28 +12,36 @@
 
 namespace {
 
-#define RAW_GL(X)                                                                                 \
-    X(PFNGLGENBUFFERSPROC, GenBuffers)                                                            \
-    X(PFNGLBINDBUFFERPROC, BindBuffer) X(PFNGLBUFFERDATAPROC, BufferData) X(                      \
-        PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)   \
-        X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) X(                           \
-            PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                                    \
-            X(PFNGLCREATESHADERPROC, CreateShader) X(PFNGLSHADERSOURCEPROC, ShaderSource) X(      \
-                PFNGLCOMPILESHADERPROC, CompileShader) X(PFNGLCREATEPROGRAMPROC, CreateProgram)   \
-                X(PFNGLATTACHSHADERPROC, AttachShader) X(PFNGLLINKPROGRAMPROC, LinkProgram) X(    \
-                    PFNGLUSEPROGRAMPROC, UseProgram)                                              \
-                    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) X(                         \
-                        PFNGLUNIFORM2FPROC, Uniform2f) X(decltype(&::glGenTextures), GenTextures) \
-                        X(decltype(&::glBindTexture), BindTexture)                                \
-                            X(decltype(&::glTexImage2D), TexImage2D)                              \
-                                X(decltype(&::glTexParameteri), TexParameteri)                    \
-                                    X(decltype(&::glEnable), Enable)                              \
-                                        X(decltype(&::glBlendFunc), BlendFunc)                    \
-                                            X(decltype(&::glClear), Clear)                        \
-                                                X(decltype(&::glClearColor), ClearColor)          \
-                                                    X(decltype(&::glDrawArrays), DrawArrays)      \
-                                                        X(decltype(&::glReadPixels), ReadPixels)  \
-                                                            X(decltype(&::glViewport), Viewport)
+// clang-format off
+#define RAW_GL(X) \
+    X(PFNGLGENBUFFERSPROC, GenBuffers) \
+    X(PFNGLBINDBUFFERPROC, BindBuffer) \
+    X(PFNGLBUFFERDATAPROC, BufferData) \
+    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) \
+    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) \
+    X(PFNGLCREATESHADERPROC, CreateShader) \
+    X(PFNGLSHADERSOURCEPROC, ShaderSource) \
+    X(PFNGLCOMPILESHADERPROC, CompileShader) \
+    X(PFNGLCREATEPROGRAMPROC, CreateProgram) \
+    X(PFNGLATTACHSHADERPROC, AttachShader) \
+    X(PFNGLLINKPROGRAMPROC, LinkProgram) \
+    X(PFNGLUSEPROGRAMPROC, UseProgram) \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) \
+    X(PFNGLUNIFORM2FPROC, Uniform2f) \
+    X(decltype(&::glGenTextures), GenTextures) \
+    X(decltype(&::glBindTexture), BindTexture) \
+    X(decltype(&::glTexImage2D), TexImage2D) \
+    X(decltype(&::glTexParameteri), TexParameteri) \
+    X(decltype(&::glEnable), Enable) \
+    X(decltype(&::glBlendFunc), BlendFunc) \
+    X(decltype(&::glClear), Clear) \
+    X(decltype(&::glClearColor), ClearColor) \
+    X(decltype(&::glDrawArrays), DrawArrays) \
+    X(decltype(&::glReadPixels), ReadPixels) \
+    X(decltype(&::glViewport), Viewport)
+// clang-format on
 
 struct Gl {
 #define RAW_MEMBER(type, name) type name = nullptr;
