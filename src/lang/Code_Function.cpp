@@ -1,9 +1,12 @@
 #include "lang/Code_Function.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Game_Data.h"
 #include "lang/Code_Error.h"
+#include "support/Support_Assert.h"
 
 namespace qr {
 
@@ -21,6 +24,41 @@ const RFunctionRow* g_functionRows = nullptr;
 void RegisterFunctions(std::span<const RFunctionRow> rows) {
     Registry().insert(Registry().end(), rows.begin(), rows.end());
     g_functionRows = Registry().data();
+}
+
+std::string RegisterCatalogue(std::span<const RCatalogueEntry> catalogue,
+                              std::span<const RBindingTable> tables) {
+    std::unordered_map<std::string_view, size_t> byName;
+    std::vector<RFunctionRow> rows;
+    rows.reserve(catalogue.size());
+    for (const RCatalogueEntry& e : catalogue) {
+        byName.emplace(e.name, rows.size());
+        rows.push_back({e.name, FunctionNotYetAvailable, e.argc});
+    }
+    std::string error;
+    for (const RBindingTable& table : tables)
+        for (const RFunctionBinding& b : table.rows) {
+            const auto it = byName.find(b.name);
+            if (it == byName.end()) {
+                error += std::string(table.file) + ": '" + b.name + "' is not in the catalogue\n";
+                continue;
+            }
+            RFunctionRow& row = rows[it->second];
+            if (row.file) {
+                error += std::string(table.file) + ": '" + b.name + "' is bound already in " +
+                         row.file + "\n";
+                continue;
+            }
+            QASSERT(b.real == nullptr || row.argc == 1 || row.argc == 2);
+            row.handler = b.handler;
+            row.real = b.real;
+            row.changesState = b.changesState;
+            row.file = table.file;
+        }
+    if (!error.empty()) return error;
+    Registry().insert(Registry().begin(), rows.begin(), rows.end());
+    g_functionRows = Registry().data();
+    return {};
 }
 
 int FunctionCount() {

@@ -31,8 +31,7 @@ constexpr int kAnyArguments = -1;
 /// code calls the core.
 using TRealCore = bool (*)(double a, double b, double& result);
 
-/// One row of a family's registration table: { name, handler, argument count },
-/// and for pure functions of reals the handler's real core.
+/// One row of the registry: a catalogue entry joined with its binding.
 struct RFunctionRow {
     const char* name;
     TFunctionHandler handler;
@@ -41,10 +40,44 @@ struct RFunctionRow {
     /// The core changes state (a random draw) and never declines: numeric code
     /// calls it only where nothing after it can hand the statement back to the walk.
     bool changesState = false;
+    /// The binding file that gives the handler; null while not yet available.
+    const char* file = nullptr;
 };
 
-/// Appends a family's rows to the registry, in order.
+/// One entry of the catalogue: a built-in function's name and argument count, in
+/// registration order. The catalogue is data (library/Function_Catalogue.cpp).
+struct RCatalogueEntry {
+    const char* name;
+    int argc;  // 0..16, or kAnyArguments
+};
+
+/// One binding row: the handler of the catalogue entry `name` and, for a pure
+/// function of reals, its real core (see RFunctionRow).
+struct RFunctionBinding {
+    const char* name;
+    TFunctionHandler handler;
+    TRealCore real = nullptr;
+    bool changesState = false;
+};
+
+/// The rows of one binding file (`Function_<Topic>.cpp`) and the file's name,
+/// which `qrunner --functions` prints beside each function it binds.
+struct RBindingTable {
+    const char* file;
+    std::span<const RFunctionBinding> rows;
+};
+
+/// Fills the registry from the catalogue, each entry with the handler that a
+/// binding row of the same name gives it and FunctionNotYetAvailable where no
+/// row does. Returns "" on success; otherwise the registry is left unchanged
+/// and the text names every row whose name is not in the catalogue and every
+/// name bound twice, one per line.
+/// Appends rows of a harness's own after the catalogue: the test fixtures, the
+/// fuzz targets and the benchmark driver register their stand-in functions so.
 void RegisterFunctions(std::span<const RFunctionRow> rows);
+
+std::string RegisterCatalogue(std::span<const RCatalogueEntry> catalogue,
+                              std::span<const RBindingTable> tables);
 
 int FunctionCount();
 const RFunctionRow& FunctionAt(int index);

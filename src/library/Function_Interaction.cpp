@@ -1,4 +1,4 @@
-// The Interaction family of built-in functions: its registration table, and
+// The Interaction family of built-in functions: its binding table, and
 // the keyboard, mouse and joystick functions over the world's input state.
 #include "graphics/Function_Args.h"
 #include "library/Function_Families.h"
@@ -11,8 +11,6 @@ namespace {
 
 using fn::I;
 using fn::Ret;
-
-constexpr TFunctionHandler kLater = FunctionNotYetAvailable;
 
 #define QR_INPUT(name) void name(CInstance*, CInstance*, int, RValue* a, RValue& result)
 
@@ -135,111 +133,49 @@ QR_INPUT(JoystickDirection) {
 
 #undef QR_INPUT
 
-constexpr RFunctionRow kRows[] = {
-    {"splash_set_caption", kLater, 1},
-    {"splash_set_fullscreen", kLater, 1},
-    {"splash_set_border", kLater, 1},
-    {"splash_set_size", kLater, 2},
-    {"splash_set_position", kLater, 2},
-    {"splash_set_adapt", kLater, 1},
-    {"splash_set_top", kLater, 1},
-    {"splash_set_color", kLater, 1},
-    {"splash_set_main", kLater, 1},
-    {"splash_set_scale", kLater, 1},
-    {"splash_set_cursor", kLater, 1},
-    {"splash_set_interrupt", kLater, 1},
-    {"splash_set_stop_key", kLater, 1},
-    {"splash_set_close_button", kLater, 1},
-    {"splash_set_stop_mouse", kLater, 1},
-    {"splash_show_video", kLater, 2},
-    {"splash_show_image", kLater, 2},
-    {"splash_show_text", kLater, 2},
-    {"splash_show_web", kLater, 2},
-    {"show_image", kLater, 3},
-    {"show_video", kLater, 3},
-    {"show_text", kLater, 4},
-    {"show_message", kLater, 1},
-    {"show_question", kLater, 1},
-    {"show_error", kLater, 2},
-    {"show_info", kLater, 0},
-    {"load_info", kLater, 1},
-    {"highscore_show", kLater, 1},
-    {"highscore_set_background", kLater, 1},
-    {"highscore_set_border", kLater, 1},
-    {"highscore_set_font", kLater, 3},
-    {"highscore_set_strings", kLater, 3},
-    {"highscore_set_colors", kLater, 3},
-    {"highscore_show_ext", kLater, 7},
-    {"highscore_clear", kLater, 0},
-    {"highscore_add", kLater, 2},
-    {"highscore_add_current", kLater, 0},
-    {"highscore_value", kLater, 1},
-    {"highscore_name", kLater, 1},
-    {"draw_highscore", kLater, 4},
-    {"show_message_ext", kLater, 4},
-    {"message_background", kLater, 1},
-    {"message_button", kLater, 1},
-    {"message_alpha", kLater, 1},
-    {"message_text_font", kLater, 4},
-    {"message_button_font", kLater, 4},
-    {"message_input_font", kLater, 4},
-    {"message_mouse_color", kLater, 1},
-    {"message_input_color", kLater, 1},
-    {"message_position", kLater, 2},
-    {"message_size", kLater, 2},
-    {"message_caption", kLater, 2},
-    {"show_menu", kLater, 2},
-    {"show_menu_pos", kLater, 4},
-    {"get_integer", kLater, 2},
-    {"get_string", kLater, 2},
-    {"get_color", kLater, 1},
-    {"get_open_filename", kLater, 2},
-    {"get_save_filename", kLater, 2},
-    {"get_directory", kLater, 1},
-    {"get_directory_alt", kLater, 2},
-    {"keyboard_get_numlock", KeyboardGetNumlock, 0},
-    {"keyboard_set_numlock", KeyboardSetNumlock, 1},
-    {"keyboard_key_press", KeyboardKeyInject<true>, 1},
-    {"keyboard_key_release", KeyboardKeyInject<false>, 1},
-    {"keyboard_set_map", KeyboardSetMap, 2},
-    {"keyboard_get_map", KeyboardGetMap, 1},
-    {"keyboard_unset_map", KeyboardUnsetMap, 0},
-    {"keyboard_check", KeyboardCheck<FLAG_DOWN>, 1},
-    {"keyboard_check_pressed", KeyboardCheck<FLAG_PRESSED>, 1},
-    {"keyboard_check_released", KeyboardCheck<FLAG_RELEASED>, 1},
-    {"keyboard_check_direct", KeyboardCheckDirect, 1},
-    {"mouse_check_button", MouseCheck<FLAG_DOWN>, 1},
-    {"mouse_check_button_pressed", MouseCheck<FLAG_PRESSED>, 1},
-    {"mouse_check_button_released", MouseCheck<FLAG_RELEASED>, 1},
-    {"mouse_wheel_up", MouseWheelUp, 0},
-    {"mouse_wheel_down", MouseWheelDown, 0},
-    {"joystick_exists", JoystickExistsFn, 1},
-    {"joystick_direction", JoystickDirection, 1},
-    {"joystick_name", JoystickName, 1},
-    {"joystick_axes", JoystickAxes, 1},
-    {"joystick_buttons", JoystickButtons, 1},
-    {"joystick_has_pov", JoystickHasPov, 1},
-    {"joystick_check_button", JoystickCheckButton, 2},
-    {"joystick_xpos", JoystickPos<0>, 1},
-    {"joystick_ypos", JoystickPos<1>, 1},
-    {"joystick_zpos", JoystickPos<2>, 1},
-    {"joystick_rpos", JoystickPos<3>, 1},
-    {"joystick_upos", JoystickPos<4>, 1},
-    {"joystick_vpos", JoystickPos<5>, 1},
-    {"joystick_pov", JoystickPov, 1},
-    {"keyboard_clear", KeyboardClear, 1},
-    {"mouse_clear", MouseClear, 1},
-    {"io_clear", IoClear, 0},
-    {"io_handle", IoHandle, 0},
-    {"keyboard_wait", KeyboardWait, 0},
-    {"mouse_wait", MouseWait, 0},
+constexpr RFunctionBinding kBindings[] = {
+    {"keyboard_get_numlock", KeyboardGetNumlock},
+    {"keyboard_set_numlock", KeyboardSetNumlock},
+    {"keyboard_key_press", KeyboardKeyInject<true>},
+    {"keyboard_key_release", KeyboardKeyInject<false>},
+    {"keyboard_set_map", KeyboardSetMap},
+    {"keyboard_get_map", KeyboardGetMap},
+    {"keyboard_unset_map", KeyboardUnsetMap},
+    {"keyboard_check", KeyboardCheck<FLAG_DOWN>},
+    {"keyboard_check_pressed", KeyboardCheck<FLAG_PRESSED>},
+    {"keyboard_check_released", KeyboardCheck<FLAG_RELEASED>},
+    {"keyboard_check_direct", KeyboardCheckDirect},
+    {"mouse_check_button", MouseCheck<FLAG_DOWN>},
+    {"mouse_check_button_pressed", MouseCheck<FLAG_PRESSED>},
+    {"mouse_check_button_released", MouseCheck<FLAG_RELEASED>},
+    {"mouse_wheel_up", MouseWheelUp},
+    {"mouse_wheel_down", MouseWheelDown},
+    {"joystick_exists", JoystickExistsFn},
+    {"joystick_direction", JoystickDirection},
+    {"joystick_name", JoystickName},
+    {"joystick_axes", JoystickAxes},
+    {"joystick_buttons", JoystickButtons},
+    {"joystick_has_pov", JoystickHasPov},
+    {"joystick_check_button", JoystickCheckButton},
+    {"joystick_xpos", JoystickPos<0>},
+    {"joystick_ypos", JoystickPos<1>},
+    {"joystick_zpos", JoystickPos<2>},
+    {"joystick_rpos", JoystickPos<3>},
+    {"joystick_upos", JoystickPos<4>},
+    {"joystick_vpos", JoystickPos<5>},
+    {"joystick_pov", JoystickPov},
+    {"keyboard_clear", KeyboardClear},
+    {"mouse_clear", MouseClear},
+    {"io_clear", IoClear},
+    {"io_handle", IoHandle},
+    {"keyboard_wait", KeyboardWait},
+    {"mouse_wait", MouseWait},
 };
-static_assert(std::size(kRows) == kFamilySize[FAMILY_INTERACTION]);
 
 }  // namespace
 
-std::span<const RFunctionRow> InteractionFunctions() {
-    return kRows;
+RBindingTable InteractionBindings() {
+    return {__FILE__, kBindings};
 }
 
 }  // namespace qr

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lang/Code_Function.h"
+#include "lang/Function_Args.h"
 #include "support/Support_Real.h"
 
 namespace qr {
@@ -88,14 +89,5 @@ QR_WORLD_HANDLER(Function_InstanceActivateObject);
 QR_WORLD_HANDLER(Function_InstanceActivateRegion);
 
 #undef QR_WORLD_HANDLER
-
-/// A whole-number argument (rounded, ties to even).
-inline int32_t ArgInt(const RValue& v) {
-    return RealToInt32(v.Real());
-}
-/// A flag argument: true from 0.5 up.
-inline bool ArgFlag(const RValue& v) {
-    return v.Real() >= 0.5;
-}
 
 }  // namespace qr

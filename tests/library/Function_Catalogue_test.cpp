@@ -139,6 +139,21 @@ TEST(Catalogue, CodeExecutingFunctionsAreTheLanguagesOwn) {
     EXPECT_EQ(FunctionAt(FunctionIndex("script_execute")).handler, Function_ScriptExecute);
 }
 
+void Nothing(CInstance*, CInstance*, int, RValue*, RValue&) {}
+
+TEST(Catalogue, BindingsThatDoNotMatchTheCatalogueAreRefusedWithTheirFiles) {
+    RegisterAllFunctions();
+    const int before = FunctionCount();
+    const RCatalogueEntry catalogue[] = {{"f", 1}, {"g", 0}};
+    const RFunctionBinding a[] = {{"f", Nothing}, {"h", Nothing}};
+    const RFunctionBinding b[] = {{"g", Nothing}, {"f", Nothing}};
+    const RBindingTable tables[] = {{"a.cpp", a}, {"b.cpp", b}};
+    EXPECT_EQ(RegisterCatalogue(catalogue, tables),
+              "a.cpp: 'h' is not in the catalogue\n"
+              "b.cpp: 'f' is bound already in a.cpp\n");
+    EXPECT_EQ(FunctionCount(), before);  // nothing was registered
+}
+
 TEST(Catalogue, PrintsOneLinePerFunctionAndASummary) {
     RegisterAllFunctions();
     std::ostringstream out;
@@ -147,9 +162,13 @@ TEST(Catalogue, PrintsOneLinePerFunctionAndASummary) {
     std::istringstream in(out.str());
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 1253u);
-    EXPECT_EQ(lines[0], "   0  action_path_old                            3  implemented");
+    EXPECT_EQ(lines[0],
+              "   0  action_path_old                            3  implemented  "
+              "src/library/Function_Actions.cpp");
     EXPECT_EQ(lines[1], "   1  action_set_sprite                          2  not yet available");
-    EXPECT_EQ(lines[135 + 32], " 167  min                                      any  implemented");
+    EXPECT_EQ(lines[135 + 32],
+              " 167  min                                      any  implemented  "
+              "src/library/Function_Math.cpp");
     int implemented = 0;
     for (int i = 0; i < FunctionCount(); ++i)
         implemented += FunctionAt(i).handler != FunctionNotYetAvailable ? 1 : 0;
