@@ -1,0 +1,10 @@
+#include "world/World_Hooks.h"
+
+namespace qr {
+
+RWorldHooks& WorldHooks() {
+    static RWorldHooks hooks;
+    return hooks;
+}
+
+}  // namespace qr

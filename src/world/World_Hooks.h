@@ -1,0 +1,35 @@
+// The calls the world makes up the dependency order, to subsystems built on it
+// (particles, extension packages, the debug window): one table of plain
+// function pointers, filled by runner/ at start-up. An empty slot has nothing
+// to do. Subsystems below the world (sound, graphics) are called directly.
+#pragma once
+
+namespace qr {
+
+/// Something a higher subsystem draws among the instances and tiles of a view,
+/// at its depth (larger depths first, as instances are drawn).
+struct RDepthDrawer {
+    double depth;
+    void (*draw)(void* context);
+    void* context;
+};
+
+struct RWorldHooks {
+    /// The particle phase of the step: systems that update themselves.
+    void (*stepParticles)() = nullptr;
+    /// Appends up to `capacity` drawers for the view being drawn to `out` and
+    /// returns how many it wrote, sorted by depth, largest first.
+    int (*depthDrawers)(RDepthDrawer* out, int capacity) = nullptr;
+    /// A room starts (after its instances exist, before their creation events).
+    void (*roomStart)() = nullptr;
+    /// The game starts (before the first room) and ends (after the last step).
+    void (*gameStart)() = nullptr;
+    void (*gameEnd)() = nullptr;
+    /// After every completed step (the debug window's watches and controls).
+    void (*afterStep)() = nullptr;
+};
+
+/// The one table; runner/ fills it before the game starts.
+RWorldHooks& WorldHooks();
+
+}  // namespace qr
