@@ -12,7 +12,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/../../build-lang-bench"
-dir="/work/shared/bench/interp"
+dir="$here/../../../shared/bench/interp"
 repeat=3
 scale=1
 while getopts "b:d:r:s:" opt; do
