@@ -20,11 +20,14 @@ struct RWorldHooks {
     /// Appends up to `capacity` drawers for the view being drawn to `out` and
     /// returns how many it wrote, sorted by depth, largest first.
     int (*depthDrawers)(RDepthDrawer* out, int capacity) = nullptr;
-    /// A room starts (after its instances exist, before their creation events).
+    /// A room starts: the first thing RoomStart does after clearing the input
+    /// (the built-in effects are cleared here).
     void (*roomStart)() = nullptr;
-    /// The game starts (before the first room) and ends (after the last step).
-    void (*gameStart)() = nullptr;
-    void (*gameEnd)() = nullptr;
+    /// The game starts (before the cursor is set and the first room starts) and
+    /// ends (after the last room ended). False when it failed: it has then
+    /// reported a fatal error, and a failed start runs no step.
+    bool (*gameStart)() = nullptr;
+    bool (*gameEnd)() = nullptr;
     /// After every completed step (the debug window's watches and controls).
     void (*afterStep)() = nullptr;
 };
