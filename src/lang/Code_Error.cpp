@@ -198,6 +198,12 @@ void RecordCodeError(const CCode& code, int32_t position, std::string_view messa
 const std::string& CodeErrorMessage() {
     return State().located;
 }
+void RecordErrorText(std::string message) {
+    if (g_codeErrorFlag) return;
+    g_codeErrorFlag = true;
+    State().located = std::move(message);
+}
+
 void SetCodeErrorMessage(std::string message) {
     State().located = std::move(message);
 }

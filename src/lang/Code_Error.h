@@ -92,6 +92,9 @@ inline bool CodeErrorFlag() {
 }
 /// The located message recorded by the last failing compilation or execution.
 const std::string& CodeErrorMessage();
+/// Records a finished message that no code position locates (a called routine's
+/// own error text) unless an error is already recorded.
+void RecordErrorText(std::string message);
 /// Replaces the located message (callers that wrap it, e.g. the script prefix).
 void SetCodeErrorMessage(std::string message);
 inline void ClearCodeError() {

@@ -112,6 +112,22 @@ void PrefixScriptError(int32_t index) {
     SetCodeErrorMessage("In script " + ScriptName(index) + ":\r" + CodeErrorMessage());
 }
 
+bool RunWithArguments(const CCode& code, CInstance* self, CInstance* other, RValue& result,
+                      const RValue* args, int argc) {
+    RArgumentStack& stack = Arguments();
+    RValue* block = stack.Reserve();
+    argc = std::min(argc, kMaxArguments);
+    for (int i = 0; i < argc; ++i) block[i] = args[i];
+    bool ok;
+    {
+        CArgumentScope scope(block, argc);
+        result.SetReal(0);
+        ok = ExecuteCodeOrError(self, other, code, result);
+    }
+    stack.Unreserve();
+    return ok;
+}
+
 bool CallScript(int32_t index, CInstance* self, CInstance* other, RValue& result,
                 const RValue* args, int argc) {
     RArgumentStack& stack = Arguments();

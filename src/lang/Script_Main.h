@@ -38,6 +38,12 @@ bool CallScript(int32_t index, CInstance* self, CInstance* other, RValue& result
 /// CallScript for arguments already in a reserved argument block.
 bool CallScriptWithBlock(int32_t index, CInstance* self, CInstance* other, RValue& result,
                          RValue* block, int argc);
+/// Runs a compiled program as a script runs: `args` (argc of them, at most 16)
+/// as argument0.., the caller's arguments untouched afterwards. `result` gets
+/// the program's value, or "ERROR" after a failure, whose message stays recorded
+/// (CodeErrorMessage()) for the caller to prefix and report.
+bool RunWithArguments(const CCode& code, CInstance* self, CInstance* other, RValue& result,
+                      const RValue* args, int argc);
 /// After script `index` failed: prefixes the recorded message with "In script
 /// NAME:" and a CR (the executor's own script calls).
 void PrefixScriptError(int32_t index);

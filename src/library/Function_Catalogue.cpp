@@ -1296,7 +1296,7 @@ void RegisterAllFunctions() {
     const RBindingTable tables[] = {
         ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
         FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
-        ParticlesBindings(), DataStructuresBindings(),
+        ParticlesBindings(), DataStructuresBindings(), ExternalBindings(),
     };
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {

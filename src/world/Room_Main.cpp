@@ -10,6 +10,7 @@
 #include "world/Action_Main.h"
 #include "world/Event_Main.h"
 #include "world/Room_Draw.h"
+#include "world/World_Hooks.h"
 #include "world/World_Instances.h"
 #include "world/World_State.h"
 
@@ -75,6 +76,12 @@ void GameStart() {
     w.transitionKind = 0;
     RandomizeFromClock();
     RunLibraryInitCode();
+    // A failed start has reported a fatal error: the loop ends the game before
+    // its first step.
+    if (WorldHooks().gameStart && !WorldHooks().gameStart()) {
+        w.running = nullptr;
+        return;
+    }
     RoomPainter().ShowCursor(Game().settings.ShowCursor);
     w.roomStates.clear();
     w.roomStates.resize(size_t(Game().rooms.Count()));
@@ -88,7 +95,7 @@ void GameEnd() {
     RoomEnd(true);
     w.running = nullptr;
     w.roomStates.clear();
-    RoomPainter().ShowCursor(true);
+    if (!WorldHooks().gameEnd || WorldHooks().gameEnd()) RoomPainter().ShowCursor(true);
 }
 
 void RoomStart(int32_t n, bool first) {

@@ -1,0 +1,23 @@
+// The extension packages' part of the run: their preparation step, their
+// functions in the language's lookup, and their initialisation and finalisation
+// when the game starts and ends.
+#include "lang/Code_Function.h"
+#include "library/Extension_Main.h"
+#include "runner/Run_Game.h"
+#include "runner/Run_Registration.h"
+#include "world/World_Hooks.h"
+
+namespace qr {
+
+void WireExtensions() {
+    RunHooks().prepareExtensions = PrepareExtensions;
+    RExtensionHooks language;
+    language.find = FindExtensionFunction;
+    language.argCount = ExtensionArgumentCount;
+    language.call = CallExtension;
+    SetExtensionHooks(language);
+    WorldHooks().gameStart = InitExtensions;
+    WorldHooks().gameEnd = FinalizeExtensions;
+}
+
+}  // namespace qr
