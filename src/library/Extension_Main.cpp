@@ -70,8 +70,8 @@ void DefineLibraryFunctions(const CExtensionPackage& package, const CExtensionFi
         const int32_t result =
             f.resultType == EXTENSION_TYPE_STRING ? kExternalString : kExternalReal;
         const int32_t convention = f.callConvention == kExtensionCdecl ? 0 : 1;
-        const int32_t index = DefineExternal(path, f.externalName, convention, f.argumentCount,
-                                             types, result);
+        const int32_t index =
+            DefineExternal(path, f.externalName, convention, f.argumentCount, types, result);
         if (f.id >= 0 && size_t(f.id) < Entries().size() && Entries()[size_t(f.id)].function == &f)
             Entries()[size_t(f.id)].external = index;
     }
@@ -164,8 +164,7 @@ int32_t FindExtensionFunction(std::string_view name) {
 
 int32_t ExtensionArgumentCount(int32_t index) {
     const auto& entries = Entries();
-    if (index < 0 || size_t(index) >= entries.size() || !entries[size_t(index)].function)
-        return -1;
+    if (index < 0 || size_t(index) >= entries.size() || !entries[size_t(index)].function) return -1;
     return entries[size_t(index)].function->argumentCount;
 }
 

@@ -43,8 +43,8 @@ std::string Beside(const std::string& folder, std::string_view name) {
 std::vector<std::string> Candidates(std::string_view library) {
     const RSession& s = Session();
     std::vector<std::string> paths;
-    for (const std::string& game : {std::string(library), Beside(s.programFolder, library),
-                                    Beside(s.tempFolder, library)}) {
+    for (const std::string& game :
+         {std::string(library), Beside(s.programFolder, library), Beside(s.tempFolder, library)}) {
         const std::string host = files::MapPath(game);
         if (files::FileExists(game)) paths.push_back(host);
     }

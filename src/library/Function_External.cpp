@@ -46,9 +46,10 @@ void ExternalDefine(CInstance*, CInstance*, int argc, RValue* args, RValue& resu
     for (int32_t i = 0; i < count; ++i) types[i] = KindOf(args[5 + i]);
     for (int32_t i = 0; i < count; ++i)
         if (count > 4 && types[i] == kExternalString) {
-            ReportRuntimeError("DLL functions with more than 4 arguments cannot have string "
-                               "arguments",
-                               false);
+            ReportRuntimeError(
+                "DLL functions with more than 4 arguments cannot have string "
+                "arguments",
+                false);
             return;
         }
     Define(args[0], args[1], ArgInt(args[2]), KindOf(args[3]), count, types, result);
@@ -77,16 +78,16 @@ void ExternalFree(CInstance*, CInstance*, int, RValue* args, RValue&) {
 }
 
 constexpr RFunctionBinding kBindings[] = {
-    {"external_define", ExternalDefine},     {"external_call", ExternalCall},
-    {"external_free", ExternalFree},         {"external_define0", ExternalDefineN<0>},
-    {"external_call0", ExternalCall},        {"external_define1", ExternalDefineN<1>},
-    {"external_call1", ExternalCall},        {"external_define2", ExternalDefineN<2>},
-    {"external_call2", ExternalCall},        {"external_define3", ExternalDefineN<3>},
-    {"external_call3", ExternalCall},        {"external_define4", ExternalDefineN<4>},
-    {"external_call4", ExternalCall},        {"external_define5", ExternalDefineN<5>},
-    {"external_call5", ExternalCall},        {"external_define6", ExternalDefineN<6>},
-    {"external_call6", ExternalCall},        {"external_define7", ExternalDefineN<7>},
-    {"external_call7", ExternalCall},        {"external_define8", ExternalDefineN<8>},
+    {"external_define", ExternalDefine}, {"external_call", ExternalCall},
+    {"external_free", ExternalFree},     {"external_define0", ExternalDefineN<0>},
+    {"external_call0", ExternalCall},    {"external_define1", ExternalDefineN<1>},
+    {"external_call1", ExternalCall},    {"external_define2", ExternalDefineN<2>},
+    {"external_call2", ExternalCall},    {"external_define3", ExternalDefineN<3>},
+    {"external_call3", ExternalCall},    {"external_define4", ExternalDefineN<4>},
+    {"external_call4", ExternalCall},    {"external_define5", ExternalDefineN<5>},
+    {"external_call5", ExternalCall},    {"external_define6", ExternalDefineN<6>},
+    {"external_call6", ExternalCall},    {"external_define7", ExternalDefineN<7>},
+    {"external_call7", ExternalCall},    {"external_define8", ExternalDefineN<8>},
     {"external_call8", ExternalCall},
 };
 

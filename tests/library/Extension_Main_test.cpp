@@ -54,12 +54,14 @@ protected:
 };
 
 TEST_F(ExtensionTest, InitAndFinalFunctionsRunInPackageOrder) {
-    CExtensionFile& a = AddPackage("a", {{"a_init", "log('a init')"}, {"a_done", "log('a final')"}}, 0);
+    CExtensionFile& a =
+        AddPackage("a", {{"a_init", "log('a init')"}, {"a_done", "log('a final')"}}, 0);
     a.initFunction = "a_init";
     a.finalFunction = "a_done";
-    CExtensionFile& b = AddPackage("b", {{"b_init", "log('b init ' + string(a_twice(4)))"},
-                                         {"a_twice", "return argument0 * 2"}},
-                                   2);
+    CExtensionFile& b = AddPackage(
+        "b",
+        {{"b_init", "log('b init ' + string(a_twice(4)))"}, {"a_twice", "return argument0 * 2"}},
+        2);
     b.initFunction = "b_init";
     ASSERT_TRUE(PrepareExtensions());
     EXPECT_TRUE(InitExtensions());
@@ -104,8 +106,7 @@ TEST_F(ExtensionTest, AnErrorInsideAFunctionNamesIt) {
     ASSERT_TRUE(PrepareExtensions());
     EXPECT_FALSE(Run("x = p_fail()"));
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_EQ(Errors()[0].rfind("In extension function p_fail:\rError in code at line 1:", 0),
-              0u)
+    EXPECT_EQ(Errors()[0].rfind("In extension function p_fail:\rError in code at line 1:", 0), 0u)
         << Errors()[0];
 }
 

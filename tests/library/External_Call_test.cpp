@@ -69,7 +69,8 @@ TEST(External, TheTestLibraryTakesManyArgumentsAndGivesStrings) {
     const RValue none = Call("external_call", A(nothing));
     EXPECT_TRUE(none.IsString() && none.String().empty());  // a null result reads ""
     // The numbered forms: define2 gives argument kinds, define5 up to 8 reals only.
-    const int32_t length = int32_t(Call("external_define2", A(kFixture, "length2", 0, 1, 0)).Real());
+    const int32_t length =
+        int32_t(Call("external_define2", A(kFixture, "length2", 0, 1, 0)).Real());
     EXPECT_EQ(Call("external_call2", A(length, "four", 0.5)).Real(), 4.5);
     // Defining it again finds the same entry.
     EXPECT_EQ(int32_t(Call("external_define2", A(kFixture, "LENGTH2", 0, 1, 0)).Real()), length);

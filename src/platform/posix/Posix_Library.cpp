@@ -90,8 +90,8 @@ bool CallReals(void* f, int argc, const double* a, double& out) {
             out = reinterpret_cast<double (*)(double, double, double)>(f)(a[0], a[1], a[2]);
             return true;
         case 4:
-            out = reinterpret_cast<double (*)(double, double, double, double)>(f)(a[0], a[1],
-                                                                                   a[2], a[3]);
+            out = reinterpret_cast<double (*)(double, double, double, double)>(f)(a[0], a[1], a[2],
+                                                                                  a[3]);
             return true;
         default:
             return false;
