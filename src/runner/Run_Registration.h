@@ -15,5 +15,6 @@ void PrintFunctions();
 void WireLanguage();
 void WireGraphics();
 void WireWorld();
+void WireParticles();
 
 }  // namespace qr

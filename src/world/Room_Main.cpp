@@ -1,4 +1,5 @@
 #include "world/Room_Main.h"
+#include "world/World_Hooks.h"
 
 #include "data/Game_Data.h"
 #include "graphics/Function_Graphics.h"
@@ -105,6 +106,7 @@ void RoomStart(int32_t n, bool first) {
     w.running = slot.get();
     CRoomState& room = *w.running;
     room.UnpinInstances();
+    if (auto start = WorldHooks().roomStart) start();
     RoomPainter().AdaptToRoom(room.room);
     const int32_t placed = room.InstanceCount();
     PlaceCarried(room);

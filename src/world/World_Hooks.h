@@ -18,7 +18,9 @@ struct RWorldHooks {
     /// The particle phase of the step: systems that update themselves.
     void (*stepParticles)() = nullptr;
     /// Appends up to `capacity` drawers for the view being drawn to `out` and
-    /// returns how many it wrote, sorted by depth, largest first.
+    /// returns how many it wrote, sorted by depth, largest first. The array
+    /// stays in place while the view is drawn (a context may point into it).
+    /// At equal depths a drawer comes before instances and tiles.
     int (*depthDrawers)(RDepthDrawer* out, int capacity) = nullptr;
     /// A room starts (after its instances exist, before their creation events).
     void (*roomStart)() = nullptr;
