@@ -115,16 +115,19 @@ void Store(RParticleArrays& a, int32_t i, const RParticle& p) {
     a.size[size_t(i)] = p.size;
 }
 
-// Appends one particle of type ti when the type is in use and the system has room.
-void Spawn(RParticleArrays& a, int32_t ti, double x, double y) {
+// Appends one particle of type ti when the type is in use and the system has
+// room; false when it has none (so that a large count stops at once).
+bool Spawn(RParticleArrays& a, int32_t ti, double x, double y) {
     const RParticleType* t = ParticleType(ti);
-    if (!t || !a.Reserve()) return;
+    if (!t || !a.Reserve()) return false;
     Store(a, a.end++, MakeParticle(*t, ti, x, y));
+    return true;
 }
 
 void SpawnCount(RParticleArrays& a, int32_t ti, int32_t number, double x, double y) {
     if (number == 0 || !ParticleType(ti)) return;
-    for (int32_t n = ChanceCount(number); n > 0; --n) Spawn(a, ti, x, y);
+    for (int32_t n = ChanceCount(number); n > 0 && Spawn(a, ti, x, y); --n) {
+    }
 }
 
 // --- the phases of one update
@@ -454,10 +457,8 @@ void ParticlesCreate(RParticleSystem& ps, double x, double y, int32_t t, int32_t
                      bool setColour, int32_t colour) {
     if (number < 1 || !ParticleType(t)) return;
     RParticleArrays& a = ps.p;
-    for (int32_t n = 0; n < number; ++n) {
-        Spawn(a, t, x, y);
-        if (setColour && a.Count() > 0) a.colour[size_t(a.end - 1)] = colour;
-    }
+    for (int32_t n = 0; n < number && Spawn(a, t, x, y); ++n)
+        if (setColour) a.colour[size_t(a.end - 1)] = colour;
 }
 
 void EmitterBurst(RParticleSystem& ps, const REmitter& e, int32_t t, int32_t number) {
@@ -468,7 +469,7 @@ void EmitterBurst(RParticleSystem& ps, const REmitter& e, int32_t t, int32_t num
         BurstPoint(em, g, l);
         const double x = em.xmin + (em.xmax - em.xmin) * g;
         const double y = em.ymin + (em.ymax - em.ymin) * (em.shape == REGION_LINE ? g : l);
-        Spawn(ps.p, t, x, y);
+        if (!Spawn(ps.p, t, x, y)) return;
     }
 }
 
