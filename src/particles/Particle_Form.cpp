@@ -44,13 +44,18 @@ double SoftNoise(double x, double y, int32_t salt) {
     return (a * (1 - fx) + b * fx) * (1 - fy) + (c * (1 - fx) + d * fx) * fy;
 }
 
-// Coverage of a five-pointed star of outer radius 30 (point up).
+// Coverage of a five-pointed star with straight edges, outer radius 30 and
+// inner radius 12, a point upwards.
 double Star(double dx, double dy) {
     const double r = std::hypot(dx, dy);
-    double a = std::atan2(-dy, dx) - std::numbers::pi / 2;
-    const double sector = 2 * std::numbers::pi / 5;
-    a = std::fabs(std::remainder(a, sector)) / (sector / 2);  // 0 at a point, 1 between
-    const double edge = 30 - a * 18;
+    const double half = std::numbers::pi / 5;  // from a point to the next inner corner
+    const double a =
+        std::fabs(std::remainder(std::atan2(-dy, dx) - std::numbers::pi / 2, 2 * half));
+    // The edge from the point (30, 0) to the inner corner (12 cos half, 12 sin half), in polar
+    // form.
+    const double ex = 12 * std::cos(half) - 30, ey = 12 * std::sin(half);
+    const double nx = ey, ny = -ex, c = nx * 30;
+    const double edge = c / (nx * std::cos(a) + ny * std::sin(a));
     return Clamp01(edge - r + 0.5);
 }
 

@@ -38,7 +38,7 @@ TEST(EffectSpeedFactor, FollowsTheRoomSpeedAndTheFrameRate) {
     const struct {
         int32_t speed, fps;
         double g;
-    } cases[] = {{30, 30, 1}, {20, 60, 1}, {60, 0, 1}, {60, 30, 1},
+    } cases[] = {{30, 30, 1},   {20, 60, 1},   {60, 0, 1},     {60, 30, 1},
                  {60, 60, 0.5}, {60, 55, 0.5}, {60, 40, 0.75}, {90, 45, 30.0 / 45}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(EffectSpeedFactor(c.speed, c.fps), c.g) << c.speed << " " << c.fps;
@@ -75,10 +75,9 @@ TEST_F(EffectTest, SystemsKindsAndSizes) {
 
     const struct {
         int32_t kind, size, count;
-    } cases[] = {{0, 0, 21}, {0, 2, 21},  {3, 0, 75},  {3, 1, 150}, {3, 2, 250},
-                 {3, 5, 150}, {4, 0, 6},  {4, 5, 11},  {5, 2, 16},  {6, 1, 1},
-                 {7, 1, 1},   {8, 1, 1},  {9, 2, 1},   {10, 0, 2},  {10, 2, 9},
-                 {11, 0, 1},  {11, 2, 7}, {2, -3, 1}};
+    } cases[] = {{0, 0, 21}, {0, 2, 21}, {3, 0, 75}, {3, 1, 150}, {3, 2, 250}, {3, 5, 150},
+                 {4, 0, 6},  {4, 5, 11}, {5, 2, 16}, {6, 1, 1},   {7, 1, 1},   {8, 1, 1},
+                 {9, 2, 1},  {10, 0, 2}, {10, 2, 9}, {11, 0, 1},  {11, 2, 7},  {2, -3, 1}};
     for (const auto& c : cases) {
         EffectClear();
         EffectCreate(true, c.kind, 300, 200, c.size, 0xFF00);

@@ -247,7 +247,8 @@ TEST_F(ParticleTest, AnEllipseDestroyerLeavesTheCorners) {
 TEST_F(ParticleTest, ChangersTakeWhatTheirKindSays) {
     const int32_t from = Mover(0, 0), to = Mover(5, 90);
     ParticleType(to)->size = {3, 3, 0, 0};
-    System().changers.push_back({true, -10, 10, -10, 10, REGION_RECTANGLE, from, to, CHANGE_MOTION});
+    System().changers.push_back(
+        {true, -10, 10, -10, 10, REGION_RECTANGLE, from, to, CHANGE_MOTION});
     ParticlesCreate(System(), 0, 0, from, 1);
     Update();
     EXPECT_EQ(P().type[First()], to);
@@ -278,7 +279,8 @@ TEST_F(ParticleTest, DestroyedTypesMakeNothingAndTheirParticlesLiveOn) {
 TEST_F(ParticleTest, DepthsOfAutomaticallyDrawnSystems) {
     EXPECT_EQ(TopParticleDepth(), 0);
     System().depth = 5;
-    const int32_t b = ParticleSystemCreate(), c = ParticleSystemCreate(), d = ParticleSystemCreate();
+    const int32_t b = ParticleSystemCreate(), c = ParticleSystemCreate(),
+                  d = ParticleSystemCreate();
     ParticleSystem(b)->depth = 5;
     ParticleSystem(c)->depth = -3;
     ParticleSystem(d)->depth = 50;
