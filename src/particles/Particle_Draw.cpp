@@ -35,7 +35,7 @@ void DrawParticle(const RParticleArrays& a, size_t i, double ox, double oy, int3
     const RParticleType& t = ParticleTypeOf(a.type[i]);
     const CSprite* s = SpriteOf(t);
     if (!s || s->images.empty()) return;
-    double angle = a.orientation[i] + (t.orientationRelative ? a.direction[i] : 0);
+    double angle = a.orientation[i] + (t.orientationRelative ? a.Direction(i) : 0);
     if (t.orientation.wiggle != 0)
         angle += ParticleWave(age + 2 * int64_t(phase), 16) * t.orientation.wiggle;
     double size = a.size[i];

@@ -100,6 +100,7 @@ RParticle MakeParticle(const RParticleType& t, int32_t ti, double x, double y) {
 
 void Store(RParticleArrays& a, int32_t i, const RParticle& p) {
     a.alive[size_t(i)] = 1;
+    a.steered[size_t(i)] = 0;
     a.type[size_t(i)] = p.type;
     a.age[size_t(i)] = p.age;
     a.life[size_t(i)] = p.life;
@@ -147,8 +148,9 @@ void LifePhase(RParticleArrays& a) {
     a.Compact();
 }
 
-// The direction of a vector, in [0, 360), degrees counter-clockwise with y down.
-double DirectionOf(double vx, double vy) {
+}  // namespace
+
+double ParticleDirectionOf(double vx, double vy) {
     double d;
     if (vx == 0) {
         d = vy > 0 ? 270 : (vy < 0 ? 90 : 0);
@@ -159,19 +161,43 @@ double DirectionOf(double vx, double vy) {
     return d - 360 * std::floor(d / 360);
 }
 
-struct RShift {
-    double x = 0, y = 0;
+namespace {
+
+// This step's velocity and the one-step shift of non-additive attractors.
+struct RMotion {
+    double vx = 0, vy = 0, sx = 0, sy = 0;
 };
 
-// Gravity and attractors: the new velocity, and the shift of non-additive attractors.
-RShift Accelerate(const RParticleSystem& ps, const RParticleType& t, RParticleArrays& a, size_t i) {
-    double vx = std::cos(a.direction[i] * kRadians) * a.speed[i];
-    double vy = -std::sin(a.direction[i] * kRadians) * a.speed[i];
-    if (t.gravity != 0) {
-        vx += std::cos(t.gravityDirection * kRadians) * t.gravity;
-        vy += -std::sin(t.gravityDirection * kRadians) * t.gravity;
+// The gravity vector of the type of the particles in hand: particles of one
+// type usually lie together, so it is worked out again only when the type changes.
+struct RGravity {
+    int32_t type = -1;
+    double x = 0, y = 0;
+
+    void For(int32_t ind, const RParticleType& t) {
+        if (ind == type) return;
+        type = ind;
+        x = std::cos(t.gravityDirection * kRadians) * t.gravity;
+        y = -std::sin(t.gravityDirection * kRadians) * t.gravity;
     }
-    RShift s;
+};
+
+// Gravity and attractors: the new velocity, and the shift of non-additive
+// attractors. The particle is left steered by the new velocity.
+RMotion Accelerate(const RParticleSystem& ps, const RParticleType& t, const RGravity& g,
+                   RParticleArrays& a, size_t i) {
+    RMotion m;
+    if (a.steered[i]) {
+        m.vx = a.vx[i];
+        m.vy = a.vy[i];
+    } else {
+        m.vx = std::cos(a.direction[i] * kRadians) * a.speed[i];
+        m.vy = -std::sin(a.direction[i] * kRadians) * a.speed[i];
+    }
+    if (t.gravity != 0) {
+        m.vx += g.x;
+        m.vy += g.y;
+    }
     for (const RAttractor& at : ps.attractors) {
         if (!at.inUse) continue;
         const double dx = at.x - a.x[i], dy = at.y - a.y[i];
@@ -181,33 +207,52 @@ RShift Accelerate(const RParticleSystem& ps, const RParticleType& t, RParticleAr
         const double near = (at.distance - d) / at.distance;
         if (at.kind == FORCE_LINEAR) k *= near;
         if (at.kind == FORCE_QUADRATIC) k *= near * near;
-        (at.additive ? vx : s.x) += k * dx;
-        (at.additive ? vy : s.y) += k * dy;
+        (at.additive ? m.vx : m.sx) += k * dx;
+        (at.additive ? m.vy : m.sy) += k * dy;
     }
-    a.direction[i] = DirectionOf(vx, vy);
-    a.speed[i] = std::sqrt(vx * vx + vy * vy);
-    return s;
+    a.vx[i] = m.vx;
+    a.vy[i] = m.vy;
+    a.steered[i] = 1;
+    a.speed[i] = std::sqrt(m.vx * m.vx + m.vy * m.vy);
+    return m;
 }
 
 void MotionPhase(const RParticleSystem& ps, RParticleArrays& a) {
     const bool attractors = !ps.attractors.empty();
+    RGravity gravity;
     for (int32_t k = a.head; k < a.end; ++k) {
         const auto i = size_t(k);
         const RParticleType& t = ParticleTypeOf(a.type[i]);
         a.xprev[i] = a.x[i];
         a.yprev[i] = a.y[i];
+        const bool accelerated = t.gravity != 0 || attractors;
+        // A steered particle keeps its velocity while only the velocity changes.
+        if (!accelerated || t.speed.incr != 0 || t.direction.incr != 0) a.SettleDirection(i);
         a.speed[i] = std::max(a.speed[i] + t.speed.incr, 0.0);
         a.direction[i] += t.direction.incr;
         a.orientation[i] += t.orientation.incr;
-        RShift s;
-        if (t.gravity != 0 || attractors) s = Accelerate(ps, t, a, i);
-        const int32_t age = a.age[i], phase = a.phase[i];
-        const double wd = ParticleWave(age + 3 * int64_t(phase), 24);
-        const double ws = ParticleWave(age + 4 * int64_t(phase), 20);
-        const double dir = (a.direction[i] + wd * t.direction.wiggle) * kRadians;
-        const double sp = a.speed[i] + ws * t.speed.wiggle;
-        a.x[i] += std::cos(dir) * sp + s.x;
-        a.y[i] += -std::sin(dir) * sp + s.y;
+        const bool wiggles = t.direction.wiggle != 0 || t.speed.wiggle != 0;
+        RMotion m;
+        if (accelerated) {
+            gravity.For(a.type[i], t);
+            m = Accelerate(ps, t, gravity, a, i);
+            if (!wiggles) {
+                // The direction and speed are those of this velocity: moving
+                // by it is the same step without going through the angle.
+                a.x[i] += m.vx + m.sx;
+                a.y[i] += m.vy + m.sy;
+                continue;
+            }
+            a.SettleDirection(i);
+        }
+        double dir = a.direction[i], sp = a.speed[i];
+        if (wiggles) {
+            const int32_t age = a.age[i], phase = a.phase[i];
+            dir += ParticleWave(age + 3 * int64_t(phase), 24) * t.direction.wiggle;
+            sp += ParticleWave(age + 4 * int64_t(phase), 20) * t.speed.wiggle;
+        }
+        a.x[i] += std::cos(dir * kRadians) * sp + m.sx;
+        a.y[i] += -std::sin(dir * kRadians) * sp + m.sy;
     }
 }
 
@@ -217,6 +262,7 @@ void DeflectorPhase(const RParticleSystem& ps, RParticleArrays& a) {
         for (int32_t k = a.head; k < a.end; ++k) {
             const auto i = size_t(k);
             if (a.x[i] < d.xmin || a.x[i] > d.xmax || a.y[i] < d.ymin || a.y[i] > d.ymax) continue;
+            a.SettleDirection(i);
             if (d.kind == DEFLECT_HORIZONTAL) {
                 a.direction[i] = 180 - a.direction[i];
                 if (a.direction[i] < 0) a.direction[i] += 360;
@@ -265,6 +311,7 @@ void Change(RParticleArrays& a, size_t i, const RChanger& c) {
     } else if (c.kind == CHANGE_MOTION) {
         a.speed[i] = n.speed;
         a.direction[i] = n.direction;
+        a.steered[i] = 0;
     }
 }
 
@@ -348,20 +395,14 @@ bool RParticleArrays::Reserve() {
     if (Count() >= kMaxParticlesPerSystem) return false;
     if (size_t(end) < x.size()) return true;
     const size_t cap = std::max<size_t>(x.size() + 100, x.size() + x.size() / 2);
-    auto grow = [&](auto& v) { v.resize(cap); };
-    grow(alive), grow(type), grow(age), grow(life), grow(colour), grow(image), grow(phase);
-    grow(x), grow(y), grow(xprev), grow(yprev), grow(speed), grow(direction);
-    grow(orientation), grow(alpha), grow(size);
+    ForEachField([&](auto& v) { v.resize(cap); });
     return true;
 }
 
 // Once the free front is as large as the live part, the live part moves down
 // (at most once per `Count()` removals, so each removal costs one move).
 void RParticleArrays::SlideDown() {
-    auto slide = [&](auto& v) { std::move(v.begin() + head, v.begin() + end, v.begin()); };
-    slide(alive), slide(type), slide(age), slide(life), slide(colour), slide(image);
-    slide(phase), slide(x), slide(y), slide(xprev), slide(yprev), slide(speed);
-    slide(direction), slide(orientation), slide(alpha), slide(size);
+    ForEachField([&](auto& v) { std::move(v.begin() + head, v.begin() + end, v.begin()); });
     end -= head;
     head = 0;
 }
@@ -375,11 +416,7 @@ void RParticleArrays::Compact() {
     for (; i < end; ++i) {
         if (!alive[size_t(i)]) continue;
         const auto o = size_t(out++), s = size_t(i);
-        alive[o] = 1, type[o] = type[s], age[o] = age[s], life[o] = life[s];
-        colour[o] = colour[s], image[o] = image[s], phase[o] = phase[s];
-        x[o] = x[s], y[o] = y[s], xprev[o] = xprev[s], yprev[o] = yprev[s];
-        speed[o] = speed[s], direction[o] = direction[s], orientation[o] = orientation[s];
-        alpha[o] = alpha[s], size[o] = size[s];
+        ForEachField([&](auto& v) { v[o] = v[s]; });
     }
     end = out;
     if (head == end)

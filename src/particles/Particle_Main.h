@@ -8,6 +8,7 @@
 // (a query yields 0, an existence test false, an element create -1).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,10 @@ enum EParticleForce : int32_t { FORCE_CONSTANT, FORCE_LINEAR, FORCE_QUADRATIC };
 enum EParticleDeflect : int32_t { DEFLECT_VERTICAL, DEFLECT_HORIZONTAL };
 enum EParticleChange : int32_t { CHANGE_ALL, CHANGE_SHAPE, CHANGE_MOTION };
 constexpr int32_t kParticleShapeCount = 14;
+
+/// The direction of a motion (vx, vy) in [0, 360): degrees counter-clockwise,
+/// y downwards.
+double ParticleDirectionOf(double vx, double vy);
 
 /// One range with a per-step increment and a wiggle amplitude.
 struct RParticleRange {
@@ -91,10 +96,22 @@ struct RChanger {
 struct RParticleArrays {
     int32_t head = 0, end = 0;
     std::vector<uint8_t> alive;
+    /// The particle's motion is (vx, vy): its direction is yet to be taken
+    /// from it. Gravity and attractors leave it so, sparing the angle's
+    /// conversions in both directions while nothing asks for the direction.
+    std::vector<uint8_t> steered;
     std::vector<int32_t> type, age, life, colour, image, phase;
-    std::vector<double> x, y, xprev, yprev, speed, direction, orientation, alpha, size;
+    std::vector<double> x, y, xprev, yprev, speed, direction, orientation, alpha, size, vx, vy;
 
     int32_t Count() const { return end - head; }
+    double Direction(size_t i) const {
+        return steered[i] ? ParticleDirectionOf(vx[i], vy[i]) : direction[i];
+    }
+    void SettleDirection(size_t i) {
+        if (!steered[i]) return;
+        direction[i] = ParticleDirectionOf(vx[i], vy[i]);
+        steered[i] = 0;
+    }
     /// Room for one more at `end`; false when the system is full. Indexes of
     /// live particles stay as they are (only Compact moves them).
     bool Reserve();
@@ -104,6 +121,12 @@ struct RParticleArrays {
 
 private:
     void SlideDown();
+    template <class F>
+    void ForEachField(F f) {
+        f(alive), f(steered), f(type), f(age), f(life), f(colour), f(image), f(phase);
+        f(x), f(y), f(xprev), f(yprev), f(speed), f(direction), f(orientation), f(alpha);
+        f(size), f(vx), f(vy);
+    }
 };
 
 struct RParticleSystem {

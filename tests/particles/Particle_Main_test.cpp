@@ -101,7 +101,7 @@ TEST_F(ParticleTest, MotionGravityAndAttractorsAfterSteps) {
     Update(2);
     EXPECT_NEAR(P().x[First()], 24, 1e-9);
     EXPECT_NEAR(P().y[First()], 21.5, 1e-9);
-    EXPECT_NEAR(P().direction[First()], 360 - std::atan2(1, 2) * 180 / M_PI, 1e-9);
+    EXPECT_NEAR(P().Direction(First()), 360 - std::atan2(1, 2) * 180 / M_PI, 1e-9);
 
     // An additive attractor accelerates; another only shifts for the one step.
     const int32_t still = Mover(0, 0);
@@ -230,6 +230,20 @@ TEST_F(ParticleTest, DeflectorsBounceInsideNonEmptyRegions) {
     Update();
     EXPECT_NEAR(P().x[First()], 8, 1e-9);
     EXPECT_NEAR(P().direction[First()], 180, 1e-9);
+}
+
+TEST_F(ParticleTest, AFallingParticleBouncesOffAFloor) {
+    const int32_t t = Mover(0, 0);
+    ParticleType(t)->gravity = 1;
+    ParticlesCreate(System(), 0, 0, t, 1);
+    System().deflectors.push_back({true, -10, 10, 5, 100, DEFLECT_VERTICAL, 0});
+    Update(3);  // down 1, 2, then 3 into the floor at 6, sent back to 0
+    EXPECT_NEAR(P().y[First()], 0, 1e-9);
+    EXPECT_NEAR(P().Direction(First()), 90, 1e-9);
+    EXPECT_NEAR(P().speed[First()], 3, 1e-9);
+    Update();  // up 3, slowed by 1
+    EXPECT_NEAR(P().y[First()], -2, 1e-9);
+    EXPECT_NEAR(P().x[First()], 0, 1e-9);
 }
 
 TEST_F(ParticleTest, AnEllipseDestroyerLeavesTheCorners) {
