@@ -29,13 +29,13 @@ struct RParticle {
     double x = 0, y = 0, speed = 0, direction = 0, orientation = 0, alpha = 0, size = 0;
 };
 
+// The first slot not in use, appended when there is none; the caller resets it.
 template <class T>
-int32_t FirstFree(std::vector<T>& table) {
+T& FirstFree(std::vector<T>& table, int32_t& ind) {
     auto it = std::find_if(table.begin(), table.end(), [](const T& e) { return !e.inUse; });
     if (it == table.end()) it = table.emplace(table.end());
-    *it = T{};
-    it->inUse = true;
-    return int32_t(it - table.begin());
+    ind = int32_t(it - table.begin());
+    return *it;
 }
 
 double RandomIn(int32_t distribution, double min, double max) {
@@ -465,9 +465,10 @@ void SetParticleHsv(int64_t (*hsv)(double, double, double)) {
     g_hsv = hsv;
 }
 
+// A reused slot keeps the additive flag it had: the reset of a new type is a clear.
 int32_t ParticleTypeCreate() {
-    const int32_t ind = FirstFree(g_types);
-    g_types[size_t(ind)].Clear();
+    int32_t ind;
+    FirstFree(g_types, ind).Clear();
     return ind;
 }
 
@@ -480,7 +481,9 @@ void ParticleTypeDestroy(int32_t ind) {
 
 int32_t ParticleSystemCreate() {
     MakeParticleShapes();
-    return FirstFree(g_systems);
+    int32_t ind;
+    FirstFree(g_systems, ind).Reset();
+    return ind;
 }
 
 void ParticleSystemDestroy(int32_t ind) {

@@ -41,9 +41,8 @@ TEST(ParticleDraw, OneQuadPerParticleAndTheBlendModeOnlyWhereItChanges) {
     // to additive before the second particle, back to normal for the last
     EXPECT_EQ(CountCalls("SetStates blend 5 2") - additive, 1);
     const auto& calls = RecordedGpuCalls(TheGpu());
-    auto last = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) {
-        return c.rfind("SetStates", 0) == 0;
-    });
+    auto last = std::find_if(calls.rbegin(), calls.rend(),
+                             [](const std::string& c) { return c.rfind("SetStates", 0) == 0; });
     ASSERT_NE(last, calls.rend());
     EXPECT_EQ(last->rfind("SetStates blend 5 6", 0), 0u);
     EXPECT_FALSE(get_interpolation());

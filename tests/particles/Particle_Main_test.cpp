@@ -290,6 +290,18 @@ TEST_F(ParticleTest, DestroyedTypesMakeNothingAndTheirParticlesLiveOn) {
     EXPECT_EQ(ParticleSystemCreate(), ps);  // the first free slot is reused
 }
 
+TEST_F(ParticleTest, ClearingAndReusingATypeKeepsItsBlend) {
+    const int32_t t = Mover(3, 90);
+    ParticleType(t)->additive = true;
+    ParticleType(t)->Clear();
+    EXPECT_EQ(ParticleType(t)->speed.max, 0);
+    EXPECT_TRUE(ParticleType(t)->additive);
+    ParticleTypeDestroy(t);
+    EXPECT_EQ(ParticleTypeCreate(), t);
+    EXPECT_TRUE(ParticleType(t)->additive);
+    EXPECT_FALSE(ParticleType(ParticleTypeCreate())->additive);  // a new slot starts normal
+}
+
 TEST_F(ParticleTest, DepthsOfAutomaticallyDrawnSystems) {
     EXPECT_EQ(TopParticleDepth(), 0);
     System().depth = 5;
