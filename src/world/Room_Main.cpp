@@ -106,10 +106,10 @@ void RoomStart(int32_t n, bool first) {
     w.running = slot.get();
     CRoomState& room = *w.running;
     room.UnpinInstances();
-    if (auto start = WorldHooks().roomStart) start();
     RoomPainter().AdaptToRoom(room.room);
     const int32_t placed = room.InstanceCount();
     PlaceCarried(room);
+    if (auto start = WorldHooks().roomStart) start();
     const std::string& name = Game().rooms.Name(n);
     if (fresh) StartPlacedInstances(room, placed, name);
     w.carried.clear();
