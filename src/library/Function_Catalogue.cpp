@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/Function_Families.h"
+#include "particles/Function_Particles.h"
 
 namespace qr {
 

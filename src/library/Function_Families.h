@@ -20,7 +20,6 @@ RBindingTable FilesBindings();
 RBindingTable InteractionBindings();
 RBindingTable MiscBindings();
 RBindingTable ResourcesBindings();
-RBindingTable ParticlesBindings();
 RBindingTable DataStructuresBindings();
 RBindingTable ExternalBindings();
 

@@ -1,4 +1,5 @@
 #include "world/Game_Loop.h"
+#include "world/World_Hooks.h"
 
 #include <algorithm>
 #include <exception>
@@ -304,7 +305,7 @@ void Step() {
     if (Game().settings.FreezeWhenInactive && !InputWindowActive()) return;
     bool animated = false;
     if (!EventPhases(animated)) return;
-    // Particle systems that update themselves: filled by the particle subsystem.
+    if (auto step = WorldHooks().stepParticles) step();
     w.running->RemoveDestroyed();
     if (AutomaticDraw()) RedrawScreen();
     ScrollBackgrounds();

@@ -1,4 +1,5 @@
 #include "world/Room_Draw.h"
+#include "world/World_Hooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,13 +46,22 @@ void DrawTile(const RTile& t, double l, double tp, double r, double b) {
     g_painter->DrawTile(t);
 }
 
-// The depth merge of tiles and instances (particle systems join here once they exist).
+// What higher subsystems draw among the instances of one view (particle
+// systems: one drawer per distinct depth).
+constexpr int kMaxDepthDrawers = 256;
+
+// The depth merge of the higher subsystems' drawers, tiles and instances: at
+// equal depths the drawers come first, then instances, then tiles.
 void DrawDepthOrdered(CRoomState& state, double l, double tp, double r, double b) {
     const auto& tiles = state.room.tiles;
     const int32_t count = state.InstanceCount();
+    RDepthDrawer drawers[kMaxDepthDrawers];
+    auto fill = WorldHooks().depthDrawers;
+    const int nd = fill ? fill(drawers, kMaxDepthDrawers) : 0;
     size_t ti = 0;
     int32_t ii = 0;
-    while (ti < tiles.size() || ii < count) {
+    int di = 0;
+    while (ti < tiles.size() || ii < count || di < nd) {
         CInstance* inst = ii < count ? state.InstanceAt(ii) : nullptr;
         if (ii < count && (!inst || inst->destroyed || !inst->visible)) {
             ++ii;
@@ -61,7 +71,11 @@ void DrawDepthOrdered(CRoomState& state, double l, double tp, double r, double b
             ++ti;
             continue;
         }
-        if (ti < tiles.size() && (!inst || tiles[ti].depth > inst->depth)) {
+        if (di < nd && (!inst || drawers[di].depth >= inst->depth) &&
+            (ti >= tiles.size() || drawers[di].depth >= tiles[ti].depth)) {
+            drawers[di].draw(drawers[di].context);
+            ++di;
+        } else if (ti < tiles.size() && (!inst || tiles[ti].depth > inst->depth)) {
             DrawTile(tiles[ti++], l, tp, r, b);
         } else {
             DrawInstance(inst);

@@ -1,4 +1,5 @@
 #include "world/Room_Main.h"
+#include "world/World_Hooks.h"
 
 #include "data/Game_Data.h"
 #include "graphics/Function_Graphics.h"
@@ -115,6 +116,7 @@ void RoomStart(int32_t n, bool first) {
     RoomPainter().AdaptToRoom(room.room);
     const int32_t placed = room.InstanceCount();
     PlaceCarried(room);
+    if (auto start = WorldHooks().roomStart) start();
     const std::string& name = Game().rooms.Name(n);
     if (fresh) StartPlacedInstances(room, placed, name);
     w.carried.clear();

@@ -18,10 +18,12 @@ struct RWorldHooks {
     /// The particle phase of the step: systems that update themselves.
     void (*stepParticles)() = nullptr;
     /// Appends up to `capacity` drawers for the view being drawn to `out` and
-    /// returns how many it wrote, sorted by depth, largest first.
+    /// returns how many it wrote, sorted by depth, largest first. The array
+    /// stays in place while the view is drawn (a context may point into it).
+    /// At equal depths a drawer comes before instances and tiles.
     int (*depthDrawers)(RDepthDrawer* out, int capacity) = nullptr;
-    /// A room starts: the first thing RoomStart does after clearing the input
-    /// (the built-in effects are cleared here).
+    /// A room starts: once its instances and the carried ones are in place,
+    /// before any creation event (the built-in effects are cleared here).
     void (*roomStart)() = nullptr;
     /// The game starts (before the cursor is set and the first room starts) and
     /// ends (after the last room ended). False when it failed: it has then

@@ -46,7 +46,8 @@ TEST_F(GameFrameTest, LastFramesMatchTheirReferences) {
     const struct {
         const char* game;
         int pixels;  // may differ: edges of turned quads round either way
-    } games[] = {{"views", 12}};
+    } games[] = {
+        {"views", 12}, {"particle_shapes", 0}, {"particle_depth", 0}, {"particle_effects", 16}};
     for (const auto& g : games) {
         SCOPED_TRACE(g.game);
         std::optional<TBitmap32> frame = PlayedFrame(g.game);

@@ -4,6 +4,7 @@
 #include "world/Event_Main.h"
 #include "world/Room_Draw.h"
 #include "world/World_Fixture.h"
+#include "world/World_Hooks.h"
 #include "world/World_State.h"
 
 namespace qr::test {
@@ -60,6 +61,40 @@ TEST_F(DrawTest, DepthOrderMixesTilesAndInstancesWithInstancesFirstAtEqualDepth)
                                         "sprite at 3", "caption Room"}));
     EXPECT_EQ(Log().back(), "draw event at 2");
     EXPECT_EQ(state.InstanceAt(0)->x, 2);  // sorted by depth: the drawn one first
+}
+
+// The drawers of a higher subsystem (particle systems) go first at equal depths.
+TEST_F(DrawTest, DepthDrawersComeBeforeInstancesAndTilesOfTheirDepth) {
+    static std::vector<std::string>* calls = nullptr;
+    calls = &painter.calls;
+    WorldHooks().depthDrawers = [](RDepthDrawer* out, int capacity) {
+        static const double depths[] = {20, 0, -50};
+        for (int i = 0; i < 3 && i < capacity; ++i) {
+            out[i] = {depths[i],
+                      [](void* d) {
+                          calls->push_back("drawer " + std::to_string(int(
+                                                           static_cast<RDepthDrawer*>(d)->depth)));
+                      },
+                      &out[i]};
+        }
+        return 3;
+    };
+    const int32_t spr = AddSprite(1, 4, 4, 0, 0);
+    const int32_t o = AddObject("obj", spr);
+    Game().backgrounds.items.push_back(std::make_unique<CBackground>());
+    Game().backgrounds.names.push_back("bg");
+    const int32_t room = AddRoom("rm", {{1, 0, o, 100001, ""}, {3, 0, o, 100002, ""}});
+    Game().rooms.Get(room)->tiles = {{0, 0, 0, 0, 0, 4, 4, 0, 7}, {0, 0, 0, 0, 0, 4, 4, 20, 8}};
+    Start();
+    RunningRoom().InstanceAt(0)->depth = 0;
+    RunningRoom().InstanceAt(1)->depth = -30;
+    painter.calls.clear();
+    RedrawScreen();
+    WorldHooks().depthDrawers = nullptr;
+    EXPECT_EQ(painter.calls,
+              (std::vector<std::string>{"viewport 0 0 640 480", "drawer 20", "tile 8", "drawer 0",
+                                        "sprite at 1", "tile 7", "sprite at 3", "drawer -50",
+                                        "caption "}));
 }
 
 TEST_F(DrawTest, ViewsFollowTheirObjectWithinBordersSpeedAndRoom) {

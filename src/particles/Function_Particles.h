@@ -1,0 +1,10 @@
+// The particle family's binding table: every part_ and effect_ function.
+#pragma once
+
+#include "lang/Code_Function.h"
+
+namespace qr {
+
+RBindingTable ParticlesBindings();
+
+}  // namespace qr
