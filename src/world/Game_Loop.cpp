@@ -18,6 +18,7 @@
 #include "world/Path_Run.h"
 #include "world/Room_Draw.h"
 #include "world/Room_Main.h"
+#include "world/World_Hooks.h"
 #include "world/World_State.h"
 
 namespace qr {
@@ -267,6 +268,7 @@ bool Iterate(CFrameTimer& timer) {
     timer.Wait();
     Present();
     if (!HandleRoomRequest()) return false;
+    if (WorldHooks().afterStep) WorldHooks().afterStep();
     ProcessMessages();
     return true;
 }
@@ -278,6 +280,7 @@ void MainLoop() {
     CFrameTimer timer;
     timer.Start();
     ProcessMessages();
+    if (WorldHooks().loopStart) WorldHooks().loopStart();
     bool failedBefore = false;
     while (w.gameRunning && !w.gamePaused) {
         try {
@@ -368,6 +371,7 @@ void DebugStep() {
     Step();
     Present();
     HandleRoomRequest();
+    if (WorldHooks().afterStep) WorldHooks().afterStep();
     ProcessMessages();
 }
 
