@@ -113,8 +113,7 @@ void RunCommand(std::string_view c) {
     if (StartsWith(c, "show locals")) {
         if (form.ShowLocals(Rest(c, 2))) {
             for (const RDebugInfo& info : form.Infos())
-                if (info.kind == RDebugInfo::LOCALS && info.visible &&
-                    info.query == Rest(c, 2)) {
+                if (info.kind == RDebugInfo::LOCALS && info.visible && info.query == Rest(c, 2)) {
                     PrintText(info.text);
                     break;
                 }
@@ -128,6 +127,7 @@ void RunCommand(std::string_view c) {
     }
     if (c == "print status") {
         form.Refresh();
+        form.RefreshMouse();
         for (int i = 0; i < 3; ++i) Print(form.Panel(i));
         return;
     }

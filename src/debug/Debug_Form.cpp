@@ -75,8 +75,11 @@ void CDebugForm::Refresh() {
     const RWorldState& w = World();
     m_panels[0] = std::to_string(w.fps) + " fps";
     m_panels[1] = std::to_string(w.running ? w.running->InstanceCount() : 0) + " inst";
-    RefreshMouse();
-    for (RDebugWatch& watch : m_watches) watch.value = DebugEvaluate(watch.expression);
+    std::vector<std::string_view> expressions;
+    std::vector<std::string> values(m_watches.size());
+    for (const RDebugWatch& watch : m_watches) expressions.push_back(watch.expression);
+    DebugEvaluateAll(expressions, values.data());
+    for (size_t i = 0; i < m_watches.size(); ++i) m_watches[i].value = std::move(values[i]);
     for (RDebugInfo& info : m_infos)
         if (info.visible) RefreshInfo(info);
 }

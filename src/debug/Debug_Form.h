@@ -35,9 +35,11 @@ constexpr int kMaxLocalWindows = 100;
 
 class CDebugForm {
 public:
-    /// Status panels, watch values and the visible windows, as after a step.
+    /// Status panels 1 and 2, watch values and the visible windows, as after a
+    /// step. The third panel looks at every instance: it is refreshed only when
+    /// it is shown (RefreshMouse), at most as often as the window is drawn.
     void Refresh();
-    /// The third panel alone ("mouse id: " and the id), refreshed more often.
+    /// The third panel ("mouse id: " and the id).
     void RefreshMouse();
     RDebugControls Controls() const;
 

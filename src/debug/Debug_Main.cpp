@@ -42,7 +42,8 @@ bool LpInstalled() {
 }
 
 RDebugPicture Picture() {
-    const CDebugForm& form = DebugForm();
+    CDebugForm& form = DebugForm();
+    form.RefreshMouse();
     RDebugPicture p;
     for (const RDebugWatch& w : form.Watches()) p.watches.push_back({w.expression, w.value});
     for (int i = 0; i < 3; ++i) p.panels[i] = form.Panel(i);
@@ -53,7 +54,8 @@ RDebugPicture Picture() {
     p.canStop = c.stop;
     p.canRestart = c.restart;
     p.canPrint = g_debug.canPrint;
-    for (const RDebugInfo& info : form.Infos()) p.infos.push_back({info.title, info.text, info.visible});
+    for (const RDebugInfo& info : form.Infos())
+        p.infos.push_back({info.title, info.text, info.visible});
     p.speed = std::to_string(form.RoomSpeed());
     p.lastCode = form.LastCode();
     return p;
@@ -76,26 +78,50 @@ void PrintInfo(size_t index) {
 void Carry(const RDebugRequest& r) {
     CDebugForm& form = DebugForm();
     switch (r.action) {
-        case DEBUG_RUN: return form.Run();
-        case DEBUG_PAUSE: return form.Pause();
-        case DEBUG_STEP: return form.Step();
-        case DEBUG_RESTART: return form.Restart();
-        case DEBUG_STOP: return form.Stop();
-        case DEBUG_WATCH_ADD: return form.WatchAdd(r.text);
-        case DEBUG_WATCH_CHANGE: return form.WatchChange(r.row, r.text);
-        case DEBUG_WATCH_DELETE: return form.WatchDelete(r.row);
-        case DEBUG_WATCH_CLEAR: return form.WatchClear();
-        case DEBUG_WATCH_LOAD: form.WatchLoad(r.text); return;
-        case DEBUG_WATCH_SAVE: form.WatchSave(r.text); return;
-        case DEBUG_EXECUTE: form.Execute(r.text); return;
-        case DEBUG_SPEED: return form.SetSpeed(r.text);
-        case DEBUG_SHOW_GLOBALS: return form.ShowGlobals();
-        case DEBUG_SHOW_LOCALS: form.ShowLocals(r.text); return;
-        case DEBUG_SHOW_INSTANCES: return form.ShowInstances();
-        case DEBUG_SHOW_MESSAGES: return form.ShowMessages();
-        case DEBUG_HIDE_INFO: return form.HideInfo(size_t(r.row));
-        case DEBUG_SAVE_INFO: return SaveInfo(size_t(r.row), r.text);
-        case DEBUG_PRINT_INFO: return PrintInfo(size_t(r.row));
+        case DEBUG_RUN:
+            return form.Run();
+        case DEBUG_PAUSE:
+            return form.Pause();
+        case DEBUG_STEP:
+            return form.Step();
+        case DEBUG_RESTART:
+            return form.Restart();
+        case DEBUG_STOP:
+            return form.Stop();
+        case DEBUG_WATCH_ADD:
+            return form.WatchAdd(r.text);
+        case DEBUG_WATCH_CHANGE:
+            return form.WatchChange(r.row, r.text);
+        case DEBUG_WATCH_DELETE:
+            return form.WatchDelete(r.row);
+        case DEBUG_WATCH_CLEAR:
+            return form.WatchClear();
+        case DEBUG_WATCH_LOAD:
+            form.WatchLoad(r.text);
+            return;
+        case DEBUG_WATCH_SAVE:
+            form.WatchSave(r.text);
+            return;
+        case DEBUG_EXECUTE:
+            form.Execute(r.text);
+            return;
+        case DEBUG_SPEED:
+            return form.SetSpeed(r.text);
+        case DEBUG_SHOW_GLOBALS:
+            return form.ShowGlobals();
+        case DEBUG_SHOW_LOCALS:
+            form.ShowLocals(r.text);
+            return;
+        case DEBUG_SHOW_INSTANCES:
+            return form.ShowInstances();
+        case DEBUG_SHOW_MESSAGES:
+            return form.ShowMessages();
+        case DEBUG_HIDE_INFO:
+            return form.HideInfo(size_t(r.row));
+        case DEBUG_SAVE_INFO:
+            return SaveInfo(size_t(r.row), r.text);
+        case DEBUG_PRINT_INFO:
+            return PrintInfo(size_t(r.row));
         case DEBUG_CLOSE:
             if (World().gamePaused) form.Stop();
             return;

@@ -148,16 +148,22 @@ std::string DebugEvaluate(std::string_view expression) {
     return ValueOf(expression, temp.Get());
 }
 
+void DebugEvaluateAll(std::span<const std::string_view> expressions, std::string* values) {
+    if (expressions.empty()) return;
+    CTemporary temp;
+    for (size_t i = 0; i < expressions.size(); ++i) values[i] = ValueOf(expressions[i], temp.Get());
+}
+
 std::string GlobalVariablesText() {
     CTemporary temp;
-    std::string text = Listing({{"mouse_x", "mouse_y", "mouse_button", "mouse_lastbutton",
-                                 "keyboard_key", "keyboard_lastkey", "keyboard_lastchar",
-                                 "keyboard_string"},
-                                {"score", "lives", "health", "room", "room_width", "room_height",
-                                 "room_speed", "room_persistent", "cursor_sprite"},
-                                {"working_directory", "temp_directory", "program_directory",
-                                 "secure_mode", "error_occurred", "error_last"}},
-                               temp.Get());
+    std::string text =
+        Listing({{"mouse_x", "mouse_y", "mouse_button", "mouse_lastbutton", "keyboard_key",
+                  "keyboard_lastkey", "keyboard_lastchar", "keyboard_string"},
+                 {"score", "lives", "health", "room", "room_width", "room_height", "room_speed",
+                  "room_persistent", "cursor_sprite"},
+                 {"working_directory", "temp_directory", "program_directory", "secure_mode",
+                  "error_occurred", "error_last"}},
+                temp.Get());
     const std::string own = StoreLines(Globals());
     if (!own.empty()) text += Rule(32) + own;
     return text;

@@ -2,6 +2,7 @@
 // global-variables, local-variables and all-instances listings.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,11 @@ namespace qr {
 /// decimals that represent it within 1e-12, else 10 decimals.
 std::string DebugValueText(const RValue& v);
 
-/// The value of a QSL expression for a fresh temporary instance (or `self`),
-/// or "COMPILE ERROR" when it does not compile.
+/// The value of a QSL expression for a fresh temporary instance, or "COMPILE
+/// ERROR" when it does not compile (each expression is compiled once).
 std::string DebugEvaluate(std::string_view expression);
+/// The same for several expressions with one fresh temporary instance.
+void DebugEvaluateAll(std::span<const std::string_view> expressions, std::string* values);
 
 /// The listings, lines ended by CR LF.
 std::string GlobalVariablesText();

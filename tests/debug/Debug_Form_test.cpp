@@ -75,7 +75,8 @@ TEST_F(DebugFormTest, ListingsNameTheirValues) {
     EXPECT_EQ(locals.rfind("x:                  0\r\n", 0), 0u) << locals;
     EXPECT_EQ(LocalVariablesText("100000"), locals);
     EXPECT_EQ(LocalVariablesText("nobody"), "NO SUCH INSTANCE EXISTS");
-    EXPECT_EQ(AllInstancesText(), "   Id     Object Name    Sprite Name\r\n" + std::string(36, '_') +
+    EXPECT_EQ(AllInstancesText(), "   Id     Object Name    Sprite Name\r\n" +
+                                      std::string(36, '_') +
                                       "\r\n100000          obj_a               \r\n");
 }
 

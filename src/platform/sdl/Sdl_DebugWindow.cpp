@@ -49,9 +49,9 @@ public:
     bool Open(std::string& error) {
         SDL_Window* gameWindow = SDL_GL_GetCurrentWindow();
         SDL_GLContext gameGl = SDL_GL_GetCurrentContext();
-        m_window = SDL_CreateWindow("Debug Information", 10, 10, kWidth, kHeight,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_ALWAYS_ON_TOP |
-                                        SDL_WINDOW_RESIZABLE);
+        m_window =
+            SDL_CreateWindow("Debug Information", 10, 10, kWidth, kHeight,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_RESIZABLE);
         m_gl = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
         if (!m_gl) {
             error = SDL_GetError();
@@ -101,15 +101,28 @@ private:
     void OnEvent(const SDL_Event& e, Uint32 id) {
         Uint32 target = 0;
         switch (e.type) {
-            case SDL_WINDOWEVENT: target = e.window.windowID; break;
+            case SDL_WINDOWEVENT:
+                target = e.window.windowID;
+                break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: target = e.key.windowID; break;
-            case SDL_TEXTINPUT: target = e.text.windowID; break;
-            case SDL_MOUSEMOTION: target = e.motion.windowID; break;
+            case SDL_KEYUP:
+                target = e.key.windowID;
+                break;
+            case SDL_TEXTINPUT:
+                target = e.text.windowID;
+                break;
+            case SDL_MOUSEMOTION:
+                target = e.motion.windowID;
+                break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: target = e.button.windowID; break;
-            case SDL_MOUSEWHEEL: target = e.wheel.windowID; break;
-            default: return;
+            case SDL_MOUSEBUTTONUP:
+                target = e.button.windowID;
+                break;
+            case SDL_MOUSEWHEEL:
+                target = e.wheel.windowID;
+                break;
+            default:
+                return;
         }
         if (target != id) return;
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -202,10 +215,10 @@ private:
 
     void WatchGrid(const RDebugPicture& p) {
         const float status = ImGui::GetFrameHeightWithSpacing();
-        if (!ImGui::BeginTable("##watches", 2,
-                               ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY |
-                                   ImGuiTableFlags_Resizable,
-                               ImVec2(0, -status)))
+        if (!ImGui::BeginTable(
+                "##watches", 2,
+                ImGuiTableFlags_Borders | ImGuiTableFlags_ScrollY | ImGuiTableFlags_Resizable,
+                ImVec2(0, -status)))
             return;
         ImGui::TableSetupColumn("Expression");
         ImGui::TableSetupColumn("Value");
@@ -218,9 +231,9 @@ private:
             const std::string expression =
                 empty ? std::string() : CodePageToUtf8(p.watches[i].expression);
             ImGui::PushID(int(i));
-            if (ImGui::Selectable(expression.c_str(), m_selected == int(i),
-                                  ImGuiSelectableFlags_SpanAllColumns |
-                                      ImGuiSelectableFlags_AllowDoubleClick)) {
+            if (ImGui::Selectable(
+                    expression.c_str(), m_selected == int(i),
+                    ImGuiSelectableFlags_SpanAllColumns | ImGuiSelectableFlags_AllowDoubleClick)) {
                 m_selected = int(i);
                 if (ImGui::IsMouseDoubleClicked(0)) ChangeSelected(p);
             }
@@ -255,9 +268,9 @@ private:
         }
         ImGui::TextUnformatted(m_question.prompt.c_str());
         if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-        const bool entered = ImGui::InputText("##answer", m_question.answer,
-                                              sizeof m_question.answer,
-                                              ImGuiInputTextFlags_EnterReturnsTrue);
+        const bool entered =
+            ImGui::InputText("##answer", m_question.answer, sizeof m_question.answer,
+                             ImGuiInputTextFlags_EnterReturnsTrue);
         if (ImGui::Button("OK") || entered) {
             const std::string answer = Utf8ToCodePage(m_question.answer);
             if (!answer.empty()) Request(m_question.action, m_question.row, answer);
