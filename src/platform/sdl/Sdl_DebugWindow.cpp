@@ -290,7 +290,10 @@ private:
             const RDebugPicture::RInfo& info = p.infos[i];
             if (!info.visible) continue;
             bool open = true;
-            ImGui::SetNextWindowSize(ImVec2(360, 260), ImGuiCond_FirstUseEver);
+            // New windows open in a cascade below the tool bar.
+            const float offset = 24.0f * float(i % 8);
+            ImGui::SetNextWindowPos(ImVec2(30 + offset, 70 + offset), ImGuiCond_FirstUseEver);
+            ImGui::SetNextWindowSize(ImVec2(340, 240), ImGuiCond_FirstUseEver);
             const std::string title = CodePageToUtf8(info.title) + "##info" + std::to_string(i);
             if (ImGui::Begin(title.c_str(), &open)) {
                 if (ImGui::Button("Save"))
