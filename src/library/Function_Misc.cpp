@@ -3,18 +3,20 @@
 
 #include "library/Function_Families.h"
 #include "world/Function_World.h"
+#include "world/World_Hooks.h"
 
 namespace qr {
 
 namespace {
 
-// One line on standard output, in every mode (the debug window shows it as well
-// once it exists).
+// One line on standard output, in every mode, and in debug mode on the debug
+// window's messages too.
 void ShowDebugMessage(CInstance*, CInstance*, int, RValue* args, RValue&) {
     const std::string_view text = args[0].Str();
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    if (WorldHooks().debugMessage) WorldHooks().debugMessage(text);
 }
 
 constexpr RFunctionBinding kBindings[] = {

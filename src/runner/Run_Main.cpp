@@ -7,6 +7,8 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
+#include "debug/Debug_Console.h"
+#include "debug/Debug_Main.h"
 #include "lang/Code_Exec.h"
 #include "library/File_Parameters.h"
 #include "platform/Platform_Dialogs.h"
@@ -88,6 +90,11 @@ int Run(const RRunOptions& o) {
         std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
         return 2;
     }
+    if (!o.debugCommands.empty() &&
+        !LoadDebugCommands(std::filesystem::absolute(o.debugCommands, ec).string(), inputError)) {
+        std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
+        return 2;
+    }
     RegisterBuiltIns();
     StartWindow(WindowOptions{o.headless});
     StartInput(o.headless);
@@ -100,6 +107,7 @@ int Run(const RRunOptions& o) {
 
     const bool ran = RunGame(game);
     if (ran) AwaitGameEnd();
+    CloseDebugWindow();  // before the window system it lives in goes
     StopRecording();
     if (ran) CleanUpGame();
     if (ran && !o.screenshot.empty()) {

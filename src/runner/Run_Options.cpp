@@ -27,6 +27,8 @@ const char* RunUsage() {
            "  --record FILE       write every input event with its step to FILE\n"
            "  --replay FILE       take the input from a recording instead of the player\n"
            "                      (with --seed the game runs exactly as recorded)\n"
+           "  --debug-commands FILE  drive the debug window of a debug-mode game from FILE\n"
+           "                      (lines AFTER_STEP COMMAND; output lines start 'debug: ')\n"
            "  --realtime          with --headless, still run at the game's speed\n"
            "  --keep-cwd          keep the current folder (default: the game file's folder)\n"
            "  --functions         list the built-in functions with their state, then exit\n"
@@ -91,6 +93,10 @@ std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
             const std::string* v = value(a.c_str());
             if (!v) return std::nullopt;
             (a == "--record" ? o.record : o.replay) = *v;
+        } else if (a == "--debug-commands") {
+            const std::string* v = value("--debug-commands");
+            if (!v) return std::nullopt;
+            o.debugCommands = *v;
         } else if (a == "--") {
             gameSeen = true;
         } else if (a.size() > 1 && a[0] == '-') {

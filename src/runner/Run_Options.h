@@ -19,6 +19,8 @@ struct RRunOptions {
     std::string record;
     /// Take every input event from this recording instead of the player (--replay).
     std::string replay;
+    /// Drive the debug window from this file of commands (--debug-commands).
+    std::string debugCommands;
     bool keepCwd = false;
     bool help = false;
     bool version = false;

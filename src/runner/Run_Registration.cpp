@@ -14,6 +14,7 @@ void RegisterBuiltIns() {
     WireLanguage();
     WireGraphics();
     WireWorld();
+    WireDebug();
     WireExtensions();
     WireParticles();
 }

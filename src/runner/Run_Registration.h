@@ -15,6 +15,7 @@ void PrintFunctions();
 void WireLanguage();
 void WireGraphics();
 void WireWorld();
+void WireDebug();
 void WireExtensions();
 void WireParticles();
 

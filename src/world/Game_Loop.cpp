@@ -19,6 +19,7 @@
 #include "world/Path_Run.h"
 #include "world/Room_Draw.h"
 #include "world/Room_Main.h"
+#include "world/World_Hooks.h"
 #include "world/World_State.h"
 
 namespace qr {
@@ -268,6 +269,7 @@ bool Iterate(CFrameTimer& timer) {
     timer.Wait();
     Present();
     if (!HandleRoomRequest()) return false;
+    if (WorldHooks().afterStep) WorldHooks().afterStep();
     ProcessMessages();
     return true;
 }
@@ -279,6 +281,7 @@ void MainLoop() {
     CFrameTimer timer;
     timer.Start();
     ProcessMessages();
+    if (WorldHooks().loopStart) WorldHooks().loopStart();
     bool failedBefore = false;
     while (w.gameRunning && !w.gamePaused) {
         try {
@@ -369,6 +372,7 @@ void DebugStep() {
     Step();
     Present();
     HandleRoomRequest();
+    if (WorldHooks().afterStep) WorldHooks().afterStep();
     ProcessMessages();
 }
 

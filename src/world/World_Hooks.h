@@ -4,6 +4,8 @@
 // to do. Subsystems below the world (sound, graphics) are called directly.
 #pragma once
 
+#include <string_view>
+
 namespace qr {
 
 /// Something a higher subsystem draws among the instances and tiles of a view,
@@ -32,6 +34,11 @@ struct RWorldHooks {
     bool (*gameEnd)() = nullptr;
     /// After every completed step (the debug window's watches and controls).
     void (*afterStep)() = nullptr;
+    /// The main loop starts or resumes, before its next step (the debug window's
+    /// commands of step 0).
+    void (*loopStart)() = nullptr;
+    /// A show_debug_message text (the debug window's messages).
+    void (*debugMessage)(std::string_view text) = nullptr;
 };
 
 /// The one table; runner/ fills it before the game starts.
