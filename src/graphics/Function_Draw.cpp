@@ -50,92 +50,92 @@ inline int32_t SubImage(CInstance* self, const RValue* a) {
 }  // namespace
 
 QR_HANDLER(draw_set_color) {
-    qr::draw_set_color(I(a, 0));
+    qr::DrawSetColor(I(a, 0));
 }
 QR_HANDLER(draw_set_alpha) {
-    qr::draw_set_alpha(R(a, 0));
+    qr::DrawSetAlpha(R(a, 0));
 }
 QR_HANDLER(draw_get_color) {
-    Ret(result, qr::draw_get_color());
+    Ret(result, qr::DrawGetColor());
 }
 QR_HANDLER(draw_get_alpha) {
-    Ret(result, qr::draw_get_alpha());
+    Ret(result, qr::DrawGetAlpha());
 }
 QR_HANDLER(draw_set_blend_mode) {
-    qr::draw_set_blend_mode(I(a, 0));
+    qr::DrawSetBlendMode(I(a, 0));
 }
 QR_HANDLER(draw_set_blend_mode_ext) {
-    qr::draw_set_blend_mode_ext(I(a, 0), I(a, 1));
+    qr::DrawSetBlendModeExt(I(a, 0), I(a, 1));
 }
 QR_HANDLER(draw_clear) {
-    qr::draw_clear(I(a, 0));
+    qr::DrawClear(I(a, 0));
 }
 QR_HANDLER(draw_clear_alpha) {
-    qr::draw_clear_alpha(I(a, 0), R(a, 1));
+    qr::DrawClearAlpha(I(a, 0), R(a, 1));
 }
 QR_HANDLER(draw_set_circle_precision) {
-    qr::draw_set_circle_precision(I(a, 0));
+    qr::DrawSetCirclePrecision(I(a, 0));
 }
 
 QR_HANDLER(draw_point) {
-    qr::draw_point(R(a, 0), R(a, 1));
+    qr::DrawPoint(R(a, 0), R(a, 1));
 }
 QR_HANDLER(draw_line) {
-    qr::draw_line(R(a, 0), R(a, 1), R(a, 2), R(a, 3));
+    qr::DrawLine(R(a, 0), R(a, 1), R(a, 2), R(a, 3));
 }
 QR_HANDLER(draw_line_width) {
-    qr::draw_line_width(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4));
+    qr::DrawLineWidth(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4));
 }
 QR_HANDLER(draw_rectangle) {
-    qr::draw_rectangle(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
+    qr::DrawRectangle(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
 }
 QR_HANDLER(draw_roundrect) {
-    qr::draw_roundrect(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
+    qr::DrawRoundrect(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
 }
 QR_HANDLER(draw_triangle) {
-    qr::draw_triangle(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), B(a, 6));
+    qr::DrawTriangle(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), B(a, 6));
 }
 QR_HANDLER(draw_circle) {
-    qr::draw_circle(R(a, 0), R(a, 1), R(a, 2), B(a, 3));
+    qr::DrawCircle(R(a, 0), R(a, 1), R(a, 2), B(a, 3));
 }
 QR_HANDLER(draw_ellipse) {
-    qr::draw_ellipse(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
+    qr::DrawEllipse(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
 }
 QR_HANDLER(draw_arrow) {
-    qr::draw_arrow(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4));
+    qr::DrawArrow(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4));
 }
 QR_HANDLER(draw_button) {
-    qr::draw_button(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
+    qr::DrawButton(R(a, 0), R(a, 1), R(a, 2), R(a, 3), B(a, 4));
 }
 QR_HANDLER(draw_healthbar) {
-    qr::draw_healthbar(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5), I(a, 6), I(a, 7),
-                       I(a, 8), B(a, 9), B(a, 10));
+    qr::DrawHealthbar(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5), I(a, 6), I(a, 7),
+                      I(a, 8), B(a, 9), B(a, 10));
 }
 QR_HANDLER(draw_point_color) {
-    qr::draw_point_color(R(a, 0), R(a, 1), I(a, 2));
+    qr::DrawPointColor(R(a, 0), R(a, 1), I(a, 2));
 }
 QR_HANDLER(draw_line_color) {
-    qr::draw_line_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5));
+    qr::DrawLineColor(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5));
 }
 QR_HANDLER(draw_line_width_color) {
-    qr::draw_line_width_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5), I(a, 6));
+    qr::DrawLineWidthColor(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5), I(a, 6));
 }
 QR_HANDLER(draw_rectangle_color) {
-    qr::draw_rectangle_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), I(a, 6), I(a, 7),
-                             B(a, 8));
+    qr::DrawRectangleColor(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), I(a, 6), I(a, 7),
+                           B(a, 8));
 }
 QR_HANDLER(draw_roundrect_color) {
-    qr::draw_roundrect_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), B(a, 6));
+    qr::DrawRoundrectColor(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), B(a, 6));
 }
 QR_HANDLER(draw_triangle_color) {
-    qr::draw_triangle_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a, 6), I(a, 7),
-                            I(a, 8), B(a, 9));
+    qr::DrawTriangleColor(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a, 6), I(a, 7),
+                          I(a, 8), B(a, 9));
 }
 QR_HANDLER(draw_circle_color) {
-    qr::draw_circle_color(R(a, 0), R(a, 1), R(a, 2), I(a, 3), I(a, 4), B(a, 5));
+    qr::DrawCircleColor(R(a, 0), R(a, 1), R(a, 2), I(a, 3), I(a, 4), B(a, 5));
 }
 QR_HANDLER(draw_ellipse_color) {
-    qr::draw_ellipse_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), B(a, 6));
+    qr::DrawEllipseColor(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), I(a, 5), B(a, 6));
 }
 
 namespace {
@@ -164,34 +164,34 @@ QR_HANDLER(draw_path) {
         xy[size_t(i) * 2] += dx;
         xy[size_t(i) * 2 + 1] += dy;
     }
-    draw_polyline(xy.data(), int32_t(n + 1));
+    DrawPolyline(xy.data(), int32_t(n + 1));
 }
 
 QR_HANDLER(draw_primitive_begin) {
-    qr::draw_primitive_begin(I(a, 0));
+    qr::DrawPrimitiveBegin(I(a, 0));
 }
 QR_HANDLER(draw_primitive_begin_texture) {
-    qr::draw_primitive_begin_texture(I(a, 0), I(a, 1));
+    qr::DrawPrimitiveBeginTexture(I(a, 0), I(a, 1));
 }
 QR_HANDLER(draw_primitive_end) {
-    qr::draw_primitive_end();
+    qr::DrawPrimitiveEnd();
 }
 QR_HANDLER(draw_vertex) {
-    qr::draw_vertex(R(a, 0), R(a, 1));
+    qr::DrawVertex(R(a, 0), R(a, 1));
 }
 QR_HANDLER(draw_vertex_color) {
-    qr::draw_vertex_color(R(a, 0), R(a, 1), I(a, 2), R(a, 3));
+    qr::DrawVertexColor(R(a, 0), R(a, 1), I(a, 2), R(a, 3));
 }
 QR_HANDLER(draw_vertex_texture) {
-    qr::draw_vertex_texture(R(a, 0), R(a, 1), R(a, 2), R(a, 3));
+    qr::DrawVertexTexture(R(a, 0), R(a, 1), R(a, 2), R(a, 3));
 }
 QR_HANDLER(draw_vertex_texture_color) {
-    qr::draw_vertex_texture_color(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), R(a, 5));
+    qr::DrawVertexTextureColor(R(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4), R(a, 5));
 }
 
 QR_HANDLER(sprite_get_texture) {
     if (const CSprite* spr = SpriteArg(a, "Trying to get texture from non-existing sprite.")) {
-        Ret(result, sprite_texture(*spr, SubImage(self, a)));
+        Ret(result, SpriteTexture(*spr, SubImage(self, a)));
     }
 }
 QR_HANDLER(background_get_texture) {
@@ -201,73 +201,81 @@ QR_HANDLER(background_get_texture) {
     }
 }
 QR_HANDLER(texture_exists) {
-    Ret(result, qr::texture_exists(I(a, 0)));
+    Ret(result, qr::TextureExists(I(a, 0)));
 }
 QR_HANDLER(texture_set_interpolation) {
-    set_interpolation(B(a, 0));
+    SetInterpolation(B(a, 0));
 }
 QR_HANDLER(texture_set_blending) {
-    set_texture_blending(B(a, 0));
+    SetTextureBlending(B(a, 0));
 }
 QR_HANDLER(texture_set_repeat) {
-    set_texture_repeat(B(a, 0));
+    SetTextureRepeat(B(a, 0));
 }
 QR_HANDLER(texture_get_width) {
-    Ret(result, texture_width_fraction(I(a, 0)));
+    Ret(result, TextureWidthFraction(I(a, 0)));
 }
 QR_HANDLER(texture_get_height) {
-    Ret(result, texture_height_fraction(I(a, 0)));
+    Ret(result, TextureHeightFraction(I(a, 0)));
 }
 QR_HANDLER(texture_preload) {
-    qr::texture_preload(I(a, 0));
+    qr::TexturePreload(I(a, 0));
 }
 QR_HANDLER(texture_set_priority) {
-    qr::texture_set_priority(I(a, 0), I(a, 1));
+    qr::TextureSetPriority(I(a, 0), I(a, 1));
 }
 
 // Sprites: (spr, subimg, ...), the arguments after the sub-image from index 2.
-#define QR_SPRITE_HANDLER(name, ...)                  \
+#define QR_SPRITE_HANDLER(name, engine, ...)          \
     QR_HANDLER(name) {                                \
         const CSprite* spr = SpriteArg(a, kNoSprite); \
         if (!spr) return;                             \
         int32_t sub = SubImage(self, a);              \
-        qr::name(*spr, sub, __VA_ARGS__);             \
+        qr::engine(*spr, sub, __VA_ARGS__);           \
     }
 
-QR_SPRITE_HANDLER(draw_sprite, R(a, 2), R(a, 3))
-QR_SPRITE_HANDLER(draw_sprite_ext, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), I(a, 7), R(a, 8))
-QR_SPRITE_HANDLER(draw_sprite_stretched, R(a, 2), R(a, 3), R(a, 4), R(a, 5))
-QR_SPRITE_HANDLER(draw_sprite_stretched_ext, R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a, 6), R(a, 7))
-QR_SPRITE_HANDLER(draw_sprite_part, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7))
-QR_SPRITE_HANDLER(draw_sprite_part_ext, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7),
-                  R(a, 8), R(a, 9), I(a, 10), R(a, 11))
-QR_SPRITE_HANDLER(draw_sprite_general, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6), R(a, 7),
-                  R(a, 8), R(a, 9), R(a, 10), I(a, 11), I(a, 12), I(a, 13), I(a, 14), R(a, 15))
-QR_SPRITE_HANDLER(draw_sprite_tiled, R(a, 2), R(a, 3), RoomWidth(), RoomHeight())
-QR_SPRITE_HANDLER(draw_sprite_tiled_ext, R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a, 6), R(a, 7),
-                  RoomWidth(), RoomHeight())
+QR_SPRITE_HANDLER(draw_sprite, DrawSprite, R(a, 2), R(a, 3))
+QR_SPRITE_HANDLER(draw_sprite_ext, DrawSpriteExt, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6),
+                  I(a, 7), R(a, 8))
+QR_SPRITE_HANDLER(draw_sprite_stretched, DrawSpriteStretched, R(a, 2), R(a, 3), R(a, 4), R(a, 5))
+QR_SPRITE_HANDLER(draw_sprite_stretched_ext, DrawSpriteStretchedExt, R(a, 2), R(a, 3), R(a, 4),
+                  R(a, 5), I(a, 6), R(a, 7))
+QR_SPRITE_HANDLER(draw_sprite_part, DrawSpritePart, R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6),
+                  R(a, 7))
+QR_SPRITE_HANDLER(draw_sprite_part_ext, DrawSpritePartExt, R(a, 2), R(a, 3), R(a, 4), R(a, 5),
+                  R(a, 6), R(a, 7), R(a, 8), R(a, 9), I(a, 10), R(a, 11))
+QR_SPRITE_HANDLER(draw_sprite_general, DrawSpriteGeneral, R(a, 2), R(a, 3), R(a, 4), R(a, 5),
+                  R(a, 6), R(a, 7), R(a, 8), R(a, 9), R(a, 10), I(a, 11), I(a, 12), I(a, 13),
+                  I(a, 14), R(a, 15))
+QR_SPRITE_HANDLER(draw_sprite_tiled, DrawSpriteTiled, R(a, 2), R(a, 3), RoomWidth(), RoomHeight())
+QR_SPRITE_HANDLER(draw_sprite_tiled_ext, DrawSpriteTiledExt, R(a, 2), R(a, 3), R(a, 4), R(a, 5),
+                  I(a, 6), R(a, 7), RoomWidth(), RoomHeight())
 
 // Backgrounds: (back, ...), the arguments after the background from index 1.
-#define QR_BACKGROUND_HANDLER(name, ...)                           \
+#define QR_BACKGROUND_HANDLER(name, engine, ...)                   \
     QR_HANDLER(name) {                                             \
         const CBackground* back = BackgroundArg(a, kNoBackground); \
-        if (back) qr::name(*back, __VA_ARGS__);                    \
+        if (back) qr::engine(*back, __VA_ARGS__);                  \
     }
 
-QR_BACKGROUND_HANDLER(draw_background, R(a, 1), R(a, 2))
-QR_BACKGROUND_HANDLER(draw_background_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), I(a, 6),
-                      R(a, 7))
-QR_BACKGROUND_HANDLER(draw_background_stretched, R(a, 1), R(a, 2), R(a, 3), R(a, 4))
-QR_BACKGROUND_HANDLER(draw_background_stretched_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5),
-                      R(a, 6))
-QR_BACKGROUND_HANDLER(draw_background_part, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6))
-QR_BACKGROUND_HANDLER(draw_background_part_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5),
-                      R(a, 6), R(a, 7), R(a, 8), I(a, 9), R(a, 10))
-QR_BACKGROUND_HANDLER(draw_background_general, R(a, 1), R(a, 2), R(a, 3), R(a, 4), R(a, 5), R(a, 6),
-                      R(a, 7), R(a, 8), R(a, 9), I(a, 10), I(a, 11), I(a, 12), I(a, 13), R(a, 14))
-QR_BACKGROUND_HANDLER(draw_background_tiled, R(a, 1), R(a, 2), RoomWidth(), RoomHeight())
-QR_BACKGROUND_HANDLER(draw_background_tiled_ext, R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5),
-                      R(a, 6), RoomWidth(), RoomHeight())
+QR_BACKGROUND_HANDLER(draw_background, DrawBackground, R(a, 1), R(a, 2))
+QR_BACKGROUND_HANDLER(draw_background_ext, DrawBackgroundExt, R(a, 1), R(a, 2), R(a, 3), R(a, 4),
+                      R(a, 5), I(a, 6), R(a, 7))
+QR_BACKGROUND_HANDLER(draw_background_stretched, DrawBackgroundStretched, R(a, 1), R(a, 2), R(a, 3),
+                      R(a, 4))
+QR_BACKGROUND_HANDLER(draw_background_stretched_ext, DrawBackgroundStretchedExt, R(a, 1), R(a, 2),
+                      R(a, 3), R(a, 4), I(a, 5), R(a, 6))
+QR_BACKGROUND_HANDLER(draw_background_part, DrawBackgroundPart, R(a, 1), R(a, 2), R(a, 3), R(a, 4),
+                      R(a, 5), R(a, 6))
+QR_BACKGROUND_HANDLER(draw_background_part_ext, DrawBackgroundPartExt, R(a, 1), R(a, 2), R(a, 3),
+                      R(a, 4), R(a, 5), R(a, 6), R(a, 7), R(a, 8), I(a, 9), R(a, 10))
+QR_BACKGROUND_HANDLER(draw_background_general, DrawBackgroundGeneral, R(a, 1), R(a, 2), R(a, 3),
+                      R(a, 4), R(a, 5), R(a, 6), R(a, 7), R(a, 8), R(a, 9), I(a, 10), I(a, 11),
+                      I(a, 12), I(a, 13), R(a, 14))
+QR_BACKGROUND_HANDLER(draw_background_tiled, DrawBackgroundTiled, R(a, 1), R(a, 2), RoomWidth(),
+                      RoomHeight())
+QR_BACKGROUND_HANDLER(draw_background_tiled_ext, DrawBackgroundTiledExt, R(a, 1), R(a, 2), R(a, 3),
+                      R(a, 4), I(a, 5), R(a, 6), RoomWidth(), RoomHeight())
 
 }  // namespace qr::fn
 

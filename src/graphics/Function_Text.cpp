@@ -27,56 +27,55 @@ std::string TextArg(const RValue* a, int i) {
 }  // namespace
 
 QR_HANDLER(draw_set_font) {
-    qr::draw_set_font(I(a, 0));
+    qr::DrawSetFont(I(a, 0));
 }
 QR_HANDLER(draw_set_halign) {
-    qr::draw_set_halign(I(a, 0));
+    qr::DrawSetHalign(I(a, 0));
 }
 QR_HANDLER(draw_set_valign) {
-    qr::draw_set_valign(I(a, 0));
+    qr::DrawSetValign(I(a, 0));
 }
 QR_HANDLER(string_width) {
-    Ret(result, qr::string_width_ext(TextArg(a, 0), -1, -1));
+    Ret(result, qr::StringWidthExt(TextArg(a, 0), -1, -1));
 }
 QR_HANDLER(string_height) {
-    Ret(result, qr::string_height_ext(TextArg(a, 0), -1, -1));
+    Ret(result, qr::StringHeightExt(TextArg(a, 0), -1, -1));
 }
 QR_HANDLER(string_width_ext) {
-    Ret(result, qr::string_width_ext(TextArg(a, 0), I(a, 1), I(a, 2)));
+    Ret(result, qr::StringWidthExt(TextArg(a, 0), I(a, 1), I(a, 2)));
 }
 QR_HANDLER(string_height_ext) {
-    Ret(result, qr::string_height_ext(TextArg(a, 0), I(a, 1), I(a, 2)));
+    Ret(result, qr::StringHeightExt(TextArg(a, 0), I(a, 1), I(a, 2)));
 }
 QR_HANDLER(draw_text) {
-    qr::draw_text_ext(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1);
+    qr::DrawTextExt(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1);
 }
 QR_HANDLER(draw_text_ext) {
-    qr::draw_text_ext(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4));
+    qr::DrawTextExt(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4));
 }
 QR_HANDLER(draw_text_transformed) {
-    qr::draw_text_ext_transformed(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, R(a, 3), R(a, 4),
-                                  R(a, 5));
+    qr::DrawTextExtTransformed(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, R(a, 3), R(a, 4), R(a, 5));
 }
 QR_HANDLER(draw_text_ext_transformed) {
-    qr::draw_text_ext_transformed(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4), R(a, 5),
-                                  R(a, 6), R(a, 7));
+    qr::DrawTextExtTransformed(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4), R(a, 5), R(a, 6),
+                               R(a, 7));
 }
 QR_HANDLER(draw_text_color) {
-    qr::draw_text_ext_color(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, I(a, 3), I(a, 4), I(a, 5),
-                            I(a, 6), R(a, 7));
+    qr::DrawTextExtColor(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, I(a, 3), I(a, 4), I(a, 5),
+                         I(a, 6), R(a, 7));
 }
 QR_HANDLER(draw_text_transformed_color) {
-    qr::draw_text_ext_transformed_color(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, R(a, 3), R(a, 4),
-                                        R(a, 5), I(a, 6), I(a, 7), I(a, 8), I(a, 9), R(a, 10));
+    qr::DrawTextExtTransformedColor(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, R(a, 3), R(a, 4),
+                                    R(a, 5), I(a, 6), I(a, 7), I(a, 8), I(a, 9), R(a, 10));
 }
 QR_HANDLER(draw_text_ext_color) {
-    qr::draw_text_ext_color(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4), I(a, 5), I(a, 6),
-                            I(a, 7), I(a, 8), R(a, 9));
+    qr::DrawTextExtColor(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4), I(a, 5), I(a, 6),
+                         I(a, 7), I(a, 8), R(a, 9));
 }
 QR_HANDLER(draw_text_ext_transformed_color) {
-    qr::draw_text_ext_transformed_color(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4), R(a, 5),
-                                        R(a, 6), R(a, 7), I(a, 8), I(a, 9), I(a, 10), I(a, 11),
-                                        R(a, 12));
+    qr::DrawTextExtTransformedColor(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4), R(a, 5),
+                                    R(a, 6), R(a, 7), I(a, 8), I(a, 9), I(a, 10), I(a, 11),
+                                    R(a, 12));
 }
 
 }  // namespace qr::fn

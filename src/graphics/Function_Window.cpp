@@ -23,18 +23,18 @@ bool& Automatic() {
 }
 
 bool ChangeAndReset(int32_t w, int32_t h, int32_t f, int32_t d) {
-    bool ok = change_display(w, h, f, d);
-    reset_device();  // the back buffer follows whatever mode is in force now
+    bool ok = ChangeDisplay(w, h, f, d);
+    ResetDevice();  // the back buffer follows whatever mode is in force now
     return ok;
 }
 
 RPoint RegionMouse() {
-    return mouse_in_region(mouse_on_screen());
+    return MouseInRegion(MouseOnScreen());
 }
 
 void PlaceInRegion(RPoint region) {
-    RPoint p = region_to_window(region.x, region.y);
-    set_mouse_on_screen(p.x, p.y);
+    RPoint p = RegionToWindow(region.x, region.y);
+    SetMouseOnScreen(p.x, p.y);
 }
 
 }  // namespace
@@ -102,16 +102,16 @@ double ViewCurrent() {
     void name(CInstance* self, CInstance* other, int argc, RValue* a, RValue& result)
 
 QR_HANDLER(display_get_width) {
-    Ret(result, display_width());
+    Ret(result, DisplayWidth());
 }
 QR_HANDLER(display_get_height) {
-    Ret(result, display_height());
+    Ret(result, DisplayHeight());
 }
 QR_HANDLER(display_get_colordepth) {
-    Ret(result, display_depth());
+    Ret(result, DisplayDepth());
 }
 QR_HANDLER(display_get_frequency) {
-    Ret(result, display_frequency());
+    Ret(result, DisplayFrequency());
 }
 QR_HANDLER(display_set_size) {
     Ret(result, ChangeAndReset(I(a, 0), I(a, 1), 0, 0));
@@ -126,178 +126,178 @@ QR_HANDLER(display_set_all) {
     Ret(result, ChangeAndReset(I(a, 0), I(a, 1), I(a, 2), I(a, 3)));
 }
 QR_HANDLER(display_test_all) {
-    Ret(result, test_display(I(a, 0), I(a, 1), I(a, 2), I(a, 3)));
+    Ret(result, TestDisplay(I(a, 0), I(a, 1), I(a, 2), I(a, 3)));
 }
 QR_HANDLER(display_reset) {
-    reset_display();
-    reset_device();
+    ResetDisplay();
+    ResetDevice();
 }
 QR_HANDLER(display_mouse_get_x) {
-    Ret(result, mouse_on_screen().x);
+    Ret(result, MouseOnScreen().x);
 }
 QR_HANDLER(display_mouse_get_y) {
-    Ret(result, mouse_on_screen().y);
+    Ret(result, MouseOnScreen().y);
 }
 QR_HANDLER(display_mouse_set) {
-    set_mouse_on_screen(I(a, 0), I(a, 1));
+    SetMouseOnScreen(I(a, 0), I(a, 1));
 }
 
 QR_HANDLER(window_set_visible) {
-    set_visible(B(a, 0));
+    SetVisible(B(a, 0));
 }
 QR_HANDLER(window_get_visible) {
-    Ret(result, get_visible());
+    Ret(result, GetVisible());
 }
 QR_HANDLER(window_set_fullscreen) {
-    set_full_screen(B(a, 0));
+    SetFullScreen(B(a, 0));
 }
 QR_HANDLER(window_get_fullscreen) {
-    Ret(result, get_full_screen());
+    Ret(result, GetFullScreen());
 }
 QR_HANDLER(window_set_showborder) {
-    set_show_border(B(a, 0));
+    SetShowBorder(B(a, 0));
 }
 QR_HANDLER(window_get_showborder) {
-    Ret(result, get_show_border());
+    Ret(result, GetShowBorder());
 }
 QR_HANDLER(window_set_showicons) {
-    set_show_icons(B(a, 0));
+    SetShowIcons(B(a, 0));
 }
 QR_HANDLER(window_get_showicons) {
-    Ret(result, get_show_icons());
+    Ret(result, GetShowIcons());
 }
 QR_HANDLER(window_set_stayontop) {
-    set_stay_on_top(B(a, 0));
+    SetStayOnTop(B(a, 0));
 }
 QR_HANDLER(window_get_stayontop) {
-    Ret(result, get_stay_on_top());
+    Ret(result, GetStayOnTop());
 }
 QR_HANDLER(window_set_sizeable) {
-    set_sizeable(B(a, 0));
+    SetSizeable(B(a, 0));
 }
 QR_HANDLER(window_get_sizeable) {
-    Ret(result, get_sizeable());
+    Ret(result, GetSizeable());
 }
 QR_HANDLER(window_set_caption) {
-    set_caption(a[0].Str());
+    SetCaption(a[0].Str());
 }
 QR_HANDLER(window_get_caption) {
-    result.SetString(get_caption());
+    result.SetString(GetCaption());
 }
 QR_HANDLER(window_set_cursor) {
-    set_cursor(I(a, 0));
+    SetCursor(I(a, 0));
 }
 QR_HANDLER(window_get_cursor) {
-    Ret(result, get_cursor());
+    Ret(result, GetCursor());
 }
 QR_HANDLER(window_set_color) {
-    set_color(I(a, 0));
+    SetColor(I(a, 0));
 }
 QR_HANDLER(window_get_color) {
-    Ret(result, get_color());
+    Ret(result, GetColor());
 }
 QR_HANDLER(window_set_position) {
-    set_position(I(a, 0), I(a, 1));
+    SetPosition(I(a, 0), I(a, 1));
 }
 QR_HANDLER(window_set_size) {
-    set_size(I(a, 0), I(a, 1));
+    SetSize(I(a, 0), I(a, 1));
 }
 QR_HANDLER(window_set_rectangle) {
-    set_rectangle(I(a, 0), I(a, 1), I(a, 2), I(a, 3));
+    SetRectangle(I(a, 0), I(a, 1), I(a, 2), I(a, 3));
 }
 QR_HANDLER(window_center) {
-    center();
+    Center();
 }
 QR_HANDLER(window_default) {
-    default_size();
+    DefaultSize();
 }
 QR_HANDLER(window_get_x) {
-    Ret(result, client_rect().x);
+    Ret(result, ClientRect().x);
 }
 QR_HANDLER(window_get_y) {
-    Ret(result, client_rect().y);
+    Ret(result, ClientRect().y);
 }
 QR_HANDLER(window_get_width) {
-    Ret(result, client_rect().w);
+    Ret(result, ClientRect().w);
 }
 QR_HANDLER(window_get_height) {
-    Ret(result, client_rect().h);
+    Ret(result, ClientRect().h);
 }
 QR_HANDLER(window_set_region_size) {
-    set_region_size(I(a, 0), I(a, 1), B(a, 2));
+    SetRegionSize(I(a, 0), I(a, 1), B(a, 2));
 }
 QR_HANDLER(window_get_region_width) {
-    Ret(result, get_region_width());
+    Ret(result, GetRegionWidth());
 }
 QR_HANDLER(window_get_region_height) {
-    Ret(result, get_region_height());
+    Ret(result, GetRegionHeight());
 }
 QR_HANDLER(window_set_region_scale) {
-    set_region_scale(R(a, 0), B(a, 1));
+    SetRegionScale(R(a, 0), B(a, 1));
 }
 QR_HANDLER(window_get_region_scale) {
-    Ret(result, get_region_scale());
+    Ret(result, GetRegionScale());
 }
 
 QR_HANDLER(window_mouse_get_x) {
-    Ret(result, mouse_on_screen().x - client_rect().x);
+    Ret(result, MouseOnScreen().x - ClientRect().x);
 }
 QR_HANDLER(window_mouse_get_y) {
-    Ret(result, mouse_on_screen().y - client_rect().y);
+    Ret(result, MouseOnScreen().y - ClientRect().y);
 }
 QR_HANDLER(window_mouse_set) {
-    set_mouse_on_screen(client_rect().x + I(a, 0), client_rect().y + I(a, 1));
+    SetMouseOnScreen(ClientRect().x + I(a, 0), ClientRect().y + I(a, 1));
 }
 QR_HANDLER(window_view_mouse_get_x) {
     RPoint r = RegionMouse();
-    Ret(result, region_to_room(I(a, 0), r.x, r.y).x);
+    Ret(result, RegionToRoom(I(a, 0), r.x, r.y).x);
 }
 QR_HANDLER(window_view_mouse_get_y) {
     RPoint r = RegionMouse();
-    Ret(result, region_to_room(I(a, 0), r.x, r.y).y);
+    Ret(result, RegionToRoom(I(a, 0), r.x, r.y).y);
 }
 QR_HANDLER(window_view_mouse_set) {
-    PlaceInRegion(room_to_region(I(a, 0), R(a, 1), R(a, 2)));
+    PlaceInRegion(RoomToRegion(I(a, 0), R(a, 1), R(a, 2)));
 }
 QR_HANDLER(window_views_mouse_get_x) {
-    Ret(result, mouse_in_views().x);
+    Ret(result, MouseInViews().x);
 }
 QR_HANDLER(window_views_mouse_get_y) {
-    Ret(result, mouse_in_views().y);
+    Ret(result, MouseInViews().y);
 }
 QR_HANDLER(window_views_mouse_set) {
-    int32_t port = first_active_port();
+    int32_t port = FirstActivePort();
     if (port < 0)
         PlaceInRegion({I(a, 0), I(a, 1)});
     else
-        PlaceInRegion(room_to_region(port, R(a, 0), R(a, 1)));
+        PlaceInRegion(RoomToRegion(port, R(a, 0), R(a, 1)));
 }
 
 QR_HANDLER(set_synchronization) {
-    set_vsync(B(a, 0));
+    SetVsync(B(a, 0));
 }
 QR_HANDLER(set_automatic_draw) {
     SetAutomaticDraw(B(a, 0));
 }
 QR_HANDLER(screen_redraw) {
     RedrawRoom();
-    end_and_present();
-    begin_scene();
+    EndAndPresent();
+    BeginScene();
 }
 QR_HANDLER(screen_refresh) {
-    present_again();
+    PresentAgain();
 }
 QR_HANDLER(screen_wait_vsync) {
-    wait_vsync();
+    WaitVsync();
 }
 QR_HANDLER(transition_define) {
     std::string name = a[1].IsString() ? std::string(a[1].Str()) : std::string();
     int32_t code = -1;
     FindFunction(name, code);  // -1 when no script or function has the name
-    qr::transition_define(I(a, 0), code, name);
+    qr::TransitionDefine(I(a, 0), code, name);
 }
 QR_HANDLER(transition_exists) {
-    Ret(result, qr::transition_exists(I(a, 0)));
+    Ret(result, qr::TransitionExists(I(a, 0)));
 }
 
 namespace {
@@ -307,13 +307,13 @@ void SaveScreen(std::string_view name, int32_t x, int32_t y, int32_t w, int32_t 
         ReportRuntimeError("Trying to save screen to empty image file name.", false);
         return;
     }
-    if (std::optional<TBitmap32> bmp = grab_screen(x, y, w, h)) save_grabbed(name, std::move(*bmp));
+    if (std::optional<TBitmap32> bmp = GrabScreen(x, y, w, h)) SaveGrabbed(name, std::move(*bmp));
 }
 
 }  // namespace
 
 QR_HANDLER(screen_save) {
-    SaveScreen(a[0].Str(), 0, 0, render_width(), render_height());
+    SaveScreen(a[0].Str(), 0, 0, RenderWidth(), RenderHeight());
 }
 QR_HANDLER(screen_save_part) {
     SaveScreen(a[0].Str(), I(a, 1), I(a, 2), I(a, 3), I(a, 4));
@@ -321,8 +321,8 @@ QR_HANDLER(screen_save_part) {
 
 QR_HANDLER(draw_getpixel) {
     auto view = RealToInt32(ViewCurrent());
-    RPoint p = room_to_region(view, R(a, 0), R(a, 1));
-    std::optional<TBitmap32> bmp = grab_screen(p.x, p.y, 1, 1);
+    RPoint p = RoomToRegion(view, R(a, 0), R(a, 1));
+    std::optional<TBitmap32> bmp = GrabScreen(p.x, p.y, 1, 1);
     if (!bmp) return;
     const uint8_t* px = bmp->pixels.data();
     Ret(result, px[2] | (px[1] << 8) | (px[0] << 16));

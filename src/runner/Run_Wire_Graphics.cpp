@@ -26,44 +26,44 @@ namespace {
 // The painter the world draws its rooms with.
 class CGraphicsPainter final : public IRoomPainter {
 public:
-    void ClearWindow() override { clear(get_color()); }
+    void ClearWindow() override { qr::Clear(qr::GetColor()); }
     void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
-        set_viewport(x, y, w, h);
+        qr::SetViewport(x, y, w, h);
     }
     void SetView(double x, double y, double w, double h, double angle) override {
-        set_view(x, y, w, h, angle);
+        qr::SetView(x, y, w, h, angle);
     }
-    void ClearColor(int32_t colour) override { clear(colour); }
+    void ClearColor(int32_t colour) override { Clear(colour); }
     void DrawBackground(const CBack& layer, double left, double top, double width,
                         double height) override {
         const CBackground* back = Game().backgrounds.Get(layer.index);
         if (!back) return;
-        draw_texture_tiled(back->textureId, layer.htiled, layer.vtiled, layer.blend, 0, 0, layer.x,
-                           layer.y, layer.xscale, layer.yscale, left, top, width, height,
-                           layer.alpha);
+        DrawTextureTiled(back->textureId, layer.htiled, layer.vtiled, layer.blend, 0, 0, layer.x,
+                         layer.y, layer.xscale, layer.yscale, left, top, width, height,
+                         layer.alpha);
     }
     void DrawTile(const RTile& tile) override {
         const CBackground* back = Game().backgrounds.Get(tile.background);
         if (!back) return;
-        draw_texture_part(back->textureId, tile.blend, tile.left, tile.top, tile.width, tile.height,
-                          tile.x, tile.y, tile.xscale, tile.yscale, 0, tile.alpha);
+        DrawTexturePart(back->textureId, tile.blend, tile.left, tile.top, tile.width, tile.height,
+                        tile.x, tile.y, tile.xscale, tile.yscale, 0, tile.alpha);
     }
     void DrawSprite(int32_t sprite, int32_t image, double x, double y, double xscale, double yscale,
                     double angle, int32_t blend, double alpha) override {
         const CSprite* spr = Game().sprites.Get(sprite);
         if (!spr) return;
         if (xscale == 1 && yscale == 1 && angle == 0 && blend == 0xFFFFFF && alpha == 1) {
-            draw_sprite(*spr, image, x, y);
+            qr::DrawSprite(*spr, image, x, y);
         } else {
-            draw_sprite_ext(*spr, image, x, y, xscale, yscale, angle, blend, alpha);
+            DrawSpriteExt(*spr, image, x, y, xscale, yscale, angle, blend, alpha);
         }
     }
-    void EndAndPresent() override { end_and_present(); }
-    void BeginScene() override { begin_scene(); }
+    void EndAndPresent() override { qr::EndAndPresent(); }
+    void BeginScene() override { qr::BeginScene(); }
     bool SaveScreen(const std::string& fileName) override {
-        std::optional<TBitmap32> bmp = grab_screen(0, 0, render_width(), render_height());
+        std::optional<TBitmap32> bmp = GrabScreen(0, 0, RenderWidth(), RenderHeight());
         if (!bmp) return false;
-        save_grabbed(fileName, std::move(*bmp));
+        SaveGrabbed(fileName, std::move(*bmp));
         return true;
     }
 };
@@ -95,7 +95,7 @@ bool ChooseDisplayMode(const RGameSettings& s) {
         }
         if (s.Frequency >= 1 && s.Frequency <= 5) freq = kFrequencies[s.Frequency - 1];
     }
-    if (depth == 0 && display_depth() != 16 && display_depth() != 32) {
+    if (depth == 0 && DisplayDepth() != 16 && DisplayDepth() != 32) {
         if (!TheDialogs().AskQuestion("This application requires 16-bit or 32-bit color mode. "
                                       "Should I switch to a valid color mode?")) {
             return false;
@@ -103,36 +103,36 @@ bool ChooseDisplayMode(const RGameSettings& s) {
         depth = 16;
         change = true;
     }
-    if (change) change_display(w, h, freq, depth);
+    if (change) ChangeDisplay(w, h, freq, depth);
     return true;
 }
 
 bool PrepareGraphics() {
     const RGameSettings& s = Game().settings;
     if (!ChooseDisplayMode(s)) return false;
-    init_window();
-    set_region_size(8, 8, true);
-    set_region_scale(s.Scaling / 100.0, true);
-    set_sizeable(s.AllowResize);
-    set_stay_on_top(s.StayOnTop);
-    set_color(s.ColorOutsideRoom);
-    set_show_border(!s.NoBorder);
-    set_show_icons(!s.NoButtons);
-    set_full_screen(s.FullScreen);
-    if (!create_device(640, 480, s.VSync)) return false;
-    set_interpolation(s.Interpolate);
-    make_resource_textures();
-    begin_scene();
-    set_visible(true);
+    InitWindow();
+    SetRegionSize(8, 8, true);
+    SetRegionScale(s.Scaling / 100.0, true);
+    SetSizeable(s.AllowResize);
+    SetStayOnTop(s.StayOnTop);
+    SetColor(s.ColorOutsideRoom);
+    SetShowBorder(!s.NoBorder);
+    SetShowIcons(!s.NoButtons);
+    SetFullScreen(s.FullScreen);
+    if (!CreateDevice(640, 480, s.VSync)) return false;
+    SetInterpolation(s.Interpolate);
+    MakeResourceTextures();
+    BeginScene();
+    SetVisible(true);
     SetRoomPainter(&Painter());
     return true;
 }
 
-void ReleaseDevice() {
-    LastFrame() = last_presented_frame();
+void ReleaseGraphicsDevice() {
+    LastFrame() = LastPresentedFrame();
     SetRoomPainter(nullptr);
-    release_device();
-    close_window();
+    ReleaseDevice();
+    CloseWindow();
 }
 
 void SamplePath(const CPath& path, double t, double& x, double& y) {
@@ -142,7 +142,7 @@ void SamplePath(const CPath& path, double t, double& x, double& y) {
 }
 
 bool SaveLastFrame(const std::string& hostPath) {
-    std::optional<TBitmap32> frame = device_exists() ? last_presented_frame() : LastFrame();
+    std::optional<TBitmap32> frame = DeviceExists() ? LastPresentedFrame() : LastFrame();
     if (!frame) return false;
     return files::WriteWholeFile(hostPath, EncodePng(*frame));
 }
@@ -152,7 +152,7 @@ bool SaveLastFrame(const std::string& hostPath) {
 void WireGraphics() {
     RRunHooks& h = RunHooks();
     h.prepareGraphics = PrepareGraphics;
-    h.releaseDevice = ReleaseDevice;
+    h.releaseDevice = ReleaseGraphicsDevice;
     h.unloadGraphicsLibrary = [] {};  // matrices and textures need no library here
     h.saveLastFrame = SaveLastFrame;
     SetRoomRedraw(RedrawScreen);

@@ -61,28 +61,28 @@ public:
             const CView& v = room.views[size_t(i)];
             ports.views[i] = {v.visible, v.xport, v.yport, v.wport, v.hport};
         }
-        adapt_to_room(ports);
+        qr::AdaptToRoom(ports);
     }
     void SetPorts(const CRoom& room) override {
         for (int i = 0; i < kRoomViewCount; ++i) {
-            clear_port(i);
+            ClearPort(i);
             const CView& v = room.views[size_t(i)];
             if (room.enableViews && v.visible)
-                register_port(i, v.xport, v.yport, v.wport, v.hport, v.xview, v.yview, v.wview,
-                              v.hview, v.angle);
+                RegisterPort(i, v.xport, v.yport, v.wport, v.hport, v.xview, v.yview, v.wview,
+                             v.hview, v.angle);
         }
     }
-    void SetCaption(const std::string& caption) override { set_caption(caption); }
-    void ShowCursor(bool visible) override { set_cursor(visible ? kCursorDefault : kCursorNone); }
+    void SetCaption(const std::string& caption) override { qr::SetCaption(caption); }
+    void ShowCursor(bool visible) override { SetCursor(visible ? kCursorDefault : kCursorNone); }
     void DrawCursor(int32_t sprite, int32_t image) override {
         const CSprite* s = Game().sprites.Get(sprite);
-        const RPoint at = mouse_in_views();
-        if (s) draw_sprite_ext(*s, image, at.x, at.y, 1, 1, 0, 0xFFFFFF, 1);
+        const RPoint at = MouseInViews();
+        if (s) DrawSpriteExt(*s, image, at.x, at.y, 1, 1, 0, 0xFFFFFF, 1);
     }
     void CaptureTransition(int32_t kind, const std::function<void()>& redraw) override {
-        transition_capture(kind, redraw);
+        TransitionCapture(kind, redraw);
     }
-    void RunTransition(int32_t steps) override { transition_run(steps); }
+    void RunTransition(int32_t steps) override { TransitionRun(steps); }
 
 private:
     IRoomPainter& m_device;

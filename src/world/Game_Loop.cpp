@@ -55,7 +55,7 @@ void SpecialKeys() {
     } else if (key == kKeyEscape && s.KeyEscEnds) {
         World().roomRequest = REQUEST_END;
     } else if (key == kKeyF4 && s.KeyF4FullScreen) {
-        set_full_screen(!get_full_screen());
+        SetFullScreen(!GetFullScreen());
     } else if (key == kKeyF5 && s.KeyF5F6SaveLoad) {
         SaveGame(SaveFileName());
     } else if (key == kKeyF6 && s.KeyF5F6SaveLoad) {

@@ -338,7 +338,7 @@ bool SetLastChar(CInstance*, int64_t, const RValue& v) {
 // The live mouse through the views, not the position the step sampled.
 template <bool Y>
 bool GetMouse(CInstance*, int64_t, RValue& out) {
-    const RPoint p = mouse_in_views();
+    const RPoint p = MouseInViews();
     out.SetReal(double(Y ? p.y : p.x));
     return true;
 }

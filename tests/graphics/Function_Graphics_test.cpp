@@ -77,9 +77,9 @@ TEST_F(FunctionGraphics, DrawStretchedWithZeroWidthDrawsNothing) {
     RValue result;
     MessageOf(fn::surface_create, {4.0, 4.0}, result);
     RValue s = result;
-    ASSERT_TRUE(surface_set_target(RealToInt32(s.Real())));
-    clear(0xFFFFFF);
-    surface_reset_target();
+    ASSERT_TRUE(SurfaceSetTarget(RealToInt32(s.Real())));
+    Clear(0xFFFFFF);
+    SurfaceResetTarget();
     MessageOf(fn::draw_surface_stretched, {s, 0.0, 0.0, 0.0, 8.0}, result);
     EXPECT_EQ(ColourAt(Frame(), 0, 0), 0);
     MessageOf(fn::draw_surface_stretched, {s, 0.0, 0.0, 8.0, 8.0}, result);
@@ -102,7 +102,7 @@ TEST_F(FunctionGraphics, NegativeSubImageReadsImageIndex) {
     auto spr = std::make_unique<CSprite>();
     spr->images = {SolidImage(2, 2, 0xFFFF0000u), SolidImage(2, 2, 0xFF00FF00u),
                    SolidImage(2, 2, 0xFF0000FFu)};
-    for (const TBitmap32& img : spr->images) spr->textureIds.push_back(texture_from_image(&img));
+    for (const TBitmap32& img : spr->images) spr->textureIds.push_back(TextureFromImage(&img));
     const std::vector<int32_t> ids = spr->textureIds;
     Game().sprites = {};
     Game().sprites.items.push_back(std::move(spr));
@@ -148,7 +148,7 @@ TEST_F(FunctionGraphics, RealsAreWrittenWholeOrWithTwoDecimals) {
 
 TEST_F(FunctionGraphics, ScreenSavesPngByAnyCaseAndBitmapOtherwise) {
     StartDevice(8, 8);
-    clear(0x0000FF);
+    Clear(0x0000FF);
     std::string dir = ::testing::TempDir();
     RValue result;
     MessageOf(fn::screen_save, {RValue(dir + "shot.PNG")}, result);
