@@ -7,17 +7,19 @@
 #include "data/Game_Data.h"
 #include "data/Room_Class.h"
 #include "data/Sprite_Class.h"
-#include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Image.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Registration.h"
+#include "world/Instance_Class.h"
 #include "world/Path_Run.h"
 #include "world/Room_Draw.h"
+#include "world/World_State.h"
 
 namespace qr {
 
@@ -155,8 +157,13 @@ void WireGraphics() {
     h.releaseDevice = ReleaseGraphicsDevice;
     h.unloadGraphicsLibrary = [] {};  // matrices and textures need no library here
     h.saveLastFrame = SaveLastFrame;
-    SetRoomRedraw(RedrawScreen);
-    SetPathSampler(SamplePath);
+    RGraphicsHooks& g = GraphicsHooks();
+    g.redrawRoom = RedrawScreen;
+    g.samplePath = SamplePath;
+    g.imageIndex = [](const CInstance* inst) { return inst ? inst->image_index : 0.0; };
+    g.roomWidth = [] { return RunningRoom().room.width; };
+    g.roomHeight = [] { return RunningRoom().room.height; };
+    g.viewCurrent = [] { return World().viewCurrent; };
 }
 
 }  // namespace qr
