@@ -25,56 +25,6 @@ namespace qr {
 
 namespace {
 
-// The painter the world draws its rooms with.
-class CGraphicsPainter final : public IRoomPainter {
-public:
-    void ClearWindow() override { qr::Clear(qr::GetColor()); }
-    void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
-        qr::SetViewport(x, y, w, h);
-    }
-    void SetView(double x, double y, double w, double h, double angle) override {
-        qr::SetView(x, y, w, h, angle);
-    }
-    void ClearColor(int32_t colour) override { Clear(colour); }
-    void DrawBackground(const CBack& layer, double left, double top, double width,
-                        double height) override {
-        const CBackground* back = Game().backgrounds.Get(layer.index);
-        if (!back) return;
-        DrawTextureTiled(back->textureId, layer.htiled, layer.vtiled, layer.blend, 0, 0, layer.x,
-                         layer.y, layer.xscale, layer.yscale, left, top, width, height,
-                         layer.alpha);
-    }
-    void DrawTile(const RTile& tile) override {
-        const CBackground* back = Game().backgrounds.Get(tile.background);
-        if (!back) return;
-        DrawTexturePart(back->textureId, tile.blend, tile.left, tile.top, tile.width, tile.height,
-                        tile.x, tile.y, tile.xscale, tile.yscale, 0, tile.alpha);
-    }
-    void DrawSprite(int32_t sprite, int32_t image, double x, double y, double xscale, double yscale,
-                    double angle, int32_t blend, double alpha) override {
-        const CSprite* spr = Game().sprites.Get(sprite);
-        if (!spr) return;
-        if (xscale == 1 && yscale == 1 && angle == 0 && blend == 0xFFFFFF && alpha == 1) {
-            qr::DrawSprite(*spr, image, x, y);
-        } else {
-            DrawSpriteExt(*spr, image, x, y, xscale, yscale, angle, blend, alpha);
-        }
-    }
-    void EndAndPresent() override { qr::EndAndPresent(); }
-    void BeginScene() override { qr::BeginScene(); }
-    bool SaveScreen(const std::string& fileName) override {
-        std::optional<TBitmap32> bmp = GrabScreen(0, 0, RenderWidth(), RenderHeight());
-        if (!bmp) return false;
-        SaveGrabbed(fileName, std::move(*bmp));
-        return true;
-    }
-};
-
-CGraphicsPainter& Painter() {
-    static CGraphicsPainter painter;
-    return painter;
-}
-
 // Kept when the device goes, for --screenshot after the game.
 std::optional<TBitmap32>& LastFrame() {
     static std::optional<TBitmap32> frame;
@@ -126,7 +76,7 @@ bool PrepareGraphics() {
     MakeResourceTextures();
     BeginScene();
     SetVisible(true);
-    SetRoomPainter(&Painter());
+    SetRoomPainter(&GraphicsPainter());
     return true;
 }
 
