@@ -1,14 +1,11 @@
 // The graphics part of the run: the game window and the device at start-up
-// (the settings they use, in the order the window takes them), the painter
-// through which the world draws its rooms, and the last frame for screenshots.
+// (the settings they use, in the order the window takes them), the world's
+// painter while the device exists, the graphics hooks into the world, and the
+// last frame for screenshots.
 #include <optional>
 
-#include "data/Background_Class.h"
 #include "data/Game_Data.h"
-#include "data/Room_Class.h"
-#include "data/Sprite_Class.h"
 #include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform_Dialogs.h"

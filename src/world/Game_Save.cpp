@@ -74,8 +74,7 @@ std::unique_ptr<CInstance> ReadInstance(CStream& s) {
     i.object_index = s.ReadInt();
     i.object = Game().objects.Get(i.object_index);
     for (int32_t& a : i.alarm) a = s.ReadInt();
-    i.destroyed = s.ReadBool();
-    if (i.destroyed) i.MarkDestroyed();
+    if (s.ReadBool()) i.MarkDestroyed();  // a fresh instance: not destroyed yet
     i.deactivated = s.ReadBool();
     i.path_index = s.ReadInt();
     for (double* v : {&i.path_position, &i.path_positionprevious, &i.path_speed, &i.path_scale,

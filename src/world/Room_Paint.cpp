@@ -67,9 +67,8 @@ void CGraphicsPainter::DrawTile(const RTile& tile) {
                     tile.x, tile.y, tile.xscale, tile.yscale, 0, tile.alpha);
 }
 
-void CGraphicsPainter::DrawSprite(int32_t sprite, int32_t image, double x, double y,
-                                  double xscale, double yscale, double angle, int32_t blend,
-                                  double alpha) {
+void CGraphicsPainter::DrawSprite(int32_t sprite, int32_t image, double x, double y, double xscale,
+                                  double yscale, double angle, int32_t blend, double alpha) {
     const CSprite* spr = Game().sprites.Get(sprite);
     if (!spr) return;
     if (xscale == 1 && yscale == 1 && angle == 0 && blend == 0xFFFFFF && alpha == 1) {

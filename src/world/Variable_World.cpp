@@ -53,7 +53,7 @@ bool SetInt(CInstance* i, int64_t, const RValue& v) {
     if (i) i->*F = RealToInt32(v.Real());
     return true;
 }
-template <bool CInstance::*F>
+template <auto F>  // a bool field, or one its owner writes (TOwnerWritten)
 bool GetBool(CInstance* i, int64_t, RValue& out) {
     out.SetReal(i && i->*F ? 1.0 : 0.0);
     return true;
