@@ -39,10 +39,10 @@ void SetViewport(double x, double y, double w, double h);
 /// `angle` degrees counter-clockwise.
 void SetView(double x, double y, double w, double h, double angle);
 /// Any other transforms (16 floats each, row-vector order; 3D drawing). Quads
-/// are then no longer dropped as outside the view, until the next set_view.
+/// are then no longer dropped as outside the view, until the next SetView.
 void SetTransforms(const float* world, const float* view, const float* projection);
 
-/// The scene stays open between frames: end_and_present then begin_scene.
+/// The scene stays open between frames: EndAndPresent then BeginScene.
 void BeginScene();
 void EndAndPresent();
 /// Shows the last finished frame again without drawing.

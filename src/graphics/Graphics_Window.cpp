@@ -270,7 +270,7 @@ RRect ClientRect() {
 
 namespace {
 
-// The second half of set_region_size and set_region_scale.
+// The second half of SetRegionSize and SetRegionScale.
 void FitWindowToRegion(bool adapt) {
     RWindowState& w = W();
     if (w.regionScale > 0) {

@@ -5,7 +5,7 @@
 //
 // The window's own flags and geometry (border, icons, size, caption, cursor,
 // colour) are kept here and applied to the platform's game window; before
-// init_window they are only stored.
+// InitWindow they are only stored.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +28,7 @@ struct RPoint {
 
 // --- the window
 
-/// Opens the game window (hidden until set_visible) and applies the current
+/// Opens the game window (hidden until SetVisible) and applies the current
 /// state. False when no window can be made; the null window is used then.
 bool InitWindow();
 void CloseWindow();
@@ -74,7 +74,7 @@ double GetRegionScale();
 /// Where the region is shown inside the client area (may overhang it).
 RRect DestRect();
 
-/// What adapt_to_room reads of the room that starts.
+/// What AdaptToRoom reads of the room that starts.
 struct RRoomPorts {
     bool viewsEnabled = false;
     int32_t roomWidth = 0;
@@ -132,7 +132,7 @@ void ResetDisplay();
 /// where the system cannot wait; at once in headless runs that are not real-time).
 void WaitVsync();
 void TimerStart();
-/// Microseconds since timer_start.
+/// Microseconds since TimerStart.
 int64_t TimerNow();
 /// Waits `us` microseconds, letting window events run meanwhile.
 void TimerWait(int64_t us);

@@ -226,7 +226,7 @@ TEST_F(DrawTest, SpritesWrapTheirSubImagesAndIgnoreTheDrawingColour) {
 }
 
 // Quads wholly outside the view are dropped before the device sees them: each
-// quad drawn through draw_texture_ext must leave the same frame as the same
+// quad drawn through DrawTextureExt must leave the same frame as the same
 // corners sent straight to the device, near the edges of plain, turned and
 // scaled views alike.
 TEST_F(DrawTest, QuadsOutsideTheViewAreDroppedWithoutChangingTheFrame) {
