@@ -18,8 +18,6 @@ namespace {
 #define QR_HANDLER(name) \
     void name(CInstance* self, CInstance* other, int argc, RValue* a, RValue& result)
 
-namespace {
-
 [[gnu::noinline, gnu::cold]] void ReportMissing(const char* message) {
     ReportRuntimeError(message, false);
 }
@@ -49,8 +47,6 @@ inline int32_t SubImage(CInstance* self, const RValue* a) {
     int32_t k = ArgInt(a[1]);
     return k >= 0 ? k : CurrentImage(self);
 }
-
-}  // namespace
 
 QR_HANDLER(draw_set_color) {
     qr::DrawSetColor(ArgInt(a[0]));

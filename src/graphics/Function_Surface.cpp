@@ -15,8 +15,6 @@ namespace {
 #define QR_HANDLER(name) \
     void name(CInstance* self, CInstance* other, int argc, RValue* a, RValue& result)
 
-namespace {
-
 constexpr double kRadians = std::numbers::pi / 180.0;
 
 // The texture of the surface in argument 0, or -1 after reporting.
@@ -46,8 +44,6 @@ void Stretched(const RValue* a, int32_t colour, double alpha) {
     if (tex < 0 || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
     DrawTextureExt(tex, colour, 0, 0, ArgReal(a[1]), ArgReal(a[2]), w / sw, h / sh, 0, alpha);
 }
-
-}  // namespace
 
 QR_HANDLER(surface_create) {
     ResultReal(result, qr::SurfaceCreate(ArgInt(a[0]), ArgInt(a[1])));

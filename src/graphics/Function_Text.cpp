@@ -14,8 +14,6 @@ namespace {
 #define QR_HANDLER(name) \
     void name(CInstance* self, CInstance* other, int argc, RValue* a, RValue& result)
 
-namespace {
-
 // A string as it is; a real as an integer when it is whole, else with two decimals.
 std::string TextArg(const RValue* a, int i) {
     if (a[i].IsString()) return std::string(ArgText(a[i]));
@@ -25,8 +23,6 @@ std::string TextArg(const RValue* a, int i) {
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
 }
-
-}  // namespace
 
 QR_HANDLER(draw_set_font) {
     qr::DrawSetFont(ArgInt(a[0]));

@@ -9,10 +9,6 @@ namespace qr {
 
 namespace {
 
-double Truth(bool v) {
-    return v ? 1.0 : 0.0;
-}
-
 double IdOf(const CInstance* inst) {
     return inst ? double(inst->id) : double(kNoInstance);
 }
@@ -31,11 +27,11 @@ void Query(ECollisionShape shape, double x1, double y1, double x2, double y2, CI
 }
 
 void Function_PlaceFree(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
-    if (self) result = Truth(PlaceFree(*self, ArgReal(args[0]), ArgReal(args[1])));
+    if (self) ResultFlag(result, PlaceFree(*self, ArgReal(args[0]), ArgReal(args[1])));
 }
 
 void Function_PlaceEmpty(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
-    if (self) result = Truth(PlaceEmpty(*self, ArgReal(args[0]), ArgReal(args[1])));
+    if (self) ResultFlag(result, PlaceEmpty(*self, ArgReal(args[0]), ArgReal(args[1])));
 }
 
 void Function_PlaceMeeting(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
@@ -44,26 +40,29 @@ void Function_PlaceMeeting(CInstance* self, CInstance* other, int, RValue* args,
     const double x = ArgReal(args[0]), y = ArgReal(args[1]);
     if (target == kTargetSelf || target == kTargetOther) {
         const CInstance* named = Named(target, self, other);
-        result = Truth(named && PlaceMeetsInstance(*self, x, y, *named));
+        ResultFlag(result, named && PlaceMeetsInstance(*self, x, y, *named));
         return;
     }
-    result = Truth(InstancePlace(*self, x, y, target) != nullptr);
+    ResultFlag(result, InstancePlace(*self, x, y, target) != nullptr);
 }
 
 void Function_InstancePlace(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
-    result = double(kNoInstance);
+    ResultReal(result, double(kNoInstance));
     if (self)
-        result = IdOf(InstancePlace(*self, ArgReal(args[0]), ArgReal(args[1]), ArgInt(args[2])));
+        ResultReal(result,
+                   IdOf(InstancePlace(*self, ArgReal(args[0]), ArgReal(args[1]), ArgInt(args[2]))));
 }
 
 void Function_InstancePosition(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     const double x = ArgReal(args[0]), y = ArgReal(args[1]);
-    result = IdOf(CollisionQuery(SHAPE_POINT, x, y, x, y, ArgInt(args[2]), true, nullptr));
+    ResultReal(result,
+               IdOf(CollisionQuery(SHAPE_POINT, x, y, x, y, ArgInt(args[2]), true, nullptr)));
 }
 
 void Function_PositionEmpty(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     const double x = ArgReal(args[0]), y = ArgReal(args[1]);
-    result = Truth(CollisionQuery(SHAPE_POINT, x, y, x, y, kTargetAll, true, nullptr) == nullptr);
+    ResultFlag(result,
+               CollisionQuery(SHAPE_POINT, x, y, x, y, kTargetAll, true, nullptr) == nullptr);
 }
 
 void Function_PositionMeeting(CInstance* self, CInstance* other, int, RValue* args,
@@ -72,10 +71,10 @@ void Function_PositionMeeting(CInstance* self, CInstance* other, int, RValue* ar
     const int32_t target = ArgInt(args[2]);
     if (target == kTargetSelf || target == kTargetOther) {
         const CInstance* named = Named(target, self, other);
-        result = Truth(named && ContainsPoint(*named, true, x, y));
+        ResultFlag(result, named && ContainsPoint(*named, true, x, y));
         return;
     }
-    result = Truth(CollisionQuery(SHAPE_POINT, x, y, x, y, target, true, nullptr) != nullptr);
+    ResultFlag(result, CollisionQuery(SHAPE_POINT, x, y, x, y, target, true, nullptr) != nullptr);
 }
 
 void Function_PositionDestroy(CInstance*, CInstance*, int, RValue* args, RValue&) {

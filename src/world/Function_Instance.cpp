@@ -97,7 +97,7 @@ void Function_InstanceFind(CInstance*, CInstance*, int, RValue* args, RValue& re
             if (n-- == 0) found = &i;
             return found != nullptr;
         });
-    result = IdOf(found);
+    ResultReal(result, IdOf(found));
 }
 
 void Function_InstanceExists(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
@@ -107,7 +107,7 @@ void Function_InstanceExists(CInstance* self, CInstance* other, int, RValue* arg
         any = Alive(Named(target, self, other));
     else
         VisitTarget(target, [&](CInstance&) { return any = true; });
-    result = any ? 1.0 : 0.0;
+    ResultFlag(result, any);
 }
 
 void Function_InstanceNumber(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
@@ -117,26 +117,26 @@ void Function_InstanceNumber(CInstance* self, CInstance* other, int, RValue* arg
         count = Alive(Named(target, self, other)) ? 1 : 0;
     else
         VisitTarget(target, [&](CInstance&) { return ++count, false; });
-    result = double(count);
+    ResultReal(result, double(count));
 }
 
 void Function_InstanceNearest(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result = IdOf(Extreme(ArgInt(args[2]), ArgReal(args[0]), ArgReal(args[1]), 1));
+    ResultReal(result, IdOf(Extreme(ArgInt(args[2]), ArgReal(args[0]), ArgReal(args[1]), 1)));
 }
 
 void Function_InstanceFurthest(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result = IdOf(Extreme(ArgInt(args[2]), ArgReal(args[0]), ArgReal(args[1]), -1));
+    ResultReal(result, IdOf(Extreme(ArgInt(args[2]), ArgReal(args[0]), ArgReal(args[1]), -1)));
 }
 
 void Function_InstanceCopy(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
-    result = double(kNoInstance);
+    ResultReal(result, double(kNoInstance));
     if (!self) return;
     CInstance* copy = RunningRoom().AddInstance(self->object_index, self->x, self->y);
     const int32_t id = copy->id;
     copy->Assign(*self);
     copy->id = id;
     if (ArgFlag(args[0])) PerformEvent(copy, copy, EV_CREATE, 0);
-    result = double(id);
+    ResultReal(result, double(id));
 }
 
 void Function_InstanceChange(CInstance* self, CInstance*, int, RValue* args, RValue&) {

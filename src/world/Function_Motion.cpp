@@ -126,7 +126,7 @@ void Function_PlaceSnapped(CInstance* self, CInstance*, int, RValue* args, RValu
     const auto off = [](double v, double snap) {
         return snap > 0 && std::fabs(v - std::nearbyint(v / snap) * snap) >= 0.001;
     };
-    result = off(self->x, hs) || off(self->y, vs) ? 0.0 : 1.0;
+    ResultReal(result, off(self->x, hs) || off(self->y, vs) ? 0.0 : 1.0);
 }
 
 void Function_MoveSnap(CInstance* self, CInstance*, int, RValue* args, RValue&) {
@@ -207,13 +207,13 @@ void Function_DistanceToPoint(CInstance* self, CInstance*, int, RValue* args, RV
     const auto gap = [](double p, int32_t low, int32_t high) {
         return p > high ? p - high : p < low ? p - low : 0.0;
     };
-    result = std::hypot(gap(px, self->bbox_left, self->bbox_right),
-                        gap(py, self->bbox_top, self->bbox_bottom));
+    ResultReal(result, std::hypot(gap(px, self->bbox_left, self->bbox_right),
+                                  gap(py, self->bbox_top, self->bbox_bottom)));
 }
 
 void Function_DistanceToObject(CInstance* self, CInstance* other, int, RValue* args,
                                RValue& result) {
-    result = kFar;
+    ResultReal(result, kFar);
     if (!self) return;
     double best = kFar;
     const auto measure = [&](const CInstance& o) {
@@ -229,7 +229,7 @@ void Function_DistanceToObject(CInstance* self, CInstance* other, int, RValue* a
     } else {
         VisitTarget(target, measure);
     }
-    result = best;
+    ResultReal(result, best);
 }
 
 constexpr RFunctionBinding kBindings[] = {

@@ -24,11 +24,11 @@ void Function_RoomGotoNext(CInstance*, CInstance*, int, RValue*, RValue&) {
 }
 
 void Function_RoomPrevious(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result = double(RoomPrevious(Game().roomOrder, ArgInt(args[0])));
+    ResultReal(result, double(RoomPrevious(Game().roomOrder, ArgInt(args[0]))));
 }
 
 void Function_RoomNext(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result = double(RoomNext(Game().roomOrder, ArgInt(args[0])));
+    ResultReal(result, double(RoomNext(Game().roomOrder, ArgInt(args[0]))));
 }
 
 void Function_RoomRestart(CInstance*, CInstance*, int, RValue*, RValue&) {
@@ -54,7 +54,7 @@ void Function_GameSave(CInstance*, CInstance*, int, RValue* args, RValue&) {
 
 void Function_InstanceCreate(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     CInstance* inst = CreateInstance(ArgInt(args[2]), ArgReal(args[0]), ArgReal(args[1]));
-    result = inst ? double(inst->id) : -4.0;
+    ResultReal(result, inst ? double(inst->id) : -4.0);
 }
 
 void Function_InstanceDestroy(CInstance* self, CInstance*, int, RValue*, RValue&) {

@@ -25,7 +25,7 @@ bool BackgroundExists(int32_t index) {
 
 template <auto F>
 void Get(RValue* a, RValue& result) {
-    if (const RTile* t = Named(a)) result = double(t->*F);
+    if (const RTile* t = Named(a)) ResultReal(result, double(t->*F));
 }
 
 #define QR_HANDLER(name) void name(CInstance*, CInstance*, int, RValue* a, RValue& result)
@@ -87,14 +87,14 @@ QR_HANDLER(tile_set_alpha) {
 
 QR_HANDLER(tile_add) {
     if (!BackgroundExists(ArgInt(a[0]))) return;
-    result = double(AddTile(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3]), ArgInt(a[4]),
-                            ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7])));
+    ResultReal(result, double(AddTile(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3]),
+                                      ArgInt(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]))));
 }
 QR_HANDLER(tile_find) {
-    result = double(FindTileAt(ArgReal(a[0]), ArgReal(a[1]), ArgFlag(a[2])));
+    ResultReal(result, double(FindTileAt(ArgReal(a[0]), ArgReal(a[1]), ArgFlag(a[2]))));
 }
 QR_HANDLER(tile_exists) {
-    result = FindTile(ArgInt(a[0])) ? 1.0 : 0.0;
+    ResultFlag(result, FindTile(ArgInt(a[0])));
 }
 QR_HANDLER(tile_delete) {
     if (!DeleteTile(ArgInt(a[0]))) ReportRuntimeError("Tile does not exist.", false);
@@ -115,7 +115,7 @@ QR_HANDLER(tile_layer_shift) {
     ShiftLayer(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]));
 }
 QR_HANDLER(tile_layer_find) {
-    result = double(FindLayerTileAt(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2])));
+    ResultReal(result, double(FindLayerTileAt(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]))));
 }
 QR_HANDLER(tile_layer_delete_at) {
     DeleteLayerTilesAt(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]));
