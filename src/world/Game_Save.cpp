@@ -8,6 +8,7 @@
 #include "lang/Code_Error.h"
 #include "lang/Variable_Main.h"
 #include "platform/Platform_Files.h"
+#include "support/Support_Assert.h"
 #include "world/Room_Draw.h"
 #include "world/Room_Main.h"
 #include "world/World_State.h"
@@ -18,7 +19,10 @@ namespace {
 
 constexpr int32_t kSaveVersion = 540;
 
+// The instance is settled (SaveGame settles them all): its previous values are
+// the ones the game sees.
 void WriteInstance(CStream& s, const CInstance& i) {
+    QASSERT(i.Settled());
     s.WriteInt(i.id);
     s.WriteInt(i.sprite_index);
     for (double v : {i.image_index, i.image_speed, i.image_xscale, i.image_yscale, i.image_angle,
