@@ -12,8 +12,4 @@ RBindingTable TextBindings();
 RBindingTable SurfaceBindings();
 RBindingTable WindowBindings();
 
-/// set_automatic_draw: the main loop draws each step while this is on.
-bool AutomaticDraw();
-void SetAutomaticDraw(bool on);
-
 }  // namespace qr

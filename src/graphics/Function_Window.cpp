@@ -12,11 +12,6 @@ namespace qr {
 
 namespace {
 
-bool& Automatic() {
-    static bool on = true;
-    return on;
-}
-
 bool ChangeAndReset(int32_t w, int32_t h, int32_t f, int32_t d) {
     bool ok = ChangeDisplay(w, h, f, d);
     ResetDevice();  // the back buffer follows whatever mode is in force now
@@ -31,17 +26,6 @@ void PlaceInRegion(RPoint region) {
     RPoint p = RegionToWindow(region.x, region.y);
     SetMouseOnScreen(p.x, p.y);
 }
-
-}  // namespace
-
-bool AutomaticDraw() {
-    return Automatic();
-}
-void SetAutomaticDraw(bool on) {
-    Automatic() = on;
-}
-
-namespace {
 
 #define QR_HANDLER(name) \
     void name(CInstance* self, CInstance* other, int argc, RValue* a, RValue& result)

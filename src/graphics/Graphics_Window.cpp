@@ -495,4 +495,18 @@ void TimerWait(int64_t us) {
     }
 }
 
+namespace {
+
+bool g_automaticDraw = true;
+
+}  // namespace
+
+bool AutomaticDraw() {
+    return g_automaticDraw;
+}
+
+void SetAutomaticDraw(bool on) {
+    g_automaticDraw = on;
+}
+
 }  // namespace qr

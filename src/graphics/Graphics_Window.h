@@ -137,4 +137,8 @@ int64_t TimerNow();
 /// Waits `us` microseconds, letting window events run meanwhile.
 void TimerWait(int64_t us);
 
+/// set_automatic_draw: the main loop draws each step while this is on.
+bool AutomaticDraw();
+void SetAutomaticDraw(bool on);
+
 }  // namespace qr

@@ -6,7 +6,6 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
-#include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "platform/Platform_Clock.h"

@@ -4,7 +4,7 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "lang/Variable_Main.h"
 #include "platform/Platform_Files.h"

@@ -1,7 +1,7 @@
 #include "world/Room_Main.h"
 
 #include "data/Game_Data.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Exec.h"
 #include "lang/Code_Main.h"
