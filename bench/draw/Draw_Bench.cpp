@@ -13,39 +13,39 @@
 int main(int argc, char** argv) {
     using namespace qr;
     BenchOptions o = ParseBenchOptions(argc, argv);
-    if (!StartWindow({.headless = true}).empty() || !init_window() ||
-        !create_device(640, 480, false)) {
+    if (!StartWindow({.headless = true}).empty() || !InitWindow() ||
+        !CreateDevice(640, 480, false)) {
         std::fprintf(stderr, "no device\n");
         return 1;
     }
-    set_render_area(640, 480);
+    SetRenderArea(640, 480);
     CSprite spr;
     spr.images.resize(1);
     spr.images[0].Resize(32, 32);
     spr.images[0].pixels = BenchImage();
     spr.xorig = spr.yorig = 16;
-    spr.textureIds.push_back(texture_from_image(&spr.images[0]));
-    set_interpolation(true);
+    spr.textureIds.push_back(TextureFromImage(&spr.images[0]));
+    SetInterpolation(true);
     std::vector<BenchSprite> sprites;
     uint32_t seed = 12345;
     MakeBenchSprites(sprites, o.count, o.outside, seed);
     auto frame = [&] {
-        clear(0);
+        Clear(0);
         for (const BenchSprite& s : sprites) {
-            draw_sprite_ext(spr, 0, s.x, s.y, s.xscale, s.yscale, s.angle, s.colour, 1);
+            DrawSpriteExt(spr, 0, s.x, s.y, s.xscale, s.yscale, s.angle, s.colour, 1);
         }
-        end_and_present();
-        begin_scene();
+        EndAndPresent();
+        BeginScene();
     };
     frame();  // warm-up
-    grab_screen(0, 0, 1, 1);
+    GrabScreen(0, 0, 1, 1);
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < o.frames; ++i) frame();
-    grab_screen(0, 0, 1, 1);  // waits for the last frame
+    GrabScreen(0, 0, 1, 1);  // waits for the last frame
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     PrintBenchResult("qrunner", o, took.count());
-    release_device();
-    close_window();
+    ReleaseDevice();
+    CloseWindow();
     StopWindow();
     return 0;
 }

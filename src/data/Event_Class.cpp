@@ -14,7 +14,7 @@ constexpr int32_t kEventVersion = 400;
 constexpr size_t kMinActionBytes = 16 * 4;
 
 ActionFunctionResolver& Resolver() {
-    static ActionFunctionResolver resolver;
+    static ActionFunctionResolver resolver = nullptr;
     return resolver;
 }
 
@@ -30,7 +30,7 @@ size_t SlotsOf(int32_t n) {
 }  // namespace
 
 void SetActionFunctionResolver(ActionFunctionResolver resolver) {
-    Resolver() = std::move(resolver);
+    Resolver() = resolver;
 }
 
 bool CAction::Read(CStream& s) {

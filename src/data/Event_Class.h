@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,7 +95,7 @@ public:
 /// (the resolver also tells the player when a function action's name is
 /// unknown). It sees the action read up to its function name. The runner
 /// installs it before loading; without one every function index stays -1.
-using ActionFunctionResolver = std::function<int32_t(const CAction& action)>;
+using ActionFunctionResolver = int32_t (*)(const CAction& action);
 void SetActionFunctionResolver(ActionFunctionResolver resolver);
 
 }  // namespace qr

@@ -32,7 +32,7 @@ int32_t LayOut(CFont& font, const std::vector<GlyphWidths>& widths, int32_t h, i
 
 }  // namespace
 
-void font_build_from_system(CFont& font) {
+void FontBuildFromSystem(CFont& font) {
     std::unique_ptr<FontFace> face = OpenFontFace(font.fontName, font.size, font.bold, font.italic);
     font.first = std::clamp(font.first, 0, 255);
     font.last = std::clamp(font.last, font.first, 255);

@@ -10,6 +10,6 @@ class CFont;
 
 /// Builds the glyph tables and the coverage sheet from the font's name, size,
 /// style and character range.
-void font_build_from_system(CFont& font);
+void FontBuildFromSystem(CFont& font);
 
 }  // namespace qr

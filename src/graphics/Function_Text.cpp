@@ -3,80 +3,104 @@
 #include <cstdio>
 #include <string>
 
-#include "graphics/Function_Args.h"
 #include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_Font.h"
+#include "lang/Function_Args.h"
 
-namespace qr::fn {
+namespace qr {
+
+namespace {
 
 #define QR_HANDLER(name) \
     void name(CInstance* self, CInstance* other, int argc, RValue* a, RValue& result)
 
-namespace {
-
 // A string as it is; a real as an integer when it is whole, else with two decimals.
 std::string TextArg(const RValue* a, int i) {
-    if (a[i].IsString()) return std::string(a[i].Str());
-    double v = a[i].Real();
+    if (a[i].IsString()) return std::string(ArgText(a[i]));
+    double v = ArgReal(a[i]);
     if (v == std::nearbyint(v)) return std::to_string(RealToInt64(v));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.2f", v);
     return buf;
 }
 
-}  // namespace
-
 QR_HANDLER(draw_set_font) {
-    qr::draw_set_font(I(a, 0));
+    qr::DrawSetFont(ArgInt(a[0]));
 }
 QR_HANDLER(draw_set_halign) {
-    qr::draw_set_halign(I(a, 0));
+    qr::DrawSetHalign(ArgInt(a[0]));
 }
 QR_HANDLER(draw_set_valign) {
-    qr::draw_set_valign(I(a, 0));
+    qr::DrawSetValign(ArgInt(a[0]));
 }
 QR_HANDLER(string_width) {
-    Ret(result, qr::string_width_ext(TextArg(a, 0), -1, -1));
+    ResultReal(result, qr::StringWidthExt(TextArg(a, 0), -1, -1));
 }
 QR_HANDLER(string_height) {
-    Ret(result, qr::string_height_ext(TextArg(a, 0), -1, -1));
+    ResultReal(result, qr::StringHeightExt(TextArg(a, 0), -1, -1));
 }
 QR_HANDLER(string_width_ext) {
-    Ret(result, qr::string_width_ext(TextArg(a, 0), I(a, 1), I(a, 2)));
+    ResultReal(result, qr::StringWidthExt(TextArg(a, 0), ArgInt(a[1]), ArgInt(a[2])));
 }
 QR_HANDLER(string_height_ext) {
-    Ret(result, qr::string_height_ext(TextArg(a, 0), I(a, 1), I(a, 2)));
+    ResultReal(result, qr::StringHeightExt(TextArg(a, 0), ArgInt(a[1]), ArgInt(a[2])));
 }
 QR_HANDLER(draw_text) {
-    qr::draw_text_ext(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1);
+    qr::DrawTextExt(ArgReal(a[0]), ArgReal(a[1]), TextArg(a, 2), -1, -1);
 }
 QR_HANDLER(draw_text_ext) {
-    qr::draw_text_ext(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4));
+    qr::DrawTextExt(ArgReal(a[0]), ArgReal(a[1]), TextArg(a, 2), ArgInt(a[3]), ArgInt(a[4]));
 }
 QR_HANDLER(draw_text_transformed) {
-    qr::draw_text_ext_transformed(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, R(a, 3), R(a, 4),
-                                  R(a, 5));
+    qr::DrawTextExtTransformed(ArgReal(a[0]), ArgReal(a[1]), TextArg(a, 2), -1, -1, ArgReal(a[3]),
+                               ArgReal(a[4]), ArgReal(a[5]));
 }
 QR_HANDLER(draw_text_ext_transformed) {
-    qr::draw_text_ext_transformed(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4), R(a, 5),
-                                  R(a, 6), R(a, 7));
+    qr::DrawTextExtTransformed(ArgReal(a[0]), ArgReal(a[1]), TextArg(a, 2), ArgInt(a[3]),
+                               ArgInt(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]));
 }
 QR_HANDLER(draw_text_color) {
-    qr::draw_text_ext_color(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, I(a, 3), I(a, 4), I(a, 5),
-                            I(a, 6), R(a, 7));
+    qr::DrawTextExtColor(ArgReal(a[0]), ArgReal(a[1]), TextArg(a, 2), -1, -1, ArgInt(a[3]),
+                         ArgInt(a[4]), ArgInt(a[5]), ArgInt(a[6]), ArgReal(a[7]));
 }
 QR_HANDLER(draw_text_transformed_color) {
-    qr::draw_text_ext_transformed_color(R(a, 0), R(a, 1), TextArg(a, 2), -1, -1, R(a, 3), R(a, 4),
-                                        R(a, 5), I(a, 6), I(a, 7), I(a, 8), I(a, 9), R(a, 10));
+    qr::DrawTextExtTransformedColor(ArgReal(a[0]), ArgReal(a[1]), TextArg(a, 2), -1, -1,
+                                    ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]), ArgInt(a[6]),
+                                    ArgInt(a[7]), ArgInt(a[8]), ArgInt(a[9]), ArgReal(a[10]));
 }
 QR_HANDLER(draw_text_ext_color) {
-    qr::draw_text_ext_color(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4), I(a, 5), I(a, 6),
-                            I(a, 7), I(a, 8), R(a, 9));
+    qr::DrawTextExtColor(ArgReal(a[0]), ArgReal(a[1]), TextArg(a, 2), ArgInt(a[3]), ArgInt(a[4]),
+                         ArgInt(a[5]), ArgInt(a[6]), ArgInt(a[7]), ArgInt(a[8]), ArgReal(a[9]));
 }
 QR_HANDLER(draw_text_ext_transformed_color) {
-    qr::draw_text_ext_transformed_color(R(a, 0), R(a, 1), TextArg(a, 2), I(a, 3), I(a, 4), R(a, 5),
-                                        R(a, 6), R(a, 7), I(a, 8), I(a, 9), I(a, 10), I(a, 11),
-                                        R(a, 12));
+    qr::DrawTextExtTransformedColor(ArgReal(a[0]), ArgReal(a[1]), TextArg(a, 2), ArgInt(a[3]),
+                                    ArgInt(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]),
+                                    ArgInt(a[8]), ArgInt(a[9]), ArgInt(a[10]), ArgInt(a[11]),
+                                    ArgReal(a[12]));
 }
 
-}  // namespace qr::fn
+constexpr RFunctionBinding kBindings[] = {
+    {"draw_set_font", draw_set_font},
+    {"draw_set_halign", draw_set_halign},
+    {"draw_set_valign", draw_set_valign},
+    {"string_width", string_width},
+    {"string_height", string_height},
+    {"string_width_ext", string_width_ext},
+    {"string_height_ext", string_height_ext},
+    {"draw_text", draw_text},
+    {"draw_text_ext", draw_text_ext},
+    {"draw_text_transformed", draw_text_transformed},
+    {"draw_text_ext_transformed", draw_text_ext_transformed},
+    {"draw_text_color", draw_text_color},
+    {"draw_text_transformed_color", draw_text_transformed_color},
+    {"draw_text_ext_color", draw_text_ext_color},
+    {"draw_text_ext_transformed_color", draw_text_ext_transformed_color},
+};
+
+}  // namespace
+
+RBindingTable TextBindings() {
+    return {__FILE__, kBindings};
+}
+
+}  // namespace qr

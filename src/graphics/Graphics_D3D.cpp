@@ -59,7 +59,7 @@ RTexture* Record(int32_t id) {
 }
 
 void FreeResourceTexture(int32_t& id) {
-    texture_free(id);
+    TextureFree(id);
     id = -1;
 }
 
@@ -93,18 +93,18 @@ void SendStates() {
     d.statesDirty = false;
 }
 
-bool create_device(int32_t w, int32_t h, bool vsync) {
+bool CreateDevice(int32_t w, int32_t h, bool vsync) {
     RDevice& d = D();
     d.vsync = vsync;
-    d.renderW = std::min(display_width(), w);
-    d.renderH = std::min(display_height(), h);
-    if (display_depth() != 16 && display_depth() != 32) {
+    d.renderW = std::min(DisplayWidth(), w);
+    d.renderH = std::min(DisplayHeight(), h);
+    if (DisplayDepth() != 16 && DisplayDepth() != 32) {
         ShowPlainMessage(
             "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change "
             "this in your display properties and run again.");
         return false;
     }
-    if (d.exists) release_device();
+    if (d.exists) ReleaseDevice();
     ++d.generation;
     std::string error;
     d.gpu = MakeGpu(TheGameWindow(), error);
@@ -123,16 +123,16 @@ bool create_device(int32_t w, int32_t h, bool vsync) {
     d.textures.clear();
     d.statesDirty = true;
     ApplyStates();
-    set_viewport(0, 0, d.renderW, d.renderH);
-    clear(0);
-    set_view(0, 0, d.renderW, d.renderH, 0);
+    SetViewport(0, 0, d.renderW, d.renderH);
+    Clear(0);
+    SetView(0, 0, d.renderW, d.renderH, 0);
     return true;
 }
 
-bool reset_device() {
+bool ResetDevice() {
     RDevice& d = D();
     if (!d.exists) return false;
-    surface_free_all();
+    SurfaceFreeAll();
     if (!d.gpu->ResetBackBuffer(d.renderW, d.renderH, d.mode3d)) return false;
     d.statesDirty = true;
     ApplyStates();
@@ -140,38 +140,38 @@ bool reset_device() {
     return true;
 }
 
-void release_device() {
+void ReleaseDevice() {
     RDevice& d = D();
-    surface_free_all();
+    SurfaceFreeAll();
     d.gpu = MakeRecordingGpu();
     d.bound = ~0u;
     d.textures.clear();
     d.exists = false;
 }
 
-bool device_exists() {
+bool DeviceExists() {
     return D().exists;
 }
-int32_t device_generation() {
+int32_t DeviceGeneration() {
     return D().generation;
 }
 
-void set_render_area(int32_t w, int32_t h) {
+void SetRenderArea(int32_t w, int32_t h) {
     RDevice& d = D();
-    w = std::min({display_width(), w});
-    h = std::min({display_height(), h});
+    w = std::min({DisplayWidth(), w});
+    h = std::min({DisplayHeight(), h});
     if (w == d.renderW && h == d.renderH) return;
     d.renderW = w;
     d.renderH = h;
     if (d.exists) d.gpu->ResetBackBuffer(w, h, d.mode3d);
-    set_viewport(0, 0, w, h);
-    set_view(0, 0, w, h, 0);
+    SetViewport(0, 0, w, h);
+    SetView(0, 0, w, h, 0);
 }
 
-int32_t render_width() {
+int32_t RenderWidth() {
     return D().renderW;
 }
-int32_t render_height() {
+int32_t RenderHeight() {
     return D().renderH;
 }
 
@@ -206,14 +206,14 @@ void UpdateCulling() {
 
 }  // namespace
 
-void set_transforms(const float* world, const float* view, const float* projection) {
+void SetTransforms(const float* world, const float* view, const float* projection) {
     RDevice& d = D();
     d.gpu->SetTransforms(world, view, projection);
     d.otherTransforms = true;
     CullNothing(d);
 }
 
-void set_viewport(double x, double y, double w, double h) {
+void SetViewport(double x, double y, double w, double h) {
     RDevice& d = D();
     d.gpu->SetViewport(int32_t(x), int32_t(y), int32_t(w), int32_t(h));
     d.viewportW = int32_t(w);
@@ -221,7 +221,7 @@ void set_viewport(double x, double y, double w, double h) {
     UpdateCulling();
 }
 
-void set_view(double x, double y, double w, double h, double angle) {
+void SetView(double x, double y, double w, double h, double angle) {
     RDevice& d = D();
     double a = -angle * std::numbers::pi / 180.0;
     double cx = x + w / 2, cy = y + h / 2;
@@ -247,30 +247,30 @@ void set_view(double x, double y, double w, double h, double angle) {
     UpdateCulling();
 }
 
-void begin_scene() {
+void BeginScene() {
     ApplyStates();
 }
 
-void end_and_present() {
-    if (D().vsync) wait_vsync();
-    present_again();
+void EndAndPresent() {
+    if (D().vsync) WaitVsync();
+    PresentAgain();
 }
 
-void present_again() {
+void PresentAgain() {
     RDevice& d = D();
-    RRect r = dest_rect();
-    d.gpu->Present(d.renderW, d.renderH, r.x, r.y, r.w, r.h, ArgbOf(get_color(), 1));
+    RRect r = DestRect();
+    d.gpu->Present(d.renderW, d.renderH, r.x, r.y, r.w, r.h, ArgbOf(GetColor(), 1));
 }
 
-void clear(int32_t colour) {
-    clear_alpha(colour, 1);
+void Clear(int32_t colour) {
+    ClearAlpha(colour, 1);
 }
 
-void clear_alpha(int32_t colour, double alpha) {
+void ClearAlpha(int32_t colour, double alpha) {
     D().gpu->Clear(ArgbOf(colour, alpha), true, false);
 }
 
-void clear_depth() {
+void ClearDepth() {
     D().gpu->Clear(0, false, true);
 }
 
@@ -285,67 +285,67 @@ void SetState(T& field, T value) {
 
 }  // namespace
 
-void set_blend(int32_t src, int32_t dst) {
+void SetBlend(int32_t src, int32_t dst) {
     SetState(D().blendSrc, src);
     SetState(D().blendDst, dst);
 }
-void set_interpolation(bool on) {
+void SetInterpolation(bool on) {
     SetState(D().interpolation, on);
 }
-bool get_interpolation() {
+bool GetInterpolation() {
     return D().interpolation;
 }
-void set_texture_blending(bool on) {
+void SetTextureBlending(bool on) {
     SetState(D().textureBlending, on);
 }
-void set_texture_repeat(bool on) {
+void SetTextureRepeat(bool on) {
     D().textureRepeat = on;
     SetState(D().wrapNow, on);
 }
-void set_vsync(bool on) {
+void SetVsync(bool on) {
     D().vsync = on;
 }
-bool get_vsync() {
+bool GetVsync() {
     return D().vsync;
 }
-void set_mode_3d(bool on) {
+void SetMode3d(bool on) {
     SetState(D().mode3d, on);
 }
-bool get_mode_3d() {
+bool GetMode3d() {
     return D().mode3d;
 }
-void set_perspective(bool on) {
+void SetPerspective(bool on) {
     D().perspective = on;
 }
-void set_z_test(bool on) {
+void SetZTest(bool on) {
     SetState(D().zTest, on);
 }
-void set_lighting(bool on) {
+void SetLighting(bool on) {
     SetState(D().lighting, on);
 }
-void set_gouraud(bool on) {
+void SetGouraud(bool on) {
     SetState(D().gouraud, on);
 }
-void set_culling(bool on) {
+void SetCulling(bool on) {
     SetState(D().culling, on);
 }
-void set_fog(bool on, int32_t colour, double start, double end) {
+void SetFog(bool on, int32_t colour, double start, double end) {
     SetState(D().fog, on);
     SetState(D().fogColour, colour);
     SetState(D().fogStart, start);
     SetState(D().fogEnd, end);
 }
 
-void set_depth(double z) {
+void SetDepth(double z) {
     D().currentZ = D().mode3d ? std::clamp(z, -16000.0, 16000.0) : 0.0;
 }
-double current_z() {
+double CurrentZ() {
     return D().currentZ;
 }
 
 // --- textures
 
-int32_t texture_create(int32_t w, int32_t h, bool render_target) {
+int32_t TextureCreate(int32_t w, int32_t h, bool render_target) {
     RDevice& d = D();
     auto it = std::find_if(d.textures.begin(), d.textures.end(),
                            [](const RTexture& t) { return !t.inUse; });
@@ -359,7 +359,7 @@ int32_t texture_create(int32_t w, int32_t h, bool render_target) {
     return id;
 }
 
-bool texture_upload(int32_t id, const uint8_t* bgra) {
+bool TextureUpload(int32_t id, const uint8_t* bgra) {
     RTexture* t = Record(id);
     if (!t) return false;
     if (t->texW == t->imageW && t->texH == t->imageH) {
@@ -382,82 +382,81 @@ bool texture_upload(int32_t id, const uint8_t* bgra) {
     return D().gpu->UploadTexture(t->texture, sw, sh, buf.data());
 }
 
-int32_t texture_from_image(const TBitmap32* image) {
+int32_t TextureFromImage(const TBitmap32* image) {
     if (!image || image->width < 1 || image->height < 1) return -1;
-    int32_t id = texture_create(image->width, image->height, false);
+    int32_t id = TextureCreate(image->width, image->height, false);
     if (id < 0) return -1;
-    if (!texture_upload(id, image->pixels.data())) {
-        texture_free(id);
+    if (!TextureUpload(id, image->pixels.data())) {
+        TextureFree(id);
         return -1;
     }
     return id;
 }
 
-int32_t texture_from_alpha(int32_t w, int32_t h, const uint8_t* alpha) {
+int32_t TextureFromAlpha(int32_t w, int32_t h, const uint8_t* alpha) {
     TBitmap32 image;
     image.Resize(w, h);
     for (size_t i = 0; i < size_t(w) * size_t(h); ++i) {
         image.pixels[i * 4] = image.pixels[i * 4 + 1] = image.pixels[i * 4 + 2] = 255;
         image.pixels[i * 4 + 3] = alpha[i];
     }
-    return texture_from_image(&image);
+    return TextureFromImage(&image);
 }
 
-void texture_free(int32_t id) {
+void TextureFree(int32_t id) {
     RTexture* t = Record(id);
     if (!t) return;
     D().gpu->FreeTexture(t->texture);
     *t = RTexture{};
 }
 
-bool texture_exists(int32_t id) {
+bool TextureExists(int32_t id) {
     return Record(id) != nullptr;
 }
 
-void texture_set_stage(int32_t id) {
+void TextureSetStage(int32_t id) {
     RTexture* t = Record(id);
     BindTexture(t ? t->texture : 0);
 }
 
-void texture_preload(int32_t) {}  // textures live on the device from their creation
-void texture_set_priority(int32_t, int32_t) {}
+void TexturePreload(int32_t) {}  // textures live on the device from their creation
+void TextureSetPriority(int32_t, int32_t) {}
 
-double texture_width_fraction(int32_t id) {
+double TextureWidthFraction(int32_t id) {
     RTexture* t = Record(id);
     return t ? double(t->imageW) / double(t->texW) : 1.0;
 }
-double texture_height_fraction(int32_t id) {
+double TextureHeightFraction(int32_t id) {
     RTexture* t = Record(id);
     return t ? double(t->imageH) / double(t->texH) : 1.0;
 }
-int32_t texture_image_width(int32_t id) {
+int32_t TextureImageWidth(int32_t id) {
     return Record(id) ? Record(id)->imageW : 0;
 }
-int32_t texture_image_height(int32_t id) {
+int32_t TextureImageHeight(int32_t id) {
     return Record(id) ? Record(id)->imageH : 0;
 }
-int32_t texture_full_width(int32_t id) {
+int32_t TextureFullWidth(int32_t id) {
     return Record(id) ? Record(id)->texW : 0;
 }
-int32_t texture_full_height(int32_t id) {
+int32_t TextureFullHeight(int32_t id) {
     return Record(id) ? Record(id)->texH : 0;
 }
 
-void make_resource_textures() {
+void MakeResourceTextures() {
     RGameData& g = Game();
     for (int i = 0; i < g.backgrounds.Count(); ++i) {
         CBackground* b = g.backgrounds.Get(i);
         if (!b) continue;
         FreeResourceTexture(b->textureId);
-        b->textureId = texture_from_image(&b->image);
+        b->textureId = TextureFromImage(&b->image);
     }
     for (int i = 0; i < g.sprites.Count(); ++i) {
         CSprite* s = g.sprites.Get(i);
         if (!s) continue;
         for (int32_t& id : s->textureIds) FreeResourceTexture(id);
         s->textureIds.clear();
-        for (const TBitmap32& image : s->images)
-            s->textureIds.push_back(texture_from_image(&image));
+        for (const TBitmap32& image : s->images) s->textureIds.push_back(TextureFromImage(&image));
     }
     for (int i = 0; i < g.fonts.Count(); ++i) {
         CFont* f = g.fonts.Get(i);
@@ -465,7 +464,7 @@ void make_resource_textures() {
         FreeResourceTexture(f->textureId);
         if (f->atlasWidth > 0 && f->atlasHeight > 0 &&
             f->atlas.size() >= size_t(f->atlasWidth) * size_t(f->atlasHeight)) {
-            f->textureId = texture_from_alpha(f->atlasWidth, f->atlasHeight, f->atlas.data());
+            f->textureId = TextureFromAlpha(f->atlasWidth, f->atlasHeight, f->atlas.data());
         }
     }
 }

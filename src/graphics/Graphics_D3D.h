@@ -20,38 +20,38 @@ namespace qr {
 
 /// Creates the device for the game window with a w x h render area (limited
 /// to the screen). Shows its own message and returns false on failure.
-bool create_device(int32_t w, int32_t h, bool vsync);
+bool CreateDevice(int32_t w, int32_t h, bool vsync);
 /// After a display-mode change, a failed present or a switch of 3D mode:
 /// frees every surface and re-applies the render states.
-bool reset_device();
-void release_device();
-bool device_exists();
+bool ResetDevice();
+void ReleaseDevice();
+bool DeviceExists();
 /// Counts the devices made; texture ids made on an earlier one are void.
-int32_t device_generation();
+int32_t DeviceGeneration();
 
-void set_render_area(int32_t w, int32_t h);
-int32_t render_width();
-int32_t render_height();
+void SetRenderArea(int32_t w, int32_t h);
+int32_t RenderWidth();
+int32_t RenderHeight();
 
 /// The part of the current target drawn into (z range 0 to 1).
-void set_viewport(double x, double y, double w, double h);
+void SetViewport(double x, double y, double w, double h);
 /// The room rectangle (x, y, w, h) shown in the current viewport, turned by
 /// `angle` degrees counter-clockwise.
-void set_view(double x, double y, double w, double h, double angle);
+void SetView(double x, double y, double w, double h, double angle);
 /// Any other transforms (16 floats each, row-vector order; 3D drawing). Quads
-/// are then no longer dropped as outside the view, until the next set_view.
-void set_transforms(const float* world, const float* view, const float* projection);
+/// are then no longer dropped as outside the view, until the next SetView.
+void SetTransforms(const float* world, const float* view, const float* projection);
 
-/// The scene stays open between frames: end_and_present then begin_scene.
-void begin_scene();
-void end_and_present();
+/// The scene stays open between frames: EndAndPresent then BeginScene.
+void BeginScene();
+void EndAndPresent();
 /// Shows the last finished frame again without drawing.
-void present_again();
+void PresentAgain();
 
 /// Clears the current target's viewport to the colour, fully opaque.
-void clear(int32_t colour);
-void clear_alpha(int32_t colour, double alpha);
-void clear_depth();
+void Clear(int32_t colour);
+void ClearAlpha(int32_t colour, double alpha);
+void ClearDepth();
 
 // --- render states
 
@@ -59,103 +59,103 @@ void clear_depth();
 /// 5 source alpha, 6 inverse source alpha, 7 destination alpha, 8 inverse
 /// destination alpha, 9 destination colour, 10 inverse destination colour,
 /// 11 source alpha saturated.
-void set_blend(int32_t src, int32_t dst);
-void set_interpolation(bool on);
-bool get_interpolation();
-void set_texture_blending(bool on);
-void set_texture_repeat(bool on);
-void set_vsync(bool on);
-bool get_vsync();
+void SetBlend(int32_t src, int32_t dst);
+void SetInterpolation(bool on);
+bool GetInterpolation();
+void SetTextureBlending(bool on);
+void SetTextureRepeat(bool on);
+void SetVsync(bool on);
+bool GetVsync();
 
 /// 3D mode: the device gets a depth buffer (reset afterwards by the caller).
-void set_mode_3d(bool on);
-bool get_mode_3d();
-void set_perspective(bool on);
-void set_z_test(bool on);
-void set_lighting(bool on);
-void set_gouraud(bool on);
-void set_culling(bool on);
-void set_fog(bool on, int32_t colour, double start, double end);
+void SetMode3d(bool on);
+bool GetMode3d();
+void SetPerspective(bool on);
+void SetZTest(bool on);
+void SetLighting(bool on);
+void SetGouraud(bool on);
+void SetCulling(bool on);
+void SetFog(bool on, int32_t colour, double start, double end);
 /// z of every vertex drawn from now on: limited to -16000..16000 in 3D mode,
 /// always 0 outside it.
-void set_depth(double z);
-double current_z();
+void SetDepth(double z);
+double CurrentZ();
 
 // --- textures
 
-int32_t texture_create(int32_t w, int32_t h, bool render_target);
+int32_t TextureCreate(int32_t w, int32_t h, bool render_target);
 /// Uploads image_w x image_h BGRA pixels (rows from the top) into the top-left
 /// corner, repeating the last column and row once where the texture is larger.
-bool texture_upload(int32_t id, const uint8_t* bgra);
+bool TextureUpload(int32_t id, const uint8_t* bgra);
 /// -1 for a null or empty image.
-int32_t texture_from_image(const TBitmap32* image);
+int32_t TextureFromImage(const TBitmap32* image);
 /// A white texture whose alpha is the given w x h bytes (glyph sheets).
-int32_t texture_from_alpha(int32_t w, int32_t h, const uint8_t* alpha);
-void texture_free(int32_t id);
-bool texture_exists(int32_t id);
+int32_t TextureFromAlpha(int32_t w, int32_t h, const uint8_t* alpha);
+void TextureFree(int32_t id);
+bool TextureExists(int32_t id);
 /// Binds the texture for primitives; an invalid id unbinds.
-void texture_set_stage(int32_t id);
-void texture_preload(int32_t id);
-void texture_set_priority(int32_t id, int32_t priority);
+void TextureSetStage(int32_t id);
+void TexturePreload(int32_t id);
+void TextureSetPriority(int32_t id, int32_t priority);
 /// image_w / tex_w and image_h / tex_h; 1 for an invalid id.
-double texture_width_fraction(int32_t id);
-double texture_height_fraction(int32_t id);
+double TextureWidthFraction(int32_t id);
+double TextureHeightFraction(int32_t id);
 /// The size of the stored image (0 for an invalid id).
-int32_t texture_image_width(int32_t id);
-int32_t texture_image_height(int32_t id);
+int32_t TextureImageWidth(int32_t id);
+int32_t TextureImageHeight(int32_t id);
 /// The size the texture was made with (image size rounded up to powers of two).
-int32_t texture_full_width(int32_t id);
-int32_t texture_full_height(int32_t id);
+int32_t TextureFullWidth(int32_t id);
+int32_t TextureFullHeight(int32_t id);
 
 /// Frees the textures of every sprite, background and font of the game and
 /// makes them again from their images.
-void make_resource_textures();
+void MakeResourceTextures();
 
 // --- quads (each does nothing for an invalid texture id)
 
 /// Untinted and opaque, image top-left at (x, y).
-void draw_texture(int32_t id, double x, double y);
-void draw_texture_ext(int32_t id, int32_t colour, double xorig, double yorig, double x, double y,
-                      double xscale, double yscale, double angle_radians, double alpha);
-void draw_texture_part(int32_t id, int32_t colour, double left, double top, double width,
-                       double height, double x, double y, double xscale, double yscale,
-                       double angle_radians, double alpha);
-void draw_texture_general(int32_t id, int32_t c1, int32_t c2, int32_t c3, int32_t c4, double left,
-                          double top, double width, double height, double x, double y,
-                          double xscale, double yscale, double angle_radians, double alpha);
+void DrawTexture(int32_t id, double x, double y);
+void DrawTextureExt(int32_t id, int32_t colour, double xorig, double yorig, double x, double y,
+                    double xscale, double yscale, double angle_radians, double alpha);
+void DrawTexturePart(int32_t id, int32_t colour, double left, double top, double width,
+                     double height, double x, double y, double xscale, double yscale,
+                     double angle_radians, double alpha);
+void DrawTextureGeneral(int32_t id, int32_t c1, int32_t c2, int32_t c3, int32_t c4, double left,
+                        double top, double width, double height, double x, double y, double xscale,
+                        double yscale, double angle_radians, double alpha);
 /// Copies on whole-pixel positions covering the area (area_* in room units).
-void draw_texture_tiled(int32_t id, bool htiled, bool vtiled, int32_t colour, double xorig,
-                        double yorig, double x, double y, double xscale, double yscale,
-                        double area_left, double area_top, double area_width, double area_height,
-                        double alpha);
+void DrawTextureTiled(int32_t id, bool htiled, bool vtiled, int32_t colour, double xorig,
+                      double yorig, double x, double y, double xscale, double yscale,
+                      double area_left, double area_top, double area_width, double area_height,
+                      double alpha);
 
 // --- surfaces
 
-int32_t surface_create(int32_t w, int32_t h);
-void surface_free(int32_t id);
-void surface_free_all();
-bool surface_exists(int32_t id);
+int32_t SurfaceCreate(int32_t w, int32_t h);
+void SurfaceFree(int32_t id);
+void SurfaceFreeAll();
+bool SurfaceExists(int32_t id);
 /// Requested size and texture; -1 for an invalid id.
-int32_t surface_width(int32_t id);
-int32_t surface_height(int32_t id);
-int32_t surface_texture(int32_t id);
-bool surface_set_target(int32_t id);
-bool surface_reset_target();
+int32_t SurfaceWidth(int32_t id);
+int32_t SurfaceHeight(int32_t id);
+int32_t SurfaceTexture(int32_t id);
+bool SurfaceSetTarget(int32_t id);
+bool SurfaceResetTarget();
 /// The surface drawn into now, -1 for the screen.
-int32_t surface_target();
+int32_t SurfaceTarget();
 /// Copies pixels between surfaces, clipping both rectangles.
-void surface_copy_part(int32_t dest, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys,
-                       int32_t ws, int32_t hs);
+void SurfaceCopyPart(int32_t dest, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys,
+                     int32_t ws, int32_t hs);
 
 // --- reading back
 
 /// The rectangle of the render area (limited to it); none when empty.
-std::optional<TBitmap32> grab_screen(int32_t x, int32_t y, int32_t w, int32_t h);
-std::optional<TBitmap32> grab_surface(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);
+std::optional<TBitmap32> GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h);
+std::optional<TBitmap32> GrabSurface(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h);
 /// Writes a grabbed picture: PNG when the name ends in ".png" (any case; all
 /// alpha 0 counts as opaque), else a bitmap file. Failures are swallowed.
-void save_grabbed(std::string_view path, TBitmap32 bmp);
+void SaveGrabbed(std::string_view path, TBitmap32 bmp);
 /// The last presented frame (the render area as shown), for screenshots.
-std::optional<TBitmap32> last_presented_frame();
+std::optional<TBitmap32> LastPresentedFrame();
 
 }  // namespace qr

@@ -45,11 +45,11 @@ struct RDevice {
     GpuTexture bound = ~0u;  ///< the texture last bound; ~0 when unknown
     /// Room rectangle outside which nothing drawn leaves a pixel, with a margin
     /// (every quad is tested against it); unbounded where the transforms in
-    /// force are not the flat view's. Follows set_view and set_viewport.
+    /// force are not the flat view's. Follows SetView and SetViewport.
     double cullLeft = -kNoCull, cullTop = -kNoCull, cullRight = kNoCull, cullBottom = kNoCull;
-    double viewX = 0, viewY = 0, viewW = 0, viewH = 0, viewAngle = 0;  ///< the last set_view
+    double viewX = 0, viewY = 0, viewW = 0, viewH = 0, viewAngle = 0;  ///< the last SetView
     int32_t viewportW = 0, viewportH = 0;
-    bool otherTransforms = false;  ///< set_transforms is in force, not set_view
+    bool otherTransforms = false;  ///< SetTransforms is in force, not SetView
     std::vector<RTexture> textures;
 };
 
@@ -58,14 +58,14 @@ inline RDevice& D() {
     return g_device;
 }
 
-/// The device in use: the recording device before create_device and after
-/// release_device, so drawing never has to test for one.
+/// The device in use: the recording device before CreateDevice and after
+/// ReleaseDevice, so drawing never has to test for one.
 inline Gpu& TheGpu() {
     return *g_device.gpu;
 }
 /// Installs a device made elsewhere (tests); returns the one it replaced.
 std::unique_ptr<Gpu> SwapGpu(std::unique_ptr<Gpu> gpu);
-/// The platform's game window; null before init_window.
+/// The platform's game window; null before InitWindow.
 GameWindow* TheGameWindow();
 
 /// Binds a device texture (0: none), calling the device only for a change.

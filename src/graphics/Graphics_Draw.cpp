@@ -50,7 +50,7 @@ RDrawState& DS() {
 }
 
 GpuVertex Vtx(double x, double y, uint32_t argb) {
-    return {float(x), float(y), float(current_z()), argb, 0, 0};
+    return {float(x), float(y), float(CurrentZ()), argb, 0, 0};
 }
 
 // One buffer, no texture, one draw.
@@ -144,11 +144,11 @@ void Fill(double x1, double y1, double x2, double y2, uint32_t argb, bool outlin
 
 }  // namespace
 
-uint32_t colour_to_argb(int32_t colour, double alpha) {
+uint32_t ColourToArgb(int32_t colour, double alpha) {
     return ArgbOf(colour, alpha);
 }
 
-int32_t merge_colour(int32_t c1, int32_t c2, double amount) {
+int32_t MergeColour(int32_t c1, int32_t c2, double amount) {
     int32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         double a = (c1 >> shift) & 0xFF, b = (c2 >> shift) & 0xFF;
@@ -157,139 +157,139 @@ int32_t merge_colour(int32_t c1, int32_t c2, double amount) {
     return out;
 }
 
-void draw_set_color(int32_t colour) {
+void DrawSetColor(int32_t colour) {
     DS().colour = colour;
     DS().argb = ArgbOf(colour, DS().alpha);
 }
 
-int32_t draw_get_color() {
+int32_t DrawGetColor() {
     return DS().colour & 0xFFFFFF;
 }
 
-void draw_set_alpha(double alpha) {
+void DrawSetAlpha(double alpha) {
     DS().alpha = std::clamp(alpha, 0.0, 1.0);
     DS().argb = ArgbOf(DS().colour, DS().alpha);
 }
 
-double draw_get_alpha() {
+double DrawGetAlpha() {
     return DS().alpha;
 }
-uint32_t draw_argb() {
+uint32_t DrawArgb() {
     return DS().argb;
 }
 
-void draw_set_blend_mode(int32_t mode) {
+void DrawSetBlendMode(int32_t mode) {
     // ORDER bm_normal, bm_add, bm_max, bm_subtract
     constexpr int32_t kFactors[4][2] = {{5, 6}, {5, 2}, {5, 4}, {1, 4}};
     if (mode < 0 || mode > 3) mode = 0;
-    set_blend(kFactors[mode][0], kFactors[mode][1]);
+    SetBlend(kFactors[mode][0], kFactors[mode][1]);
 }
 
-void draw_set_blend_mode_ext(int32_t src, int32_t dst) {
-    set_blend(src, dst);
+void DrawSetBlendModeExt(int32_t src, int32_t dst) {
+    SetBlend(src, dst);
 }
 
-void draw_set_circle_precision(int32_t precision) {
+void DrawSetCirclePrecision(int32_t precision) {
     BuildCircle(DS(), std::clamp(precision, 4, 64) / 4 * 4);
 }
 
-int32_t draw_get_circle_precision() {
+int32_t DrawGetCirclePrecision() {
     return DS().circleSteps;
 }
 
-void draw_clear(int32_t colour) {
-    clear(colour);
+void DrawClear(int32_t colour) {
+    Clear(colour);
 }
-void draw_clear_alpha(int32_t colour, double alpha) {
-    clear_alpha(colour, alpha);
+void DrawClearAlpha(int32_t colour, double alpha) {
+    ClearAlpha(colour, alpha);
 }
 
-void draw_point(double x, double y) {
+void DrawPoint(double x, double y) {
     RShape().Add(x, y, DS().argb).Draw(GPU_POINT_LIST);
 }
 
-void draw_point_color(double x, double y, int32_t c) {
+void DrawPointColor(double x, double y, int32_t c) {
     RShape().Add(x, y, ArgbOf(c, DS().alpha)).Draw(GPU_POINT_LIST);
 }
 
-void draw_line(double x1, double y1, double x2, double y2) {
+void DrawLine(double x1, double y1, double x2, double y2) {
     RShape().Add(x1, y1, DS().argb).Add(x2, y2, DS().argb).Draw(GPU_LINE_LIST);
 }
 
-void draw_line_color(double x1, double y1, double x2, double y2, int32_t c1, int32_t c2) {
+void DrawLineColor(double x1, double y1, double x2, double y2, int32_t c1, int32_t c2) {
     double a = DS().alpha;
     RShape().Add(x1, y1, ArgbOf(c1, a)).Add(x2, y2, ArgbOf(c2, a)).Draw(GPU_LINE_LIST);
 }
 
-void draw_line_width(double x1, double y1, double x2, double y2, double w) {
+void DrawLineWidth(double x1, double y1, double x2, double y2, double w) {
     LineWidth(x1, y1, x2, y2, w, DS().argb, DS().argb);
 }
 
-void draw_line_width_color(double x1, double y1, double x2, double y2, double w, int32_t c1,
-                           int32_t c2) {
+void DrawLineWidthColor(double x1, double y1, double x2, double y2, double w, int32_t c1,
+                        int32_t c2) {
     LineWidth(x1, y1, x2, y2, w, ArgbOf(c1, DS().alpha), ArgbOf(c2, DS().alpha));
 }
 
-void draw_rectangle(double x1, double y1, double x2, double y2, bool outline) {
+void DrawRectangle(double x1, double y1, double x2, double y2, bool outline) {
     Fill(x1, y1, x2, y2, DS().argb, outline);
 }
 
-void draw_rectangle_color(double x1, double y1, double x2, double y2, int32_t c1, int32_t c2,
-                          int32_t c3, int32_t c4, bool outline) {
+void DrawRectangleColor(double x1, double y1, double x2, double y2, int32_t c1, int32_t c2,
+                        int32_t c3, int32_t c4, bool outline) {
     double a = DS().alpha;
     const uint32_t c[4] = {ArgbOf(c1, a), ArgbOf(c2, a), ArgbOf(c3, a), ArgbOf(c4, a)};
     Rectangle(x1, y1, x2, y2, c, outline);
 }
 
-void draw_roundrect(double x1, double y1, double x2, double y2, bool outline) {
+void DrawRoundrect(double x1, double y1, double x2, double y2, bool outline) {
     RoundRect(x1, y1, x2, y2, DS().argb, DS().argb, outline);
 }
 
-void draw_roundrect_color(double x1, double y1, double x2, double y2, int32_t c1, int32_t c2,
-                          bool outline) {
+void DrawRoundrectColor(double x1, double y1, double x2, double y2, int32_t c1, int32_t c2,
+                        bool outline) {
     RoundRect(x1, y1, x2, y2, ArgbOf(c1, DS().alpha), ArgbOf(c2, DS().alpha), outline);
 }
 
-void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
+void DrawTriangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline) {
     uint32_t c = DS().argb;
     Triangle(x1, y1, x2, y2, x3, y3, c, c, c, outline);
 }
 
-void draw_triangle_color(double x1, double y1, double x2, double y2, double x3, double y3,
-                         int32_t c1, int32_t c2, int32_t c3, bool outline) {
+void DrawTriangleColor(double x1, double y1, double x2, double y2, double x3, double y3, int32_t c1,
+                       int32_t c2, int32_t c3, bool outline) {
     double a = DS().alpha;
     Triangle(x1, y1, x2, y2, x3, y3, ArgbOf(c1, a), ArgbOf(c2, a), ArgbOf(c3, a), outline);
 }
 
-void draw_circle(double x, double y, double r, bool outline) {
+void DrawCircle(double x, double y, double r, bool outline) {
     Ellipse(x - r, y - r, x + r, y + r, DS().argb, DS().argb, outline);
 }
 
-void draw_circle_color(double x, double y, double r, int32_t c1, int32_t c2, bool outline) {
+void DrawCircleColor(double x, double y, double r, int32_t c1, int32_t c2, bool outline) {
     Ellipse(x - r, y - r, x + r, y + r, ArgbOf(c1, DS().alpha), ArgbOf(c2, DS().alpha), outline);
 }
 
-void draw_ellipse(double x1, double y1, double x2, double y2, bool outline) {
+void DrawEllipse(double x1, double y1, double x2, double y2, bool outline) {
     Ellipse(x1, y1, x2, y2, DS().argb, DS().argb, outline);
 }
 
-void draw_ellipse_color(double x1, double y1, double x2, double y2, int32_t c1, int32_t c2,
-                        bool outline) {
+void DrawEllipseColor(double x1, double y1, double x2, double y2, int32_t c1, int32_t c2,
+                      bool outline) {
     Ellipse(x1, y1, x2, y2, ArgbOf(c1, DS().alpha), ArgbOf(c2, DS().alpha), outline);
 }
 
-void draw_arrow(double x1, double y1, double x2, double y2, double size) {
+void DrawArrow(double x1, double y1, double x2, double y2, double size) {
     double l = std::hypot(x2 - x1, y2 - y1);
     if (l == 0) return;
     size = std::min(size, l);
     double t = (x2 - x1) * size / l, u = (y2 - y1) * size / l;
-    draw_line(x1, y1, x2, y2);
+    DrawLine(x1, y1, x2, y2);
     uint32_t c = DS().argb;
     Triangle(x2 - t - u / 3, y2 - u + t / 3, x2, y2, x2 - t + u / 3, y2 - u - t / 3, c, c, c,
              false);
 }
 
-void draw_button(double x1, double y1, double x2, double y2, bool up) {
+void DrawButton(double x1, double y1, double x2, double y2, bool up) {
     uint32_t light = ArgbOf(0xFFFFFF, DS().alpha), dark = ArgbOf(0x808080, DS().alpha);
     if (!up) std::swap(light, dark);
     Triangle(x1, y1, x2, y1, x1, y2, light, light, light, false);
@@ -297,9 +297,9 @@ void draw_button(double x1, double y1, double x2, double y2, bool up) {
     Fill(x1 + 2, y1 + 2, x2 - 2, y2 - 2, DS().argb, false);
 }
 
-void draw_healthbar(double x1, double y1, double x2, double y2, double amount, int32_t backcol,
-                    int32_t mincol, int32_t maxcol, int32_t direction, bool showback,
-                    bool showborder) {
+void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, int32_t backcol,
+                   int32_t mincol, int32_t maxcol, int32_t direction, bool showback,
+                   bool showborder) {
     double a = DS().alpha;
     if (showback) {
         Fill(x1, y1, x2, y2, ArgbOf(backcol, a), false);
@@ -318,14 +318,14 @@ void draw_healthbar(double x1, double y1, double x2, double y2, double amount, i
         bx2 = x2;
         by1 = y2 - (y2 - y1) * w;
     }
-    int32_t mid = merge_colour(mincol, maxcol, 0.5);
-    int32_t colour = amount > 50 ? merge_colour(mid, maxcol, (amount - 50) / 50)
-                                 : merge_colour(mincol, mid, amount / 50);
+    int32_t mid = MergeColour(mincol, maxcol, 0.5);
+    int32_t colour = amount > 50 ? MergeColour(mid, maxcol, (amount - 50) / 50)
+                                 : MergeColour(mincol, mid, amount / 50);
     Fill(bx1, by1, bx2, by2, ArgbOf(colour, a), false);
     if (showborder) Fill(bx1, by1, bx2, by2, ArgbOf(0, a), true);
 }
 
-void draw_polyline(const double* xy, int32_t count) {
+void DrawPolyline(const double* xy, int32_t count) {
     for (int32_t start = 0; start + 1 < count; start += 499) {
         RShape shape;
         int32_t end = std::min(count, start + 500);
@@ -336,29 +336,29 @@ void draw_polyline(const double* xy, int32_t count) {
 
 // --- user primitives
 
-void draw_primitive_begin(int32_t kind) {
-    draw_primitive_begin_texture(kind, -1);
+void DrawPrimitiveBegin(int32_t kind) {
+    DrawPrimitiveBeginTexture(kind, -1);
 }
 
-void draw_primitive_begin_texture(int32_t kind, int32_t texture) {
+void DrawPrimitiveBeginTexture(int32_t kind, int32_t texture) {
     DS().primKind = kind;
     DS().primTexture = texture;
     DS().prim.clear();
 }
 
-void draw_vertex(double x, double y) {
-    draw_vertex_texture_color(x, y, 0, 0, DS().colour, DS().alpha);
+void DrawVertex(double x, double y) {
+    DrawVertexTextureColor(x, y, 0, 0, DS().colour, DS().alpha);
 }
 
-void draw_vertex_color(double x, double y, int32_t c, double alpha) {
-    draw_vertex_texture_color(x, y, 0, 0, c, alpha);
+void DrawVertexColor(double x, double y, int32_t c, double alpha) {
+    DrawVertexTextureColor(x, y, 0, 0, c, alpha);
 }
 
-void draw_vertex_texture(double x, double y, double u, double v) {
-    draw_vertex_texture_color(x, y, u, v, DS().colour, DS().alpha);
+void DrawVertexTexture(double x, double y, double u, double v) {
+    DrawVertexTextureColor(x, y, u, v, DS().colour, DS().alpha);
 }
 
-void draw_vertex_texture_color(double x, double y, double u, double v, int32_t c, double alpha) {
+void DrawVertexTextureColor(double x, double y, double u, double v, int32_t c, double alpha) {
     auto& prim = DS().prim;
     if (int32_t(prim.size()) >= kMaxPrimitiveVertices) return;
     GpuVertex vtx = Vtx(x, y, ArgbOf(c, alpha));
@@ -367,11 +367,11 @@ void draw_vertex_texture_color(double x, double y, double u, double v, int32_t c
     prim.push_back(vtx);
 }
 
-void draw_primitive_end() {
+void DrawPrimitiveEnd() {
     RDrawState& s = DS();
     if (s.primKind < 1 || s.primKind > 6) return;
     ApplyStates();
-    texture_set_stage(s.primTexture);
+    TextureSetStage(s.primTexture);
     TheGpu().Draw(EGpuPrimitive(s.primKind), s.prim.data(), int32_t(s.prim.size()));
     BindTexture(0);
 }

@@ -44,47 +44,47 @@ struct RTextStyle {
 void DrawGlyph(const CFont& font, unsigned char ch, double px, double py, const RTextStyle& st,
                double from, double to) {
     const RGlyph& g = font.glyphs[ch];
-    int32_t colour = draw_get_color();
-    double alpha = st.gradient ? st.alpha : draw_get_alpha();
+    int32_t colour = DrawGetColor();
+    double alpha = st.gradient ? st.alpha : DrawGetAlpha();
     int32_t corners[4] = {colour, colour, colour, colour};
     if (st.gradient) {
-        corners[0] = merge_colour(st.c[0], st.c[1], from);
-        corners[1] = merge_colour(st.c[0], st.c[1], to);
-        corners[2] = merge_colour(st.c[3], st.c[2], to);
-        corners[3] = merge_colour(st.c[3], st.c[2], from);
+        corners[0] = MergeColour(st.c[0], st.c[1], from);
+        corners[1] = MergeColour(st.c[0], st.c[1], to);
+        corners[2] = MergeColour(st.c[3], st.c[2], to);
+        corners[3] = MergeColour(st.c[3], st.c[2], from);
     }
-    int32_t sprite = font_sprite(font);
+    int32_t sprite = FontSprite(font);
     if (sprite >= 0) {
         const CSprite* spr = Game().sprites.Get(sprite);
         if (!spr) return;
         if (!st.gradient) {
-            draw_sprite_ext(*spr, ch - font.first, px, py, st.xscale, st.yscale,
-                            st.angle * 180 / std::numbers::pi, colour, alpha);
+            DrawSpriteExt(*spr, ch - font.first, px, py, st.xscale, st.yscale,
+                          st.angle * 180 / std::numbers::pi, colour, alpha);
             return;
         }
-        int32_t tex = sprite_texture(*spr, ch - font.first);
-        draw_texture_general(tex, corners[0], corners[1], corners[2], corners[3], 0, 0,
-                             texture_image_width(tex), texture_image_height(tex), px, py, st.xscale,
-                             st.yscale, st.angle, alpha);
+        int32_t tex = SpriteTexture(*spr, ch - font.first);
+        DrawTextureGeneral(tex, corners[0], corners[1], corners[2], corners[3], 0, 0,
+                           TextureImageWidth(tex), TextureImageHeight(tex), px, py, st.xscale,
+                           st.yscale, st.angle, alpha);
         return;
     }
     if (st.gradient) {
-        draw_texture_general(font.textureId, corners[0], corners[1], corners[2], corners[3], g.x,
-                             g.y, g.width, g.height, px, py, st.xscale, st.yscale, st.angle, alpha);
+        DrawTextureGeneral(font.textureId, corners[0], corners[1], corners[2], corners[3], g.x, g.y,
+                           g.width, g.height, px, py, st.xscale, st.yscale, st.angle, alpha);
     } else {
-        draw_texture_part(font.textureId, colour, g.x, g.y, g.width, g.height, px, py, st.xscale,
-                          st.yscale, st.angle, alpha);
+        DrawTexturePart(font.textureId, colour, g.x, g.y, g.width, g.height, px, py, st.xscale,
+                        st.yscale, st.angle, alpha);
     }
 }
 
 // One line from (x, y) along the text's direction.
 void DrawLine(const CFont& font, std::string_view line, double x, double y, const RTextStyle& st) {
     double c = std::cos(st.angle), s = std::sin(st.angle);
-    double width = string_line_width(font, line);
+    double width = StringLineWidth(font, line);
     double pen = 0;
     for (char ch : line) {
         auto u = static_cast<unsigned char>(ch);
-        int32_t advance = char_advance(font, u);
+        int32_t advance = CharAdvance(font, u);
         if (u >= font.first && u <= font.last) {
             double along = (pen + font.glyphs[u].offset) * st.xscale;
             DrawGlyph(font, u, x + along * c, y - along * s, st, pen / width,
@@ -101,15 +101,15 @@ int32_t LineStart(int32_t x, int32_t width) {
 
 void DrawText(double x, double y, std::string_view text, int32_t sep, int32_t w,
               const RTextStyle& st, bool transformed) {
-    const CFont& font = current_font();
-    std::vector<std::string> lines = split_lines(font, text_line_breaks(text), w);
-    if (sep == -1) sep = font_height(font);
+    const CFont& font = CurrentFont();
+    std::vector<std::string> lines = SplitLines(font, TextLineBreaks(text), w);
+    if (sep == -1) sep = FontHeight(font);
     auto n = int32_t(lines.size());
     if (!transformed) {
         if (T().valign == 1) y -= (n * sep) / 2;
         if (T().valign == 2) y -= n * sep;
         for (const std::string& line : lines) {
-            DrawLine(font, line, x + LineStart(0, string_line_width(font, line)), y, st);
+            DrawLine(font, line, x + LineStart(0, StringLineWidth(font, line)), y, st);
             y += sep;
         }
         return;
@@ -125,7 +125,7 @@ void DrawText(double x, double y, std::string_view text, int32_t sep, int32_t w,
     }
     for (int32_t k = 0; k < n; ++k) {
         double lx = x + k * sep * st.yscale * s, ly = y + k * sep * st.yscale * c;
-        double width = string_line_width(font, lines[size_t(k)]) * st.xscale;
+        double width = StringLineWidth(font, lines[size_t(k)]) * st.xscale;
         double back = T().halign == 1 ? width / 2 : T().halign == 2 ? width : 0;
         DrawLine(font, lines[size_t(k)], lx - back * c, ly + back * s, st);
     }
@@ -157,15 +157,15 @@ std::string_view FirstWord(std::string_view rest) {
 
 }  // namespace
 
-void font_make_texture(CFont& font) {
-    texture_free(font.textureId);
+void FontMakeTexture(CFont& font) {
+    TextureFree(font.textureId);
     font.textureId = -1;
-    if (font_sprite(font) >= 0 || font.atlasWidth < 1 || font.atlasHeight < 1) return;
-    font.textureId = texture_from_alpha(font.atlasWidth, font.atlasHeight, font.atlas.data());
+    if (FontSprite(font) >= 0 || font.atlasWidth < 1 || font.atlasHeight < 1) return;
+    font.textureId = TextureFromAlpha(font.atlasWidth, font.atlasHeight, font.atlas.data());
 }
 
-void font_from_sprite(CFont& font, const CSprite& spr, int32_t sprite, int32_t first,
-                      bool proportional, int32_t separation) {
+void FontFromSprite(CFont& font, const CSprite& spr, int32_t sprite, int32_t first,
+                    bool proportional, int32_t separation) {
     font.fontName.clear();
     font.glyphs = {};
     font.first = std::clamp(first, 0, 255);
@@ -193,39 +193,39 @@ void font_from_sprite(CFont& font, const CSprite& spr, int32_t sprite, int32_t f
         font.glyphs[size_t(c)].height = spr.Height();
     }
     T().spriteFonts[&font] = sprite;
-    texture_free(font.textureId);
+    TextureFree(font.textureId);
     font.textureId = -1;
 }
 
-int32_t font_sprite(const CFont& font) {
+int32_t FontSprite(const CFont& font) {
     auto it = T().spriteFonts.find(&font);
     return it == T().spriteFonts.end() ? -1 : it->second;
 }
 
-void font_forget(CFont& font) {
+void FontForget(CFont& font) {
     T().spriteFonts.erase(&font);
-    texture_free(font.textureId);
+    TextureFree(font.textureId);
     font.textureId = -1;
 }
 
-int32_t char_advance(const CFont& font, unsigned char c) {
+int32_t CharAdvance(const CFont& font, unsigned char c) {
     if (c >= font.first && c <= font.last) return font.glyphs[c].shift;
     if (font.first >= 33 || font.last < 32)
         return font.glyphs[size_t(std::clamp(font.first, 0, 255))].shift;
     return font.glyphs[32].shift;
 }
 
-int32_t string_line_width(const CFont& font, std::string_view line) {
+int32_t StringLineWidth(const CFont& font, std::string_view line) {
     int32_t w = 0;
-    for (char c : line) w += char_advance(font, static_cast<unsigned char>(c));
+    for (char c : line) w += CharAdvance(font, static_cast<unsigned char>(c));
     return w;
 }
 
-int32_t font_height(const CFont& font) {
+int32_t FontHeight(const CFont& font) {
     return font.glyphs[size_t(std::clamp(font.first, 0, 255))].height;
 }
 
-const CFont& current_font() {
+const CFont& CurrentFont() {
     if (const CFont* f = Game().fonts.Get(T().font)) return *f;
     if (!T().defaultFont) {
         auto f = std::make_unique<CFont>();
@@ -233,19 +233,19 @@ const CFont& current_font() {
         f->size = 12;
         f->first = 32;
         f->last = 127;
-        font_build_from_system(*f);
+        FontBuildFromSystem(*f);
         T().defaultFont = std::move(f);
         T().defaultFontDevice = -1;
     }
-    if (T().defaultFontDevice != device_generation()) {  // a new device since it was made
+    if (T().defaultFontDevice != DeviceGeneration()) {  // a new device since it was made
         T().defaultFont->textureId = -1;
-        font_make_texture(*T().defaultFont);
-        T().defaultFontDevice = device_generation();
+        FontMakeTexture(*T().defaultFont);
+        T().defaultFontDevice = DeviceGeneration();
     }
     return *T().defaultFont;
 }
 
-std::string text_line_breaks(std::string_view text) {
+std::string TextLineBreaks(std::string_view text) {
     std::string hashes;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '#')
@@ -265,7 +265,7 @@ std::string text_line_breaks(std::string_view text) {
     return out;
 }
 
-std::vector<std::string> split_lines(const CFont& font, std::string_view text, int32_t max_width) {
+std::vector<std::string> SplitLines(const CFont& font, std::string_view text, int32_t max_width) {
     std::vector<std::string> out;
     size_t start = 0;
     while (start < text.size()) {
@@ -280,10 +280,10 @@ std::vector<std::string> split_lines(const CFont& font, std::string_view text, i
         while (!rest.empty()) {
             std::string line(FirstWord(rest));
             rest.remove_prefix(line.size());
-            int32_t width = string_line_width(font, line);
+            int32_t width = StringLineWidth(font, line);
             while (width < max_width && !rest.empty()) {
                 std::string_view word = FirstWord(rest);
-                int32_t ww = string_line_width(font, word);
+                int32_t ww = StringLineWidth(font, word);
                 if (width + ww > max_width) break;
                 line += word;
                 width += ww;
@@ -295,53 +295,53 @@ std::vector<std::string> split_lines(const CFont& font, std::string_view text, i
     return out;
 }
 
-void draw_set_font(int32_t font) {
+void DrawSetFont(int32_t font) {
     T().font = Game().fonts.Get(font) ? font : -1;
 }
-int32_t draw_get_font() {
+int32_t DrawGetFont() {
     return T().font;
 }
-void draw_set_halign(int32_t align) {
+void DrawSetHalign(int32_t align) {
     T().halign = align >= 0 && align <= 2 ? align : 0;
 }
-void draw_set_valign(int32_t align) {
+void DrawSetValign(int32_t align) {
     T().valign = align >= 0 && align <= 2 ? align : 0;
 }
 
-int32_t string_width_ext(std::string_view text, int32_t sep, int32_t w) {
-    const CFont& font = current_font();
+int32_t StringWidthExt(std::string_view text, int32_t sep, int32_t w) {
+    const CFont& font = CurrentFont();
     int32_t widest = 1;
-    for (const std::string& line : split_lines(font, text_line_breaks(text), w)) {
-        widest = std::max(widest, string_line_width(font, line));
+    for (const std::string& line : SplitLines(font, TextLineBreaks(text), w)) {
+        widest = std::max(widest, StringLineWidth(font, line));
     }
     return widest;
 }
 
-int32_t string_height_ext(std::string_view text, int32_t sep, int32_t w) {
-    const CFont& font = current_font();
-    auto n = int32_t(split_lines(font, text_line_breaks(text), w).size());
+int32_t StringHeightExt(std::string_view text, int32_t sep, int32_t w) {
+    const CFont& font = CurrentFont();
+    auto n = int32_t(SplitLines(font, TextLineBreaks(text), w).size());
     if (n == 0) return 1;
-    if (sep == -1) sep = font_height(font);
-    return font_height(font) + sep * (n - 1);
+    if (sep == -1) sep = FontHeight(font);
+    return FontHeight(font) + sep * (n - 1);
 }
 
-void draw_text_ext(double x, double y, std::string_view text, int32_t sep, int32_t w) {
+void DrawTextExt(double x, double y, std::string_view text, int32_t sep, int32_t w) {
     DrawText(x, y, text, sep, w, RTextStyle{}, false);
 }
 
-void draw_text_ext_transformed(double x, double y, std::string_view text, int32_t sep, int32_t w,
-                               double xscale, double yscale, double angle) {
+void DrawTextExtTransformed(double x, double y, std::string_view text, int32_t sep, int32_t w,
+                            double xscale, double yscale, double angle) {
     DrawText(x, y, text, sep, w, Turned(xscale, yscale, angle), true);
 }
 
-void draw_text_ext_color(double x, double y, std::string_view text, int32_t sep, int32_t w,
-                         int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha) {
+void DrawTextExtColor(double x, double y, std::string_view text, int32_t sep, int32_t w, int32_t c1,
+                      int32_t c2, int32_t c3, int32_t c4, double alpha) {
     DrawText(x, y, text, sep, w, Shaded(RTextStyle{}, c1, c2, c3, c4, alpha), false);
 }
 
-void draw_text_ext_transformed_color(double x, double y, std::string_view text, int32_t sep,
-                                     int32_t w, double xscale, double yscale, double angle,
-                                     int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha) {
+void DrawTextExtTransformedColor(double x, double y, std::string_view text, int32_t sep, int32_t w,
+                                 double xscale, double yscale, double angle, int32_t c1, int32_t c2,
+                                 int32_t c3, int32_t c4, double alpha) {
     RTextStyle st = Shaded(Turned(xscale, yscale, angle), c1, c2, c3, c4, alpha);
     DrawText(x, y, text, sep, w, st, true);
 }

@@ -19,49 +19,49 @@ class CFont;
 class CSprite;
 
 /// Makes the font's texture from its sheet (freeing any old one).
-void font_make_texture(CFont& font);
+void FontMakeTexture(CFont& font);
 /// Fills the tables for a font drawn with the sub-images of sprite `sprite`,
 /// the first of them showing character `first`.
-void font_from_sprite(CFont& font, const CSprite& spr, int32_t sprite, int32_t first,
-                      bool proportional, int32_t separation);
+void FontFromSprite(CFont& font, const CSprite& spr, int32_t sprite, int32_t first,
+                    bool proportional, int32_t separation);
 /// The sprite of a sprite font, -1 for a sheet font.
-int32_t font_sprite(const CFont& font);
+int32_t FontSprite(const CFont& font);
 /// Frees what the graphics layer holds for a font that is deleted.
-void font_forget(CFont& font);
+void FontForget(CFont& font);
 
-int32_t char_advance(const CFont& font, unsigned char c);
-int32_t string_line_width(const CFont& font, std::string_view line);
-int32_t font_height(const CFont& font);
+int32_t CharAdvance(const CFont& font, unsigned char c);
+int32_t StringLineWidth(const CFont& font, std::string_view line);
+int32_t FontHeight(const CFont& font);
 /// The font of the current index if it exists, else the default font (Arial,
 /// 12 points, characters 32 to 127), built the first time it is needed.
-const CFont& current_font();
+const CFont& CurrentFont();
 
 /// "#" and line ends turned into CR, "\#" into "#".
-std::string text_line_breaks(std::string_view text);
+std::string TextLineBreaks(std::string_view text);
 /// The lines to draw: cut at CR, each wrapped at max_width (< 0: no wrapping)
 /// between words; a word keeps its trailing space or hyphen.
-std::vector<std::string> split_lines(const CFont& font, std::string_view text, int32_t max_width);
+std::vector<std::string> SplitLines(const CFont& font, std::string_view text, int32_t max_width);
 
-void draw_set_font(int32_t font);
-int32_t draw_get_font();
+void DrawSetFont(int32_t font);
+int32_t DrawGetFont();
 /// 0 left, 1 centre, 2 right (top, middle, bottom); anything else is 0.
-void draw_set_halign(int32_t align);
-void draw_set_valign(int32_t align);
+void DrawSetHalign(int32_t align);
+void DrawSetValign(int32_t align);
 
 /// sep -1: the font height; w -1: no wrapping. Both measure at least 1.
-int32_t string_width_ext(std::string_view text, int32_t sep, int32_t w);
-int32_t string_height_ext(std::string_view text, int32_t sep, int32_t w);
+int32_t StringWidthExt(std::string_view text, int32_t sep, int32_t w);
+int32_t StringHeightExt(std::string_view text, int32_t sep, int32_t w);
 
 /// In the current colour and alpha.
-void draw_text_ext(double x, double y, std::string_view text, int32_t sep, int32_t w);
+void DrawTextExt(double x, double y, std::string_view text, int32_t sep, int32_t w);
 /// Scaled and turned by `angle` degrees about (x, y).
-void draw_text_ext_transformed(double x, double y, std::string_view text, int32_t sep, int32_t w,
-                               double xscale, double yscale, double angle);
+void DrawTextExtTransformed(double x, double y, std::string_view text, int32_t sep, int32_t w,
+                            double xscale, double yscale, double angle);
 /// A colour gradient: c1 top-left, c2 top-right, c3 bottom-right, c4 bottom-left.
-void draw_text_ext_color(double x, double y, std::string_view text, int32_t sep, int32_t w,
-                         int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha);
-void draw_text_ext_transformed_color(double x, double y, std::string_view text, int32_t sep,
-                                     int32_t w, double xscale, double yscale, double angle,
-                                     int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha);
+void DrawTextExtColor(double x, double y, std::string_view text, int32_t sep, int32_t w, int32_t c1,
+                      int32_t c2, int32_t c3, int32_t c4, double alpha);
+void DrawTextExtTransformedColor(double x, double y, std::string_view text, int32_t sep, int32_t w,
+                                 double xscale, double yscale, double angle, int32_t c1, int32_t c2,
+                                 int32_t c3, int32_t c4, double alpha);
 
 }  // namespace qr

@@ -15,7 +15,7 @@ uint8_t* Px(TBitmap32& image, int32_t x, int32_t y) {
 
 }  // namespace
 
-void make_corner_transparent(TBitmap32& image, int32_t tolerance) {
+void MakeCornerTransparent(TBitmap32& image, int32_t tolerance) {
     if (image.width < 1 || image.height < 1) return;
     const uint8_t* c = Px(image, 0, image.height - 1);
     const uint8_t ref[3] = {c[0], c[1], c[2]};
@@ -30,7 +30,7 @@ void make_corner_transparent(TBitmap32& image, int32_t tolerance) {
     }
 }
 
-void smooth_edges(TBitmap32& image) {
+void SmoothEdges(TBitmap32& image) {
     for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
             if (Px(image, x, y)[3] != 0) continue;
@@ -45,7 +45,7 @@ void smooth_edges(TBitmap32& image) {
     }
 }
 
-void fill_transparent_colours(TBitmap32& image) {
+void FillTransparentColours(TBitmap32& image) {
     const int32_t dx[4] = {-1, 1, 0, 0}, dy[4] = {0, 0, -1, 1};
     for (int32_t y = 0; y < image.height; ++y) {
         for (int32_t x = 0; x < image.width; ++x) {
@@ -63,7 +63,7 @@ void fill_transparent_colours(TBitmap32& image) {
     }
 }
 
-void alpha_from_image(TBitmap32& image, const TBitmap32& other) {
+void AlphaFromImage(TBitmap32& image, const TBitmap32& other) {
     int32_t w = std::min(image.width, other.width), h = std::min(image.height, other.height);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
@@ -74,10 +74,10 @@ void alpha_from_image(TBitmap32& image, const TBitmap32& other) {
     }
 }
 
-void prepare_image(TBitmap32& image, bool transparent, bool smooth) {
-    if (transparent) make_corner_transparent(image, 0);
-    if (smooth) smooth_edges(image);
-    if (transparent) fill_transparent_colours(image);
+void PrepareImage(TBitmap32& image, bool transparent, bool smooth) {
+    if (transparent) MakeCornerTransparent(image, 0);
+    if (smooth) SmoothEdges(image);
+    if (transparent) FillTransparentColours(image);
 }
 
 }  // namespace qr

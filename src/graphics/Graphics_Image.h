@@ -11,17 +11,17 @@ namespace qr {
 
 /// Pixels within `tolerance` of the bottom-left pixel in red, green and blue
 /// get alpha 0 (their colour is kept).
-void make_corner_transparent(TBitmap32& image, int32_t tolerance);
+void MakeCornerTransparent(TBitmap32& image, int32_t tolerance);
 /// Around each transparent pixel, the 3 x 3 neighbours with alpha 32 or more
 /// lose 32 (a pixel made transparent earlier in the scan counts).
-void smooth_edges(TBitmap32& image);
+void SmoothEdges(TBitmap32& image);
 /// Transparent pixels take the colour of their first opaque neighbour (left,
 /// right, above, below) and stay transparent, so filtering mixes no black in.
-void fill_transparent_colours(TBitmap32& image);
+void FillTransparentColours(TBitmap32& image);
 /// Over the area both cover: alpha := alpha x (red + green + blue of other) div 765.
-void alpha_from_image(TBitmap32& image, const TBitmap32& other);
+void AlphaFromImage(TBitmap32& image, const TBitmap32& other);
 /// The sequence the resource functions ask for: the corner colour made
 /// transparent, the edges smoothed, the transparent colours filled.
-void prepare_image(TBitmap32& image, bool transparent, bool smooth);
+void PrepareImage(TBitmap32& image, bool transparent, bool smooth);
 
 }  // namespace qr

@@ -81,15 +81,15 @@ double FirstTile(double pos, int64_t size, bool tiled, double areaStart) {
 
 }  // namespace
 
-void draw_texture(int32_t id, double x, double y) {
+void DrawTexture(int32_t id, double x, double y) {
     const RTexture* t = TextureRecord(id);
     if (!t) return;
     RQuad q = Corners(x, y, -0.5, -0.5, t->imageW - 0.5, t->imageH - 0.5, 0);
     EmitOne(*t, q, 0, 0, double(t->imageW) / t->texW, double(t->imageH) / t->texH, 0xFFFFFFFFu);
 }
 
-void draw_texture_ext(int32_t id, int32_t colour, double xorig, double yorig, double x, double y,
-                      double xscale, double yscale, double angle_radians, double alpha) {
+void DrawTextureExt(int32_t id, int32_t colour, double xorig, double yorig, double x, double y,
+                    double xscale, double yscale, double angle_radians, double alpha) {
     const RTexture* t = TextureRecord(id);
     if (!t) return;
     double dx1 = -xscale * xorig - 0.5, dy1 = -yscale * yorig - 0.5;
@@ -99,9 +99,9 @@ void draw_texture_ext(int32_t id, int32_t colour, double xorig, double yorig, do
             double(t->imageH) / t->texH, ArgbOf(colour, alpha));
 }
 
-void draw_texture_part(int32_t id, int32_t colour, double left, double top, double width,
-                       double height, double x, double y, double xscale, double yscale,
-                       double angle_radians, double alpha) {
+void DrawTexturePart(int32_t id, int32_t colour, double left, double top, double width,
+                     double height, double x, double y, double xscale, double yscale,
+                     double angle_radians, double alpha) {
     const RTexture* t = TextureRecord(id);
     if (!t) return;
     double dx2 = xscale * width - 0.5, dy2 = yscale * height - 0.5;
@@ -110,9 +110,9 @@ void draw_texture_part(int32_t id, int32_t colour, double left, double top, doub
             (left + width) / t->texW, (top + height) / t->texH, ArgbOf(colour, alpha));
 }
 
-void draw_texture_general(int32_t id, int32_t c1, int32_t c2, int32_t c3, int32_t c4, double left,
-                          double top, double width, double height, double x, double y,
-                          double xscale, double yscale, double angle_radians, double alpha) {
+void DrawTextureGeneral(int32_t id, int32_t c1, int32_t c2, int32_t c3, int32_t c4, double left,
+                        double top, double width, double height, double x, double y, double xscale,
+                        double yscale, double angle_radians, double alpha) {
     const RTexture* t = TextureRecord(id);
     if (!t) return;
     if (Culled(x, y, -0.5, -0.5, xscale * width - 0.5, yscale * height - 0.5)) return;
@@ -123,10 +123,10 @@ void draw_texture_general(int32_t id, int32_t c1, int32_t c2, int32_t c3, int32_
          colours);
 }
 
-void draw_texture_tiled(int32_t id, bool htiled, bool vtiled, int32_t colour, double xorig,
-                        double yorig, double x, double y, double xscale, double yscale,
-                        double area_left, double area_top, double area_width, double area_height,
-                        double alpha) {
+void DrawTextureTiled(int32_t id, bool htiled, bool vtiled, int32_t colour, double xorig,
+                      double yorig, double x, double y, double xscale, double yscale,
+                      double area_left, double area_top, double area_width, double area_height,
+                      double alpha) {
     const RTexture* t = TextureRecord(id);
     if (!t) return;
     int64_t tw = RealToInt64(t->imageW * xscale), th = RealToInt64(t->imageH * yscale);

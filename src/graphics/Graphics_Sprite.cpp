@@ -29,111 +29,110 @@ bool Stretchable(double w, double h, int32_t width, int32_t height) {
 
 }  // namespace
 
-int32_t sprite_texture(const CSprite& spr, int32_t subimg) {
+int32_t SpriteTexture(const CSprite& spr, int32_t subimg) {
     return SubTexture(spr, subimg);
 }
 
-void draw_sprite(const CSprite& spr, int32_t subimg, double x, double y) {
-    draw_texture(SubTexture(spr, subimg), x - spr.xorig, y - spr.yorig);
+void DrawSprite(const CSprite& spr, int32_t subimg, double x, double y) {
+    DrawTexture(SubTexture(spr, subimg), x - spr.xorig, y - spr.yorig);
 }
 
-void draw_sprite_ext(const CSprite& spr, int32_t subimg, double x, double y, double xscale,
-                     double yscale, double rot, int32_t colour, double alpha) {
-    draw_texture_ext(SubTexture(spr, subimg), colour, spr.xorig, spr.yorig, x, y, xscale, yscale,
-                     rot * kRadians, alpha);
+void DrawSpriteExt(const CSprite& spr, int32_t subimg, double x, double y, double xscale,
+                   double yscale, double rot, int32_t colour, double alpha) {
+    DrawTextureExt(SubTexture(spr, subimg), colour, spr.xorig, spr.yorig, x, y, xscale, yscale,
+                   rot * kRadians, alpha);
 }
 
-void draw_sprite_stretched(const CSprite& spr, int32_t subimg, double x, double y, double w,
-                           double h) {
-    draw_sprite_stretched_ext(spr, subimg, x, y, w, h, 0xFFFFFF, 1);
+void DrawSpriteStretched(const CSprite& spr, int32_t subimg, double x, double y, double w,
+                         double h) {
+    DrawSpriteStretchedExt(spr, subimg, x, y, w, h, 0xFFFFFF, 1);
 }
 
-void draw_sprite_stretched_ext(const CSprite& spr, int32_t subimg, double x, double y, double w,
-                               double h, int32_t colour, double alpha) {
+void DrawSpriteStretchedExt(const CSprite& spr, int32_t subimg, double x, double y, double w,
+                            double h, int32_t colour, double alpha) {
     if (spr.images.empty() || !Stretchable(w, h, spr.Width(), spr.Height())) return;
-    draw_texture_ext(SubTexture(spr, subimg), colour, 0, 0, x, y, w / spr.Width(), h / spr.Height(),
-                     0, alpha);
+    DrawTextureExt(SubTexture(spr, subimg), colour, 0, 0, x, y, w / spr.Width(), h / spr.Height(),
+                   0, alpha);
 }
 
-void draw_sprite_part(const CSprite& spr, int32_t subimg, double left, double top, double w,
-                      double h, double x, double y) {
-    draw_sprite_part_ext(spr, subimg, left, top, w, h, x, y, 1, 1, 0xFFFFFF, 1);
+void DrawSpritePart(const CSprite& spr, int32_t subimg, double left, double top, double w, double h,
+                    double x, double y) {
+    DrawSpritePartExt(spr, subimg, left, top, w, h, x, y, 1, 1, 0xFFFFFF, 1);
 }
 
-void draw_sprite_part_ext(const CSprite& spr, int32_t subimg, double left, double top, double w,
-                          double h, double x, double y, double xscale, double yscale,
-                          int32_t colour, double alpha) {
-    draw_texture_part(SubTexture(spr, subimg), colour, left, top, w, h, x, y, xscale, yscale, 0,
-                      alpha);
+void DrawSpritePartExt(const CSprite& spr, int32_t subimg, double left, double top, double w,
+                       double h, double x, double y, double xscale, double yscale, int32_t colour,
+                       double alpha) {
+    DrawTexturePart(SubTexture(spr, subimg), colour, left, top, w, h, x, y, xscale, yscale, 0,
+                    alpha);
 }
 
-void draw_sprite_general(const CSprite& spr, int32_t subimg, double left, double top, double w,
-                         double h, double x, double y, double xscale, double yscale, double rot,
-                         int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha) {
-    draw_texture_general(SubTexture(spr, subimg), c1, c2, c3, c4, left, top, w, h, x, y, xscale,
-                         yscale, rot * kRadians, alpha);
+void DrawSpriteGeneral(const CSprite& spr, int32_t subimg, double left, double top, double w,
+                       double h, double x, double y, double xscale, double yscale, double rot,
+                       int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha) {
+    DrawTextureGeneral(SubTexture(spr, subimg), c1, c2, c3, c4, left, top, w, h, x, y, xscale,
+                       yscale, rot * kRadians, alpha);
 }
 
-void draw_sprite_tiled(const CSprite& spr, int32_t subimg, double x, double y, double room_w,
-                       double room_h) {
-    draw_sprite_tiled_ext(spr, subimg, x, y, 1, 1, 0xFFFFFF, 1, room_w, room_h);
+void DrawSpriteTiled(const CSprite& spr, int32_t subimg, double x, double y, double room_w,
+                     double room_h) {
+    DrawSpriteTiledExt(spr, subimg, x, y, 1, 1, 0xFFFFFF, 1, room_w, room_h);
 }
 
-void draw_sprite_tiled_ext(const CSprite& spr, int32_t subimg, double x, double y, double xscale,
-                           double yscale, int32_t colour, double alpha, double room_w,
-                           double room_h) {
-    draw_texture_tiled(SubTexture(spr, subimg), true, true, colour, spr.xorig, spr.yorig, x, y,
-                       xscale, yscale, 0, 0, room_w, room_h, alpha);
+void DrawSpriteTiledExt(const CSprite& spr, int32_t subimg, double x, double y, double xscale,
+                        double yscale, int32_t colour, double alpha, double room_w, double room_h) {
+    DrawTextureTiled(SubTexture(spr, subimg), true, true, colour, spr.xorig, spr.yorig, x, y,
+                     xscale, yscale, 0, 0, room_w, room_h, alpha);
 }
 
-void draw_background(const CBackground& back, double x, double y) {
-    draw_texture(back.textureId, x, y);
+void DrawBackground(const CBackground& back, double x, double y) {
+    DrawTexture(back.textureId, x, y);
 }
 
-void draw_background_ext(const CBackground& back, double x, double y, double xscale, double yscale,
-                         double rot, int32_t colour, double alpha) {
-    draw_texture_ext(back.textureId, colour, 0, 0, x, y, xscale, yscale, rot * kRadians, alpha);
+void DrawBackgroundExt(const CBackground& back, double x, double y, double xscale, double yscale,
+                       double rot, int32_t colour, double alpha) {
+    DrawTextureExt(back.textureId, colour, 0, 0, x, y, xscale, yscale, rot * kRadians, alpha);
 }
 
-void draw_background_stretched(const CBackground& back, double x, double y, double w, double h) {
-    draw_background_stretched_ext(back, x, y, w, h, 0xFFFFFF, 1);
+void DrawBackgroundStretched(const CBackground& back, double x, double y, double w, double h) {
+    DrawBackgroundStretchedExt(back, x, y, w, h, 0xFFFFFF, 1);
 }
 
-void draw_background_stretched_ext(const CBackground& back, double x, double y, double w, double h,
-                                   int32_t colour, double alpha) {
+void DrawBackgroundStretchedExt(const CBackground& back, double x, double y, double w, double h,
+                                int32_t colour, double alpha) {
     if (!Stretchable(w, h, back.Width(), back.Height())) return;
-    draw_texture_ext(back.textureId, colour, 0, 0, x, y, w / back.Width(), h / back.Height(), 0,
-                     alpha);
+    DrawTextureExt(back.textureId, colour, 0, 0, x, y, w / back.Width(), h / back.Height(), 0,
+                   alpha);
 }
 
-void draw_background_part(const CBackground& back, double left, double top, double w, double h,
-                          double x, double y) {
-    draw_background_part_ext(back, left, top, w, h, x, y, 1, 1, 0xFFFFFF, 1);
+void DrawBackgroundPart(const CBackground& back, double left, double top, double w, double h,
+                        double x, double y) {
+    DrawBackgroundPartExt(back, left, top, w, h, x, y, 1, 1, 0xFFFFFF, 1);
 }
 
-void draw_background_part_ext(const CBackground& back, double left, double top, double w, double h,
-                              double x, double y, double xscale, double yscale, int32_t colour,
-                              double alpha) {
-    draw_texture_part(back.textureId, colour, left, top, w, h, x, y, xscale, yscale, 0, alpha);
+void DrawBackgroundPartExt(const CBackground& back, double left, double top, double w, double h,
+                           double x, double y, double xscale, double yscale, int32_t colour,
+                           double alpha) {
+    DrawTexturePart(back.textureId, colour, left, top, w, h, x, y, xscale, yscale, 0, alpha);
 }
 
-void draw_background_general(const CBackground& back, double left, double top, double w, double h,
-                             double x, double y, double xscale, double yscale, double rot,
-                             int32_t c1, int32_t c2, int32_t c3, int32_t c4, double alpha) {
-    draw_texture_general(back.textureId, c1, c2, c3, c4, left, top, w, h, x, y, xscale, yscale,
-                         rot * kRadians, alpha);
+void DrawBackgroundGeneral(const CBackground& back, double left, double top, double w, double h,
+                           double x, double y, double xscale, double yscale, double rot, int32_t c1,
+                           int32_t c2, int32_t c3, int32_t c4, double alpha) {
+    DrawTextureGeneral(back.textureId, c1, c2, c3, c4, left, top, w, h, x, y, xscale, yscale,
+                       rot * kRadians, alpha);
 }
 
-void draw_background_tiled(const CBackground& back, double x, double y, double room_w,
-                           double room_h) {
-    draw_background_tiled_ext(back, x, y, 1, 1, 0xFFFFFF, 1, room_w, room_h);
+void DrawBackgroundTiled(const CBackground& back, double x, double y, double room_w,
+                         double room_h) {
+    DrawBackgroundTiledExt(back, x, y, 1, 1, 0xFFFFFF, 1, room_w, room_h);
 }
 
-void draw_background_tiled_ext(const CBackground& back, double x, double y, double xscale,
-                               double yscale, int32_t colour, double alpha, double room_w,
-                               double room_h) {
-    draw_texture_tiled(back.textureId, true, true, colour, 0, 0, x, y, xscale, yscale, 0, 0, room_w,
-                       room_h, alpha);
+void DrawBackgroundTiledExt(const CBackground& back, double x, double y, double xscale,
+                            double yscale, int32_t colour, double alpha, double room_w,
+                            double room_h) {
+    DrawTextureTiled(back.textureId, true, true, colour, 0, 0, x, y, xscale, yscale, 0, 0, room_w,
+                     room_h, alpha);
 }
 
 }  // namespace qr

@@ -84,71 +84,71 @@ bool EndsWithPng(std::string_view path) {
 
 }  // namespace
 
-int32_t surface_create(int32_t w, int32_t h) {
+int32_t SurfaceCreate(int32_t w, int32_t h) {
     auto& t = S().table;
     auto it = std::find_if(t.begin(), t.end(), [](const RSurface& s) { return !s.inUse; });
     if (it == t.end()) it = t.insert(t.end(), RSurface{});
     auto id = int32_t(it - t.begin());
-    int32_t tex = texture_create(w, h, true);
+    int32_t tex = TextureCreate(w, h, true);
     if (tex < 0) return -1;
     *it = {tex, w, h, true};
     return id;
 }
 
-void surface_free(int32_t id) {
+void SurfaceFree(int32_t id) {
     RSurface* s = Find(id);
     if (!s) return;
-    if (S().target == id) surface_reset_target();
-    texture_free(s->textureId);
+    if (S().target == id) SurfaceResetTarget();
+    TextureFree(s->textureId);
     *s = RSurface{};
 }
 
-void surface_free_all() {
-    for (size_t i = 0; i < S().table.size(); ++i) surface_free(int32_t(i));
+void SurfaceFreeAll() {
+    for (size_t i = 0; i < S().table.size(); ++i) SurfaceFree(int32_t(i));
 }
 
-bool surface_exists(int32_t id) {
+bool SurfaceExists(int32_t id) {
     return Find(id) != nullptr;
 }
-int32_t surface_width(int32_t id) {
+int32_t SurfaceWidth(int32_t id) {
     return Find(id) ? Find(id)->width : -1;
 }
-int32_t surface_height(int32_t id) {
+int32_t SurfaceHeight(int32_t id) {
     return Find(id) ? Find(id)->height : -1;
 }
-int32_t surface_texture(int32_t id) {
+int32_t SurfaceTexture(int32_t id) {
     return Find(id) ? Find(id)->textureId : -1;
 }
 
-bool surface_set_target(int32_t id) {
+bool SurfaceSetTarget(int32_t id) {
     RSurface* s = Find(id);
-    if (!device_exists() || !s) return false;
+    if (!DeviceExists() || !s) return false;
     if (S().target == id) return true;
-    if (S().target >= 0) surface_reset_target();
+    if (S().target >= 0) SurfaceResetTarget();
     const RTexture* t = TextureRecord(s->textureId);
     if (!t) return false;
     TheGpu().SetTarget(t->texture);
-    set_viewport(0, 0, s->width, s->height);
-    set_view(0, 0, s->width, s->height, 0);
+    SetViewport(0, 0, s->width, s->height);
+    SetView(0, 0, s->width, s->height, 0);
     S().target = id;
     return true;
 }
 
-bool surface_reset_target() {
+bool SurfaceResetTarget() {
     if (S().target < 0) return false;
     TheGpu().SetTarget(0);
-    set_viewport(0, 0, render_width(), render_height());
-    set_view(0, 0, render_width(), render_height(), 0);
+    SetViewport(0, 0, RenderWidth(), RenderHeight());
+    SetView(0, 0, RenderWidth(), RenderHeight(), 0);
     S().target = -1;
     return true;
 }
 
-int32_t surface_target() {
+int32_t SurfaceTarget() {
     return S().target;
 }
 
-void surface_copy_part(int32_t dest, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys,
-                       int32_t ws, int32_t hs) {
+void SurfaceCopyPart(int32_t dest, int32_t x, int32_t y, int32_t src, int32_t xs, int32_t ys,
+                     int32_t ws, int32_t hs) {
     RSurface* d = Find(dest);
     RSurface* s = Find(src);
     if (!d || !s) return;
@@ -160,18 +160,18 @@ void surface_copy_part(int32_t dest, int32_t x, int32_t y, int32_t src, int32_t 
     if (st && dt) TheGpu().CopyRect(st->texture, xs, ys, ws, hs, dt->texture, x, y);
 }
 
-std::optional<TBitmap32> grab_screen(int32_t x, int32_t y, int32_t w, int32_t h) {
-    return Grab(0, x, y, w, h, render_width(), render_height());
+std::optional<TBitmap32> GrabScreen(int32_t x, int32_t y, int32_t w, int32_t h) {
+    return Grab(0, x, y, w, h, RenderWidth(), RenderHeight());
 }
 
-std::optional<TBitmap32> grab_surface(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
+std::optional<TBitmap32> GrabSurface(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h) {
     RSurface* s = Find(id);
     const RTexture* t = s ? TextureRecord(s->textureId) : nullptr;
     if (!t) return std::nullopt;
     return Grab(t->texture, x, y, w, h, s->width, s->height);
 }
 
-void save_grabbed(std::string_view path, TBitmap32 bmp) {
+void SaveGrabbed(std::string_view path, TBitmap32 bmp) {
     std::vector<uint8_t> bytes;
     if (EndsWithPng(path)) {
         bool anyAlpha = false;
@@ -187,7 +187,7 @@ void save_grabbed(std::string_view path, TBitmap32 bmp) {
     files::WriteWholeFile(path, bytes);  // failures are swallowed
 }
 
-std::optional<TBitmap32> last_presented_frame() {
+std::optional<TBitmap32> LastPresentedFrame() {
     TBitmap32 bmp;
     if (!TheGpu().ReadPresented(bmp.width, bmp.height, bmp.pixels)) return std::nullopt;
     return bmp;

@@ -46,11 +46,11 @@ struct RFrame {
     int32_t a, b;
     double w, h;
 
-    void A(double x = 0, double y = 0) const { draw_texture(a, x, y); }
-    void B(double x = 0, double y = 0) const { draw_texture(b, x, y); }
+    void A(double x = 0, double y = 0) const { DrawTexture(a, x, y); }
+    void B(double x = 0, double y = 0) const { DrawTexture(b, x, y); }
     // The part of B at its own place.
     void BPart(double left, double top, double pw, double ph) const {
-        draw_texture_part(b, kWhite, left, top, pw, ph, left, top, 1, 1, 0, 1);
+        DrawTexturePart(b, kWhite, left, top, pw, ph, left, top, 1, 1, 0, 1);
     }
 };
 
@@ -109,16 +109,16 @@ void Spin(const RFrame& f, double p, bool clockwise) {
     double s = std::sin(a), c = std::cos(a);
     double x = f.w / 2 - p * s * f.h / 2 - f.w * p * c / 2;
     double y = f.h / 2 - f.h * p * c / 2 + p * s * f.w / 2;
-    draw_texture_ext(f.b, kWhite, 0, 0, Rnd(x), Rnd(y), p, p, a, 1);
+    DrawTextureExt(f.b, kWhite, 0, 0, Rnd(x), Rnd(y), p, p, a, 1);
 }
 
 void BuiltIn(const RFrame& f, int32_t kind, double p, int32_t steps) {
     if (kind == 21) {
-        clear(0);
+        Clear(0);
         if (p > 0.5)
-            draw_texture_ext(f.b, kWhite, 0, 0, 0, 0, 1, 1, 0, 2 * p - 1);
+            DrawTextureExt(f.b, kWhite, 0, 0, 0, 0, 1, 1, 0, 2 * p - 1);
         else
-            draw_texture_ext(f.a, kWhite, 0, 0, 0, 0, 1, 1, 0, 1 - 2 * p);
+            DrawTextureExt(f.a, kWhite, 0, 0, 0, 0, 1, 1, 0, 1 - 2 * p);
         return;
     }
     f.A();
@@ -139,7 +139,7 @@ void BuiltIn(const RFrame& f, int32_t kind, double p, int32_t steps) {
     } else if (kind <= 19) {
         Spin(f, p, kind == 19);
     } else {
-        draw_texture_ext(f.b, kWhite, 0, 0, 0, 0, 1, 1, 0, p);
+        DrawTextureExt(f.b, kWhite, 0, 0, 0, 0, 1, 1, 0, p);
     }
 }
 
@@ -176,91 +176,91 @@ void UserKind(int32_t kind, int32_t from, int32_t to, int32_t w, int32_t h, doub
 }
 
 void FreePictures() {
-    surface_free(X().from);
-    surface_free(X().to);
+    SurfaceFree(X().from);
+    SurfaceFree(X().to);
     X().from = X().to = -1;
 }
 
 }  // namespace
 
-bool transition_exists(int32_t kind) {
+bool TransitionExists(int32_t kind) {
     if (kind >= 1 && kind <= kBuiltInTransitions) return true;
     auto& defined = X().defined;
     return kind >= 0 && size_t(kind) < defined.size() && defined[size_t(kind)].code >= 0;
 }
 
-void transition_define(int32_t kind, int32_t code, std::string_view name) {
+void TransitionDefine(int32_t kind, int32_t code, std::string_view name) {
     if (kind < 1 || kind >= 1000000) return;
     auto& defined = X().defined;
     if (size_t(kind) >= defined.size()) defined.resize(size_t(kind) + 1000);
     defined[size_t(kind)] = {code, std::string(name)};
 }
 
-void transition_clear_defined() {
+void TransitionClearDefined() {
     X().defined.clear();
 }
 
-void transition_draw_frame(int32_t kind, int32_t from, int32_t to, int32_t w, int32_t h, double p,
-                           int32_t steps) {
+void TransitionDrawFrame(int32_t kind, int32_t from, int32_t to, int32_t w, int32_t h, double p,
+                         int32_t steps) {
     if (kind < 1 || kind > kBuiltInTransitions) {
         UserKind(kind, from, to, w, h, p);
         return;
     }
-    RFrame f{surface_texture(from), surface_texture(to), double(w), double(h)};
+    RFrame f{SurfaceTexture(from), SurfaceTexture(to), double(w), double(h)};
     BuiltIn(f, kind, p, steps);
 }
 
-void transition_capture(int32_t kind, const std::function<void()>& redraw) {
+void TransitionCapture(int32_t kind, const std::function<void()>& redraw) {
     RTransitions& x = X();
     // The pictures of a capture that was never run (the room that followed
     // changed again before it was drawn) go now: drawing returns to the screen.
     if (x.from >= 0 || x.to >= 0) {
-        surface_reset_target();
+        SurfaceResetTarget();
         FreePictures();
     }
     x.pending = kind;
-    if (!transition_exists(kind)) return;
-    x.from = surface_create(render_width(), render_height());
+    if (!TransitionExists(kind)) return;
+    x.from = SurfaceCreate(RenderWidth(), RenderHeight());
     if (x.from < 0) {
         x.pending = -1;
         return;
     }
-    surface_set_target(x.from);
+    SurfaceSetTarget(x.from);
     if (redraw) redraw();
-    surface_reset_target();
+    SurfaceResetTarget();
     // The new room's first frame is drawn on the screen as usual and taken into
     // this surface when the transition runs: a room that does not draw that
     // frame (it changes again at once, or draws itself) never draws unseen.
-    x.to = surface_create(render_width(), render_height());
+    x.to = SurfaceCreate(RenderWidth(), RenderHeight());
     if (x.to >= 0) return;
     FreePictures();
     x.pending = -1;
 }
 
-void transition_run(int32_t steps) {
+void TransitionRun(int32_t steps) {
     RTransitions& x = X();
     int32_t kind = x.pending;
     x.pending = -1;
-    if (!transition_exists(kind) || !surface_exists(x.from) || !surface_exists(x.to)) {
-        surface_reset_target();
+    if (!TransitionExists(kind) || !SurfaceExists(x.from) || !SurfaceExists(x.to)) {
+        SurfaceResetTarget();
         FreePictures();
-        end_and_present();
+        EndAndPresent();
         return;
     }
-    surface_reset_target();
-    if (const RTexture* to = TextureRecord(surface_texture(x.to))) {
-        TheGpu().CopyRect(0, 0, 0, render_width(), render_height(), to->texture, 0, 0);
+    SurfaceResetTarget();
+    if (const RTexture* to = TextureRecord(SurfaceTexture(x.to))) {
+        TheGpu().CopyRect(0, 0, 0, RenderWidth(), RenderHeight(), to->texture, 0, 0);
     }
     // With no steps the fraction has no denominator: one final frame.
     int32_t first = steps > 0 ? 0 : 1, last = steps > 0 ? steps : 1;
     for (int32_t step = first; step <= last; ++step) {
-        begin_scene();
-        transition_draw_frame(kind, x.from, x.to, render_width(), render_height(),
-                              double(step) / last, std::max(steps, 1));
+        BeginScene();
+        TransitionDrawFrame(kind, x.from, x.to, RenderWidth(), RenderHeight(), double(step) / last,
+                            std::max(steps, 1));
         // One blank a frame whatever the synchronisation setting: the present
         // must not wait for a second one.
-        wait_vsync();
-        present_again();
+        WaitVsync();
+        PresentAgain();
     }
     FreePictures();
 }

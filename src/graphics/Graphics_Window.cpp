@@ -85,7 +85,7 @@ void ApplyMode() {
     w.applying = true;
     if (w.fullScreen) {
         w.form->SetBorder(WINDOW_BORDER_NONE, false);
-        w.form->SetClientRect({0, 0, display_width(), display_height()});
+        w.form->SetClientRect({0, 0, DisplayWidth(), DisplayHeight()});
         w.form->SetFullScreen(true);
     } else {
         w.form->SetFullScreen(false);
@@ -116,7 +116,7 @@ double EffectiveScale(const RRect& client) {
 
 void Repaint() {
     SaveGeometry();
-    if (device_exists()) present_again();
+    if (DeviceExists()) PresentAgain();
 }
 
 bool Usable(int32_t i) {
@@ -129,7 +129,7 @@ GameWindow* TheGameWindow() {
     return W().form.get();
 }
 
-bool init_window() {
+bool InitWindow() {
     RWindowState& w = W();
     std::string error;
     w.form = TheWindow().OpenGameWindow({w.clientX, w.clientY, w.clientW, w.clientH}, error);
@@ -143,7 +143,7 @@ bool init_window() {
     return true;
 }
 
-void close_window() {
+void CloseWindow() {
     W().form.reset();
 }
 
@@ -159,79 +159,79 @@ void SetFlag(bool RWindowState::*flag, bool on) {
 
 }  // namespace
 
-void set_full_screen(bool on) {
+void SetFullScreen(bool on) {
     SetFlag(&RWindowState::fullScreen, on);
 }
-bool get_full_screen() {
+bool GetFullScreen() {
     return W().fullScreen;
 }
-void set_show_border(bool on) {
+void SetShowBorder(bool on) {
     SetFlag(&RWindowState::showBorder, on);
 }
-bool get_show_border() {
+bool GetShowBorder() {
     return W().showBorder;
 }
-void set_show_icons(bool on) {
+void SetShowIcons(bool on) {
     SetFlag(&RWindowState::showIcons, on);
 }
-bool get_show_icons() {
+bool GetShowIcons() {
     return W().showIcons;
 }
-void set_sizeable(bool on) {
+void SetSizeable(bool on) {
     SetFlag(&RWindowState::sizeable, on);
 }
-bool get_sizeable() {
+bool GetSizeable() {
     return W().sizeable;
 }
 
-void set_stay_on_top(bool on) {
+void SetStayOnTop(bool on) {
     W().stayOnTop = on;
     if (W().form) W().form->SetStayOnTop(on);
 }
-bool get_stay_on_top() {
+bool GetStayOnTop() {
     return W().stayOnTop;
 }
 
-void set_visible(bool on) {
+void SetVisible(bool on) {
     W().visible = on;
     if (W().form) W().form->SetVisible(on);
     SaveGeometry();
 }
-bool get_visible() {
+bool GetVisible() {
     return W().form ? W().form->Visible() : W().visible;
 }
 
-void set_caption(std::string_view text) {
+void SetCaption(std::string_view text) {
     if (W().caption == text) return;
     W().caption = std::string(text);
     if (W().form) W().form->SetCaption(W().caption);
 }
-std::string get_caption() {
+std::string GetCaption() {
     return W().caption;
 }
 
-void set_cursor(int32_t cursor) {
+void SetCursor(int32_t cursor) {
     W().cursor = int32_t(int16_t(cursor));
     if (W().form) W().form->SetCursor(W().cursor);
 }
-int32_t get_cursor() {
+int32_t GetCursor() {
     return W().cursor;
 }
-void set_color(int32_t colour) {
+void SetColor(int32_t colour) {
     W().colour = colour;
 }
-int32_t get_color() {
+int32_t GetColor() {
     return W().colour;
 }
 
-void set_position(int32_t x, int32_t y) {
+void SetPosition(int32_t x, int32_t y) {
     SaveGeometry();
     W().clientX = x;
     W().clientY = y;
     ApplyMode();
 }
 
-void set_size(int32_t w, int32_t h) {
+void SetSize(int32_t w, int32_t h) {
     SaveGeometry();
     LimitToScale(w, h);
     W().clientW = w;
@@ -239,7 +239,7 @@ void set_size(int32_t w, int32_t h) {
     ApplyMode();
 }
 
-void set_rectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
+void SetRectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
     SaveGeometry();
     LimitToScale(w, h);
     W().clientX = x;
@@ -249,66 +249,66 @@ void set_rectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
     ApplyMode();
 }
 
-void center() {
+void Center() {
     RRect c = CurrentClient();
-    set_position((display_width() - c.w) / 2, (display_height() - c.h) / 2);
+    SetPosition((DisplayWidth() - c.w) / 2, (DisplayHeight() - c.h) / 2);
 }
 
-void default_size() {
+void DefaultSize() {
     RWindowState& w = W();
     int32_t cw = w.regionW, ch = w.regionH;
     if (w.regionScale > 0) {
         cw = Round(cw * w.regionScale);
         ch = Round(ch * w.regionScale);
     }
-    set_rectangle((display_width() - cw) / 2, (display_height() - ch) / 2, cw, ch);
+    SetRectangle((DisplayWidth() - cw) / 2, (DisplayHeight() - ch) / 2, cw, ch);
 }
 
-RRect client_rect() {
+RRect ClientRect() {
     return CurrentClient();
 }
 
 namespace {
 
-// The second half of set_region_size and set_region_scale.
+// The second half of SetRegionSize and SetRegionScale.
 void FitWindowToRegion(bool adapt) {
     RWindowState& w = W();
     if (w.regionScale > 0) {
         int32_t sw = Round(w.regionW * w.regionScale), sh = Round(w.regionH * w.regionScale);
         RRect c = CurrentClient();
         if (adapt)
-            set_size(sw, sh);
+            SetSize(sw, sh);
         else if (sw > c.w || sh > c.h)
-            set_size(std::max(c.w, sw), std::max(c.h, sh));
+            SetSize(std::max(c.w, sw), std::max(c.h, sh));
     }
     MinimumSize();
 }
 
 }  // namespace
 
-void set_region_size(int32_t w, int32_t h, bool adapt) {
+void SetRegionSize(int32_t w, int32_t h, bool adapt) {
     if (w > 0) W().regionW = w;
     if (h > 0) W().regionH = h;
     FitWindowToRegion(adapt);
 }
 
-int32_t get_region_width() {
+int32_t GetRegionWidth() {
     return W().regionW;
 }
-int32_t get_region_height() {
+int32_t GetRegionHeight() {
     return W().regionH;
 }
 
-void set_region_scale(double scale, bool adapt) {
+void SetRegionScale(double scale, bool adapt) {
     W().regionScale = scale;
     FitWindowToRegion(adapt);
 }
 
-double get_region_scale() {
+double GetRegionScale() {
     return W().regionScale;
 }
 
-RRect dest_rect() {
+RRect DestRect() {
     RWindowState& w = W();
     RRect c = CurrentClient();
     if (w.regionScale == 0) return {0, 0, c.w, c.h};
@@ -317,7 +317,7 @@ RRect dest_rect() {
     return {(c.w - dw) / 2, (c.h - dh) / 2, dw, dh};
 }
 
-void adapt_to_room(const RRoomPorts& room) {
+void AdaptToRoom(const RRoomPorts& room) {
     int32_t w = room.roomWidth, h = room.roomHeight;
     if (room.viewsEnabled) {
         w = h = 8;
@@ -327,15 +327,15 @@ void adapt_to_room(const RRoomPorts& room) {
             h = std::max(h, v.yport + v.hport);
         }
     }
-    w = std::min(w, display_width());
-    h = std::min(h, display_height());
+    w = std::min(w, DisplayWidth());
+    h = std::min(h, DisplayHeight());
     if (w == W().regionW && h == W().regionH) return;
-    set_region_size(w, h, true);
-    default_size();
-    set_render_area(w, h);
+    SetRegionSize(w, h, true);
+    DefaultSize();
+    SetRenderArea(w, h);
 }
 
-RPoint mouse_in_region(RPoint screen) {
+RPoint MouseInRegion(RPoint screen) {
     RWindowState& w = W();
     RRect c = CurrentClient();
     int32_t x = screen.x - c.x, y = screen.y - c.y;
@@ -350,7 +350,7 @@ RPoint mouse_in_region(RPoint screen) {
     return {Round(double(x - ox) / s), Round(double(y - oy) / s)};
 }
 
-RPoint region_to_window(int32_t rx, int32_t ry) {
+RPoint RegionToWindow(int32_t rx, int32_t ry) {
     RWindowState& w = W();
     RRect c = CurrentClient();
     if (w.regionScale == 0) {
@@ -362,36 +362,36 @@ RPoint region_to_window(int32_t rx, int32_t ry) {
             c.y + (c.h / 2 - Round(w.regionH * s) / 2) + Round(ry * s)};
 }
 
-void register_port(int32_t i, double xport, double yport, double wport, double hport, double xview,
-                   double yview, double wview, double hview, double angle) {
+void RegisterPort(int32_t i, double xport, double yport, double wport, double hport, double xview,
+                  double yview, double wview, double hview, double angle) {
     if (i < 0 || i >= kPortCount) return;
     RPort& p = W().ports[i];
     if (!p.active) ++W().portCount;
     p = {true, xview, yview, wview, hview, xport, yport, wport, hport, angle};
 }
 
-void clear_port(int32_t i) {
+void ClearPort(int32_t i) {
     if (!Usable(i)) return;
     W().ports[i].active = false;
     --W().portCount;
 }
 
-void clear_all_ports() {
-    for (int32_t i = 0; i < kPortCount; ++i) clear_port(i);
+void ClearAllPorts() {
+    for (int32_t i = 0; i < kPortCount; ++i) ClearPort(i);
 }
 
-int32_t port_count() {
+int32_t PortCount() {
     return W().portCount;
 }
 
-int32_t first_active_port() {
+int32_t FirstActivePort() {
     for (int32_t i = 0; i < kPortCount; ++i) {
         if (W().ports[i].active) return i;
     }
     return -1;
 }
 
-RPoint region_to_room(int32_t i, double rx, double ry) {
+RPoint RegionToRoom(int32_t i, double rx, double ry) {
     if (!Usable(i) || W().ports[i].wport == 0 || W().ports[i].hport == 0) {
         return {Round(rx), Round(ry)};
     }
@@ -405,7 +405,7 @@ RPoint region_to_room(int32_t i, double rx, double ry) {
             Round((p.hview / 2 + p.yview) - std::sin(a) * tx + std::cos(a) * ty)};
 }
 
-RPoint room_to_region(int32_t i, double x, double y) {
+RPoint RoomToRegion(int32_t i, double x, double y) {
     if (!Usable(i) || W().ports[i].wview == 0 || W().ports[i].hview == 0) {
         return {Round(x), Round(y)};
     }
@@ -419,14 +419,14 @@ RPoint room_to_region(int32_t i, double x, double y) {
             Round((p.hport / 2 + p.yport) - std::sin(a) * tx + std::cos(a) * ty)};
 }
 
-RPoint mouse_in_views() {
-    RPoint r = mouse_in_region(mouse_on_screen());
+RPoint MouseInViews() {
+    RPoint r = MouseInRegion(MouseOnScreen());
     if (W().portCount == 0) return r;
     RPoint last = r;
     for (int32_t i = kPortCount - 1; i >= 0; --i) {
         if (!W().ports[i].active) continue;
         const RPort& p = W().ports[i];
-        last = region_to_room(i, r.x, r.y);
+        last = RegionToRoom(i, r.x, r.y);
         if (p.xview <= last.x && last.x < p.xview + p.wview && p.yview <= last.y &&
             last.y < p.yview + p.hview) {
             return last;
@@ -435,64 +435,78 @@ RPoint mouse_in_views() {
     return last;
 }
 
-RPoint mouse_on_screen() {
+RPoint MouseOnScreen() {
     RPoint p;
     TheWindow().GetMouse(p.x, p.y);
     return p;
 }
 
-void set_mouse_on_screen(int32_t x, int32_t y) {
+void SetMouseOnScreen(int32_t x, int32_t y) {
     TheWindow().SetMouse(x, y);
 }
 
-int32_t display_width() {
+int32_t DisplayWidth() {
     return TheWindow().GetScreenMode().width;
 }
-int32_t display_height() {
+int32_t DisplayHeight() {
     return TheWindow().GetScreenMode().height;
 }
-int32_t display_depth() {
+int32_t DisplayDepth() {
     return TheWindow().GetScreenMode().bitsPerPixel;
 }
-int32_t display_frequency() {
+int32_t DisplayFrequency() {
     return TheWindow().GetScreenMode().frequency;
 }
 
-bool change_display(int32_t w, int32_t h, int32_t freq, int32_t depth) {
+bool ChangeDisplay(int32_t w, int32_t h, int32_t freq, int32_t depth) {
     return TheWindow().ChangeDisplay({w, h, depth, freq}, false);
 }
 
-bool test_display(int32_t w, int32_t h, int32_t freq, int32_t depth) {
+bool TestDisplay(int32_t w, int32_t h, int32_t freq, int32_t depth) {
     return TheWindow().ChangeDisplay({w, h, depth, freq}, true);
 }
 
-void reset_display() {
+void ResetDisplay() {
     TheWindow().ResetDisplay();
 }
 
-void wait_vsync() {
+void WaitVsync() {
     if (Session().headless && !Session().realtime) return;
     TheWindow().WaitVerticalBlank();
 }
 
-void timer_start() {
+void TimerStart() {
     W().timerStart = ClockMicroseconds();
 }
 
-int64_t timer_now() {
+int64_t TimerNow() {
     return ClockMicroseconds() - W().timerStart;
 }
 
-void timer_wait(int64_t us) {
+void TimerWait(int64_t us) {
     if (us <= 0) return;
-    int64_t t0 = timer_now(), target = t0 + us;
+    int64_t t0 = TimerNow(), target = t0 + us;
     if (us >= 2000) SleepMilliseconds(int32_t((us - 1000) / 1000));
     for (;;) {
         TheWindow().PumpEvents();
-        int64_t now = timer_now();
+        int64_t now = TimerNow();
         if (now >= target || now < t0) return;
         if (target - now > 1000) SleepMicroseconds(500);  // no need to spin the whole time
     }
+}
+
+namespace {
+
+bool g_automaticDraw = true;
+
+}  // namespace
+
+bool AutomaticDraw() {
+    return g_automaticDraw;
+}
+
+void SetAutomaticDraw(bool on) {
+    g_automaticDraw = on;
 }
 
 }  // namespace qr

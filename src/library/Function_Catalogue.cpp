@@ -1,3 +1,11 @@
+// Adding a built-in function: its name and argument count are already a row of
+// the catalogue below (never edit it). Write the handler, file-local, in the
+// binding file `Function_<Topic>.cpp` beside the engine code it calls, reading
+// its arguments through lang/Function_Args.h and reporting errors through
+// ReportRuntimeError; add the row {"name", Handler} to that file's kBindings
+// table, and a test that calls the function from QSL or by its row. A new
+// binding file declares `<Topic>Bindings()` in its subsystem's header and adds
+// it to `tables[]` in RegisterAllFunctions.
 #include "library/Function_Catalogue.h"
 
 #include <cstdio>
@@ -6,8 +14,10 @@
 #include <ostream>
 #include <string>
 
+#include "graphics/Function_Graphics.h"
 #include "library/Function_Families.h"
 #include "particles/Function_Particles.h"
+#include "world/Function_World.h"
 
 namespace qr {
 
@@ -1295,9 +1305,31 @@ void RegisterAllFunctions() {
     if (registered) return;
     registered = true;
     const RBindingTable tables[] = {
-        ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
-        FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
-        ParticlesBindings(), DataStructuresBindings(), ExternalBindings(),
+        // the library's own families
+        ActionsBindings(),
+        MathBindings(),
+        ColorBindings(),
+        FilesBindings(),
+        InteractionBindings(),
+        MiscBindings(),
+        ResourcesBindings(),
+        DataStructuresBindings(),
+        ExternalBindings(),
+        // graphics
+        DrawBindings(),
+        TextBindings(),
+        SurfaceBindings(),
+        WindowBindings(),
+        // the world
+        CollisionBindings(),
+        EventBindings(),
+        InstanceBindings(),
+        MotionBindings(),
+        PathBindings(),
+        RoomBindings(),
+        TileBindings(),
+        // the subsystems above the world
+        ParticlesBindings(),
     };
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lang/Code_Error.h"
+#include "lang/Function_Args.h"
 #include "library/DS_Grid.h"
 #include "library/DS_Map.h"
 #include "library/DS_Sequence.h"
@@ -25,10 +26,6 @@ constexpr const char* kGridTooLarge = "Not enough memory for a grid of that size
 int64_t Pos(const RValue& v) {
     constexpr int64_t kLimit = int64_t(1) << 48;
     return std::clamp<int64_t>(RealToInt64(v.Real()), -kLimit, kLimit);
-}
-
-bool Flag(const RValue& v) {
-    return v.Real() >= 0.5;
 }
 
 // The containers of one kind. An id is a slot; destroying leaves a hole that
@@ -111,12 +108,12 @@ void Write(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 template <class T>
 void Read(CInstance*, CInstance*, int, RValue* a, RValue&) {
     T* c = Get<T>(a[0]);
-    if (c && ReadDSString(*c, a[1].Str()) == DSREAD_DAMAGED)
+    if (c && ReadDSString(*c, ArgText(a[1])) == DSREAD_DAMAGED)
         ReportRuntimeError(kDamagedString, false);
 }
 
 void SetPrecision(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    SetDSPrecision(a[0].Real());
+    SetDSPrecision(ArgReal(a[0]));
 }
 
 // Stacks and queues -------------------------------------------------------------
@@ -164,7 +161,7 @@ void ListFindValue(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     if (CDS_List* l = Get<CDS_List>(a[0])) r = l->FindValue(Pos(a[1]));
 }
 void ListSort(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    if (CDS_List* l = Get<CDS_List>(a[0])) l->Sort(Flag(a[1]));
+    if (CDS_List* l = Get<CDS_List>(a[0])) l->Sort(ArgFlag(a[1]));
 }
 void ListShuffle(CInstance*, CInstance*, int, RValue* a, RValue&) {
     if (CDS_List* l = Get<CDS_List>(a[0])) l->Shuffle();
@@ -274,7 +271,7 @@ void GridRegion(CInstance*, CInstance*, int, RValue* a, RValue&) {
 template <EGridOp kOp>
 void GridDisk(CInstance*, CInstance*, int, RValue* a, RValue&) {
     if (CDS_Grid* g = Get<CDS_Grid>(a[0]))
-        g->ApplyDisk(kOp, a[1].Real(), a[2].Real(), a[3].Real(), a[4]);
+        g->ApplyDisk(kOp, ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), a[4]);
 }
 // (id, source, x1, y1, x2, y2, xpos, ypos)
 template <EGridOp kOp>
@@ -295,7 +292,7 @@ void GridQuery(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 template <EGridQuery kQuery>
 void GridDiskQuery(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     if (CDS_Grid* g = Get<CDS_Grid>(a[0]))
-        r.SetReal(g->QueryDisk(kQuery, a[1].Real(), a[2].Real(), a[3].Real()));
+        r.SetReal(g->QueryDisk(kQuery, ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3])));
 }
 
 enum EFind { FIND_EXISTS, FIND_X, FIND_Y };
@@ -322,7 +319,7 @@ void GridValueDisk(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     CDS_Grid* g = Get<CDS_Grid>(a[0]);
     if (!g) return;
     int64_t x = 0, y = 0;
-    const bool found = g->FindInDisk(a[1].Real(), a[2].Real(), a[3].Real(), a[4], x, y);
+    const bool found = g->FindInDisk(ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), a[4], x, y);
     r.SetReal(FindResult(kWhat, found, x, y));
 }
 

@@ -14,8 +14,7 @@ inline constexpr std::size_t kBuiltInFunctionCount = 1252;
 
 RBindingTable ActionsBindings();
 RBindingTable MathBindings();
-RBindingTable GraphicsBindings();
-RBindingTable GamePlayBindings();
+RBindingTable ColorBindings();
 RBindingTable FilesBindings();
 RBindingTable InteractionBindings();
 RBindingTable MiscBindings();

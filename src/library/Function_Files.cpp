@@ -12,6 +12,7 @@
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
+#include "lang/Function_Args.h"
 #include "library/File_Included.h"
 #include "library/File_Ini.h"
 #include "library/File_Parameters.h"
@@ -52,9 +53,6 @@ bool SecureRefuses(std::initializer_list<std::string_view> names, const std::str
 std::string Text(const RValue& v) {
     return v.String();
 }
-void SetFlag(RValue& r, bool on) {
-    r.SetReal(on ? 1 : 0);
-}
 
 // A handle argument as a slot number, or 0 when it is outside 1 to 32.
 int SlotOf(const RValue& h) {
@@ -79,7 +77,7 @@ files::OpenFile* BinaryFile(const RValue& h, const char* message = "File is not 
 void FileBinOpen(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     r.SetReal(-1);
     const std::string name = Text(a[0]);
-    const int64_t mode = RealToInt64(a[1].Real());
+    const int64_t mode = RealToInt64(ArgReal(a[1]));
     if (mode != 0 && SecureRefuses({name}, "In secure mode you cannot write file " + name)) return;
     size_t slot = 1;
     while (slot <= kSlots && g_binary[slot]) ++slot;
@@ -122,7 +120,7 @@ void FileBinSize(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 
 void FileBinSeek(CInstance*, CInstance*, int, RValue* a, RValue&) {
     files::OpenFile* f = BinaryFile(a[0]);
-    if (f && !f->Seek(RealToInt64(a[1].Real()))) Report("Error seeking.");
+    if (f && !f->Seek(RealToInt64(ArgReal(a[1])))) Report("Error seeking.");
 }
 
 void FileBinReadByte(CInstance*, CInstance*, int, RValue* a, RValue& r) {
@@ -135,7 +133,7 @@ void FileBinReadByte(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 
 void FileBinWriteByte(CInstance*, CInstance*, int, RValue* a, RValue&) {
     files::OpenFile* f = BinaryFile(a[0]);
-    const auto b = uint8_t(uint64_t(RealToInt64(a[1].Real())) & 0xFF);
+    const auto b = uint8_t(uint64_t(RealToInt64(ArgReal(a[1]))) & 0xFF);
     if (f && !f->Write(&b, 1)) Report("Error writing byte.");
 }
 
@@ -235,10 +233,10 @@ void ReadLn(RTextFile* f, RValue&) {
     if (f) f->in.ReadLn();
 }
 void Eof(RTextFile* f, RValue& r) {
-    if (f) SetFlag(r, f->in.Eof());
+    if (f) ResultFlag(r, f->in.Eof());
 }
 void Eoln(RTextFile* f, RValue& r) {
-    if (f) SetFlag(r, f->in.Eoln());
+    if (f) ResultFlag(r, f->in.Eoln());
 }
 
 template <void (*F)(RTextFile*, RValue&)>
@@ -251,10 +249,10 @@ void LegacyRead(CInstance*, CInstance*, int, RValue*, RValue& r) {
 }
 
 void FileTextWriteString(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    if (RTextFile* f = TextFile(a[0], TEXT_WRITE)) f->Write(a[1].Str());
+    if (RTextFile* f = TextFile(a[0], TEXT_WRITE)) f->Write(ArgText(a[1]));
 }
 void FileTextWriteReal(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    if (RTextFile* f = TextFile(a[0], TEXT_WRITE)) f->Write(TextRealToString(a[1].Real()));
+    if (RTextFile* f = TextFile(a[0], TEXT_WRITE)) f->Write(TextRealToString(ArgReal(a[1])));
 }
 void FileTextWriteln(CInstance*, CInstance*, int, RValue* a, RValue&) {
     if (RTextFile* f = TextFile(a[0], TEXT_WRITE)) f->Write("\r\n");
@@ -270,10 +268,10 @@ void FileClose(CInstance*, CInstance*, int, RValue*, RValue&) {
     if (!g_legacy.Close()) Report("Error closing file.");
 }
 void FileWriteString(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    if (RTextFile* f = LegacyFile(TEXT_WRITE)) f->Write(a[0].Str());
+    if (RTextFile* f = LegacyFile(TEXT_WRITE)) f->Write(ArgText(a[0]));
 }
 void FileWriteReal(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    if (RTextFile* f = LegacyFile(TEXT_WRITE)) f->Write(TextRealToString(a[0].Real()));
+    if (RTextFile* f = LegacyFile(TEXT_WRITE)) f->Write(TextRealToString(ArgReal(a[0])));
 }
 void FileWriteln(CInstance*, CInstance*, int, RValue*, RValue&) {
     if (RTextFile* f = LegacyFile(TEXT_WRITE)) f->Write("\r\n");
@@ -282,10 +280,10 @@ void FileWriteln(CInstance*, CInstance*, int, RValue*, RValue&) {
 // The file system ----------------------------------------------------------------------
 
 void FileExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    SetFlag(r, files::FileExists(Text(a[0])));
+    ResultFlag(r, files::FileExists(Text(a[0])));
 }
 void DirectoryExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    SetFlag(r, files::FolderExists(Text(a[0])));
+    ResultFlag(r, files::FolderExists(Text(a[0])));
 }
 
 void FileDelete(CInstance*, CInstance*, int, RValue* a, RValue&) {
@@ -330,7 +328,7 @@ void FileFindNext(CInstance*, CInstance*, int, RValue*, RValue& r) {
 }
 void FileFindFirst(CInstance* self, CInstance* other, int argc, RValue* a, RValue& r) {
     g_search = {};
-    const auto attr = uint32_t(RealToInt64(a[1].Real()));
+    const auto attr = uint32_t(RealToInt64(ArgReal(a[1])));
     for (files::FoundFile& f : files::FindFiles(Text(a[0])))
         if (AttributesMatch(f.attributes, attr)) g_search.found.push_back(std::move(f));
     FileFindNext(self, other, argc, a, r);
@@ -342,7 +340,7 @@ void FileFindClose(CInstance*, CInstance*, int, RValue*, RValue&) {
 void FileAttributes(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     const std::optional<uint32_t> attributes = files::FileAttributes(Text(a[0]));
     if (!attributes) return r.SetReal(-1);
-    SetFlag(r, (*attributes & uint32_t(RealToInt64(a[1].Real()))) != 0);
+    ResultFlag(r, (*attributes & uint32_t(RealToInt64(ArgReal(a[1])))) != 0);
 }
 
 // File names: "\", "/" and the drive's ":" end the folder part.
@@ -354,24 +352,24 @@ size_t LastDelimiter(std::string_view name, std::string_view set) {
 }
 
 void FilenameName(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    const std::string_view n = a[0].Str();
+    const std::string_view n = ArgText(a[0]);
     r.SetString(n.substr(LastDelimiter(n, kDelimiters)));
 }
 void FilenamePath(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    const std::string_view n = a[0].Str();
+    const std::string_view n = ArgText(a[0]);
     r.SetString(n.substr(0, LastDelimiter(n, kDelimiters)));
 }
 // The folder without its last separator, except where that separator is the
 // root ("C:\" and "\" stay).
 void FilenameDir(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    const std::string_view n = a[0].Str();
+    const std::string_view n = ArgText(a[0]);
     size_t i = LastDelimiter(n, kDelimiters);
     if (i > 1 && n[i - 1] != ':' && kDelimiters.find(n[i - 2]) == std::string_view::npos) --i;
     r.SetString(n.substr(0, i));
 }
 // "C:" of "C:\...", or "\\server\share" of a network name; else "".
 void FilenameDrive(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    const std::string_view n = a[0].Str();
+    const std::string_view n = ArgText(a[0]);
     r.SetString("");
     if (n.size() >= 2 && n[1] == ':') return r.SetString(n.substr(0, 2));
     if (n.size() < 2 || n[0] != '\\' || n[1] != '\\') return;
@@ -380,12 +378,12 @@ void FilenameDrive(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     r.SetString(n.substr(0, n.find('\\', server + 1)));
 }
 void FilenameExt(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    const std::string_view n = a[0].Str();
+    const std::string_view n = ArgText(a[0]);
     const size_t i = LastDelimiter(n, ".\\/:");
     r.SetString(i > 0 && n[i - 1] == '.' ? n.substr(i - 1) : std::string_view());
 }
 void FilenameChangeExt(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    const std::string_view n = a[0].Str();
+    const std::string_view n = ArgText(a[0]);
     const size_t i = LastDelimiter(n, ".\\/:");
     const std::string_view stem = i > 0 && n[i - 1] == '.' ? n.substr(0, i - 1) : n;
     r.SetString(std::string(stem) + a[1].String());
@@ -394,8 +392,8 @@ void FilenameChangeExt(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 // disk_free / disk_size ([drive]): the current folder's file system without a
 // drive letter; -1 when it cannot be asked.
 std::optional<files::DiskSpace> DiskOf(int argc, const RValue* a) {
-    if (argc < 1 || a[0].Str().empty()) return files::DiskSpaceOf(files::CurrentFolder());
-    const char letter = a[0].Str()[0];
+    if (argc < 1 || ArgText(a[0]).empty()) return files::DiskSpaceOf(files::CurrentFolder());
+    const char letter = ArgText(a[0])[0];
     if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z')))
         return std::nullopt;
     return files::DiskSpaceOf(std::string(1, letter) + ":\\");
@@ -420,7 +418,7 @@ bool SecureRefusesProgram(const std::string& program) {
 void ExecuteProgram(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string program = Text(a[0]);
     if (SecureRefusesProgram(program)) return;
-    if (!files::TheLauncher().RunProgram(program, a[1].Str(), "", a[2].Real() >= 0.5, nullptr))
+    if (!files::TheLauncher().RunProgram(program, ArgText(a[1]), "", ArgFlag(a[2]), nullptr))
         Report("Cannot execute " + program);
 }
 // A program with arguments is started; without, the target is opened as the
@@ -429,9 +427,9 @@ void ExecuteShell(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string program = Text(a[0]);
     if (SecureRefusesProgram(program)) return;
     files::Launcher& launcher = files::TheLauncher();
-    const bool ok = a[1].Str().empty()
+    const bool ok = ArgText(a[1]).empty()
                         ? launcher.OpenDocument(program)
-                        : launcher.RunProgram(program, a[1].Str(), "", false, nullptr);
+                        : launcher.RunProgram(program, ArgText(a[1]), "", false, nullptr);
     if (!ok) Report("Cannot execute " + program);
 }
 
@@ -441,13 +439,13 @@ void ParameterCount(CInstance*, CInstance*, int, RValue*, RValue& r) {
     r.SetReal(g_parameters.empty() ? 0 : double(g_parameters.size() - 1));
 }
 void ParameterString(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    const int64_t n = RealToInt64(a[0].Real());
+    const int64_t n = RealToInt64(ArgReal(a[0]));
     r.SetString("");
     if (n == 0 && g_parameters.empty()) return r.SetString(files::ExecutablePath());
     if (n >= 0 && uint64_t(n) < g_parameters.size()) r.SetString(g_parameters[size_t(n)]);
 }
 void EnvironmentGetVariable(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    r.SetString(files::EnvironmentVariable(a[0].Str()).value_or(""));
+    r.SetString(files::EnvironmentVariable(ArgText(a[0])).value_or(""));
 }
 
 // The registry -------------------------------------------------------------------------
@@ -488,7 +486,8 @@ void RegistryReadReal(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     RegReadReal(REGROOT_CURRENT_USER, GameKey(), a[0], r);
 }
 void RegistryExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    SetFlag(r, TheRegistry().ReadValue(REGROOT_CURRENT_USER, GameKey(), a[0].Str()).has_value());
+    ResultFlag(r,
+               TheRegistry().ReadValue(REGROOT_CURRENT_USER, GameKey(), ArgText(a[0])).has_value());
 }
 
 bool SecureRefusesRegistry(const std::string& key) {
@@ -510,10 +509,10 @@ void RegistryReadRealExt(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     RegReadReal(g_root, Text(a[0]), a[1], r);
 }
 void RegistryExistsExt(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    SetFlag(r, TheRegistry().ReadValue(g_root, a[0].Str(), a[1].Str()).has_value());
+    ResultFlag(r, TheRegistry().ReadValue(g_root, ArgText(a[0]), ArgText(a[1])).has_value());
 }
 void RegistrySetRoot(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    g_root = RegistryRootFromNumber(RealToInt32(a[0].Real()));
+    g_root = RegistryRootFromNumber(ArgInt(a[0]));
 }
 
 // Ini files ----------------------------------------------------------------------------
@@ -558,39 +557,40 @@ void IniClose(CInstance*, CInstance*, int, RValue*, RValue&) {
 
 void IniReadString(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     if (CIniFile* ini = Ini(kIniRead))
-        r.SetString(ini->Read(a[0].Str(), a[1].Str()).value_or(a[2].String()));
+        r.SetString(ini->Read(ArgText(a[0]), ArgText(a[1])).value_or(a[2].String()));
 }
 void IniReadReal(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     CIniFile* ini = Ini(kIniRead);
     if (!ini) return;
-    const auto text = ini->Read(a[0].Str(), a[1].Str());
-    r.SetReal(text && !text->empty() ? ParseIniReal(*text) : a[2].Real());
+    const auto text = ini->Read(ArgText(a[0]), ArgText(a[1]));
+    r.SetReal(text && !text->empty() ? ParseIniReal(*text) : ArgReal(a[2]));
 }
 void IniKeyExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    if (CIniFile* ini = Ini(kIniRead)) SetFlag(r, ini->Read(a[0].Str(), a[1].Str()).has_value());
+    if (CIniFile* ini = Ini(kIniRead))
+        ResultFlag(r, ini->Read(ArgText(a[0]), ArgText(a[1])).has_value());
 }
 void IniSectionExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
-    if (CIniFile* ini = Ini(kIniRead)) SetFlag(r, ini->SectionExists(a[0].Str()));
+    if (CIniFile* ini = Ini(kIniRead)) ResultFlag(r, ini->SectionExists(ArgText(a[0])));
 }
 void IniWriteString(CInstance*, CInstance*, int, RValue* a, RValue&) {
     if (CIniFile* ini = Ini(kIniWrite)) {
-        ini->Write(a[0].Str(), a[1].Str(), a[2].Str());
+        ini->Write(ArgText(a[0]), ArgText(a[1]), ArgText(a[2]));
         SaveIni();
     }
 }
 void IniWriteReal(CInstance*, CInstance*, int, RValue* a, RValue&) {
     if (CIniFile* ini = Ini(kIniWrite)) {
-        ini->Write(a[0].Str(), a[1].Str(), IniRealToString(a[2].Real()));
+        ini->Write(ArgText(a[0]), ArgText(a[1]), IniRealToString(ArgReal(a[2])));
         SaveIni();
     }
 }
 void IniKeyDelete(CInstance*, CInstance*, int, RValue* a, RValue&) {
     CIniFile* ini = Ini(kIniChange);
-    if (ini && ini->DeleteKey(a[0].Str(), a[1].Str())) SaveIni();
+    if (ini && ini->DeleteKey(ArgText(a[0]), ArgText(a[1]))) SaveIni();
 }
 void IniSectionDelete(CInstance*, CInstance*, int, RValue* a, RValue&) {
     CIniFile* ini = Ini(kIniChange);
-    if (ini && ini->DeleteSection(a[0].Str())) SaveIni();
+    if (ini && ini->DeleteSection(ArgText(a[0]))) SaveIni();
 }
 
 constexpr RFunctionBinding kBindings[] = {

@@ -1,6 +1,6 @@
 // The Interaction family of built-in functions: its binding table, and
 // the keyboard, mouse and joystick functions over the world's input state.
-#include "graphics/Function_Args.h"
+#include "lang/Function_Args.h"
 #include "library/Function_Families.h"
 #include "world/Input_State.h"
 #include "world/World_State.h"
@@ -9,33 +9,30 @@ namespace qr {
 
 namespace {
 
-using fn::I;
-using fn::Ret;
-
 #define QR_INPUT(name) void name(CInstance*, CInstance*, int, RValue* a, RValue& result)
 
 template <EInputFlag Flag>
 QR_INPUT(KeyboardCheck) {
-    Ret(result, KeyCheck(Flag, I(a, 0)));
+    ResultReal(result, KeyCheck(Flag, ArgInt(a[0])));
 }
 template <EInputFlag Flag>
 QR_INPUT(MouseCheck) {
-    Ret(result, ButtonCheck(Flag, I(a, 0)));
+    ResultReal(result, ButtonCheck(Flag, ArgInt(a[0])));
 }
 QR_INPUT(KeyboardCheckDirect) {
-    Ret(result, KeyDirect(I(a, 0)));
+    ResultReal(result, KeyDirect(ArgInt(a[0])));
 }
 template <bool Down>
 QR_INPUT(KeyboardKeyInject) {
     (void)result;
-    InjectKey(I(a, 0), Down);
+    InjectKey(ArgInt(a[0]), Down);
 }
 QR_INPUT(KeyboardSetMap) {
     (void)result;
-    SetKeyMap(I(a, 0), I(a, 1));
+    SetKeyMap(ArgInt(a[0]), ArgInt(a[1]));
 }
 QR_INPUT(KeyboardGetMap) {
-    Ret(result, KeyMapOf(I(a, 0)));
+    ResultReal(result, KeyMapOf(ArgInt(a[0])));
 }
 QR_INPUT(KeyboardUnsetMap) {
     (void)a, (void)result;
@@ -43,29 +40,29 @@ QR_INPUT(KeyboardUnsetMap) {
 }
 QR_INPUT(KeyboardGetNumlock) {
     (void)a;
-    Ret(result, NumLockOn());
+    ResultReal(result, NumLockOn());
 }
 QR_INPUT(KeyboardSetNumlock) {
     (void)result;
-    SetNumLock(fn::B(a, 0));
+    SetNumLock(ArgFlag(a[0]));
 }
 QR_INPUT(MouseWheelUp) {
     (void)a;
-    Ret(result, WheelTurned(true));
+    ResultReal(result, WheelTurned(true));
 }
 QR_INPUT(MouseWheelDown) {
     (void)a;
-    Ret(result, WheelTurned(false));
+    ResultReal(result, WheelTurned(false));
 }
 QR_INPUT(KeyboardClear) {
     (void)result;
     ProcessInput();
-    ClearKey(I(a, 0));
+    ClearKey(ArgInt(a[0]));
 }
 QR_INPUT(MouseClear) {
     (void)result;
     ProcessInput();
-    ClearButton(I(a, 0));
+    ClearButton(ArgInt(a[0]));
 }
 QR_INPUT(IoClear) {
     (void)a, (void)result;
@@ -86,24 +83,24 @@ QR_INPUT(MouseWait) {
 }
 
 QR_INPUT(JoystickExistsFn) {
-    Ret(result, JoystickExists(I(a, 0)));
+    ResultReal(result, JoystickExists(ArgInt(a[0])));
 }
 QR_INPUT(JoystickName) {
-    result = RValue(JoystickInfoOf(I(a, 0)).name);
+    result = RValue(JoystickInfoOf(ArgInt(a[0])).name);
 }
 QR_INPUT(JoystickAxes) {
-    Ret(result, JoystickInfoOf(I(a, 0)).axes);
+    ResultReal(result, JoystickInfoOf(ArgInt(a[0])).axes);
 }
 QR_INPUT(JoystickButtons) {
-    Ret(result, JoystickInfoOf(I(a, 0)).buttons);
+    ResultReal(result, JoystickInfoOf(ArgInt(a[0])).buttons);
 }
 QR_INPUT(JoystickHasPov) {
-    Ret(result, JoystickInfoOf(I(a, 0)).hasPov);
+    ResultReal(result, JoystickInfoOf(ArgInt(a[0])).hasPov);
 }
 
 RJoystickState StateOf(const RValue* a) {
     RJoystickState s;
-    if (!JoystickStateOf(I(a, 0), s)) s = RJoystickState{};
+    if (!JoystickStateOf(ArgInt(a[0]), s)) s = RJoystickState{};
     return s;
 }
 
@@ -111,24 +108,24 @@ RJoystickState StateOf(const RValue* a) {
 template <int Axis>
 QR_INPUT(JoystickPos) {
     RJoystickState s;
-    Ret(result, JoystickStateOf(I(a, 0), s) ? (s.axes[Axis] - 32768) / 32768.0 : 0.0);
+    ResultReal(result, JoystickStateOf(ArgInt(a[0]), s) ? (s.axes[Axis] - 32768) / 32768.0 : 0.0);
 }
 QR_INPUT(JoystickCheckButton) {
-    const int32_t b = I(a, 1);
-    Ret(result, b >= 1 && b <= 32 && (StateOf(a).buttons & (1u << (b - 1))) != 0);
+    const int32_t b = ArgInt(a[1]);
+    ResultReal(result, b >= 1 && b <= 32 && (StateOf(a).buttons & (1u << (b - 1))) != 0);
 }
 QR_INPUT(JoystickPov) {
     RJoystickState s;
-    Ret(result, JoystickStateOf(I(a, 0), s) && s.pov >= 0 ? s.pov / 100 : -1);
+    ResultReal(result, JoystickStateOf(ArgInt(a[0]), s) && s.pov >= 0 ? s.pov / 100 : -1);
 }
 // The direction as the keypad key that points there (vk_numpad1 .. vk_numpad9,
 // 101 at rest); 0 for a missing joystick.
 QR_INPUT(JoystickDirection) {
     RJoystickState s;
-    if (!JoystickStateOf(I(a, 0), s)) return Ret(result, 0);
+    if (!JoystickStateOf(ArgInt(a[0]), s)) return ResultReal(result, 0);
     const int32_t column = s.axes[0] < 20000 ? 0 : s.axes[0] > 44000 ? 2 : 1;
     const int32_t row = s.axes[1] < 20000 ? 2 : s.axes[1] > 44000 ? 0 : 1;
-    Ret(result, 97 + row * 3 + column);
+    ResultReal(result, 97 + row * 3 + column);
 }
 
 #undef QR_INPUT

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "lang/Code_Error.h"
+#include "lang/Function_Args.h"
 #include "library/Function_Families.h"
 #include "library/String_Real.h"
 #include "support/Support_Random.h"
@@ -207,17 +208,17 @@ char Upper(char c) {
 
 template <double (*F)(double)>
 void Real1(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetReal(F(args[0].Real()));
+    result.SetReal(F(ArgReal(args[0])));
 }
 
 template <double (*F)(double, double)>
 void Real2(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetReal(F(args[0].Real(), args[1].Real()));
+    result.SetReal(F(ArgReal(args[0]), ArgReal(args[1])));
 }
 
 template <double (*F)(double, double, double, double)>
 void Real4(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetReal(F(args[0].Real(), args[1].Real(), args[2].Real(), args[3].Real()));
+    result.SetReal(F(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3])));
 }
 
 // Real cores (TRealCore), for the numeric form of code: each computes what its
@@ -255,7 +256,7 @@ bool CheckedCore2(double a, double b, double& result) {
 template <TRealCore Core, const char* Message = nullptr>
 void FromCore(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
     double v;
-    if (Core(args[0].Real(), argc > 1 ? args[1].Real() : 0, v))
+    if (Core(ArgReal(args[0]), argc > 1 ? ArgReal(args[1]) : 0, v))
         result.SetReal(v);
     else if constexpr (Message != nullptr)
         ReportRuntimeError(Message, false);
@@ -306,7 +307,7 @@ bool IRandomRangeCore(double a, double b, double& result) {
 }
 
 void RandomSetSeed(CInstance*, CInstance*, int, RValue* args, RValue&) {
-    GameRandom().SetSeed(uint32_t(RealToInt32(args[0].Real())));
+    GameRandom().SetSeed(uint32_t(ArgInt(args[0])));
 }
 void RandomGetSeed(CInstance*, CInstance*, int, RValue*, RValue& result) {
     result.SetReal(int32_t(GameRandom().Seed()));
@@ -339,7 +340,7 @@ void Extreme(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
 void Mean(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
     if (argc == 0) return;
     double sum = 0;
-    for (int i = 0; i < argc; ++i) sum += args[i].Real();
+    for (int i = 0; i < argc; ++i) sum += ArgReal(args[i]);
     result.SetReal(sum / argc);
 }
 
@@ -348,20 +349,20 @@ void Mean(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
 void Median(CInstance*, CInstance*, int argc, RValue* args, RValue& result) {
     const double half = argc / 2.0;
     for (int i = 0; i < argc; ++i) {
-        const double v = args[i].Real();
+        const double v = ArgReal(args[i]);
         int below = 0, atOrBelow = 0;
         for (int j = 0; j < argc; ++j) {
-            below += args[j].Real() < v ? 1 : 0;
-            atOrBelow += args[j].Real() <= v ? 1 : 0;
+            below += ArgReal(args[j]) < v ? 1 : 0;
+            atOrBelow += ArgReal(args[j]) <= v ? 1 : 0;
         }
         if (below < half && atOrBelow >= half) return result.SetReal(v);
     }
 }
 
 void Real(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    if (args[0].IsReal()) return result.SetReal(args[0].Real());
+    if (args[0].IsReal()) return result.SetReal(ArgReal(args[0]));
     double value = 0;
-    if (TextToReal(args[0].Str(), value))
+    if (TextToReal(ArgText(args[0]), value))
         result.SetReal(value);
     else
         ReportRuntimeError("Error in function real().", false);
@@ -371,52 +372,52 @@ void String(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     if (args[0].IsString())
         result = args[0];
     else
-        result.SetString(RealToText(args[0].Real()));
+        result.SetString(RealToText(ArgReal(args[0])));
 }
 
 void StringFormat(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     if (args[0].IsString())
         result = args[0];
-    else if (RealToInt64(args[1].Real()) > int64_t(kMaxStringLength))
+    else if (RealToInt64(ArgReal(args[1])) > int64_t(kMaxStringLength))
         ReportRuntimeError("Error in function string_format().", false);
     else
-        result.SetString(FormatRealPadded(args[0].Real(), args[1].Real(), args[2].Real()));
+        result.SetString(FormatRealPadded(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2])));
 }
 
 void Chr(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    const char byte = char(uint8_t(RealToInt32(args[0].Real())));
+    const char byte = char(uint8_t(ArgInt(args[0])));
     result.SetString(std::string_view(&byte, 1));
 }
 
 void Ord(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    const std::string_view s = args[0].Str();
+    const std::string_view s = ArgText(args[0]);
     result.SetReal(s.empty() ? 0 : static_cast<unsigned char>(s[0]));
 }
 
 void StringLength(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetReal(double(args[0].Str().size()));
+    result.SetReal(double(ArgText(args[0]).size()));
 }
 
 void StringPos(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    const std::string_view sub = args[0].Str();
-    const size_t at = sub.empty() ? std::string_view::npos : args[1].Str().find(sub);
+    const std::string_view sub = ArgText(args[0]);
+    const size_t at = sub.empty() ? std::string_view::npos : ArgText(args[1]).find(sub);
     result.SetReal(at == std::string_view::npos ? 0 : double(at + 1));
 }
 
 void StringCopy(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetString(CopyOf(args[0].Str(), args[1].Real(), args[2].Real()));
+    result.SetString(CopyOf(ArgText(args[0]), ArgReal(args[1]), ArgReal(args[2])));
 }
 void StringCharAt(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetString(CopyOf(args[0].Str(), args[1].Real(), 1));
+    result.SetString(CopyOf(ArgText(args[0]), ArgReal(args[1]), 1));
 }
 void StringDelete(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetString(DeleteFrom(args[0].Str(), args[1].Real(), args[2].Real()));
+    result.SetString(DeleteFrom(ArgText(args[0]), ArgReal(args[1]), ArgReal(args[2])));
 }
 void StringInsert(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetString(InsertInto(args[0].Str(), args[1].Str(), args[2].Real()));
+    result.SetString(InsertInto(ArgText(args[0]), ArgText(args[1]), ArgReal(args[2])));
 }
 void StringRepeat(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    if (auto text = Repeat(args[0].Str(), args[1].Real()))
+    if (auto text = Repeat(ArgText(args[0]), ArgReal(args[1])))
         result.SetString(*text);
     else
         ReportRuntimeError("Error in function string_repeat().", false);
@@ -424,7 +425,7 @@ void StringRepeat(CInstance*, CInstance*, int, RValue* args, RValue& result) {
 
 template <char (*F)(char)>
 void StringMap(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    std::string text(args[0].Str());
+    std::string text(ArgText(args[0]));
     for (char& c : text) c = F(c);
     result.SetString(text);
 }
@@ -432,18 +433,18 @@ void StringMap(CInstance*, CInstance*, int, RValue* args, RValue& result) {
 template <bool (*Keep)(char)>
 void StringFilter(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     std::string text;
-    for (char c : args[0].Str())
+    for (char c : ArgText(args[0]))
         if (Keep(c)) text += c;
     result.SetString(text);
 }
 
 template <bool kAll>
 void StringReplace(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetString(Replace(args[0].Str(), args[1].Str(), args[2].Str(), kAll));
+    result.SetString(Replace(ArgText(args[0]), ArgText(args[1]), ArgText(args[2]), kAll));
 }
 
 void StringCount(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result.SetReal(CountOf(args[0].Str(), args[1].Str()));
+    result.SetReal(CountOf(ArgText(args[0]), ArgText(args[1])));
 }
 
 constexpr RFunctionBinding kBindings[] = {

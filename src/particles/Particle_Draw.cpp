@@ -41,16 +41,16 @@ void DrawParticle(const RParticleArrays& a, size_t i, double ox, double oy, int3
     double size = a.size[i];
     if (t.size.wiggle != 0) size += ParticleWave(age + int64_t(phase), 16) * t.size.wiggle;
     const int32_t want = t.additive ? kBlendAdd : kBlendNormal;
-    if (want != blend) draw_set_blend_mode(blend = want);
-    draw_sprite_ext(*s, SubImage(t, *s, age, life, a.image[i]), a.x[i] + ox, a.y[i] + oy,
-                    t.xscale * size, t.yscale * size, angle, a.colour[i], a.alpha[i]);
+    if (want != blend) DrawSetBlendMode(blend = want);
+    DrawSpriteExt(*s, SubImage(t, *s, age, life, a.image[i]), a.x[i] + ox, a.y[i] + oy,
+                  t.xscale * size, t.yscale * size, angle, a.colour[i], a.alpha[i]);
 }
 
 }  // namespace
 
 void ParticleSystemDraw(RParticleSystem& ps) {
-    const bool interpolation = get_interpolation();
-    set_interpolation(true);
+    const bool interpolation = GetInterpolation();
+    SetInterpolation(true);
     const RParticleArrays& a = ps.p;
     int32_t blend = kBlendNormal;
     if (ps.oldToNew) {
@@ -58,8 +58,8 @@ void ParticleSystemDraw(RParticleSystem& ps) {
     } else {
         for (int32_t i = a.end - 1; i >= a.head; --i) DrawParticle(a, size_t(i), ps.x, ps.y, blend);
     }
-    if (blend != kBlendNormal) draw_set_blend_mode(kBlendNormal);
-    set_interpolation(interpolation);
+    if (blend != kBlendNormal) DrawSetBlendMode(kBlendNormal);
+    SetInterpolation(interpolation);
 }
 
 double TopParticleDepth() {

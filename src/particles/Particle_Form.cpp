@@ -132,7 +132,7 @@ void MakeShape(int32_t s) {
             row[x * 4 + 3] = 255;
         }
     }
-    alpha_from_image(image, mask);
+    AlphaFromImage(image, mask);
     CSprite& spr = g_shapes[size_t(s)];
     spr.images.assign(1, std::move(image));
     spr.xorig = spr.yorig = 32;
@@ -148,10 +148,10 @@ void MakeParticleShapes() {
 
 const CSprite* ParticleShapeSprite(int32_t s) {
     if (!g_made || uint32_t(s) >= g_shapes.size()) return nullptr;
-    if (g_generation != device_generation()) {
+    if (g_generation != DeviceGeneration()) {
         // A new device starts with an empty texture table: the old ids are void.
-        g_generation = device_generation();
-        for (CSprite& spr : g_shapes) spr.textureIds.assign(1, texture_from_image(&spr.images[0]));
+        g_generation = DeviceGeneration();
+        for (CSprite& spr : g_shapes) spr.textureIds.assign(1, TextureFromImage(&spr.images[0]));
     }
     return &g_shapes[size_t(s)];
 }

@@ -75,7 +75,7 @@ int32_t InitialColour(const RParticleType& t) {
             return g_hsv ? Wrap32(g_hsv(a, b, d)) : 0;
         }
         case 5:
-            return merge_colour(Round(c[0]), Round(c[1]), GameRandom().Real());
+            return MergeColour(Round(c[0]), Round(c[1]), GameRandom().Real());
         default:
             return Round(c[0]);
     }
@@ -338,10 +338,10 @@ int32_t AgedColour(const RParticleType& t, int32_t colour, int32_t age, int32_t 
     if (age < 1 || life < 1 || (t.colourMode != 1 && t.colourMode != 2)) return colour;
     const double* c = t.colour;
     if (t.colourMode == 1)
-        return merge_colour(Round(c[0]), Round(c[1]), std::min(double(age) / life, 1.0));
+        return MergeColour(Round(c[0]), Round(c[1]), std::min(double(age) / life, 1.0));
     const double f = std::min(2.0 * age / life, 2.0);
-    if (f < 1) return merge_colour(Round(c[0]), Round(c[1]), f);
-    return merge_colour(Round(c[1]), Round(c[2]), f - 1);
+    if (f < 1) return MergeColour(Round(c[0]), Round(c[1]), f);
+    return MergeColour(Round(c[1]), Round(c[2]), f - 1);
 }
 
 void AppearancePhase(RParticleArrays& a) {

@@ -87,14 +87,14 @@ bool ReadGameFile(const std::string& hostPath, CStream& out) {
     return true;
 }
 
-bool RunHook(const std::function<bool()>& hook) {
+bool RunHook(bool (*hook)()) {
     return !hook || hook();
 }
 
 struct RPrepareStep {
     int percent;
     const char* text;
-    std::function<bool()> RRunHooks::*hook;
+    bool (*RRunHooks::*hook)();
     const char* failure;
 };
 
@@ -163,7 +163,7 @@ bool RunGame(const std::string& hostPath) {
 }
 
 void AwaitGameEnd() {
-    const auto& running = RunHooks().gameRunning;
+    const auto running = RunHooks().gameRunning;
     if (!Game().debugMode || !running) return;
     while (running()) {
         TheWindow().PumpEvents();

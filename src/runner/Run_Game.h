@@ -1,33 +1,33 @@
 // The run of one game: load, prepare, play, clean up.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace qr {
 
 /// The work of preparation steps and of the run that belongs to other
-/// subsystems. Each is registered when its subsystem exists; an empty hook has
-/// nothing to do and succeeds.
+/// subsystems: one table of plain function pointers, filled by the
+/// Run_Wire_<Subsystem>.cpp files at start-up. An empty slot has nothing to do
+/// and succeeds.
 struct RRunHooks {
-    std::function<bool()> prepareExtensions;  ///< "Failed to prepare extension packages."
-    std::function<bool()> defineConstants;    ///< "Failed to define the constants."
-    std::function<bool()> prepareTriggers;    ///< "Failed to prepare triggers."
-    std::function<bool()> compileScripts;     ///< "Failed to compile the scripts."
-    std::function<bool()> compileTimeLines;  ///< "Failed to compile the actions in the time lines."
-    std::function<bool()> compileObjects;    ///< "Failed to compile the actions in the objects."
-    std::function<bool()> prepareSounds;     ///< "Failed to prepare the sounds."
-    std::function<bool()> prepareGraphics;   ///< shows its own messages
-    std::function<void()> attachInput;
-    std::function<void()> showDebugWindow;
-    std::function<void()> playGame;  ///< the main loop; returns when the game ends
-    std::function<void()> unloadGraphicsLibrary;
-    std::function<void()> releaseDevice;
-    std::function<void()> shutDownSound;
+    bool (*prepareExtensions)() = nullptr;  ///< "Failed to prepare extension packages."
+    bool (*defineConstants)() = nullptr;    ///< "Failed to define the constants."
+    bool (*prepareTriggers)() = nullptr;    ///< "Failed to prepare triggers."
+    bool (*compileScripts)() = nullptr;     ///< "Failed to compile the scripts."
+    bool (*compileTimeLines)() = nullptr;   ///< "Failed to compile the actions in the time lines."
+    bool (*compileObjects)() = nullptr;     ///< "Failed to compile the actions in the objects."
+    bool (*prepareSounds)() = nullptr;      ///< "Failed to prepare the sounds."
+    bool (*prepareGraphics)() = nullptr;    ///< shows its own messages
+    void (*attachInput)() = nullptr;
+    void (*showDebugWindow)() = nullptr;
+    void (*playGame)() = nullptr;  ///< the main loop; returns when the game ends
+    void (*unloadGraphicsLibrary)() = nullptr;
+    void (*releaseDevice)() = nullptr;
+    void (*shutDownSound)() = nullptr;
     /// The game-running flag of the main loop.
-    std::function<bool()> gameRunning;
+    bool (*gameRunning)() = nullptr;
     /// Writes the last presented frame as PNG; false when there is none.
-    std::function<bool(const std::string& hostPath)> saveLastFrame;
+    bool (*saveLastFrame)(const std::string& hostPath) = nullptr;
 };
 
 RRunHooks& RunHooks();

@@ -1,77 +1,26 @@
 // The graphics part of the run: the game window and the device at start-up
-// (the settings they use, in the order the window takes them), the painter
-// through which the world draws its rooms, and the last frame for screenshots.
+// (the settings they use, in the order the window takes them), the world's
+// painter while the device exists, the graphics hooks into the world, and the
+// last frame for screenshots.
 #include <optional>
 
-#include "data/Background_Class.h"
 #include "data/Game_Data.h"
-#include "data/Room_Class.h"
-#include "data/Sprite_Class.h"
-#include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_D3D.h"
-#include "graphics/Graphics_Draw.h"
+#include "graphics/Graphics_Hooks.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Image.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Registration.h"
+#include "world/Instance_Class.h"
 #include "world/Path_Run.h"
 #include "world/Room_Draw.h"
+#include "world/World_State.h"
 
 namespace qr {
 
 namespace {
-
-// The painter the world draws its rooms with.
-class CGraphicsPainter final : public IRoomPainter {
-public:
-    void ClearWindow() override { clear(get_color()); }
-    void SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) override {
-        set_viewport(x, y, w, h);
-    }
-    void SetView(double x, double y, double w, double h, double angle) override {
-        set_view(x, y, w, h, angle);
-    }
-    void ClearColor(int32_t colour) override { clear(colour); }
-    void DrawBackground(const CBack& layer, double left, double top, double width,
-                        double height) override {
-        const CBackground* back = Game().backgrounds.Get(layer.index);
-        if (!back) return;
-        draw_texture_tiled(back->textureId, layer.htiled, layer.vtiled, layer.blend, 0, 0, layer.x,
-                           layer.y, layer.xscale, layer.yscale, left, top, width, height,
-                           layer.alpha);
-    }
-    void DrawTile(const RTile& tile) override {
-        const CBackground* back = Game().backgrounds.Get(tile.background);
-        if (!back) return;
-        draw_texture_part(back->textureId, tile.blend, tile.left, tile.top, tile.width, tile.height,
-                          tile.x, tile.y, tile.xscale, tile.yscale, 0, tile.alpha);
-    }
-    void DrawSprite(int32_t sprite, int32_t image, double x, double y, double xscale, double yscale,
-                    double angle, int32_t blend, double alpha) override {
-        const CSprite* spr = Game().sprites.Get(sprite);
-        if (!spr) return;
-        if (xscale == 1 && yscale == 1 && angle == 0 && blend == 0xFFFFFF && alpha == 1) {
-            draw_sprite(*spr, image, x, y);
-        } else {
-            draw_sprite_ext(*spr, image, x, y, xscale, yscale, angle, blend, alpha);
-        }
-    }
-    void EndAndPresent() override { end_and_present(); }
-    void BeginScene() override { begin_scene(); }
-    bool SaveScreen(const std::string& fileName) override {
-        std::optional<TBitmap32> bmp = grab_screen(0, 0, render_width(), render_height());
-        if (!bmp) return false;
-        save_grabbed(fileName, std::move(*bmp));
-        return true;
-    }
-};
-
-CGraphicsPainter& Painter() {
-    static CGraphicsPainter painter;
-    return painter;
-}
 
 // Kept when the device goes, for --screenshot after the game.
 std::optional<TBitmap32>& LastFrame() {
@@ -95,7 +44,7 @@ bool ChooseDisplayMode(const RGameSettings& s) {
         }
         if (s.Frequency >= 1 && s.Frequency <= 5) freq = kFrequencies[s.Frequency - 1];
     }
-    if (depth == 0 && display_depth() != 16 && display_depth() != 32) {
+    if (depth == 0 && DisplayDepth() != 16 && DisplayDepth() != 32) {
         if (!TheDialogs().AskQuestion("This application requires 16-bit or 32-bit color mode. "
                                       "Should I switch to a valid color mode?")) {
             return false;
@@ -103,36 +52,36 @@ bool ChooseDisplayMode(const RGameSettings& s) {
         depth = 16;
         change = true;
     }
-    if (change) change_display(w, h, freq, depth);
+    if (change) ChangeDisplay(w, h, freq, depth);
     return true;
 }
 
 bool PrepareGraphics() {
     const RGameSettings& s = Game().settings;
     if (!ChooseDisplayMode(s)) return false;
-    init_window();
-    set_region_size(8, 8, true);
-    set_region_scale(s.Scaling / 100.0, true);
-    set_sizeable(s.AllowResize);
-    set_stay_on_top(s.StayOnTop);
-    set_color(s.ColorOutsideRoom);
-    set_show_border(!s.NoBorder);
-    set_show_icons(!s.NoButtons);
-    set_full_screen(s.FullScreen);
-    if (!create_device(640, 480, s.VSync)) return false;
-    set_interpolation(s.Interpolate);
-    make_resource_textures();
-    begin_scene();
-    set_visible(true);
-    SetRoomPainter(&Painter());
+    InitWindow();
+    SetRegionSize(8, 8, true);
+    SetRegionScale(s.Scaling / 100.0, true);
+    SetSizeable(s.AllowResize);
+    SetStayOnTop(s.StayOnTop);
+    SetColor(s.ColorOutsideRoom);
+    SetShowBorder(!s.NoBorder);
+    SetShowIcons(!s.NoButtons);
+    SetFullScreen(s.FullScreen);
+    if (!CreateDevice(640, 480, s.VSync)) return false;
+    SetInterpolation(s.Interpolate);
+    MakeResourceTextures();
+    BeginScene();
+    SetVisible(true);
+    SetRoomPainter(&GraphicsPainter());
     return true;
 }
 
-void ReleaseDevice() {
-    LastFrame() = last_presented_frame();
+void ReleaseGraphicsDevice() {
+    LastFrame() = LastPresentedFrame();
     SetRoomPainter(nullptr);
-    release_device();
-    close_window();
+    ReleaseDevice();
+    CloseWindow();
 }
 
 void SamplePath(const CPath& path, double t, double& x, double& y) {
@@ -142,7 +91,7 @@ void SamplePath(const CPath& path, double t, double& x, double& y) {
 }
 
 bool SaveLastFrame(const std::string& hostPath) {
-    std::optional<TBitmap32> frame = device_exists() ? last_presented_frame() : LastFrame();
+    std::optional<TBitmap32> frame = DeviceExists() ? LastPresentedFrame() : LastFrame();
     if (!frame) return false;
     return files::WriteWholeFile(hostPath, EncodePng(*frame));
 }
@@ -152,11 +101,16 @@ bool SaveLastFrame(const std::string& hostPath) {
 void WireGraphics() {
     RRunHooks& h = RunHooks();
     h.prepareGraphics = PrepareGraphics;
-    h.releaseDevice = ReleaseDevice;
+    h.releaseDevice = ReleaseGraphicsDevice;
     h.unloadGraphicsLibrary = [] {};  // matrices and textures need no library here
     h.saveLastFrame = SaveLastFrame;
-    SetRoomRedraw(RedrawScreen);
-    SetPathSampler(SamplePath);
+    RGraphicsHooks& g = GraphicsHooks();
+    g.redrawRoom = RedrawScreen;
+    g.samplePath = SamplePath;
+    g.imageIndex = [](const CInstance* inst) { return inst ? inst->image_index : 0.0; };
+    g.roomWidth = [] { return RunningRoom().room.width; };
+    g.roomHeight = [] { return RunningRoom().room.height; };
+    g.viewCurrent = [] { return World().viewCurrent; };
 }
 
 }  // namespace qr

@@ -20,7 +20,7 @@ constexpr double kLowestDrawnDepth = -100000000.0;
 // The context is the drawer's own record, in the caller's array while it draws.
 void DrawAtDepth(void* context) {
     const double d = static_cast<const RDepthDrawer*>(context)->depth;
-    set_depth(std::min(d, 11000.0));
+    SetDepth(std::min(d, 11000.0));
     DrawParticlesAtDepth(d);
 }
 

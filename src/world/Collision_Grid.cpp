@@ -154,9 +154,15 @@ void CollisionGridMoved(CInstance& inst) {
 // afresh, and then its moves are followed again.
 CGridHold::CGridHold(CInstance& inst) : m_inst(inst), m_build(inst.gridBuild.build) {
     inst.gridBuild.build = 0;
+#if defined(QR_ASSERTS) && QR_ASSERTS
+    m_box[0] = inst.bbox_left, m_box[1] = inst.bbox_top;
+    m_box[2] = inst.bbox_right, m_box[3] = inst.bbox_bottom;
+#endif
 }
 
 CGridHold::~CGridHold() {
+    QASSERT(m_inst.bbox_left == m_box[0] && m_inst.bbox_top == m_box[1] &&
+            m_inst.bbox_right == m_box[2] && m_inst.bbox_bottom == m_box[3]);
     if (m_inst.gridBuild.build == 0) m_inst.gridBuild.build = m_build;
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/Support_Assert.h"
+
 namespace qr {
 
 class CInstance;
@@ -34,6 +36,9 @@ public:
 private:
     CInstance& m_inst;
     uint32_t m_build;
+#if defined(QR_ASSERTS) && QR_ASSERTS
+    int32_t m_box[4];  // the bounding box it must have again when the hold ends
+#endif
 };
 
 /// The instance's bounding box changed (called by CInstance).

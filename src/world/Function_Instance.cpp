@@ -4,6 +4,7 @@
 
 #include "data/Game_Data.h"
 #include "lang/Code_Error.h"
+#include "lang/Function_Args.h"
 #include "world/Collision_Test.h"
 #include "world/Event_Main.h"
 #include "world/Function_World.h"
@@ -86,8 +87,6 @@ void ForEachInactive(Fn fn) {
     for (int32_t k = 0; k < n; ++k) fn(*room.InactiveAt(k));
 }
 
-}  // namespace
-
 void Function_InstanceFind(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     const int32_t target = ArgInt(args[0]);
     int32_t n = ArgInt(args[1]);
@@ -98,7 +97,7 @@ void Function_InstanceFind(CInstance*, CInstance*, int, RValue* args, RValue& re
             if (n-- == 0) found = &i;
             return found != nullptr;
         });
-    result = IdOf(found);
+    ResultReal(result, IdOf(found));
 }
 
 void Function_InstanceExists(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
@@ -108,7 +107,7 @@ void Function_InstanceExists(CInstance* self, CInstance* other, int, RValue* arg
         any = Alive(Named(target, self, other));
     else
         VisitTarget(target, [&](CInstance&) { return any = true; });
-    result = any ? 1.0 : 0.0;
+    ResultFlag(result, any);
 }
 
 void Function_InstanceNumber(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
@@ -118,26 +117,26 @@ void Function_InstanceNumber(CInstance* self, CInstance* other, int, RValue* arg
         count = Alive(Named(target, self, other)) ? 1 : 0;
     else
         VisitTarget(target, [&](CInstance&) { return ++count, false; });
-    result = double(count);
+    ResultReal(result, double(count));
 }
 
 void Function_InstanceNearest(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result = IdOf(Extreme(ArgInt(args[2]), args[0].Real(), args[1].Real(), 1));
+    ResultReal(result, IdOf(Extreme(ArgInt(args[2]), ArgReal(args[0]), ArgReal(args[1]), 1)));
 }
 
 void Function_InstanceFurthest(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result = IdOf(Extreme(ArgInt(args[2]), args[0].Real(), args[1].Real(), -1));
+    ResultReal(result, IdOf(Extreme(ArgInt(args[2]), ArgReal(args[0]), ArgReal(args[1]), -1)));
 }
 
 void Function_InstanceCopy(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
-    result = double(kNoInstance);
+    ResultReal(result, double(kNoInstance));
     if (!self) return;
     CInstance* copy = RunningRoom().AddInstance(self->object_index, self->x, self->y);
     const int32_t id = copy->id;
     copy->Assign(*self);
     copy->id = id;
     if (ArgFlag(args[0])) PerformEvent(copy, copy, EV_CREATE, 0);
-    result = double(id);
+    ResultReal(result, double(id));
 }
 
 void Function_InstanceChange(CInstance* self, CInstance*, int, RValue* args, RValue&) {
@@ -156,7 +155,7 @@ void Function_InstanceSprite(CInstance* self, CInstance*, int, RValue* args, RVa
 }
 
 void Function_PositionChange(CInstance*, CInstance*, int, RValue* args, RValue&) {
-    const double x = args[0].Real(), y = args[1].Real();
+    const double x = ArgReal(args[0]), y = ArgReal(args[1]);
     const int32_t object = ArgInt(args[2]);
     const bool perform = ArgFlag(args[3]);
     if (!CanChangeInto(object)) return;
@@ -189,7 +188,8 @@ void Function_InstanceDeactivateObject(CInstance* self, CInstance* other, int, R
 }
 
 void Function_InstanceDeactivateRegion(CInstance* self, CInstance*, int, RValue* args, RValue&) {
-    const double l = args[0].Real(), t = args[1].Real(), w = args[2].Real(), h = args[3].Real();
+    const double l = ArgReal(args[0]), t = ArgReal(args[1]), w = ArgReal(args[2]),
+                 h = ArgReal(args[3]);
     const bool inside = ArgFlag(args[4]);
     ForEachActive([&](CInstance& i) {
         if (OutsideRegion(i, l, t, w, h) != inside) i.deactivated = true;
@@ -219,12 +219,37 @@ void Function_InstanceActivateObject(CInstance* self, CInstance* other, int, RVa
 }
 
 void Function_InstanceActivateRegion(CInstance*, CInstance*, int, RValue* args, RValue&) {
-    const double l = args[0].Real(), t = args[1].Real(), w = args[2].Real(), h = args[3].Real();
+    const double l = ArgReal(args[0]), t = ArgReal(args[1]), w = ArgReal(args[2]),
+                 h = ArgReal(args[3]);
     const bool inside = ArgFlag(args[4]);
     ForEachInactive([&](CInstance& i) {
         if (OutsideRegion(i, l, t, w, h) != inside) i.deactivated = false;
     });
     RunningRoom().ApplyActivation();
+}
+
+constexpr RFunctionBinding kBindings[] = {
+    {"instance_find", Function_InstanceFind},
+    {"instance_exists", Function_InstanceExists},
+    {"instance_number", Function_InstanceNumber},
+    {"instance_nearest", Function_InstanceNearest},
+    {"instance_furthest", Function_InstanceFurthest},
+    {"instance_copy", Function_InstanceCopy},
+    {"instance_change", Function_InstanceChange},
+    {"instance_sprite", Function_InstanceSprite},
+    {"position_change", Function_PositionChange},
+    {"instance_deactivate_all", Function_InstanceDeactivateAll},
+    {"instance_deactivate_object", Function_InstanceDeactivateObject},
+    {"instance_deactivate_region", Function_InstanceDeactivateRegion},
+    {"instance_activate_all", Function_InstanceActivateAll},
+    {"instance_activate_object", Function_InstanceActivateObject},
+    {"instance_activate_region", Function_InstanceActivateRegion},
+};
+
+}  // namespace
+
+RBindingTable InstanceBindings() {
+    return {__FILE__, kBindings};
 }
 
 }  // namespace qr

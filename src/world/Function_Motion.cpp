@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lang/Function_Args.h"
 #include "support/Support_Random.h"
 #include "world/Collision_Test.h"
 #include "world/Function_World.h"
@@ -115,24 +116,22 @@ double Gap(int32_t lowA, int32_t highA, int32_t lowB, int32_t highB) {
     return 0;
 }
 
-}  // namespace
-
 void Function_MoveRandom(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     if (self) MoveRandom(*self, ArgInt(args[0]), ArgInt(args[1]));
 }
 
 void Function_PlaceSnapped(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
     if (!self) return;
-    const double hs = args[0].Real(), vs = args[1].Real();
+    const double hs = ArgReal(args[0]), vs = ArgReal(args[1]);
     const auto off = [](double v, double snap) {
         return snap > 0 && std::fabs(v - std::nearbyint(v / snap) * snap) >= 0.001;
     };
-    result = off(self->x, hs) || off(self->y, vs) ? 0.0 : 1.0;
+    ResultReal(result, off(self->x, hs) || off(self->y, vs) ? 0.0 : 1.0);
 }
 
 void Function_MoveSnap(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     if (!self) return;
-    const double hs = args[0].Real(), vs = args[1].Real();
+    const double hs = ArgReal(args[0]), vs = ArgReal(args[1]);
     double x = self->x, y = self->y;
     if (hs > 0) x = std::nearbyint(x / hs) * hs;
     if (vs > 0) y = std::nearbyint(y / vs) * vs;
@@ -141,33 +140,33 @@ void Function_MoveSnap(CInstance* self, CInstance*, int, RValue* args, RValue&) 
 
 void Function_MoveTowardsPoint(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     if (!self) return;
-    self->SetHSpeed(args[0].Real() - self->x);
-    self->SetVSpeed(args[1].Real() - self->y);
-    self->SetSpeed(args[2].Real());
+    self->SetHSpeed(ArgReal(args[0]) - self->x);
+    self->SetVSpeed(ArgReal(args[1]) - self->y);
+    self->SetSpeed(ArgReal(args[2]));
 }
 
 void Function_MoveContact(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     if (!self) return;
     if (PlaceFree(*self, self->x, self->y))
-        MoveContact(*self, false, args[0].Real(), -1);
+        MoveContact(*self, false, ArgReal(args[0]), -1);
     else
-        MoveOutside(*self, false, args[0].Real(), -1);
+        MoveOutside(*self, false, ArgReal(args[0]), -1);
 }
 
 void Function_MoveContactSolid(CInstance* self, CInstance*, int, RValue* args, RValue&) {
-    if (self) MoveContact(*self, false, args[0].Real(), args[1].Real());
+    if (self) MoveContact(*self, false, ArgReal(args[0]), ArgReal(args[1]));
 }
 
 void Function_MoveContactAll(CInstance* self, CInstance*, int, RValue* args, RValue&) {
-    if (self) MoveContact(*self, true, args[0].Real(), args[1].Real());
+    if (self) MoveContact(*self, true, ArgReal(args[0]), ArgReal(args[1]));
 }
 
 void Function_MoveOutsideSolid(CInstance* self, CInstance*, int, RValue* args, RValue&) {
-    if (self) MoveOutside(*self, false, args[0].Real(), args[1].Real());
+    if (self) MoveOutside(*self, false, ArgReal(args[0]), ArgReal(args[1]));
 }
 
 void Function_MoveOutsideAll(CInstance* self, CInstance*, int, RValue* args, RValue&) {
-    if (self) MoveOutside(*self, true, args[0].Real(), args[1].Real());
+    if (self) MoveOutside(*self, true, ArgReal(args[0]), ArgReal(args[1]));
 }
 
 void Function_MoveBounceSolid(CInstance* self, CInstance*, int, RValue* args, RValue&) {
@@ -181,7 +180,7 @@ void Function_MoveBounceAll(CInstance* self, CInstance*, int, RValue* args, RVal
 void Function_MoveWrap(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     if (!self) return;
     const CRoom& room = RunningRoom().room;
-    const double m = args[2].Real(), w = room.width, h = room.height;
+    const double m = ArgReal(args[2]), w = room.width, h = room.height;
     if (ArgFlag(args[0])) {
         if (self->x < -m) self->SetPosition(self->x + w + 2 * m, self->y);
         if (self->x > w + m) self->SetPosition(self->x - w - 2 * m, self->y);
@@ -194,27 +193,27 @@ void Function_MoveWrap(CInstance* self, CInstance*, int, RValue* args, RValue&) 
 
 void Function_MotionSet(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     if (!self) return;
-    self->SetDirection(args[0].Real());
-    self->SetSpeed(args[1].Real());
+    self->SetDirection(ArgReal(args[0]));
+    self->SetSpeed(ArgReal(args[1]));
 }
 
 void Function_MotionAdd(CInstance* self, CInstance*, int, RValue* args, RValue&) {
-    if (self) self->AddMotion(args[0].Real(), args[1].Real());
+    if (self) self->AddMotion(ArgReal(args[0]), ArgReal(args[1]));
 }
 
 void Function_DistanceToPoint(CInstance* self, CInstance*, int, RValue* args, RValue& result) {
     if (!self) return;
-    const double px = args[0].Real(), py = args[1].Real();
+    const double px = ArgReal(args[0]), py = ArgReal(args[1]);
     const auto gap = [](double p, int32_t low, int32_t high) {
         return p > high ? p - high : p < low ? p - low : 0.0;
     };
-    result = std::hypot(gap(px, self->bbox_left, self->bbox_right),
-                        gap(py, self->bbox_top, self->bbox_bottom));
+    ResultReal(result, std::hypot(gap(px, self->bbox_left, self->bbox_right),
+                                  gap(py, self->bbox_top, self->bbox_bottom)));
 }
 
 void Function_DistanceToObject(CInstance* self, CInstance* other, int, RValue* args,
                                RValue& result) {
-    result = kFar;
+    ResultReal(result, kFar);
     if (!self) return;
     double best = kFar;
     const auto measure = [&](const CInstance& o) {
@@ -230,7 +229,33 @@ void Function_DistanceToObject(CInstance* self, CInstance* other, int, RValue* a
     } else {
         VisitTarget(target, measure);
     }
-    result = best;
+    ResultReal(result, best);
+}
+
+constexpr RFunctionBinding kBindings[] = {
+    {"move_random", Function_MoveRandom},
+    {"place_snapped", Function_PlaceSnapped},
+    {"move_snap", Function_MoveSnap},
+    {"move_towards_point", Function_MoveTowardsPoint},
+    {"move_contact", Function_MoveContact},
+    {"move_contact_solid", Function_MoveContactSolid},
+    {"move_contact_all", Function_MoveContactAll},
+    {"move_outside_solid", Function_MoveOutsideSolid},
+    {"move_outside_all", Function_MoveOutsideAll},
+    {"move_bounce", Function_MoveBounceSolid},
+    {"move_bounce_solid", Function_MoveBounceSolid},
+    {"move_bounce_all", Function_MoveBounceAll},
+    {"move_wrap", Function_MoveWrap},
+    {"motion_set", Function_MotionSet},
+    {"motion_add", Function_MotionAdd},
+    {"distance_to_point", Function_DistanceToPoint},
+    {"distance_to_object", Function_DistanceToObject},
+};
+
+}  // namespace
+
+RBindingTable MotionBindings() {
+    return {__FILE__, kBindings};
 }
 
 }  // namespace qr

@@ -1,4 +1,5 @@
 // path_start and path_end.
+#include "lang/Function_Args.h"
 #include "support/Support_Real.h"
 #include "world/Function_World.h"
 #include "world/Instance_Class.h"
@@ -6,14 +7,26 @@
 
 namespace qr {
 
+namespace {
+
 void Function_PathStart(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     if (!self) return;
-    StartPath(*self, RealToInt32(args[0].Real()), args[3].Real() < 0.5, args[1].Real(), 1, 0,
-              RealToInt32(args[2].Real()));
+    StartPath(*self, ArgInt(args[0]), !ArgFlag(args[3]), ArgReal(args[1]), 1, 0, ArgInt(args[2]));
 }
 
 void Function_PathEnd(CInstance* self, CInstance*, int, RValue*, RValue&) {
     if (self) StartPath(*self, -1, false, 0, 1, 0, 0);
+}
+
+constexpr RFunctionBinding kBindings[] = {
+    {"path_start", Function_PathStart},
+    {"path_end", Function_PathEnd},
+};
+
+}  // namespace
+
+RBindingTable PathBindings() {
+    return {__FILE__, kBindings};
 }
 
 }  // namespace qr

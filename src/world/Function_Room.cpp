@@ -1,5 +1,6 @@
 // Room and game functions, instance_create and instance_destroy.
 #include "data/Game_Data.h"
+#include "lang/Function_Args.h"
 #include "support/Support_Real.h"
 #include "world/Function_World.h"
 #include "world/Room_Main.h"
@@ -10,14 +11,8 @@ namespace qr {
 
 namespace {
 
-int32_t IntArg(const RValue& v) {
-    return RealToInt32(v.Real());
-}
-
-}  // namespace
-
 void Function_RoomGoto(CInstance*, CInstance*, int, RValue* args, RValue&) {
-    GoToRoom(IntArg(args[0]), World().transitionKind);
+    GoToRoom(ArgInt(args[0]), World().transitionKind);
 }
 
 void Function_RoomGotoPrevious(CInstance*, CInstance*, int, RValue*, RValue&) {
@@ -29,11 +24,11 @@ void Function_RoomGotoNext(CInstance*, CInstance*, int, RValue*, RValue&) {
 }
 
 void Function_RoomPrevious(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result = double(RoomPrevious(Game().roomOrder, IntArg(args[0])));
+    ResultReal(result, double(RoomPrevious(Game().roomOrder, ArgInt(args[0]))));
 }
 
 void Function_RoomNext(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    result = double(RoomNext(Game().roomOrder, IntArg(args[0])));
+    ResultReal(result, double(RoomNext(Game().roomOrder, ArgInt(args[0]))));
 }
 
 void Function_RoomRestart(CInstance*, CInstance*, int, RValue*, RValue&) {
@@ -58,12 +53,33 @@ void Function_GameSave(CInstance*, CInstance*, int, RValue* args, RValue&) {
 }
 
 void Function_InstanceCreate(CInstance*, CInstance*, int, RValue* args, RValue& result) {
-    CInstance* inst = CreateInstance(IntArg(args[2]), args[0].Real(), args[1].Real());
-    result = inst ? double(inst->id) : -4.0;
+    CInstance* inst = CreateInstance(ArgInt(args[2]), ArgReal(args[0]), ArgReal(args[1]));
+    ResultReal(result, inst ? double(inst->id) : -4.0);
 }
 
 void Function_InstanceDestroy(CInstance* self, CInstance*, int, RValue*, RValue&) {
     DestroyInstance(self);
+}
+
+constexpr RFunctionBinding kBindings[] = {
+    {"instance_create", Function_InstanceCreate},
+    {"instance_destroy", Function_InstanceDestroy},
+    {"room_goto", Function_RoomGoto},
+    {"room_goto_previous", Function_RoomGotoPrevious},
+    {"room_goto_next", Function_RoomGotoNext},
+    {"room_previous", Function_RoomPrevious},
+    {"room_next", Function_RoomNext},
+    {"room_restart", Function_RoomRestart},
+    {"game_end", Function_GameEnd},
+    {"game_restart", Function_GameRestart},
+    {"game_load", Function_GameLoad},
+    {"game_save", Function_GameSave},
+};
+
+}  // namespace
+
+RBindingTable RoomBindings() {
+    return {__FILE__, kBindings};
 }
 
 }  // namespace qr

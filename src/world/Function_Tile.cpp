@@ -1,27 +1,18 @@
-#include "world/Function_Tile.h"
-
+// The tile functions: tile_add, tile_get_x, tile_layer_shift, ...
 #include "data/Game_Data.h"
 #include "lang/Code_Error.h"
+#include "lang/Function_Args.h"
 #include "support/Support_Real.h"
+#include "world/Function_World.h"
 #include "world/Room_Tile.h"
 
-namespace qr::tile_fn {
+namespace qr {
 
 namespace {
 
-int32_t I(const RValue* a, int i) {
-    return RealToInt32(a[i].Real());
-}
-double R(const RValue* a, int i) {
-    return a[i].Real();
-}
-bool B(const RValue* a, int i) {
-    return a[i].Real() >= 0.5;
-}
-
 // The tile the first argument names; reports "Tile does not exist." when none has it.
 RTile* Named(const RValue* a) {
-    RTile* t = FindTile(I(a, 0));
+    RTile* t = FindTile(ArgInt(a[0]));
     if (!t) ReportRuntimeError("Tile does not exist.", false);
     return t;
 }
@@ -34,10 +25,8 @@ bool BackgroundExists(int32_t index) {
 
 template <auto F>
 void Get(RValue* a, RValue& result) {
-    if (const RTile* t = Named(a)) result = double(t->*F);
+    if (const RTile* t = Named(a)) ResultReal(result, double(t->*F));
 }
-
-}  // namespace
 
 #define QR_HANDLER(name) void name(CInstance*, CInstance*, int, RValue* a, RValue& result)
 #define QR_GETTER(name, field)         \
@@ -60,82 +49,124 @@ QR_GETTER(tile_get_alpha, alpha)
 QR_GETTER(tile_get_background, background)
 
 QR_HANDLER(tile_set_visible) {
-    if (RTile* t = Named(a)) t->visible = B(a, 1);
+    if (RTile* t = Named(a)) t->visible = ArgFlag(a[1]);
 }
 QR_HANDLER(tile_set_background) {
     RTile* t = Named(a);
-    if (t && BackgroundExists(I(a, 1))) t->background = I(a, 1);
+    if (t && BackgroundExists(ArgInt(a[1]))) t->background = ArgInt(a[1]);
 }
 QR_HANDLER(tile_set_region) {
     if (RTile* t = Named(a)) {
-        t->left = I(a, 1);
-        t->top = I(a, 2);
-        t->width = I(a, 3);
-        t->height = I(a, 4);
+        t->left = ArgInt(a[1]);
+        t->top = ArgInt(a[2]);
+        t->width = ArgInt(a[3]);
+        t->height = ArgInt(a[4]);
     }
 }
 QR_HANDLER(tile_set_position) {
     if (RTile* t = Named(a)) {
-        t->x = R(a, 1);
-        t->y = R(a, 2);
+        t->x = ArgReal(a[1]);
+        t->y = ArgReal(a[2]);
     }
 }
 QR_HANDLER(tile_set_depth) {
-    if (RTile* t = Named(a)) t->depth = R(a, 1);
+    if (RTile* t = Named(a)) t->depth = ArgReal(a[1]);
 }
 QR_HANDLER(tile_set_scale) {
     if (RTile* t = Named(a)) {
-        t->xscale = R(a, 1);
-        t->yscale = R(a, 2);
+        t->xscale = ArgReal(a[1]);
+        t->yscale = ArgReal(a[2]);
     }
 }
 QR_HANDLER(tile_set_blend) {
-    if (RTile* t = Named(a)) t->blend = I(a, 1);
+    if (RTile* t = Named(a)) t->blend = ArgInt(a[1]);
 }
 QR_HANDLER(tile_set_alpha) {
-    if (RTile* t = Named(a)) t->alpha = R(a, 1);
+    if (RTile* t = Named(a)) t->alpha = ArgReal(a[1]);
 }
 
 QR_HANDLER(tile_add) {
-    if (!BackgroundExists(I(a, 0))) return;
-    result =
-        double(AddTile(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), R(a, 5), R(a, 6), R(a, 7)));
+    if (!BackgroundExists(ArgInt(a[0]))) return;
+    ResultReal(result, double(AddTile(ArgInt(a[0]), ArgInt(a[1]), ArgInt(a[2]), ArgInt(a[3]),
+                                      ArgInt(a[4]), ArgReal(a[5]), ArgReal(a[6]), ArgReal(a[7]))));
 }
 QR_HANDLER(tile_find) {
-    result = double(FindTileAt(R(a, 0), R(a, 1), B(a, 2)));
+    ResultReal(result, double(FindTileAt(ArgReal(a[0]), ArgReal(a[1]), ArgFlag(a[2]))));
 }
 QR_HANDLER(tile_exists) {
-    result = FindTile(I(a, 0)) ? 1.0 : 0.0;
+    ResultFlag(result, FindTile(ArgInt(a[0])));
 }
 QR_HANDLER(tile_delete) {
-    if (!DeleteTile(I(a, 0))) ReportRuntimeError("Tile does not exist.", false);
+    if (!DeleteTile(ArgInt(a[0]))) ReportRuntimeError("Tile does not exist.", false);
 }
 QR_HANDLER(tile_delete_at) {
-    DeleteTilesAt(R(a, 0), R(a, 1), B(a, 2));
+    DeleteTilesAt(ArgReal(a[0]), ArgReal(a[1]), ArgFlag(a[2]));
 }
 QR_HANDLER(tile_layer_hide) {
-    SetLayerVisible(R(a, 0), false);
+    SetLayerVisible(ArgReal(a[0]), false);
 }
 QR_HANDLER(tile_layer_show) {
-    SetLayerVisible(R(a, 0), true);
+    SetLayerVisible(ArgReal(a[0]), true);
 }
 QR_HANDLER(tile_layer_delete) {
-    DeleteLayer(R(a, 0));
+    DeleteLayer(ArgReal(a[0]));
 }
 QR_HANDLER(tile_layer_shift) {
-    ShiftLayer(R(a, 0), R(a, 1), R(a, 2));
+    ShiftLayer(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]));
 }
 QR_HANDLER(tile_layer_find) {
-    result = double(FindLayerTileAt(R(a, 0), R(a, 1), R(a, 2)));
+    ResultReal(result, double(FindLayerTileAt(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]))));
 }
 QR_HANDLER(tile_layer_delete_at) {
-    DeleteLayerTilesAt(R(a, 0), R(a, 1), R(a, 2));
+    DeleteLayerTilesAt(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]));
 }
 QR_HANDLER(tile_layer_depth) {
-    SetLayerDepth(R(a, 0), R(a, 1));
+    SetLayerDepth(ArgReal(a[0]), ArgReal(a[1]));
 }
 
 #undef QR_GETTER
 #undef QR_HANDLER
 
-}  // namespace qr::tile_fn
+constexpr RFunctionBinding kBindings[] = {
+    {"tile_get_x", tile_get_x},
+    {"tile_get_y", tile_get_y},
+    {"tile_get_left", tile_get_left},
+    {"tile_get_top", tile_get_top},
+    {"tile_get_width", tile_get_width},
+    {"tile_get_height", tile_get_height},
+    {"tile_get_depth", tile_get_depth},
+    {"tile_get_visible", tile_get_visible},
+    {"tile_get_xscale", tile_get_xscale},
+    {"tile_get_yscale", tile_get_yscale},
+    {"tile_get_blend", tile_get_blend},
+    {"tile_get_alpha", tile_get_alpha},
+    {"tile_get_background", tile_get_background},
+    {"tile_set_visible", tile_set_visible},
+    {"tile_set_background", tile_set_background},
+    {"tile_set_region", tile_set_region},
+    {"tile_set_position", tile_set_position},
+    {"tile_set_depth", tile_set_depth},
+    {"tile_set_scale", tile_set_scale},
+    {"tile_set_blend", tile_set_blend},
+    {"tile_set_alpha", tile_set_alpha},
+    {"tile_add", tile_add},
+    {"tile_find", tile_find},
+    {"tile_exists", tile_exists},
+    {"tile_delete", tile_delete},
+    {"tile_delete_at", tile_delete_at},
+    {"tile_layer_hide", tile_layer_hide},
+    {"tile_layer_show", tile_layer_show},
+    {"tile_layer_delete", tile_layer_delete},
+    {"tile_layer_shift", tile_layer_shift},
+    {"tile_layer_find", tile_layer_find},
+    {"tile_layer_delete_at", tile_layer_delete_at},
+    {"tile_layer_depth", tile_layer_depth},
+};
+
+}  // namespace
+
+RBindingTable TileBindings() {
+    return {__FILE__, kBindings};
+}
+
+}  // namespace qr

@@ -7,7 +7,6 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
-#include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "platform/Platform_Clock.h"
@@ -57,7 +56,7 @@ void SpecialKeys() {
     } else if (key == kKeyEscape && s.KeyEscEnds) {
         World().roomRequest = REQUEST_END;
     } else if (key == kKeyF4 && s.KeyF4FullScreen) {
-        set_full_screen(!get_full_screen());
+        SetFullScreen(!GetFullScreen());
     } else if (key == kKeyF5 && s.KeyF5F6SaveLoad) {
         SaveGame(SaveFileName());
     } else if (key == kKeyF6 && s.KeyF5F6SaveLoad) {

@@ -4,10 +4,11 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "lang/Variable_Main.h"
 #include "platform/Platform_Files.h"
+#include "support/Support_Assert.h"
 #include "world/Room_Draw.h"
 #include "world/Room_Main.h"
 #include "world/World_State.h"
@@ -18,7 +19,10 @@ namespace {
 
 constexpr int32_t kSaveVersion = 540;
 
+// The instance is settled (SaveGame settles them all): its previous values are
+// the ones the game sees.
 void WriteInstance(CStream& s, const CInstance& i) {
+    QASSERT(i.Settled());
     s.WriteInt(i.id);
     s.WriteInt(i.sprite_index);
     for (double v : {i.image_index, i.image_speed, i.image_xscale, i.image_yscale, i.image_angle,
@@ -74,8 +78,7 @@ std::unique_ptr<CInstance> ReadInstance(CStream& s) {
     i.object_index = s.ReadInt();
     i.object = Game().objects.Get(i.object_index);
     for (int32_t& a : i.alarm) a = s.ReadInt();
-    i.destroyed = s.ReadBool();
-    if (i.destroyed) i.MarkDestroyed();
+    if (s.ReadBool()) i.MarkDestroyed();  // a fresh instance: not destroyed yet
     i.deactivated = s.ReadBool();
     i.path_index = s.ReadInt();
     for (double* v : {&i.path_position, &i.path_positionprevious, &i.path_speed, &i.path_scale,

@@ -236,7 +236,7 @@ void Button(int32_t b, bool down) {
 
 void MouseMoved(int32_t x, int32_t y) {
     if (!MousePinned()) return;  // live play reads the system's mouse
-    const RRect c = client_rect();
+    const RRect c = ClientRect();
     TheWindow().PinMouse(true, c.x + x, c.y + y);
 }
 
@@ -388,7 +388,7 @@ void AttachInput() {
     r.pump = 0;
     if (!MousePinned()) return;
     // The mouse starts at the client's corner, or where the player has it.
-    const RRect c = client_rect();
+    const RRect c = ClientRect();
     int32_t x = c.x, y = c.y;
     if (!r.replaying) TheWindow().GetMouse(x, y);
     TheWindow().PinMouse(true, x, y);
@@ -460,7 +460,7 @@ void JoystickEvents() {
 
 void MouseEvents() {
     RInputState& in = Input();
-    const RPoint p = mouse_in_views();
+    const RPoint p = MouseInViews();
     in.mousePreviousX = in.mouseRoomX;
     in.mousePreviousY = in.mouseRoomY;
     in.mouseRoomX = p.x;

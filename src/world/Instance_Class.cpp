@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "data/Game_Data.h"
@@ -17,6 +19,10 @@ static_assert(offsetof(CInstance, friction) == 64 && offsetof(CInstance, path_po
 static_assert(offsetof(CInstance, rememberedAt) < 64,
               "SetPosition reads the remembering step with the position");
 static_assert(sizeof(CInstance) == 448, "an instance keeps its size");
+static_assert(
+    !std::is_assignable_v<decltype((std::declval<CInstance&>().destroyed)), bool> &&
+        !std::is_assignable_v<decltype((std::declval<CInstance&>().timeline_running)), bool>,
+    "destroyed and timeline_running are written only through their setters");
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "lang/Variable_Class.h"
+#include "support/Support_Assert.h"
 
 namespace qr {
 
@@ -20,6 +21,23 @@ constexpr int32_t kNoBound = -100000;
 
 /// Snaps `v` to the nearest integer when it lies within 0.0001 of it.
 double SnapWhole(double v);
+
+/// A field that everyone reads and only `Owner` writes, through setters that
+/// keep the bookkeeping each write needs. It reads as a `T`; copying the whole
+/// owner copies it.
+template <class T, class Owner>
+class TOwnerWritten {
+public:
+    constexpr operator T() const { return m_value; }
+
+private:
+    friend Owner;
+    constexpr TOwnerWritten& operator=(T v) {
+        m_value = v;
+        return *this;
+    }
+    T m_value{};
+};
 
 /// Where the running room keeps an instance: its positions in the room's lists
 /// and its cells in the collision grid. It belongs to the room, not to the
@@ -63,11 +81,12 @@ public:
     int32_t object_index = -1;
     int32_t path_index = -1;
     RGridBuild gridBuild;
-    /// Set through MarkDestroyed, so that the room's removal knows it has work.
-    bool destroyed = false;
+    /// Set only through MarkDestroyed, so that the room's removal knows it has work.
+    TOwnerWritten<bool, CInstance> destroyed;
     bool deactivated = false;
-    /// Written through SetTimeLineRunning, so that the step knows whether any time line may run.
-    bool timeline_running = false;
+    /// Written only through SetTimeLineRunning, so that the step knows whether
+    /// any time line may run.
+    TOwnerWritten<bool, CInstance> timeline_running;
     /// The remembering step at which xprevious, yprevious and
     /// path_positionprevious were last taken (see Settle); kPinned while the
     /// step's start passes the instance by.
@@ -205,6 +224,9 @@ public:
     void Settle() {
         if (rememberedAt < s_rememberStep) Remember();
     }
+    /// Whether the previous values are taken for the current step (or pinned):
+    /// code that writes the position or the path position directly checks it.
+    bool Settled() const { return rememberedAt >= s_rememberStep; }
     /// Takes the position as the previous one for the current step.
     void Remember() {
         xprevious = x;

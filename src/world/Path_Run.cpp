@@ -4,6 +4,7 @@
 
 #include "data/Game_Data.h"
 #include "lang/Code_Error.h"
+#include "support/Support_Assert.h"
 #include "world/Event_Main.h"
 #include "world/World_State.h"
 
@@ -25,6 +26,7 @@ void Turn(double a, double scale, double dx, double dy, double& ex, double& ey) 
 }
 
 void ApplyEndAction(CInstance& inst, const CPath& path, double a) {
+    QASSERT(inst.Settled());  // it writes path_position directly
     switch (inst.path_endaction) {
         case 1:
             inst.path_position += inst.path_position < 0 ? 1 : -1;

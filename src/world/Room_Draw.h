@@ -1,7 +1,7 @@
 // Drawing the running room: views following their objects, and for each view
 // the background colour, backgrounds, the depth-ordered tiles and instances
 // (draw events run here) and the foregrounds. The drawing itself goes through
-// IRoomPainter, which the graphics layer implements.
+// IRoomPainter, so that tests can watch it; GraphicsPainter() draws for real.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +57,8 @@ public:
 /// Installs the painter (null restores the one that draws nothing).
 void SetRoomPainter(IRoomPainter* painter);
 IRoomPainter& RoomPainter();
+/// The painter that draws through graphics; installed while the device exists.
+IRoomPainter& GraphicsPainter();
 
 /// Draws the whole frame of the running room.
 void RedrawScreen();

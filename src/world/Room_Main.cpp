@@ -2,7 +2,7 @@
 #include "world/World_Hooks.h"
 
 #include "data/Game_Data.h"
-#include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Exec.h"
 #include "lang/Code_Main.h"

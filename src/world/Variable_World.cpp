@@ -53,7 +53,7 @@ bool SetInt(CInstance* i, int64_t, const RValue& v) {
     if (i) i->*F = RealToInt32(v.Real());
     return true;
 }
-template <bool CInstance::*F>
+template <auto F>  // a bool field, or one its owner writes (TOwnerWritten)
 bool GetBool(CInstance* i, int64_t, RValue& out) {
     out.SetReal(i && i->*F ? 1.0 : 0.0);
     return true;
@@ -338,7 +338,7 @@ bool SetLastChar(CInstance*, int64_t, const RValue& v) {
 // The live mouse through the views, not the position the step sampled.
 template <bool Y>
 bool GetMouse(CInstance*, int64_t, RValue& out) {
-    const RPoint p = mouse_in_views();
+    const RPoint p = MouseInViews();
     out.SetReal(double(Y ? p.y : p.x));
     return true;
 }

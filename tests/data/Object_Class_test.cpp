@@ -58,12 +58,17 @@ TEST(Action, KindsAndTextsAreReadAsCountedAndTheRestStayEmpty) {
     EXPECT_EQ(back.functionIndex, -1);
 }
 
+// The names the test resolver was asked for.
+std::vector<std::string> g_asked;
+int32_t ResolveForTest(const CAction& a) {
+    g_asked.push_back(a.functionName);
+    return a.functionName == "action_move" ? 17 : -1;
+}
+
 TEST(Action, FunctionNamesResolveThroughTheInstalledResolver) {
-    std::vector<std::string> asked;
-    SetActionFunctionResolver([&asked](const CAction& a) {
-        asked.push_back(a.functionName);
-        return a.functionName == "action_move" ? 17 : -1;
-    });
+    std::vector<std::string>& asked = g_asked;
+    asked.clear();
+    SetActionFunctionResolver(ResolveForTest);
     CObject back = ReadBack(test::MakeObject());
     SetActionFunctionResolver(nullptr);
     EXPECT_EQ(back.events[0][0].actions[0].functionIndex, 17);

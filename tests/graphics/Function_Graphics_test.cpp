@@ -5,8 +5,8 @@
 #include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Fixture.h"
+#include "graphics/Graphics_Hooks.h"
 #include "lang/Code_Error.h"
-#include "lang/Variable_BuiltIn.h"
 #include "support/Support_Real.h"
 
 namespace qr {
@@ -14,6 +14,17 @@ namespace {
 
 EErrorChoice Ignore(std::string_view, bool) {
     return EErrorChoice::Ignore;
+}
+
+// The handler that the graphics family's binding tables give `name`.
+TFunctionHandler Fn(std::string_view name) {
+    for (const RBindingTable& table :
+         {DrawBindings(), TextBindings(), SurfaceBindings(), WindowBindings()}) {
+        for (const RFunctionBinding& row : table.rows)
+            if (row.name == name) return row.handler;
+    }
+    ADD_FAILURE() << "no binding for " << name;
+    return FunctionNotYetAvailable;
 }
 
 struct RCall {
@@ -41,33 +52,35 @@ TEST_F(FunctionGraphics, ErrorMessages) {
     Game().sprites = {};
     Game().backgrounds = {};
     const RCall calls[] = {
-        {fn::draw_sprite, {5.0, 0.0, 1.0, 1.0}, "Trying to draw non-existing sprite."},
-        {fn::draw_sprite_ext, {-1.0}, "Trying to draw non-existing sprite."},
-        {fn::draw_background, {0.0, 1.0, 1.0}, "Trying to draw non-existing background."},
-        {fn::draw_background_tiled_ext, {3.0}, "Trying to draw non-existing background."},
-        {fn::sprite_get_texture, {2.0, 0.0}, "Trying to get texture from non-existing sprite."},
-        {fn::background_get_texture, {2.0}, "Trying to get texture from non-existing background."},
-        {fn::draw_surface, {0.0, 1.0, 1.0}, "Trying to use non-existing surface."},
-        {fn::surface_getpixel, {4.0, 0.0, 0.0}, "Trying to use non-existing surface."},
-        {fn::surface_copy, {0.0, 0.0, 0.0, 1.0}, "Trying to use non-existing surface."},
-        {fn::surface_save, {9.0, RValue("a.png")}, "Trying to use non-existing surface."},
-        {fn::screen_save, {RValue("")}, "Trying to save screen to empty image file name."},
-        {fn::surface_free, {3.0}, ""},
-        {fn::surface_set_target, {3.0}, ""},
-        {fn::surface_get_width, {3.0}, ""},
+        {Fn("draw_sprite"), {5.0, 0.0, 1.0, 1.0}, "Trying to draw non-existing sprite."},
+        {Fn("draw_sprite_ext"), {-1.0}, "Trying to draw non-existing sprite."},
+        {Fn("draw_background"), {0.0, 1.0, 1.0}, "Trying to draw non-existing background."},
+        {Fn("draw_background_tiled_ext"), {3.0}, "Trying to draw non-existing background."},
+        {Fn("sprite_get_texture"), {2.0, 0.0}, "Trying to get texture from non-existing sprite."},
+        {Fn("background_get_texture"),
+         {2.0},
+         "Trying to get texture from non-existing background."},
+        {Fn("draw_surface"), {0.0, 1.0, 1.0}, "Trying to use non-existing surface."},
+        {Fn("surface_getpixel"), {4.0, 0.0, 0.0}, "Trying to use non-existing surface."},
+        {Fn("surface_copy"), {0.0, 0.0, 0.0, 1.0}, "Trying to use non-existing surface."},
+        {Fn("surface_save"), {9.0, RValue("a.png")}, "Trying to use non-existing surface."},
+        {Fn("screen_save"), {RValue("")}, "Trying to save screen to empty image file name."},
+        {Fn("surface_free"), {3.0}, ""},
+        {Fn("surface_set_target"), {3.0}, ""},
+        {Fn("surface_get_width"), {3.0}, ""},
     };
     for (const RCall& c : calls) {
         RValue result;
         EXPECT_EQ(MessageOf(c.handler, c.args, result), c.message) << c.message;
     }
     RValue result;
-    EXPECT_EQ(MessageOf(fn::surface_create, {4.0, 4.0}, result), "");
+    EXPECT_EQ(MessageOf(Fn("surface_create"), {4.0, 4.0}, result), "");
     RValue id = result;
-    EXPECT_EQ(MessageOf(fn::surface_save, {id, RValue("")}, result),
+    EXPECT_EQ(MessageOf(Fn("surface_save"), {id, RValue("")}, result),
               "Trying to save surface to empty image file name.");
-    MessageOf(fn::surface_get_width, {7.0}, result);
+    MessageOf(Fn("surface_get_width"), {7.0}, result);
     EXPECT_EQ(result.Real(), -1);
-    MessageOf(fn::surface_reset_target, {}, result);
+    MessageOf(Fn("surface_reset_target"), {}, result);
     EXPECT_EQ(result.Real(), 0);
     SetErrorWindowHandler(nullptr);
 }
@@ -75,47 +88,46 @@ TEST_F(FunctionGraphics, ErrorMessages) {
 TEST_F(FunctionGraphics, DrawStretchedWithZeroWidthDrawsNothing) {
     StartDevice(16, 16);
     RValue result;
-    MessageOf(fn::surface_create, {4.0, 4.0}, result);
+    MessageOf(Fn("surface_create"), {4.0, 4.0}, result);
     RValue s = result;
-    ASSERT_TRUE(surface_set_target(RealToInt32(s.Real())));
-    clear(0xFFFFFF);
-    surface_reset_target();
-    MessageOf(fn::draw_surface_stretched, {s, 0.0, 0.0, 0.0, 8.0}, result);
+    ASSERT_TRUE(SurfaceSetTarget(RealToInt32(s.Real())));
+    Clear(0xFFFFFF);
+    SurfaceResetTarget();
+    MessageOf(Fn("draw_surface_stretched"), {s, 0.0, 0.0, 0.0, 8.0}, result);
     EXPECT_EQ(ColourAt(Frame(), 0, 0), 0);
-    MessageOf(fn::draw_surface_stretched, {s, 0.0, 0.0, 8.0, 8.0}, result);
+    MessageOf(Fn("draw_surface_stretched"), {s, 0.0, 0.0, 8.0, 8.0}, result);
     EXPECT_EQ(ColourAt(Frame(), 7, 7), 0xFFFFFF);
     EXPECT_EQ(ColourAt(Frame(), 8, 8), 0);
-    MessageOf(fn::draw_getpixel, {3.0, 3.0}, result);
+    MessageOf(Fn("draw_getpixel"), {3.0, 3.0}, result);
     EXPECT_EQ(result.Real(), 0xFFFFFF);
 }
 
 double g_imageIndex = 0;
-bool GetImageIndex(CInstance*, int64_t, RValue& out) {
-    out.SetReal(g_imageIndex);
-    return true;
+double ImageIndexOf(const CInstance*) {
+    return g_imageIndex;
 }
 
-// A sub-image below 0 reads image_index on every call, as 0 while no such
-// variable is registered; once registered it is found, and its value followed.
+// A sub-image below 0 reads image_index through the hooks on every call, as 0
+// while no world fills the slot; once filled, its value is followed.
 TEST_F(FunctionGraphics, NegativeSubImageReadsImageIndex) {
     StartDevice(8, 8);
     auto spr = std::make_unique<CSprite>();
     spr->images = {SolidImage(2, 2, 0xFFFF0000u), SolidImage(2, 2, 0xFF00FF00u),
                    SolidImage(2, 2, 0xFF0000FFu)};
-    for (const TBitmap32& img : spr->images) spr->textureIds.push_back(texture_from_image(&img));
+    for (const TBitmap32& img : spr->images) spr->textureIds.push_back(TextureFromImage(&img));
     const std::vector<int32_t> ids = spr->textureIds;
     Game().sprites = {};
     Game().sprites.items.push_back(std::move(spr));
     Game().sprites.names.push_back("spr");
     auto textureOf = [](double subimg) {
         RValue result;
-        EXPECT_EQ(MessageOf(fn::sprite_get_texture, {0.0, subimg}, result), "");
+        EXPECT_EQ(MessageOf(Fn("sprite_get_texture"), {0.0, subimg}, result), "");
         return int32_t(result.Real());
     };
     g_imageIndex = 1;
-    ASSERT_LT(FindBuiltinVar("image_index"), 0);
+    GraphicsHooks().imageIndex = nullptr;
     EXPECT_EQ(textureOf(-1), ids[0]);
-    AddBuiltinVar("image_index", &GetImageIndex, nullptr, false);
+    GraphicsHooks().imageIndex = ImageIndexOf;
     const struct {
         double imageIndex, subimg;
         int32_t texture;
@@ -124,6 +136,7 @@ TEST_F(FunctionGraphics, NegativeSubImageReadsImageIndex) {
         g_imageIndex = r.imageIndex;
         EXPECT_EQ(textureOf(r.subimg), r.texture) << r.imageIndex;
     }
+    GraphicsHooks().imageIndex = nullptr;
     Game().sprites = {};
 }
 
@@ -135,24 +148,24 @@ TEST_F(FunctionGraphics, RealsAreWrittenWholeOrWithTwoDecimals) {
     } rows[] = {{3.0, "3"}, {3.14159, "3.14"}, {-2.5, "-2.50"}, {1e6, "1000000"}};
     for (const auto& r : rows) {
         RValue asReal, asText;
-        MessageOf(fn::string_width, {r.value}, asReal);
-        MessageOf(fn::string_width, {RValue(r.text)}, asText);
+        MessageOf(Fn("string_width"), {r.value}, asReal);
+        MessageOf(Fn("string_width"), {RValue(r.text)}, asText);
         EXPECT_EQ(asReal.Real(), asText.Real()) << r.text;
         EXPECT_GT(asText.Real(), 1) << r.text;
     }
     RValue narrow, wide;
-    MessageOf(fn::string_width, {RValue("3")}, narrow);
-    MessageOf(fn::string_width, {RValue("3.14")}, wide);
+    MessageOf(Fn("string_width"), {RValue("3")}, narrow);
+    MessageOf(Fn("string_width"), {RValue("3.14")}, wide);
     EXPECT_LT(narrow.Real(), wide.Real());
 }
 
 TEST_F(FunctionGraphics, ScreenSavesPngByAnyCaseAndBitmapOtherwise) {
     StartDevice(8, 8);
-    clear(0x0000FF);
+    Clear(0x0000FF);
     std::string dir = ::testing::TempDir();
     RValue result;
-    MessageOf(fn::screen_save, {RValue(dir + "shot.PNG")}, result);
-    MessageOf(fn::screen_save, {RValue(dir + "shot.bmp")}, result);
+    MessageOf(Fn("screen_save"), {RValue(dir + "shot.PNG")}, result);
+    MessageOf(Fn("screen_save"), {RValue(dir + "shot.bmp")}, result);
     auto head = [](const std::string& path) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
         char b[4] = {};

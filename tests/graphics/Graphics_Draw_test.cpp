@@ -42,111 +42,111 @@ TEST_F(DrawTest, FramesMatchTheirReferences) {
     const RFrameCase cases[] = {
         {"shapes_filled",
          [] {
-             draw_set_color(0x0000FF);
-             draw_rectangle(2, 2, 20, 12, false);
-             draw_set_color(0x00FF00);
-             draw_circle(40, 10, 8, false);
-             draw_set_color(0xFF0000);
-             draw_ellipse(2, 20, 30, 34, false);
-             draw_set_color(0x00FFFF);
-             draw_triangle(36, 22, 60, 26, 44, 40, false);
-             draw_set_color(0xFF00FF);
-             draw_roundrect(4, 40, 40, 60, false);
+             DrawSetColor(0x0000FF);
+             DrawRectangle(2, 2, 20, 12, false);
+             DrawSetColor(0x00FF00);
+             DrawCircle(40, 10, 8, false);
+             DrawSetColor(0xFF0000);
+             DrawEllipse(2, 20, 30, 34, false);
+             DrawSetColor(0x00FFFF);
+             DrawTriangle(36, 22, 60, 26, 44, 40, false);
+             DrawSetColor(0xFF00FF);
+             DrawRoundrect(4, 40, 40, 60, false);
          }},
         {"shapes_outline",
          [] {
-             draw_set_color(0xFFFFFF);
-             draw_rectangle(2, 2, 20, 12, true);
-             draw_circle(40, 10, 8, true);
-             draw_ellipse(2, 20, 30, 34, true);
-             draw_triangle(36, 22, 60, 26, 44, 40, true);
-             draw_roundrect(4, 40, 40, 60, true);
-             draw_line(44, 44, 62, 62);
-             draw_point(50, 40);
-             draw_line_width(44, 62, 62, 50, 3);
+             DrawSetColor(0xFFFFFF);
+             DrawRectangle(2, 2, 20, 12, true);
+             DrawCircle(40, 10, 8, true);
+             DrawEllipse(2, 20, 30, 34, true);
+             DrawTriangle(36, 22, 60, 26, 44, 40, true);
+             DrawRoundrect(4, 40, 40, 60, true);
+             DrawLine(44, 44, 62, 62);
+             DrawPoint(50, 40);
+             DrawLineWidth(44, 62, 62, 50, 3);
          }},
         {"shapes_colours",
          [] {
-             draw_rectangle_color(2, 2, 30, 30, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, false);
-             draw_circle_color(46, 16, 14, 0xFFFFFF, 0x0000FF, false);
-             draw_triangle_color(2, 36, 30, 36, 16, 62, 0x0000FF, 0x00FF00, 0xFF0000, false);
-             draw_line_width_color(36, 40, 62, 60, 6, 0x00FFFF, 0xFF00FF);
+             DrawRectangleColor(2, 2, 30, 30, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, false);
+             DrawCircleColor(46, 16, 14, 0xFFFFFF, 0x0000FF, false);
+             DrawTriangleColor(2, 36, 30, 36, 16, 62, 0x0000FF, 0x00FF00, 0xFF0000, false);
+             DrawLineWidthColor(36, 40, 62, 60, 6, 0x00FFFF, 0xFF00FF);
          }},
         {"arrow_button_healthbar",
          [] {
-             draw_set_color(0xFFFFFF);
-             draw_arrow(4, 4, 40, 20, 10);
-             draw_set_color(0xC0C0C0);
-             draw_button(4, 28, 30, 44, true);
-             draw_button(34, 28, 60, 44, false);
-             draw_healthbar(4, 50, 60, 58, 30, 0x404040, 0x0000FF, 0x00FF00, 0, true, true);
+             DrawSetColor(0xFFFFFF);
+             DrawArrow(4, 4, 40, 20, 10);
+             DrawSetColor(0xC0C0C0);
+             DrawButton(4, 28, 30, 44, true);
+             DrawButton(34, 28, 60, 44, false);
+             DrawHealthbar(4, 50, 60, 58, 30, 0x404040, 0x0000FF, 0x00FF00, 0, true, true);
          }},
         {"blend_modes",
          [] {
-             draw_set_color(0x808080);
-             draw_rectangle(0, 0, 63, 63, false);
-             draw_set_color(0x2060C0);
-             draw_set_alpha(0.5);
+             DrawSetColor(0x808080);
+             DrawRectangle(0, 0, 63, 63, false);
+             DrawSetColor(0x2060C0);
+             DrawSetAlpha(0.5);
              for (int32_t mode = 0; mode < 4; ++mode) {
-                 draw_set_blend_mode(mode);
-                 draw_rectangle(4 + 15 * mode, 4, 14 + 15 * mode, 60, false);
+                 DrawSetBlendMode(mode);
+                 DrawRectangle(4 + 15 * mode, 4, 14 + 15 * mode, 60, false);
              }
-             draw_set_blend_mode(0);
-             draw_set_alpha(1);
+             DrawSetBlendMode(0);
+             DrawSetAlpha(1);
          }},
         {"textures",
          [] {
              TBitmap32 img = Quadrants();
-             int32_t t = texture_from_image(&img);
-             draw_texture(t, 2, 2);
-             draw_texture_ext(t, 0xFFFFFF, 8, 8, 40, 12, 1.5, 1, 0.5, 1);
-             draw_texture_part(t, 0x00FFFF, 4, 4, 8, 8, 2, 24, 2, 2, 0, 1);
-             draw_texture_general(t, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0, 0, 16, 16, 24, 28,
-                                  1, 1, 0, 0.75);
-             draw_texture_tiled(t, true, false, 0xFFFFFF, 0, 0, 5, 46, 0.5, 0.5, 0, 44, 64, 20, 1);
-             texture_free(t);
+             int32_t t = TextureFromImage(&img);
+             DrawTexture(t, 2, 2);
+             DrawTextureExt(t, 0xFFFFFF, 8, 8, 40, 12, 1.5, 1, 0.5, 1);
+             DrawTexturePart(t, 0x00FFFF, 4, 4, 8, 8, 2, 24, 2, 2, 0, 1);
+             DrawTextureGeneral(t, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0, 0, 16, 16, 24, 28, 1,
+                                1, 0, 0.75);
+             DrawTextureTiled(t, true, false, 0xFFFFFF, 0, 0, 5, 46, 0.5, 0.5, 0, 44, 64, 20, 1);
+             TextureFree(t);
          }},
         {"primitives",
          [] {
-             draw_primitive_begin(5);
-             draw_vertex_color(4, 4, 0x0000FF, 1);
-             draw_vertex_color(4, 28, 0x00FF00, 1);
-             draw_vertex_color(28, 4, 0xFF0000, 1);
-             draw_vertex_color(28, 28, 0xFFFFFF, 0.5);
-             draw_primitive_end();
+             DrawPrimitiveBegin(5);
+             DrawVertexColor(4, 4, 0x0000FF, 1);
+             DrawVertexColor(4, 28, 0x00FF00, 1);
+             DrawVertexColor(28, 4, 0xFF0000, 1);
+             DrawVertexColor(28, 28, 0xFFFFFF, 0.5);
+             DrawPrimitiveEnd();
              TBitmap32 img = Quadrants();
-             int32_t t = texture_from_image(&img);
-             draw_primitive_begin_texture(6, t);
-             draw_vertex_texture(48, 16, 0.5, 0.5);
-             draw_vertex_texture(34, 4, 0, 0);
-             draw_vertex_texture(62, 4, 1, 0);
-             draw_vertex_texture(62, 28, 1, 1);
-             draw_vertex_texture(34, 28, 0, 1);
-             draw_vertex_texture(34, 4, 0, 0);
-             draw_primitive_end();
-             draw_set_color(0x00FFFF);
-             draw_primitive_begin(2);
+             int32_t t = TextureFromImage(&img);
+             DrawPrimitiveBeginTexture(6, t);
+             DrawVertexTexture(48, 16, 0.5, 0.5);
+             DrawVertexTexture(34, 4, 0, 0);
+             DrawVertexTexture(62, 4, 1, 0);
+             DrawVertexTexture(62, 28, 1, 1);
+             DrawVertexTexture(34, 28, 0, 1);
+             DrawVertexTexture(34, 4, 0, 0);
+             DrawPrimitiveEnd();
+             DrawSetColor(0x00FFFF);
+             DrawPrimitiveBegin(2);
              for (int32_t i = 0; i < 8; ++i) {
-                 draw_vertex(4 + 7 * i, 36);
-                 draw_vertex(8 + 7 * i, 60);
+                 DrawVertex(4 + 7 * i, 36);
+                 DrawVertex(8 + 7 * i, 60);
              }
-             draw_primitive_end();
-             texture_free(t);
+             DrawPrimitiveEnd();
+             TextureFree(t);
          }},
         {"surfaces",
          [] {
-             int32_t s = surface_create(32, 32);
-             ASSERT_TRUE(surface_set_target(s));
-             clear_alpha(0x000080, 1);
-             draw_set_color(0x00FFFF);
-             draw_circle(16, 16, 10, false);
-             draw_set_color(0xFFFFFF);
-             draw_line(0, 0, 31, 31);
-             ASSERT_TRUE(surface_reset_target());
-             draw_texture(surface_texture(s), 0, 0);
-             draw_texture_ext(surface_texture(s), 0xFFFFFF, 0, 0, 32, 32, 1, 1, 0.3, 1);
-             draw_texture_ext(surface_texture(s), 0x80FF80, 0, 0, 0, 40, 1, 0.5, 0, 0.5);
-             surface_free(s);
+             int32_t s = SurfaceCreate(32, 32);
+             ASSERT_TRUE(SurfaceSetTarget(s));
+             ClearAlpha(0x000080, 1);
+             DrawSetColor(0x00FFFF);
+             DrawCircle(16, 16, 10, false);
+             DrawSetColor(0xFFFFFF);
+             DrawLine(0, 0, 31, 31);
+             ASSERT_TRUE(SurfaceResetTarget());
+             DrawTexture(SurfaceTexture(s), 0, 0);
+             DrawTextureExt(SurfaceTexture(s), 0xFFFFFF, 0, 0, 32, 32, 1, 1, 0.3, 1);
+             DrawTextureExt(SurfaceTexture(s), 0x80FF80, 0, 0, 0, 40, 1, 0.5, 0, 0.5);
+             SurfaceFree(s);
          }},
     };
     for (const RFrameCase& c : cases) {
@@ -160,10 +160,10 @@ TEST_F(DrawTest, FramesMatchTheirReferences) {
 
 TEST_F(DrawTest, RectangleEdgesAndHalfPixels) {
     StartDevice(32, 32);
-    draw_set_color(0x0000FF);
-    draw_rectangle(0, 0, 10, 10, false);  // whole-number edges: 0..10 inclusive
-    draw_set_color(0x00FF00);
-    draw_rectangle(20.5, 20.5, 25.5, 25.5, false);  // not widened
+    DrawSetColor(0x0000FF);
+    DrawRectangle(0, 0, 10, 10, false);  // whole-number edges: 0..10 inclusive
+    DrawSetColor(0x00FF00);
+    DrawRectangle(20.5, 20.5, 25.5, 25.5, false);  // not widened
     TBitmap32 f = Frame();
     EXPECT_EQ(ColourAt(f, 0, 0), 0x0000FF);
     EXPECT_EQ(ColourAt(f, 10, 10), 0x0000FF);
@@ -182,22 +182,22 @@ TEST_F(DrawTest, TexturesAreMadeInPowersOfTwoWithRepeatedEdges) {
         uint8_t* p = img.Row(y) + 32 * 4;
         p[0] = p[1] = p[2] = 255;
     }
-    int32_t t = texture_from_image(&img);
+    int32_t t = TextureFromImage(&img);
     ASSERT_GE(t, 0);
-    EXPECT_EQ(texture_full_width(t), 64);
-    EXPECT_EQ(texture_full_height(t), 32);
-    EXPECT_DOUBLE_EQ(texture_width_fraction(t), 33.0 / 64.0);
-    EXPECT_DOUBLE_EQ(texture_height_fraction(t), 17.0 / 32.0);
-    EXPECT_DOUBLE_EQ(texture_width_fraction(-1), 1.0);
+    EXPECT_EQ(TextureFullWidth(t), 64);
+    EXPECT_EQ(TextureFullHeight(t), 32);
+    EXPECT_DOUBLE_EQ(TextureWidthFraction(t), 33.0 / 64.0);
+    EXPECT_DOUBLE_EQ(TextureHeightFraction(t), 17.0 / 32.0);
+    EXPECT_DOUBLE_EQ(TextureWidthFraction(-1), 1.0);
     // The part is not clipped to the image: column 33 repeats column 32.
-    draw_texture_part(t, 0xFFFFFF, 31, 0, 3, 1, 0, 0, 1, 1, 0, 1);
+    DrawTexturePart(t, 0xFFFFFF, 31, 0, 3, 1, 0, 0, 1, 1, 0, 1);
     TBitmap32 f = Frame();
     EXPECT_EQ(ColourAt(f, 0, 0), 0);
     EXPECT_EQ(ColourAt(f, 1, 0), 0xFFFFFF);
     EXPECT_EQ(ColourAt(f, 2, 0), 0xFFFFFF);
-    texture_free(t);
-    EXPECT_FALSE(texture_exists(t));
-    EXPECT_EQ(texture_from_image(nullptr), -1);
+    TextureFree(t);
+    EXPECT_FALSE(TextureExists(t));
+    EXPECT_EQ(TextureFromImage(nullptr), -1);
 }
 
 TEST_F(DrawTest, SpritesWrapTheirSubImagesAndIgnoreTheDrawingColour) {
@@ -205,34 +205,34 @@ TEST_F(DrawTest, SpritesWrapTheirSubImagesAndIgnoreTheDrawingColour) {
     CSprite spr;
     spr.images = {SolidImage(4, 4, 0xFFFF0000u), SolidImage(4, 4, 0xFF00FF00u),
                   SolidImage(4, 4, 0xFF0000FFu)};
-    for (const TBitmap32& img : spr.images) spr.textureIds.push_back(texture_from_image(&img));
+    for (const TBitmap32& img : spr.images) spr.textureIds.push_back(TextureFromImage(&img));
     spr.xorig = 2;
     spr.yorig = 2;
-    draw_set_color(0x000000);
-    draw_set_alpha(0.2);
+    DrawSetColor(0x000000);
+    DrawSetAlpha(0.2);
     const struct {
         int32_t subimg;
         int32_t colour;  // the window colour drawn
     } rows[] = {{0, 0x0000FF}, {7, 0x00FF00}, {-1, 0xFF0000}, {-3, 0x0000FF}};
     for (const auto& row : rows) {
-        draw_sprite(spr, row.subimg, 8, 8);
+        DrawSprite(spr, row.subimg, 8, 8);
         EXPECT_EQ(ColourAt(Frame(), 6, 6), row.colour) << row.subimg;
         EXPECT_EQ(ColourAt(Frame(), 9, 9), row.colour) << row.subimg;
     }
-    EXPECT_EQ(sprite_texture(spr, 4), spr.textureIds[1]);
+    EXPECT_EQ(SpriteTexture(spr, 4), spr.textureIds[1]);
     CSprite empty;
-    EXPECT_EQ(sprite_texture(empty, 0), -1);
-    draw_sprite(empty, 0, 0, 0);  // nothing, no fault
+    EXPECT_EQ(SpriteTexture(empty, 0), -1);
+    DrawSprite(empty, 0, 0, 0);  // nothing, no fault
 }
 
 // Quads wholly outside the view are dropped before the device sees them: each
-// quad drawn through draw_texture_ext must leave the same frame as the same
+// quad drawn through DrawTextureExt must leave the same frame as the same
 // corners sent straight to the device, near the edges of plain, turned and
 // scaled views alike.
 TEST_F(DrawTest, QuadsOutsideTheViewAreDroppedWithoutChangingTheFrame) {
     StartDevice(32, 32);
     TBitmap32 img = SolidImage(4, 4, 0xFFFFFFFFu);
-    int32_t t = texture_from_image(&img);
+    int32_t t = TextureFromImage(&img);
     ASSERT_GE(t, 0);
     const struct {
         double x, y, w, h, angle;
@@ -244,15 +244,15 @@ TEST_F(DrawTest, QuadsOutsideTheViewAreDroppedWithoutChangingTheFrame) {
     };
     int reached = 0, dropped = 0;
     for (const auto& v : views) {
-        set_view(v.x, v.y, v.w, v.h, v.angle);
+        SetView(v.x, v.y, v.w, v.h, v.angle);
         double cx = v.x + v.w / 2, cy = v.y + v.h / 2, reach = std::hypot(v.w, v.h) / 2 + 10;
         for (int i = 0; i < 60; ++i) {
             double x = cx + (random() * 2 - 1) * reach, y = cy + (random() * 2 - 1) * reach;
             double xs = 0.5 + random() * 2, ys = 0.5 + random() * 2, a = random() * 6.3;
-            clear(0);
-            draw_texture_ext(t, 0xFFFFFF, 2, 2, x, y, xs, ys, a, 1);
+            Clear(0);
+            DrawTextureExt(t, 0xFFFFFF, 2, 2, x, y, xs, ys, a, 1);
             TBitmap32 drawn = Frame();
-            clear(0);
+            Clear(0);
             double dx1 = -xs * 2 - 0.5, dy1 = -ys * 2 - 0.5, dx2 = 4 * xs + dx1, dy2 = 4 * ys + dy1;
             const double dx[4] = {dx1, dx2, dx2, dx1}, dy[4] = {dy1, dy1, dy2, dy2};
             const float u[4] = {0, 1, 1, 0}, w[4] = {0, 0, 1, 1};
@@ -284,61 +284,61 @@ TEST_F(DrawTest, QuadsOutsideTheViewAreDroppedWithoutChangingTheFrame) {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float shift[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -100, -100, 0, 1};
     const float flat[16] = {1.0f / 16, 0, 0, 0, 0, -1.0f / 16, 0, 0, 0, 0, 0, 0, -1, 1, 0.5f, 1};
-    set_view(0, 0, 32, 32, 0);
-    set_transforms(identity, shift, flat);
-    set_viewport(0, 0, 32, 32);  // the viewport alone does not bring the view's culling back
-    clear(0);
-    draw_texture_ext(t, 0xFFFFFF, 2, 2, 116, 116, 1, 1, 0, 1);
+    SetView(0, 0, 32, 32, 0);
+    SetTransforms(identity, shift, flat);
+    SetViewport(0, 0, 32, 32);  // the viewport alone does not bring the view's culling back
+    Clear(0);
+    DrawTextureExt(t, 0xFFFFFF, 2, 2, 116, 116, 1, 1, 0, 1);
     EXPECT_EQ(ColourAt(Frame(), 16, 16), 0xFFFFFF);
 }
 
 TEST_F(DrawTest, StateFunctions) {
     StartDevice(8, 8);
-    draw_set_alpha(0.5);
-    draw_set_color(0x0000FF);
-    uint32_t first = draw_argb();
-    draw_set_color(0x0000FF);
-    draw_set_alpha(0.5);
-    EXPECT_EQ(draw_argb(), first);
+    DrawSetAlpha(0.5);
+    DrawSetColor(0x0000FF);
+    uint32_t first = DrawArgb();
+    DrawSetColor(0x0000FF);
+    DrawSetAlpha(0.5);
+    EXPECT_EQ(DrawArgb(), first);
     EXPECT_EQ(first, 0x80FF0000u);
-    draw_set_alpha(7);
-    EXPECT_EQ(draw_get_alpha(), 1.0);
+    DrawSetAlpha(7);
+    EXPECT_EQ(DrawGetAlpha(), 1.0);
     const struct { int32_t asked, steps; } precisions[] = {{30, 28}, {3, 4}, {100, 64}, {24, 24}};
     for (const auto& p : precisions) {
-        draw_set_circle_precision(p.asked);
-        EXPECT_EQ(draw_get_circle_precision(), p.steps) << p.asked;
+        DrawSetCirclePrecision(p.asked);
+        EXPECT_EQ(DrawGetCirclePrecision(), p.steps) << p.asked;
     }
-    draw_set_circle_precision(24);
-    EXPECT_EQ(merge_colour(0x000000, 0xFFFFFF, 0.5), 8421504);
+    DrawSetCirclePrecision(24);
+    EXPECT_EQ(MergeColour(0x000000, 0xFFFFFF, 0.5), 8421504);
 }
 
 TEST_F(DrawTest, SurfacesAndTargets) {
     StartDevice(16, 16);
-    int32_t s = surface_create(5, 3);
+    int32_t s = SurfaceCreate(5, 3);
     ASSERT_GE(s, 0);
-    EXPECT_EQ(surface_width(s), 5);
-    EXPECT_EQ(surface_height(s), 3);
-    EXPECT_FALSE(surface_reset_target());
-    EXPECT_TRUE(surface_set_target(s));
-    EXPECT_TRUE(surface_set_target(s));  // already the target
-    clear_alpha(0x00FF00, 0.5);
-    EXPECT_TRUE(surface_reset_target());
-    std::optional<TBitmap32> px = grab_surface(s, 4, 2, 9, 9);  // limited to the surface
+    EXPECT_EQ(SurfaceWidth(s), 5);
+    EXPECT_EQ(SurfaceHeight(s), 3);
+    EXPECT_FALSE(SurfaceResetTarget());
+    EXPECT_TRUE(SurfaceSetTarget(s));
+    EXPECT_TRUE(SurfaceSetTarget(s));  // already the target
+    ClearAlpha(0x00FF00, 0.5);
+    EXPECT_TRUE(SurfaceResetTarget());
+    std::optional<TBitmap32> px = GrabSurface(s, 4, 2, 9, 9);  // limited to the surface
     ASSERT_TRUE(px);
     EXPECT_EQ(px->width, 1);
     EXPECT_EQ(px->height, 1);
     EXPECT_EQ(px->pixels[1], 255);
     EXPECT_NEAR(px->pixels[3], 128, 1);
-    int32_t d = surface_create(8, 8);
-    surface_copy_part(d, -2, 1, s, 0, 0, 5, 3);  // the source moves along by 2
-    std::optional<TBitmap32> copied = grab_surface(d, 0, 0, 8, 8);
+    int32_t d = SurfaceCreate(8, 8);
+    SurfaceCopyPart(d, -2, 1, s, 0, 0, 5, 3);  // the source moves along by 2
+    std::optional<TBitmap32> copied = GrabSurface(d, 0, 0, 8, 8);
     ASSERT_TRUE(copied);
     EXPECT_EQ(ColourAt(*copied, 2, 1), 0x00FF00);
     EXPECT_EQ(ColourAt(*copied, 3, 1), 0);
-    reset_device();  // a reset loses every surface
-    EXPECT_FALSE(surface_exists(s));
-    EXPECT_FALSE(surface_exists(d));
-    EXPECT_FALSE(surface_set_target(-1));
+    ResetDevice();  // a reset loses every surface
+    EXPECT_FALSE(SurfaceExists(s));
+    EXPECT_FALSE(SurfaceExists(d));
+    EXPECT_FALSE(SurfaceSetTarget(-1));
 }
 
 }  // namespace

@@ -25,27 +25,27 @@ std::string GoldenPath(const std::string& name) {
 
 void GraphicsTest::StartDevice(int32_t w, int32_t h) {
     ASSERT_EQ(StartWindow({.headless = true}), "");
-    ASSERT_TRUE(init_window());
-    ASSERT_TRUE(create_device(w, h, false));
+    ASSERT_TRUE(InitWindow());
+    ASSERT_TRUE(CreateDevice(w, h, false));
     ASSERT_STREQ(TheGpu().BackendName(), "opengl");
-    set_render_area(w, h);
-    set_viewport(0, 0, w, h);
-    set_view(0, 0, w, h, 0);
-    draw_set_color(0xFFFFFF);
-    draw_set_alpha(1);
-    draw_set_blend_mode(0);
-    set_texture_blending(true);
-    set_interpolation(false);
-    clear(0);
-    begin_scene();
+    SetRenderArea(w, h);
+    SetViewport(0, 0, w, h);
+    SetView(0, 0, w, h, 0);
+    DrawSetColor(0xFFFFFF);
+    DrawSetAlpha(1);
+    DrawSetBlendMode(0);
+    SetTextureBlending(true);
+    SetInterpolation(false);
+    Clear(0);
+    BeginScene();
 }
 
 void GraphicsTest::SetUp() {
     static const bool hasOpenGL = [] {
-        bool ok = StartWindow({.headless = true}).empty() && init_window() &&
-                  create_device(8, 8, false) && std::string(TheGpu().BackendName()) == "opengl";
-        release_device();
-        close_window();
+        bool ok = StartWindow({.headless = true}).empty() && InitWindow() &&
+                  CreateDevice(8, 8, false) && std::string(TheGpu().BackendName()) == "opengl";
+        ReleaseDevice();
+        CloseWindow();
         StopWindow();
         return ok;
     }();
@@ -53,14 +53,14 @@ void GraphicsTest::SetUp() {
 }
 
 void GraphicsTest::TearDown() {
-    surface_free_all();
-    release_device();
-    close_window();
+    SurfaceFreeAll();
+    ReleaseDevice();
+    CloseWindow();
     StopWindow();
 }
 
 TBitmap32 GraphicsTest::Frame() {
-    std::optional<TBitmap32> bmp = grab_screen(0, 0, render_width(), render_height());
+    std::optional<TBitmap32> bmp = GrabScreen(0, 0, RenderWidth(), RenderHeight());
     return bmp ? *bmp : TBitmap32{};
 }
 

@@ -30,7 +30,7 @@ TEST(GraphicsFont, LineBreaks) {
         {"a#b", "a\rb"},      {"a\\#b", "a#b"}, {"a\r\nb", "a\rb"}, {"a\nb", "a\rb"},
         {"a\n\nb", "a\r\rb"}, {"#", "\r"},      {"\\\\#", "\\#"},
     };
-    for (const auto& r : rows) EXPECT_EQ(text_line_breaks(r.text), r.expected) << r.text;
+    for (const auto& r : rows) EXPECT_EQ(TextLineBreaks(r.text), r.expected) << r.text;
 }
 
 TEST(GraphicsFont, SplitsAtBreaksAndWrapsBetweenWords) {
@@ -50,18 +50,18 @@ TEST(GraphicsFont, SplitsAtBreaksAndWrapsBetweenWords) {
         {"a\r\rb", 10, {"a", "", "b"}},
         {"", -1, {}},
     };
-    for (const auto& r : rows) EXPECT_EQ(split_lines(f, r.text, r.width), r.expected) << r.text;
+    for (const auto& r : rows) EXPECT_EQ(SplitLines(f, r.text, r.width), r.expected) << r.text;
 }
 
 TEST(GraphicsFont, AdvancesOutsideTheRange) {
     CFont f = FixedFont();
     f.glyphs[32].shift = 4;
-    EXPECT_EQ(char_advance(f, 200), 4);  // the space
+    EXPECT_EQ(CharAdvance(f, 200), 4);  // the space
     f.first = 40;
     f.glyphs[40].shift = 7;
-    EXPECT_EQ(char_advance(f, 200), 7);  // no space in the font: the first character
-    EXPECT_EQ(string_line_width(FixedFont(), "aW"), 16);
-    EXPECT_EQ(font_height(FixedFont()), 10);
+    EXPECT_EQ(CharAdvance(f, 200), 7);  // no space in the font: the first character
+    EXPECT_EQ(StringLineWidth(FixedFont(), "aW"), 16);
+    EXPECT_EQ(FontHeight(FixedFont()), 10);
 }
 
 class TextTest : public GraphicsTest {
@@ -72,17 +72,17 @@ protected:
         font->size = size;
         font->first = 32;
         font->last = 127;
-        font_build_from_system(*font);
-        font_make_texture(*font);
+        FontBuildFromSystem(*font);
+        FontMakeTexture(*font);
         Game().fonts = {};
         Game().fonts.items.push_back(std::move(font));
         Game().fonts.names.push_back("test");
-        draw_set_font(0);
+        DrawSetFont(0);
     }
     void TearDown() override {
-        draw_set_font(-1);
-        draw_set_halign(0);
-        draw_set_valign(0);
+        DrawSetFont(-1);
+        DrawSetHalign(0);
+        DrawSetValign(0);
         Game().fonts = {};
         GraphicsTest::TearDown();
     }
@@ -91,15 +91,15 @@ protected:
 TEST_F(TextTest, Measures) {
     StartDevice(16, 16);
     UseFont("DejaVu Sans", 10);
-    const CFont& f = current_font();
-    EXPECT_EQ(string_width_ext("", -1, -1), 1);
-    EXPECT_EQ(string_height_ext("", -1, -1), 1);
-    EXPECT_EQ(string_height_ext("abc", -1, -1), font_height(f));
-    EXPECT_EQ(string_height_ext("a#b#c", 20, -1), font_height(f) + 40);
-    EXPECT_EQ(string_width_ext("ab#abcd", -1, -1), string_line_width(f, "abcd"));
-    EXPECT_GT(font_height(f), 10);
-    draw_set_font(5);  // no such font: the default one
-    EXPECT_EQ(draw_get_font(), -1);
+    const CFont& f = CurrentFont();
+    EXPECT_EQ(StringWidthExt("", -1, -1), 1);
+    EXPECT_EQ(StringHeightExt("", -1, -1), 1);
+    EXPECT_EQ(StringHeightExt("abc", -1, -1), FontHeight(f));
+    EXPECT_EQ(StringHeightExt("a#b#c", 20, -1), FontHeight(f) + 40);
+    EXPECT_EQ(StringWidthExt("ab#abcd", -1, -1), StringLineWidth(f, "abcd"));
+    EXPECT_GT(FontHeight(f), 10);
+    DrawSetFont(5);  // no such font: the default one
+    EXPECT_EQ(DrawGetFont(), -1);
 }
 
 TEST_F(TextTest, AnUnmatchedNameFallsBackToADefaultFace) {
@@ -113,23 +113,23 @@ TEST_F(TextTest, AnUnmatchedNameFallsBackToADefaultFace) {
 TEST_F(TextTest, FramesMatchTheirReferences) {
     StartDevice(96, 96);
     UseFont("DejaVu Sans", 8);
-    draw_set_color(0xFFFFFF);
-    draw_set_color(0x404040);
-    draw_line(48, 0, 48, 96);
-    draw_line(0, 48, 96, 48);
-    draw_set_color(0xFFFFFF);
+    DrawSetColor(0xFFFFFF);
+    DrawSetColor(0x404040);
+    DrawLine(48, 0, 48, 96);
+    DrawLine(0, 48, 96, 48);
+    DrawSetColor(0xFFFFFF);
     for (int32_t h = 0; h < 3; ++h) {
-        draw_set_halign(h);
-        draw_set_valign(h);
-        draw_text_ext(48, 48, "Ag#b", -1, -1);
+        DrawSetHalign(h);
+        DrawSetValign(h);
+        DrawTextExt(48, 48, "Ag#b", -1, -1);
     }
-    draw_set_halign(0);
-    draw_set_valign(0);
+    DrawSetHalign(0);
+    DrawSetValign(0);
     ExpectGolden("text_alignment", 8, 8);
-    clear(0);
-    draw_text_ext(2, 2, "one two three four", 12, 60);
-    draw_text_ext_color(2, 60, "Shade#x\\#y", -1, -1, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 1);
-    draw_text_ext_transformed(80, 90, "Up", -1, -1, 2, 1, 90);
+    Clear(0);
+    DrawTextExt(2, 2, "one two three four", 12, 60);
+    DrawTextExtColor(2, 60, "Shade#x\\#y", -1, -1, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 1);
+    DrawTextExtTransformed(80, 90, "Up", -1, -1, 2, 1, 90);
     ExpectGolden("text_wrap_shade_turn", 8, 8);
 }
 

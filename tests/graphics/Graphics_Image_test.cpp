@@ -41,21 +41,21 @@ std::vector<std::string> Alphas(const TBitmap32& bmp) {
 
 TEST(GraphicsImage, CornerColourBecomesTransparent) {
     TBitmap32 bmp = Picture({"kwk", "rkg", "kbk"});
-    make_corner_transparent(bmp, 0);
+    MakeCornerTransparent(bmp, 0);
     EXPECT_EQ(Alphas(bmp), (std::vector<std::string>{"0f0", "f0f", "0f0"}));
     EXPECT_EQ(bmp.Row(0)[3], 0);
 }
 
 TEST(GraphicsImage, SmoothEdgesTakesFromTheNeighboursOfTransparentPixels) {
     TBitmap32 bmp = Picture({"wwww", "w.ww", "wwww"});
-    smooth_edges(bmp);
+    SmoothEdges(bmp);
     // 255 - 32 = 223 (d) around the hole; the hole itself stays 0.
     EXPECT_EQ(Alphas(bmp), (std::vector<std::string>{"dddf", "d0df", "dddf"}));
 }
 
 TEST(GraphicsImage, FillTakesTheFirstOpaqueNeighbourAndStaysTransparent) {
     TBitmap32 bmp = Picture({".r.", "...", "g.b"});
-    fill_transparent_colours(bmp);
+    FillTransparentColours(bmp);
     const struct {
         int32_t x, y;
         uint8_t b, g, r;
@@ -78,7 +78,7 @@ TEST(GraphicsImage, FillTakesTheFirstOpaqueNeighbourAndStaysTransparent) {
 TEST(GraphicsImage, AlphaFromTheOtherImagesBrightness) {
     TBitmap32 bmp = Picture({"www", "www"});
     TBitmap32 other = Picture({"kr", "wb"});  // smaller: the third column keeps its alpha
-    alpha_from_image(bmp, other);
+    AlphaFromImage(bmp, other);
     EXPECT_EQ(bmp.Row(0)[3], 0);
     EXPECT_EQ(bmp.Row(0)[7], 85);  // 255 x 255 div 765
     EXPECT_EQ(bmp.Row(1)[3], 255);

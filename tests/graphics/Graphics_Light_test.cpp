@@ -58,7 +58,7 @@ TEST_F(LightTest, LightsAmbientAndVertexColourCombineAsTheFixedPipeline) {
     gpu.SetLight(9, {.colour = 0xFFFFFFFFu});  // beyond the slots: ignored
     gpu.EnableLight(9, true);
     gpu.SetAmbient(0xFF404040u);
-    set_lighting(true);
+    SetLighting(true);
     ApplyStates();
 
     const uint32_t brown = 0xFFC86432u;               // 200, 100, 50
@@ -96,7 +96,7 @@ TEST_F(LightTest, LightsAmbientAndVertexColourCombineAsTheFixedPipeline) {
     ExpectNear(RgbAt(f, 63, 63), {64, 64 + int(std::lround(foot / 16)), 64}, 2);
     ExpectGolden("lighting", 8, 6);
 
-    set_lighting(false);
+    SetLighting(false);
     ApplyStates();
     Square(0, 0, 8, 8, 0, 0, 0, 1, brown);  // lighting off: the vertex colour as it is
     ExpectNear(RgbAt(Frame(), 4, 4), {200, 100, 50}, 0);
@@ -105,7 +105,7 @@ TEST_F(LightTest, LightsAmbientAndVertexColourCombineAsTheFixedPipeline) {
 TEST_F(LightTest, FogFollowsTheEyeDistance) {
     StartDevice(16, 16);
     // The room view puts the eye 16000 in front of z = 0.
-    set_fog(true, 0xFF0000, 15900, 16100);
+    SetFog(true, 0xFF0000, 15900, 16100);
     ApplyStates();
     const uint32_t red = 0xFFFF0000u;
     Square(0, 0, 8, 16, 0, 0, 0, 0, red);     // half way: half fog

@@ -17,17 +17,17 @@ class TransitionTest : public GraphicsTest {
 protected:
     // A: red with a white diagonal; B: blue with a yellow disc.
     void MakePictures() {
-        a = surface_create(32, 32);
-        b = surface_create(32, 32);
-        surface_set_target(a);
-        clear(0x0000FF);
-        draw_set_color(0xFFFFFF);
-        draw_line_width(0, 0, 32, 32, 3);
-        surface_set_target(b);
-        clear(0xFF0000);
-        draw_set_color(0x00FFFF);
-        draw_circle(16, 16, 9, false);
-        surface_reset_target();
+        a = SurfaceCreate(32, 32);
+        b = SurfaceCreate(32, 32);
+        SurfaceSetTarget(a);
+        Clear(0x0000FF);
+        DrawSetColor(0xFFFFFF);
+        DrawLineWidth(0, 0, 32, 32, 3);
+        SurfaceSetTarget(b);
+        Clear(0xFF0000);
+        DrawSetColor(0x00FFFF);
+        DrawCircle(16, 16, 9, false);
+        SurfaceResetTarget();
     }
     int32_t a = -1, b = -1;
 };
@@ -37,9 +37,9 @@ TEST_F(TransitionTest, BuiltInKindsAtTheirHalfwayFrame) {
     StartDevice(32 * int32_t(std::size(kinds)), 32);
     MakePictures();
     for (size_t i = 0; i < std::size(kinds); ++i) {
-        set_viewport(double(i) * 32, 0, 32, 32);
-        set_view(0, 0, 32, 32, 0);
-        transition_draw_frame(kinds[i], a, b, 32, 32, 0.5, 8);
+        SetViewport(double(i) * 32, 0, 32, 32);
+        SetView(0, 0, 32, 32, 0);
+        TransitionDrawFrame(kinds[i], a, b, 32, 32, 0.5, 8);
     }
     ExpectGolden("transitions", 8, 8);
 }
@@ -47,9 +47,9 @@ TEST_F(TransitionTest, BuiltInKindsAtTheirHalfwayFrame) {
 TEST_F(TransitionTest, FadeThroughBlackIsBlackHalfway) {
     StartDevice(32, 32);
     MakePictures();
-    transition_draw_frame(21, a, b, 32, 32, 0.5, 80);
+    TransitionDrawFrame(21, a, b, 32, 32, 0.5, 80);
     EXPECT_EQ(ColourAt(Frame(), 3, 20), 0);
-    transition_draw_frame(21, a, b, 32, 32, 1, 80);
+    TransitionDrawFrame(21, a, b, 32, 32, 1, 80);
     EXPECT_EQ(ColourAt(Frame(), 3, 20), 0xFF0000);
 }
 
@@ -66,17 +66,17 @@ EErrorChoice Ignore(std::string_view, bool) {
 TEST_F(TransitionTest, DefinedKindsCallTheirFunction) {
     StartDevice(32, 32);
     MakePictures();
-    EXPECT_TRUE(transition_exists(21));
-    EXPECT_FALSE(transition_exists(0));
-    EXPECT_FALSE(transition_exists(22));
+    EXPECT_TRUE(TransitionExists(21));
+    EXPECT_FALSE(TransitionExists(0));
+    EXPECT_FALSE(TransitionExists(22));
     const RFunctionRow row[] = {{"test_transition", RecordArguments, 5}};
     RegisterFunctions(row);
     int32_t index = FunctionCount() - 1;
-    transition_define(30, index, "test_transition");
-    transition_define(1000000, index, "too far");
-    EXPECT_TRUE(transition_exists(30));
-    EXPECT_FALSE(transition_exists(1000000));
-    transition_draw_frame(30, a, b, 32, 32, 0.25, 80);
+    TransitionDefine(30, index, "test_transition");
+    TransitionDefine(1000000, index, "too far");
+    EXPECT_TRUE(TransitionExists(30));
+    EXPECT_FALSE(TransitionExists(1000000));
+    TransitionDrawFrame(30, a, b, 32, 32, 0.25, 80);
     EXPECT_EQ(g_args[0].Real(), a);
     EXPECT_EQ(g_args[1].Real(), b);
     EXPECT_EQ(g_args[2].Real(), 32);
@@ -85,47 +85,47 @@ TEST_F(TransitionTest, DefinedKindsCallTheirFunction) {
     SetErrorWindowHandler(Ignore);
     ResetErrorState();
     SetLastErrorText("");
-    transition_define(31, kScriptIndexBase + 77, "missing_script");  // no such script
-    transition_draw_frame(31, a, b, 32, 32, 0.5, 80);
+    TransitionDefine(31, kScriptIndexBase + 77, "missing_script");  // no such script
+    TransitionDrawFrame(31, a, b, 32, 32, 0.5, 80);
     EXPECT_EQ(std::string(LastErrorText()).find("ERROR in transition function missing_script\r\n"),
               0u);
     SetLastErrorText("");
-    transition_draw_frame(40, a, b, 32, 32, 0.5, 80);
+    TransitionDrawFrame(40, a, b, 32, 32, 0.5, 80);
     EXPECT_NE(std::string(LastErrorText()).find("Transition Function does not exist."),
               std::string::npos);
     SetErrorWindowHandler(nullptr);
-    transition_clear_defined();
+    TransitionClearDefined();
 }
 
 TEST_F(TransitionTest, CaptureAndRunFreeTheirSurfaces) {
     StartDevice(32, 32);
-    transition_capture(0, [] {});  // no animation, no surfaces
-    EXPECT_EQ(surface_target(), -1);
-    EXPECT_EQ(surface_create(1, 1), 0);  // the first id is still free
-    surface_free(0);
+    TransitionCapture(0, [] {});  // no animation, no surfaces
+    EXPECT_EQ(SurfaceTarget(), -1);
+    EXPECT_EQ(SurfaceCreate(1, 1), 0);  // the first id is still free
+    SurfaceFree(0);
     int32_t frames = 0;
-    transition_capture(20, [&] {
+    TransitionCapture(20, [&] {
         ++frames;
-        clear(0x0000FF);
+        Clear(0x0000FF);
     });
-    EXPECT_EQ(surface_target(), -1);  // the new room's first frame is drawn on the screen
-    clear(0x00FF00);
-    transition_run(4);
+    EXPECT_EQ(SurfaceTarget(), -1);  // the new room's first frame is drawn on the screen
+    Clear(0x00FF00);
+    TransitionRun(4);
     EXPECT_EQ(frames, 1);
-    EXPECT_EQ(surface_target(), -1);
-    EXPECT_FALSE(surface_exists(0));
-    EXPECT_FALSE(surface_exists(1));
-    std::optional<TBitmap32> shown = last_presented_frame();
+    EXPECT_EQ(SurfaceTarget(), -1);
+    EXPECT_FALSE(SurfaceExists(0));
+    EXPECT_FALSE(SurfaceExists(1));
+    std::optional<TBitmap32> shown = LastPresentedFrame();
     ASSERT_TRUE(shown);
     EXPECT_EQ(ColourAt(*shown, 5, 5), 0x00FF00);  // the last frame is the new picture
     // A capture never run (the next room changed again at once) is dropped
     // by the next one, whatever its kind: no surfaces stay, drawing returns
     // to the screen.
-    transition_capture(20, [] {});
-    transition_capture(0, [] {});
-    EXPECT_EQ(surface_target(), -1);
-    EXPECT_FALSE(surface_exists(0));
-    EXPECT_FALSE(surface_exists(1));
+    TransitionCapture(20, [] {});
+    TransitionCapture(0, [] {});
+    EXPECT_EQ(SurfaceTarget(), -1);
+    EXPECT_FALSE(SurfaceExists(0));
+    EXPECT_FALSE(SurfaceExists(1));
 }
 
 // A transition shows steps + 1 frames, each after one vertical blank (one
@@ -133,12 +133,12 @@ TEST_F(TransitionTest, CaptureAndRunFreeTheirSurfaces) {
 // waits for none headless.
 TEST_F(TransitionTest, FramesWaitForOneBlankEachInRealTime) {
     StartDevice(16, 16);
-    set_vsync(true);
+    SetVsync(true);
     Session().headless = true;
     auto run = [](int32_t steps) {
-        transition_capture(20, [] { clear(0x0000FF); });
+        TransitionCapture(20, [] { Clear(0x0000FF); });
         int64_t t0 = ClockMicroseconds();
-        transition_run(steps);
+        TransitionRun(steps);
         return ClockMicroseconds() - t0;
     };
     EXPECT_LT(run(80), 600000);  // 81 blanks would take 1.35 s at 60 Hz
@@ -146,8 +146,8 @@ TEST_F(TransitionTest, FramesWaitForOneBlankEachInRealTime) {
     int64_t took = run(5);
     Session().realtime = false;
     Session().headless = false;
-    set_vsync(false);
-    int32_t hz = display_frequency();
+    SetVsync(false);
+    int32_t hz = DisplayFrequency();
     int64_t period = 1000000 / (hz > 0 ? hz : 60);
     EXPECT_GE(took, 5 * period);   // six blanks: the first may come at once
     EXPECT_LT(took, 10 * period);  // not two a frame

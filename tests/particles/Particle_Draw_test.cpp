@@ -34,7 +34,7 @@ TEST(ParticleDraw, OneQuadPerParticleAndTheBlendModeOnlyWhereItChanges) {
     ParticleType(dead)->lifeMin = ParticleType(dead)->lifeMax = 0;
     RParticleSystem& sys = *ParticleSystem(ps);
     for (int32_t t : {plain, glow, glow, gone, dead, plain}) ParticlesCreate(sys, 10, 10, t, 1);
-    set_interpolation(false);
+    SetInterpolation(false);
     const int quads = CountCalls("DrawQuad"), additive = CountCalls("SetStates blend 5 2");
     ParticleSystemDraw(sys);
     EXPECT_EQ(CountCalls("DrawQuad") - quads, 4);
@@ -45,7 +45,7 @@ TEST(ParticleDraw, OneQuadPerParticleAndTheBlendModeOnlyWhereItChanges) {
                              [](const std::string& c) { return c.rfind("SetStates", 0) == 0; });
     ASSERT_NE(last, calls.rend());
     EXPECT_EQ(last->rfind("SetStates blend 5 6", 0), 0u);
-    EXPECT_FALSE(get_interpolation());
+    EXPECT_FALSE(GetInterpolation());
     ResetParticles();
     SwapGpu(std::move(before));
 }

@@ -9,6 +9,13 @@
 namespace qr {
 namespace {
 
+// The flag answers true `g_runningFor` times; `g_asked` counts the reads.
+int g_runningFor = 0;
+int g_asked = 0;
+bool Running() {
+    return g_asked++ < g_runningFor;
+}
+
 TEST(RunEnd, DebugModeWaitsUntilTheGameNoLongerRuns) {
     struct Row {
         bool debugMode;
@@ -17,10 +24,11 @@ TEST(RunEnd, DebugModeWaitsUntilTheGameNoLongerRuns) {
     } rows[] = {{true, 2, 3}, {true, 0, 1}, {false, 5, 0}};
     for (const Row& row : rows) {
         Game().debugMode = row.debugMode;
-        int asked = 0;
-        RunHooks().gameRunning = [&] { return asked++ < row.runningFor; };
+        g_asked = 0;
+        g_runningFor = row.runningFor;
+        RunHooks().gameRunning = Running;
         AwaitGameEnd();
-        EXPECT_EQ(asked, row.asked) << row.debugMode << " " << row.runningFor;
+        EXPECT_EQ(g_asked, row.asked) << row.debugMode << " " << row.runningFor;
     }
     RunHooks().gameRunning = nullptr;
     Game().debugMode = false;

@@ -65,7 +65,7 @@ TEST_F(CollisionTest, BoxesMeetOnlyWhenTheyShareAPixel) {
         CInstance* b = Add(o, r.bx, r.by);
         EXPECT_EQ(CollidesWith(*a, *b, false), r.meet) << r.bx << "," << r.by;
         EXPECT_EQ(CollidesWith(*a, *b, true), r.meet) << r.bx << "," << r.by;
-        b->destroyed = true;
+        b->MarkDestroyed();
     }
     EXPECT_FALSE(CollidesWith(*a, *a, true));
     EXPECT_TRUE(ContainsPoint(*a, false, 15.99, 0));
@@ -202,7 +202,7 @@ TEST_F(CollisionTest, QueriesOverManyInstancesAnswerAsThePlainScan) {
         i->SetImageXScale(1 + next(3) * 0.5);
         i->SetImageAngle(next(4) == 0 ? next(360) : 0);
         i->solid = next(2) == 0;
-        if (next(10) == 0) i->destroyed = true;
+        if (next(10) == 0) i->MarkDestroyed();
     }
     const CRoomState& room = RunningRoom();
     const auto scan = [&](int32_t target, auto test) -> const CInstance* {

@@ -29,7 +29,7 @@ TEST_F(InstanceFunctionTest, FindingAndCountingSkipDestroyedInstances) {
     CInstance* a = Add(parent, 0, 0);    // 100001
     CInstance* b = Add(child, 10, 0);    // 100002
     CInstance* c = Add(parent, -10, 0);  // 100003
-    b->destroyed = true;
+    b->MarkDestroyed();
     struct {
         const char* expression;
         double value;
@@ -57,7 +57,7 @@ TEST_F(InstanceFunctionTest, FindingAndCountingSkipDestroyedInstances) {
     c->SetPosition(10, 0);  // a tie: the earlier one wins
     EXPECT_EQ(Num("instance_nearest(5, 0, parent)", a), 100001);
     EXPECT_EQ(Num("instance_furthest(5, 0, parent)", a), 100001);
-    a->destroyed = true;
+    a->MarkDestroyed();
     EXPECT_EQ(Num("instance_exists(self)", a), 0);
 }
 

@@ -55,7 +55,7 @@ TEST_F(MotionFunctionTest, ContactAndOutsideMovesStopAtTheFirstFreeOrBlockedPixe
         CInstance* i = Add(ball, r.x, r.y);
         ASSERT_TRUE(Run(r.code, i));
         EXPECT_EQ(i->x, r.endX) << r.code << " from " << r.x << "," << r.y;
-        i->destroyed = true;
+        i->MarkDestroyed();
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(MotionFunctionTest, BounceReversesTheBlockedComponents) {
         EXPECT_EQ(i->hspeed, r.endH) << r.obstacle1 << " " << r.obstacle2;
         EXPECT_EQ(i->vspeed, r.endV) << r.obstacle1 << " " << r.obstacle2;
         placed.push_back(i);
-        for (CInstance* p : placed) p->destroyed = true;
+        for (CInstance* p : placed) p->MarkDestroyed();
     }
     Add(post, 100, 0);
     CInstance* i = Add(ball, 84, 50);
@@ -144,7 +144,7 @@ TEST_F(MotionFunctionTest, MoveRandomStaysInsideTheRoomAndKeepsTheMinimumOfAnAxi
         EXPECT_GE(s->bbox_left, 0);
         EXPECT_LT(s->bbox_right, 640);
         EXPECT_LT(s->bbox_bottom, 480);
-        s->destroyed = true;
+        s->MarkDestroyed();
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(MotionFunctionTest, DistancesAreMeasuredBetweenBoxes) {
     Start();
     CInstance* a = Add(box, 0, 0);
     Add(box, 12, 13);
-    Add(gone, 0, 0)->destroyed = true;
+    Add(gone, 0, 0)->MarkDestroyed();
     EXPECT_EQ(Num("distance_to_point(12, 4)", a), 3);
     EXPECT_EQ(Num("distance_to_point(5, 5)", a), 0);
     EXPECT_EQ(Num("distance_to_point(-3, -4)", a), 5);

@@ -68,6 +68,18 @@ TEST_F(GameSave, LoadBringsBackWhatWasSaved) {
     EXPECT_EQ(Eval("instance_count").Real(), 1);
 }
 
+// An instance that has not moved since the step began has that place as its
+// previous one, although it has not taken it yet: the saved game holds it so.
+TEST_F(GameSave, ThePreviousPlaceIsSavedAsTheGameSeesIt) {
+    ASSERT_TRUE(Run("with (obj) { x = 30; path_position = 0.5; }"));
+    Step();  // nothing moves it: its previous place is now (30, 20)
+    SaveGame(Path("p.sav"));
+    ASSERT_TRUE(Run("with (obj) x = 40;"));
+    LoadGame(Path("p.sav"));
+    EXPECT_EQ(Eval("(obj).xprevious").Real(), 30);
+    EXPECT_EQ(Eval("(obj).path_positionprevious").Real(), 0.5);
+}
+
 TEST_F(GameSave, DamagedFilesChangeNothing) {
     SaveGame(Path("a.sav"));
     const std::vector<char> good = Bytes(Path("a.sav"));

@@ -1,12 +1,19 @@
 #include <vector>
 
-#include "world/Function_Tile.h"
+#include "lang/Code_Function.h"
 #include "world/Room_Tile.h"
 #include "world/World_Fixture.h"
 #include "world/World_State.h"
 
 namespace qr::test {
 namespace {
+
+// The handler the registry binds to `name`.
+TFunctionHandler Fn(const char* name) {
+    int32_t index = -1;
+    EXPECT_TRUE(FindFunction(name, index)) << name;
+    return index >= 0 ? FunctionAt(index).handler : FunctionNotYetAvailable;
+}
 
 class TileTest : public WorldTest {
 protected:
@@ -23,7 +30,7 @@ protected:
         return result;
     }
     int32_t Add(double x, double y, double depth) {
-        return int32_t(Call(tile_fn::tile_add, {0.0, 0.0, 0.0, 16.0, 16.0, x, y, depth}).Real());
+        return int32_t(Call(Fn("tile_add"), {0.0, 0.0, 0.0, 16.0, 16.0, x, y, depth}).Real());
     }
 };
 
@@ -44,11 +51,11 @@ TEST_F(TileTest, PointTestsDifferAtTheEdgeAndAtDepthZero) {
 TEST_F(TileTest, LayersMoveHideAndRenumberTogether) {
     const int32_t a = Add(0, 0, 10), b = Add(32, 0, 10), c = Add(64, 0, 20);
     ShiftLayer(10, 5, 1);
-    EXPECT_EQ(Call(tile_fn::tile_get_x, {double(b)}).Real(), 37);
+    EXPECT_EQ(Call(Fn("tile_get_x"), {double(b)}).Real(), 37);
     EXPECT_EQ(FindLayerTileAt(10, 5, 1), a);
     SetLayerVisible(10, false);
-    EXPECT_EQ(Call(tile_fn::tile_get_visible, {double(a)}).Real(), 0);
-    EXPECT_EQ(Call(tile_fn::tile_get_visible, {double(c)}).Real(), 1);
+    EXPECT_EQ(Call(Fn("tile_get_visible"), {double(a)}).Real(), 0);
+    EXPECT_EQ(Call(Fn("tile_get_visible"), {double(c)}).Real(), 1);
     SetLayerDepth(10, 20);
     DeleteLayer(20);
     EXPECT_TRUE(RunningRoom().room.tiles.empty());
@@ -61,18 +68,18 @@ TEST_F(TileTest, UnknownTilesAndBackgroundsReportErrors) {
         std::vector<RValue> args;
         const char* error;
     } const rows[] = {
-        {tile_fn::tile_get_x, {-5.0}, "Tile does not exist."},
-        {tile_fn::tile_delete, {-5.0}, "Tile does not exist."},
-        {tile_fn::tile_set_background, {double(t), 3.0}, "Background does not exist."},
-        {tile_fn::tile_add, {3.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0}, "Background does not exist."},
+        {Fn("tile_get_x"), {-5.0}, "Tile does not exist."},
+        {Fn("tile_delete"), {-5.0}, "Tile does not exist."},
+        {Fn("tile_set_background"), {double(t), 3.0}, "Background does not exist."},
+        {Fn("tile_add"), {3.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0}, "Background does not exist."},
     };
     for (const auto& r : rows) {
         Errors().clear();
         Call(r.handler, r.args);
         EXPECT_EQ(Errors(), std::vector<std::string>{r.error});
     }
-    EXPECT_EQ(Call(tile_fn::tile_exists, {double(t)}).Real(), 1);
-    EXPECT_EQ(Call(tile_fn::tile_get_background, {double(t)}).Real(), 0);
+    EXPECT_EQ(Call(Fn("tile_exists"), {double(t)}).Real(), 1);
+    EXPECT_EQ(Call(Fn("tile_get_background"), {double(t)}).Real(), 0);
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ void ReadFont(CFont& f, const std::string& base, const RKindContext& c) {
     if (!t.Has("atlas")) {
         // No sheet of its own: drawn now from the system's font of that name.
         if (t.Has("glyphs")) t.Fail("glyphs", "glyphs come with an 'atlas' image");
-        font_build_from_system(f);
+        FontBuildFromSystem(f);
         t.CheckKeys();
         return;
     }
