@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/Function_Families.h"
+#include "multiplayer/Function_DPlay.h"
 #include "particles/Function_Particles.h"
 
 namespace qr {
@@ -1294,11 +1295,23 @@ void RegisterAllFunctions() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    // One table a line, in no particular order: the catalogue decides the indexes.
+    // clang-format off
     const RBindingTable tables[] = {
-        ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
-        FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
-        ParticlesBindings(), DataStructuresBindings(), ExternalBindings(),
+        ActionsBindings(),
+        MathBindings(),
+        GraphicsBindings(),
+        GamePlayBindings(),
+        FilesBindings(),
+        InteractionBindings(),
+        MiscBindings(),
+        ResourcesBindings(),
+        ParticlesBindings(),
+        DataStructuresBindings(),
+        ExternalBindings(),
+        MultiplayerBindings(),
     };
+    // clang-format on
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {
         // A binding row that names no catalogue entry, or a name bound twice, is a
