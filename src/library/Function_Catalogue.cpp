@@ -16,6 +16,7 @@
 
 #include "graphics/Function_Graphics.h"
 #include "library/Function_Families.h"
+#include "multiplayer/Function_DPlay.h"
 #include "particles/Function_Particles.h"
 #include "world/Function_World.h"
 
@@ -1304,6 +1305,8 @@ void RegisterAllFunctions() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    // One table a line, in no particular order: the catalogue decides the indexes.
+    // clang-format off
     const RBindingTable tables[] = {
         // the library's own families
         ActionsBindings(),
@@ -1330,7 +1333,9 @@ void RegisterAllFunctions() {
         TileBindings(),
         // the subsystems above the world
         ParticlesBindings(),
+        MultiplayerBindings(),
     };
+    // clang-format on
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {
         // A binding row that names no catalogue entry, or a name bound twice, is a

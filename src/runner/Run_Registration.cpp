@@ -17,6 +17,7 @@ void RegisterBuiltIns() {
     WireDebug();
     WireExtensions();
     WireParticles();
+    WireMultiplayer();
 }
 
 void PrintFunctions() {

@@ -18,5 +18,6 @@ void WireWorld();
 void WireDebug();
 void WireExtensions();
 void WireParticles();
+void WireMultiplayer();
 
 }  // namespace qr

@@ -188,6 +188,7 @@ void Animate() {
 // The phases of a step up to the end-step events; false when a request cut it
 // short. `animated`: the motion's walk has advanced the animation as well.
 bool EventPhases(bool& animated) {
+    if (WorldHooks().stepStart) WorldHooks().stepStart();
     SpecialKeys();
     if (!InputWindowActive()) ClearInput();
     RememberPositions();

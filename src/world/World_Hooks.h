@@ -17,6 +17,8 @@ struct RDepthDrawer {
 };
 
 struct RWorldHooks {
+    /// The start of every step (the network takes what arrived).
+    void (*stepStart)() = nullptr;
     /// The particle phase of the step: systems that update themselves.
     void (*stepParticles)() = nullptr;
     /// Appends up to `capacity` drawers for the view being drawn to `out` and
