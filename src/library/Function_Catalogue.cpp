@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "graphics/Graphics_3D.h"
 #include "library/Function_Families.h"
 
 namespace qr {
@@ -1296,7 +1297,7 @@ void RegisterAllFunctions() {
     const RBindingTable tables[] = {
         ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
         FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
-        ParticlesBindings(), DataStructuresBindings(),
+        ParticlesBindings(), DataStructuresBindings(), ThreeDBindings(),
     };
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {

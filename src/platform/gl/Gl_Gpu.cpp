@@ -6,8 +6,10 @@
 // positions by half a pixel (pixel centres lie on whole coordinates here).
 // Presenting flips into the window. Primitives are expanded to lists and
 // gathered in one vertex array, sent when a state, the texture, the target or
-// the primitive class changes. Vertices with normals (3D) are drawn at once
-// from a second array; lighting is computed per vertex in eye space, with the
+// the primitive class changes. Vertices with normals (3D) are gathered the same
+// way in a second array (only one of the two holds vertices at a time, so the
+// order of drawing is kept), and meshes keep theirs in buffers of their own;
+// lighting is computed per vertex in eye space, with the
 // lights moved there by the view transform in force when they are used.
 #include <SDL.h>
 #include <dlfcn.h>
@@ -144,9 +146,12 @@ enum EPrimClass { CLASS_POINTS, CLASS_LINES, CLASS_TRIANGLES };
 
 constexpr GLenum kClassModes[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
 
-// ORDER EGpuPrimitive
-constexpr GLenum kPrimitiveModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
-                                      GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+// The class of GPU_POINT_LIST, GPU_LINE_LIST or GPU_TRIANGLE_LIST.
+constexpr EPrimClass ClassOf(EGpuPrimitive list) {
+    return list == GPU_POINT_LIST  ? CLASS_POINTS
+           : list == GPU_LINE_LIST ? CLASS_LINES
+                                   : CLASS_TRIANGLES;
+}
 
 // Row vector (x, y, z, w) x m.
 void Transform(const float* m, const float in[4], float out[4]) {
@@ -223,6 +228,12 @@ struct Program {
 };
 
 constexpr size_t kBatchVertices = size_t(1) << 19;
+constexpr size_t kNormalBatchVertices = size_t(1) << 17;
+
+struct Mesh {
+    GLuint vao = 0, vbo = 0;
+    int32_t count = 0;
+};
 
 class GlGpu final : public Gpu {
 public:
@@ -235,6 +246,7 @@ public:
     ~GlGpu() override {
         MakeCurrent();
         for (auto& [handle, t] : m_textures) DeleteTexture(t);
+        for (auto& [handle, mesh] : m_meshes) DeleteMesh(mesh);
         DeleteTarget(m_back, m_backColour, m_backDepth);
         DeleteTarget(m_front, m_frontColour, 0);
         for (Program& p : m_programs) {
@@ -277,6 +289,7 @@ public:
         m_gl.FrontFace(GL_CCW);
         m_gl.CullFace(GL_BACK);
         m_batch.reset(new GpuVertex[kBatchVertices]);
+        m_normalBatch.reset(new GpuVertexNormal[kNormalBatchVertices]);
         std::memcpy(m_world, kIdentity, sizeof m_world);
         std::memcpy(m_view, kIdentity, sizeof m_view);
         std::memcpy(m_projection, kIdentity, sizeof m_projection);
@@ -385,44 +398,61 @@ public:
     }
 
     void Draw(EGpuPrimitive kind, const GpuVertex* v, int32_t count) override {
-        switch (kind) {
-            case GPU_POINT_LIST:
-                for (int32_t i = 0; i < count; ++i) Put(CLASS_POINTS, 1)[0] = v[i];
-                break;
-            case GPU_LINE_LIST:
-                for (int32_t i = 0; i + 1 < count; i += 2) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
-                break;
-            case GPU_LINE_STRIP:
-                for (int32_t i = 0; i + 1 < count; ++i) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
-                break;
-            case GPU_TRIANGLE_LIST:
-                for (int32_t i = 0; i + 2 < count; i += 3) PutTriangle(v[i], v[i + 1], v[i + 2]);
-                break;
-            case GPU_TRIANGLE_STRIP:
-                for (int32_t i = 0; i + 2 < count; ++i) {
-                    if (i & 1)
-                        PutTriangle(v[i + 1], v[i], v[i + 2]);
-                    else
-                        PutTriangle(v[i], v[i + 1], v[i + 2]);
-                }
-                break;
-            case GPU_TRIANGLE_FAN:
-                for (int32_t i = 1; i + 1 < count; ++i) PutTriangle(v[0], v[i], v[i + 1]);
-                break;
-        }
+        if (count < 1) return;
+        ExpandToLists(kind, v, count,
+                      [this](EGpuPrimitive list, size_t n) { return Put(ClassOf(list), n); });
     }
 
     void DrawLit(EGpuPrimitive kind, const GpuVertexNormal* v, int32_t count) override {
-        if (kind < GPU_POINT_LIST || kind > GPU_TRIANGLE_FAN || count < 1) return;
+        if (count < 1) return;
+        ExpandToLists(kind, v, count,
+                      [this](EGpuPrimitive list, size_t n) { return PutNormal(ClassOf(list), n); });
+    }
+
+    GpuMesh CreateMesh(const GpuVertexNormal* v, int32_t count) override {
+        if (count < 1) return 0;
+        MakeCurrent();
+        Flush();
+        Mesh mesh;
+        m_gl.GenVertexArrays(1, &mesh.vao);
+        m_gl.BindVertexArray(mesh.vao);
+        m_gl.GenBuffers(1, &mesh.vbo);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(GpuVertexNormal)), v,
+                        GL_STATIC_DRAW);
+        NormalAttributes();
+        m_gl.BindVertexArray(m_vao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        if (m_gl.GetError() != GL_NO_ERROR) {
+            DeleteMesh(mesh);
+            return 0;
+        }
+        mesh.count = count;
+        GpuMesh handle = ++m_nextMesh;
+        m_meshes.emplace(handle, mesh);
+        return handle;
+    }
+
+    void FreeMesh(GpuMesh handle) override {
+        auto it = m_meshes.find(handle);
+        if (it == m_meshes.end()) return;
+        MakeCurrent();
+        Flush();
+        DeleteMesh(it->second);
+        m_meshes.erase(it);
+    }
+
+    void DrawMesh(GpuMesh handle, EGpuPrimitive kind, int32_t first, int32_t count) override {
+        auto it = m_meshes.find(handle);
+        if (it == m_meshes.end() || first < 0 || count < 1 || count > it->second.count - first)
+            return;
+        GLenum mode = kClassModes[ClassOf(kind)];
         MakeCurrent();
         Flush();
         MarkDrawn();
         Prepare();
-        m_gl.BindVertexArray(m_litVao);
-        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_litVbo);
-        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(GpuVertexNormal)), v,
-                        GL_STREAM_DRAW);
-        m_gl.DrawArrays(kPrimitiveModes[kind - 1], 0, count);
+        m_gl.BindVertexArray(it->second.vao);
+        m_gl.DrawArrays(mode, first, count);
         m_gl.BindVertexArray(m_vao);
     }
 
@@ -553,15 +583,26 @@ public:
     void KeepPresented(bool on) override { m_keepPresented = on; }
 
     void Flush() override {
-        if (m_count == 0) return;
+        if (m_count == 0 && m_normalCount == 0) return;
         MakeCurrent();
         Prepare();
-        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
         // A fresh store each time: the driver need not wait for the last draw.
-        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_count * sizeof(GpuVertex)), m_batch.get(),
-                        GL_STREAM_DRAW);
-        m_gl.DrawArrays(kClassModes[m_class], 0, GLsizei(m_count));
-        m_count = 0;
+        if (m_count) {
+            m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+            m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_count * sizeof(GpuVertex)), m_batch.get(),
+                            GL_STREAM_DRAW);
+            m_gl.DrawArrays(kClassModes[m_class], 0, GLsizei(m_count));
+            m_count = 0;
+            return;
+        }
+        m_gl.BindVertexArray(m_litVao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_litVbo);
+        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_normalCount * sizeof(GpuVertexNormal)),
+                        m_normalBatch.get(), GL_STREAM_DRAW);
+        m_gl.DrawArrays(kClassModes[m_normalClass], 0, GLsizei(m_normalCount));
+        m_gl.BindVertexArray(m_vao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        m_normalCount = 0;
     }
 
 private:
@@ -581,6 +622,13 @@ private:
         m_gl.BindVertexArray(m_litVao);
         m_gl.GenBuffers(1, &m_litVbo);
         m_gl.BindBuffer(GL_ARRAY_BUFFER, m_litVbo);
+        NormalAttributes();
+        m_gl.BindVertexArray(m_vao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    }
+
+    // The attributes of GpuVertexNormal for the bound vertex array and buffer.
+    void NormalAttributes() {
         auto stride = GLsizei(sizeof(GpuVertexNormal));
         auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
         m_gl.EnableVertexAttribArray(0);
@@ -594,8 +642,24 @@ private:
         m_gl.EnableVertexAttribArray(3);
         m_gl.VertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
                                  at(offsetof(GpuVertexNormal, nx)));
-        m_gl.BindVertexArray(m_vao);
-        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    }
+
+    void DeleteMesh(Mesh& mesh) {
+        if (mesh.vbo) m_gl.DeleteBuffers(1, &mesh.vbo);
+        if (mesh.vao) m_gl.DeleteVertexArrays(1, &mesh.vao);
+        mesh = {};
+    }
+
+    GpuVertexNormal* PutNormal(EPrimClass cls, size_t n) {
+        if (m_count) Flush();
+        if (m_normalCount == 0) MarkDrawn();
+        if (cls != m_normalClass || m_normalCount + n > kNormalBatchVertices) {
+            Flush();
+            m_normalClass = cls;
+        }
+        GpuVertexNormal* at = m_normalBatch.get() + m_normalCount;
+        m_normalCount += n;
+        return at;
     }
 
     void MakeCurrent() {
@@ -621,6 +685,7 @@ private:
     }
 
     GpuVertex* Put(EPrimClass cls, size_t n) {
+        if (m_normalCount) Flush();
         if (m_count == 0) MarkDrawn();
         if (cls != m_class || m_count + n > kBatchVertices) {
             Flush();
@@ -629,13 +694,6 @@ private:
         GpuVertex* at = m_batch.get() + m_count;
         m_count += n;
         return at;
-    }
-    void PutCopy(EPrimClass cls, std::initializer_list<GpuVertex> vs) {
-        GpuVertex* out = Put(cls, vs.size());
-        for (const GpuVertex& v : vs) *out++ = v;
-    }
-    void PutTriangle(const GpuVertex& a, const GpuVertex& b, const GpuVertex& c) {
-        PutCopy(CLASS_TRIANGLES, {a, b, c});
     }
 
     const Texture* Find(GpuTexture handle) const {
@@ -903,6 +961,11 @@ private:
     std::unique_ptr<GpuVertex[]> m_batch;
     size_t m_count = 0;
     EPrimClass m_class = CLASS_TRIANGLES;
+    std::unique_ptr<GpuVertexNormal[]> m_normalBatch;
+    size_t m_normalCount = 0;
+    EPrimClass m_normalClass = CLASS_TRIANGLES;
+    std::unordered_map<GpuMesh, Mesh> m_meshes;
+    GpuMesh m_nextMesh = 0;
     std::unordered_map<GpuTexture, Texture> m_textures;
     GpuTexture m_nextHandle = 0;
     GpuTexture m_texture = 0;
