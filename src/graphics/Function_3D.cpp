@@ -14,8 +14,9 @@ namespace qr {
 
 namespace {
 
-#define QR_HANDLER(name) \
-    void name(CInstance*, CInstance*, int, [[maybe_unused]] RValue* a, [[maybe_unused]] RValue& result)
+#define QR_HANDLER(name)                                               \
+    void name(CInstance*, CInstance*, int, [[maybe_unused]] RValue* a, \
+              [[maybe_unused]] RValue& result)
 
 double R(const RValue* a, int i) {
     return ArgReal(a[i]);
@@ -27,7 +28,7 @@ bool B(const RValue* a, int i) {
     return ArgFlag(a[i]);
 }
 RBox Box(const RValue* a, int first) {
-    return {R(a, first), R(a, first + 1), R(a, first + 2),
+    return {R(a, first),     R(a, first + 1), R(a, first + 2),
             R(a, first + 3), R(a, first + 4), R(a, first + 5)};
 }
 
@@ -77,8 +78,8 @@ QR_HANDLER(D3dPrimitiveEnd) {
 // A vertex from arguments at `at`: position, then the parts the flags name.
 template <bool kNormal, bool kTexture, bool kColour>
 void Vertex(const RValue* a, int at) {
-    GpuVertexNormal v = {float(R(a, at)), float(R(a, at + 1)), float(R(a, at + 2)), 0, 0, 0,
-                         DrawColourArgb(), 0, 0};
+    GpuVertexNormal v = {
+        float(R(a, at)), float(R(a, at + 1)), float(R(a, at + 2)), 0, 0, 0, DrawColourArgb(), 0, 0};
     int r = at + 3;
     if constexpr (kNormal) {
         v.nx = float(R(a, r));

@@ -67,13 +67,19 @@ IPrimitiveSink* g_sink = &g_deviceSink;
 // Points, lines or triangles a primitive of `count` vertices makes.
 int32_t PrimitiveCount(int32_t kind, int32_t count) {
     switch (kind) {
-        case GPU_POINT_LIST: return count;
-        case GPU_LINE_LIST: return count / 2;
-        case GPU_LINE_STRIP: return count - 1;
-        case GPU_TRIANGLE_LIST: return count / 3;
+        case GPU_POINT_LIST:
+            return count;
+        case GPU_LINE_LIST:
+            return count / 2;
+        case GPU_LINE_STRIP:
+            return count - 1;
+        case GPU_TRIANGLE_LIST:
+            return count / 3;
         case GPU_TRIANGLE_STRIP:
-        case GPU_TRIANGLE_FAN: return count - 2;
-        default: return 0;
+        case GPU_TRIANGLE_FAN:
+            return count - 2;
+        default:
+            return 0;
     }
 }
 
@@ -176,8 +182,8 @@ struct RVec {
 };
 
 void Put(RVec p, RVec n, double u, double v, uint32_t argb) {
-    Primitive3DVertex({float(p.x), float(p.y), float(p.z), float(n.x), float(n.y), float(n.z),
-                       argb, float(u), float(v)});
+    Primitive3DVertex({float(p.x), float(p.y), float(p.z), float(n.x), float(n.y), float(n.z), argb,
+                       float(u), float(v)});
 }
 
 // One face of a block: a fan of four corners with texture coordinates
@@ -263,8 +269,8 @@ void DrawEllipsoid(const RBox& b, int32_t texture, double h, double v, int32_t s
     auto point = [&](int32_t i, double ring, int32_t j) {
         const double sa = std::sin(ring), ca = std::cos(ring);
         const RVec n = {sa * a.c[size_t(i)], sa * a.s[size_t(i)], ca};
-        Put({c.x + r.x * n.x, c.y + r.y * n.y, c.z + r.z * n.z}, n, h * i / a.steps,
-            v * j / rings, argb);
+        Put({c.x + r.x * n.x, c.y + r.y * n.y, c.z + r.z * n.z}, n, h * i / a.steps, v * j / rings,
+            argb);
     };
     for (int32_t j = 0; j < rings; ++j) {
         const double ra = j * std::numbers::pi / rings, rb = (j + 1) * std::numbers::pi / rings;

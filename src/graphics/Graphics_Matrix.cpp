@@ -91,8 +91,8 @@ RMatrix MatrixLookAtLH(const double eye[3], const double at[3], const double up[
     Normalise(x);
     double y[3];
     Cross(z, x, y);
-    return FromDoubles({x[0], y[0], z[0], 0, x[1], y[1], z[1], 0, x[2], y[2], z[2], 0,
-                        -Dot(x, eye), -Dot(y, eye), -Dot(z, eye), 1});
+    return FromDoubles({x[0], y[0], z[0], 0, x[1], y[1], z[1], 0, x[2], y[2], z[2], 0, -Dot(x, eye),
+                        -Dot(y, eye), -Dot(z, eye), 1});
 }
 
 RMatrix MatrixPerspectiveFovLH(double fovY, double aspect, double zn, double zf) {
@@ -119,7 +119,8 @@ void RoomViewMatrices(double x, double y, double w, double h, double angle, bool
     double at[3] = {cx, cy, 0};
     double eye[3] = {cx, cy, perspective ? -w : -16000};
     view = MatrixLookAtLH(eye, at, up);
-    projection = perspective ? MatrixPerspectiveLH(1, h / w, 1, 32000) : MatrixOrthoLH(w, -h, 1, 32000);
+    projection =
+        perspective ? MatrixPerspectiveLH(1, h / w, 1, 32000) : MatrixOrthoLH(w, -h, 1, 32000);
 }
 
 }  // namespace qr

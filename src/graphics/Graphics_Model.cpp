@@ -45,15 +45,25 @@ void ReplayShape(const RModelCommand& c, double x, double y, double z, int32_t t
     const double* v = c.value;
     const RBox box = {x + v[0], y + v[1], z + v[2], x + v[3], y + v[4], z + v[5]};
     switch (c.kind) {
-        case MODEL_BLOCK: DrawBlock(box, tex, v[6], v[7]); break;
+        case MODEL_BLOCK:
+            DrawBlock(box, tex, v[6], v[7]);
+            break;
         case MODEL_CYLINDER:
         case MODEL_CONE:
-            DrawCylinder(box, tex, v[6], v[7], v[8] >= 0.5, RealToInt32(v[9]), c.kind == MODEL_CONE);
+            DrawCylinder(box, tex, v[6], v[7], v[8] >= 0.5, RealToInt32(v[9]),
+                         c.kind == MODEL_CONE);
             break;
-        case MODEL_ELLIPSOID: DrawEllipsoid(box, tex, v[6], v[7], RealToInt32(v[8])); break;
-        case MODEL_WALL: DrawWall(box, tex, v[6], v[7]); break;
-        case MODEL_FLOOR: DrawFloor(box, tex, v[6], v[7]); break;
-        default: break;  // kinds a file may hold that no function records
+        case MODEL_ELLIPSOID:
+            DrawEllipsoid(box, tex, v[6], v[7], RealToInt32(v[8]));
+            break;
+        case MODEL_WALL:
+            DrawWall(box, tex, v[6], v[7]);
+            break;
+        case MODEL_FLOOR:
+            DrawFloor(box, tex, v[6], v[7]);
+            break;
+        default:
+            break;  // kinds a file may hold that no function records
     }
 }
 

@@ -46,10 +46,14 @@ TEST(Matrix3DTest, TransformsMovePointsAsTheirFormulasSay) {
         {"look-at: eye to origin", MatrixLookAtLH(eye, at, up), {10, 20, 30}, {0, 0, 0}},
         {"look-at: ahead is +z", MatrixLookAtLH(eye, at, up), {10, 20, 35}, {0, 0, 5}},
         {"look-at: left-handed x", MatrixLookAtLH(eye, at, up), {11, 20, 30}, {1, 0, 0}},
-        {"fov: near plane z 0", MatrixPerspectiveFovLH(std::numbers::pi / 2, 2, 1, 101),
-         {2, 1, 1}, {1, 1, 0}},
-        {"fov: far plane z 1", MatrixPerspectiveFovLH(std::numbers::pi / 2, 2, 1, 101),
-         {0, 0, 101}, {0, 0, 1}},
+        {"fov: near plane z 0",
+         MatrixPerspectiveFovLH(std::numbers::pi / 2, 2, 1, 101),
+         {2, 1, 1},
+         {1, 1, 0}},
+        {"fov: far plane z 1",
+         MatrixPerspectiveFovLH(std::numbers::pi / 2, 2, 1, 101),
+         {0, 0, 101},
+         {0, 0, 1}},
         {"ortho", MatrixOrthoLH(100, -50, 1, 11), {50, 25, 6}, {1, -1, 0.5}},
     };
     for (const auto& r : rows) {
@@ -108,9 +112,14 @@ TEST_F(Shape3DTest, PrimitivesDrawOnlyWithAKnownKindAndEnoughVertices) {
         int32_t kind;
         int vertices;
         bool drawn;
-    } rows[] = {{0, 3, false},        {7, 3, false}, {GPU_TRIANGLE_STRIP, 2, false},
-                {GPU_TRIANGLE_STRIP, 3, true}, {GPU_LINE_LIST, 1, false}, {GPU_LINE_LIST, 2, true},
-                {GPU_POINT_LIST, 1, true},     {GPU_TRIANGLE_LIST, 2, false}};
+    } rows[] = {{0, 3, false},
+                {7, 3, false},
+                {GPU_TRIANGLE_STRIP, 2, false},
+                {GPU_TRIANGLE_STRIP, 3, true},
+                {GPU_LINE_LIST, 1, false},
+                {GPU_LINE_LIST, 2, true},
+                {GPU_POINT_LIST, 1, true},
+                {GPU_TRIANGLE_LIST, 2, false}};
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.kind << " with " << r.vertices);
         Lit().clear();
