@@ -230,13 +230,17 @@ void ModelDraw(int32_t id, double x, double y, double z, int32_t texture) {
 
 namespace {
 
-// Four decimals; exponent notation from eleven digits before the point.
+// Four decimals; exponent notation (ten significant digits) when more than
+// ten digits stand before the point once rounded.
 void AppendValue(std::string& out, double v) {
-    char buf[64];
-    const bool huge = std::fabs(v) >= 1e10;
-    auto r = huge ? std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 9)
-                  : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
+    char buf[400];  // the longest fixed form: 309 digits, sign, point, decimals
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 4);
     std::string_view text(buf, size_t(r.ptr - buf));
+    const size_t point = text.find('.');
+    if (point != std::string_view::npos && point - (text[0] == '-') > 10) {
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 9);
+        text = std::string_view(buf, size_t(r.ptr - buf));
+    }
     if (text == "-0.0000") text = "0.0000";  // no negative zero
     out += ' ';
     for (char ch : text) out += ch == 'e' ? 'E' : ch;

@@ -118,7 +118,7 @@ TEST_F(Frame3DTest, FogMixesInByEyeDistance) {
     const double from[3] = {0, 0, -100}, to[3] = {0, 0, 0}, up[3] = {0, 1, 0};
     SetProjectionExt(from, to, up, 90, 1, 1, 1000);
     set_fog(true, 0x000000, 50, 150);
-    Square(-100, -100, 0, 100, 0, kWhite);  // 100 away: half fog (the left half)
+    Square(-100, -100, 0, 100, 0, kWhite);    // 100 away: half fog (the left half)
     Square(0, -25, 50, 50, -50, kWhite);      // 50 away: none (the right half)
     Square(0, -200, 200, -100, 100, kWhite);  // 200 away, the bottom right: all fog
     TBitmap32 f = Frame();
@@ -164,9 +164,8 @@ TEST_F(Frame3DTest, ShapesRepeatTheirTextureAndPrimitivesFollowTheSetting) {
     DrawFloor({0, 0, 0, 16, 16, 0}, t, 2, 2);
     // u up to 2 without repeat: the last column stretches over the right half.
     set_texture_repeat(false);
-    Shape(GPU_TRIANGLE_FAN,
-          {{16, 0, kWhite}, {16, 16, kWhite}, {32, 16, kWhite}, {32, 0, kWhite}}, 0, t,
-          {{0, 0}, {0, 1}, {2, 1}, {2, 0}});
+    Shape(GPU_TRIANGLE_FAN, {{16, 0, kWhite}, {16, 16, kWhite}, {32, 16, kWhite}, {32, 0, kWhite}},
+          0, t, {{0, 0}, {0, 1}, {2, 1}, {2, 0}});
     TBitmap32 f = Frame();
     for (int32_t x : {2, 10}) EXPECT_EQ(ColourAt(f, x, 2), 0x0000FF) << x;
     for (int32_t x : {6, 14}) EXPECT_EQ(ColourAt(f, x, 2), 0xFFFFFF) << x;

@@ -24,13 +24,13 @@ TEST(ModelFileTest, TextHasFourDecimalsAndExponentsForHugeValues) {
     const std::vector<RModelCommand> commands = {
         // 0.00015 is stored a little below itself: it rounds down.
         Command(MODEL_BLOCK, {0, -0.25, 1.23456, 16711680, -0.00001, 0.00005, 0.00015}),
-        Command(MODEL_VERTEX, {12345678901.0, -9999999999.0, 1e300}),
+        Command(MODEL_VERTEX, {12345678901.0, -9999999999.0, 1e300, 9999999999.99995}),
     };
     EXPECT_EQ(ModelText(commands),
               "100\r\n2\r\n"
               "10 0.0000 -0.2500 1.2346 16711680.0000 0.0000 0.0001 0.0001 0.0000 0.0000 0.0000\r\n"
-              "2 1.234567890E+10 -9999999999.0000 1.000000000E+300 0.0000 0.0000 0.0000 0.0000 "
-              "0.0000 0.0000 0.0000\r\n");
+              "2 1.234567890E+10 -9999999999.0000 1.000000000E+300 1.000000000E+10 0.0000 0.0000 "
+              "0.0000 0.0000 0.0000 0.0000\r\n");
     std::vector<RModelCommand> back;
     ASSERT_TRUE(ModelParse(ModelText(commands), back));
     ASSERT_EQ(back.size(), 2u);

@@ -53,39 +53,45 @@ uniform mat4 uTransform;  // world x view x projection x fix-up
 uniform vec4 uEyeZ;       // the column of world x view that gives the eye's z
 SHADE out vec4 vColour;
 out vec2 vUv;
+#if FOG
 out float vEyeZ;
+#endif
 #if LIGHTING
-// Lighting happens in eye space; the enabled lights come first.
+// Lighting happens in eye space; the enabled directions come first, then the
+// enabled points. A direction
+// comes already taken back through the normal matrix, so that N . L needs no
+// transformed normal: dot(M n, L) = dot(n, transpose(M) L).
 uniform mat4 uWorldView;
 uniform mat3 uNormalMatrix;   // inverse transpose of world x view
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];     // w 1: a point's position; w 0: the direction towards the light
+uniform vec4 uLightPos[8];     // w 1: a point's position; w 0: transpose(M) x the direction towards the light
 uniform vec3 uLightColour[8];
 uniform vec4 uLightRange[8];   // range, then the three attenuation factors
 vec3 Lit(vec3 diffuse) {
-    vec3 eye = (uWorldView * vec4(aPos, 1.0)).xyz;
-    vec3 n = uNormalMatrix * aNormal;
     vec3 sum = uAmbient * diffuse;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l = uLightPos[i].xyz;
-        float strength = 1.0;
-        if (uLightPos[i].w > 0.5) {
-            vec3 d = l - eye;
-            float dist = length(d);
-            vec4 r = uLightRange[i];
-            if (dist > r.x) continue;
-            l = d / max(dist, 1e-6);
-            strength = 1.0 / max(r.y + r.z * dist + r.w * dist * dist, 1e-6);
-        }
-        sum += diffuse * uLightColour[i] * (max(dot(n, l), 0.0) * strength);
+    for (int i = 0; i < DIRECTION_COUNT; ++i)
+        sum += diffuse * uLightColour[i] * max(dot(aNormal, uLightPos[i].xyz), 0.0);
+#if POINT_COUNT > 0
+    vec3 eye = (uWorldView * vec4(aPos, 1.0)).xyz;  // only points need the vertex's place
+    vec3 n = uNormalMatrix * aNormal;
+    for (int i = DIRECTION_COUNT; i < DIRECTION_COUNT + POINT_COUNT; ++i) {
+        vec3 d = uLightPos[i].xyz - eye;
+        float dist = length(d);
+        vec4 r = uLightRange[i];
+        if (dist > r.x) continue;
+        float k = max(dot(n, d / max(dist, 1e-6)), 0.0) /
+                  max(r.y + r.z * dist + r.w * dist * dist, 1e-6);
+        sum += diffuse * uLightColour[i] * k;
     }
+#endif
     return clamp(sum, 0.0, 1.0);
 }
 #endif
 void main() {
     vec4 p = vec4(aPos, 1.0);
+#if FOG
     vEyeZ = dot(uEyeZ, p);
+#endif
     gl_Position = uTransform * p;
 #if LIGHTING
     vColour = vec4(Lit(aColour.rgb), aColour.a);
@@ -99,7 +105,9 @@ void main() {
 constexpr const char* kFragmentShader = R"(
 SHADE in vec4 vColour;
 in vec2 vUv;
+#if FOG
 in float vEyeZ;
+#endif
 uniform sampler2D uTexture;
 uniform vec4 uFogColour;
 uniform vec2 uFogRange;
@@ -207,8 +215,10 @@ struct Texture {
     Target target;  // fbo 0 unless it is a render target
 };
 
-// One program per combination of the fixed pipeline's switches, so that each
-// draw runs only the work its states ask for.
+// One program per combination of the fixed pipeline's switches and the numbers
+// of enabled directional and point lights, so that each draw runs only the
+// work its states ask for (loops of fixed counts without a branch cost the
+// software rasteriser far less).
 enum EProgramBits : uint32_t {
     PROGRAM_FLAT = 1,
     PROGRAM_TEXTURED = 2,
@@ -216,15 +226,17 @@ enum EProgramBits : uint32_t {
     PROGRAM_ALPHA_TEST = 8,
     PROGRAM_FOG = 16,
     PROGRAM_LIGHTING = 32,
-    PROGRAM_COUNT = 64,
+    PROGRAM_DIRECTION_SHIFT = 6,  // the enabled directions' count, 0 .. kGpuLights
+    PROGRAM_POINT_SHIFT = 10,     // the enabled points' count
 };
 
 struct Program {
     GLuint id = 0;
     GLint transform = -1, eyeZ = -1, fogColour = -1, fogRange = -1, texture = -1;
-    GLint worldView = -1, normalMatrix = -1, ambient = -1, lightCount = -1, lightPos = -1,
-          lightColour = -1, lightRange = -1;  // -1 unless it lights
-    uint32_t uniforms = 0;                    // the generation of the uniforms it holds
+    GLint worldView = -1, normalMatrix = -1, ambient = -1, lightPos = -1, lightColour = -1,
+          lightRange = -1;  // -1 unless it lights
+    bool lights = false;
+    uint32_t uniforms = 0;  // the generation of the uniforms it holds
 };
 
 constexpr size_t kBatchVertices = size_t(1) << 19;
@@ -249,7 +261,7 @@ public:
         for (auto& [handle, mesh] : m_meshes) DeleteMesh(mesh);
         DeleteTarget(m_back, m_backColour, m_backDepth);
         DeleteTarget(m_front, m_frontColour, 0);
-        for (Program& p : m_programs) {
+        for (auto& [key, p] : m_programs) {
             if (p.id) m_gl.DeleteProgram(p.id);
         }
         m_gl.DeleteBuffers(1, &m_vbo);
@@ -775,8 +787,10 @@ private:
         std::string head = "#version 330 core\n" + flag("FLAT", PROGRAM_FLAT) +
                            flag("TEXTURED", PROGRAM_TEXTURED) + flag("MODULATE", PROGRAM_MODULATE) +
                            flag("ALPHA_TEST", PROGRAM_ALPHA_TEST) + flag("FOG", PROGRAM_FOG) +
-                           flag("LIGHTING", PROGRAM_LIGHTING) +
-                           "#if FLAT\n#define SHADE flat\n#else\n#define SHADE\n#endif\n";
+                           flag("LIGHTING", PROGRAM_LIGHTING) + "#define DIRECTION_COUNT " +
+                           std::to_string((key >> PROGRAM_DIRECTION_SHIFT) & 15) +
+                           "\n#define POINT_COUNT " + std::to_string(key >> PROGRAM_POINT_SHIFT) +
+                           "\n" + "#if FLAT\n#define SHADE flat\n#else\n#define SHADE\n#endif\n";
         GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader, error);
         GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentShader, error);
         if (!vs || !fs) return false;
@@ -802,11 +816,11 @@ private:
         p.fogColour = m_gl.GetUniformLocation(p.id, "uFogColour");
         p.fogRange = m_gl.GetUniformLocation(p.id, "uFogRange");
         p.texture = m_gl.GetUniformLocation(p.id, "uTexture");
-        if (key & PROGRAM_LIGHTING) {
+        p.lights = (key & PROGRAM_LIGHTING) != 0;
+        if (p.lights) {
             p.worldView = m_gl.GetUniformLocation(p.id, "uWorldView");
             p.normalMatrix = m_gl.GetUniformLocation(p.id, "uNormalMatrix");
             p.ambient = m_gl.GetUniformLocation(p.id, "uAmbient");
-            p.lightCount = m_gl.GetUniformLocation(p.id, "uLightCount");
             p.lightPos = m_gl.GetUniformLocation(p.id, "uLightPos");
             p.lightColour = m_gl.GetUniformLocation(p.id, "uLightColour");
             p.lightRange = m_gl.GetUniformLocation(p.id, "uLightRange");
@@ -819,7 +833,11 @@ private:
         const GpuStates& s = m_states;
         return (s.gouraud ? 0u : PROGRAM_FLAT) | (textured ? PROGRAM_TEXTURED : 0u) |
                (s.modulate ? PROGRAM_MODULATE : 0u) | (s.depthTest ? PROGRAM_ALPHA_TEST : 0u) |
-               (s.fog ? PROGRAM_FOG : 0u) | (s.lighting ? PROGRAM_LIGHTING : 0u);
+               (s.fog ? PROGRAM_FOG : 0u) |
+               (s.lighting
+                    ? PROGRAM_LIGHTING | m_litDirections << PROGRAM_DIRECTION_SHIFT |
+                          uint32_t(m_litCount - int32_t(m_litDirections)) << PROGRAM_POINT_SHIFT
+                    : 0u);
     }
 
     // Makes the program of `key` current with the uniforms of now.
@@ -842,7 +860,7 @@ private:
                        float(s.fogColour & 0xFF) / 255.0f, 1.0f);
         m_gl.Uniform2f(p->fogRange, s.fogStart, s.fogEnd);
         m_gl.Uniform1i(p->texture, 0);
-        if (p->lightCount >= 0) SendLighting(*p);
+        if (p->lights) SendLighting(*p);
         p->uniforms = m_uniformGeneration;
     }
 
@@ -889,7 +907,6 @@ private:
         m_gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, m_worldView);
         m_gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, m_normalMatrix);
         m_gl.Uniform3fv(p.ambient, 1, m_ambient);
-        m_gl.Uniform1i(p.lightCount, m_litCount);
         if (m_litCount == 0) return;
         m_gl.Uniform4fv(p.lightPos, m_litCount, m_litPos);
         m_gl.Uniform3fv(p.lightColour, m_litCount, m_litColour);
@@ -899,24 +916,33 @@ private:
     // The enabled lights in eye space, packed from the first slot.
     void ComputeLights() {
         m_litCount = 0;
-        for (size_t i = 0; i < size_t(kGpuLights); ++i) {
-            if (!m_lightOn[i]) continue;
-            const GpuLight& l = m_lights[i];
-            auto n = size_t(m_litCount++);
-            float in[4] = {l.x, l.y, l.z, l.point ? 1.0f : 0.0f};
-            float* pos = m_litPos + n * 4;
-            Transform(m_view, in, pos);
-            pos[3] = in[3];
-            if (!l.point) {  // towards the light
-                float len = std::sqrt(pos[0] * pos[0] + pos[1] * pos[1] + pos[2] * pos[2]);
-                float k = len > 0 ? -1.0f / len : 0.0f;
-                for (int c = 0; c < 3; ++c) pos[c] *= k;
+        for (bool points : {false, true}) {
+            for (size_t i = 0; i < size_t(kGpuLights); ++i) {
+                if (m_lightOn[i] && m_lights[i].point == points) PackLight(m_lights[i]);
             }
-            ColourOf(l.colour, m_litColour + n * 3);
-            float* range = m_litRange + n * 4;
-            range[0] = l.range;
-            std::copy(l.attenuation, l.attenuation + 3, range + 1);
+            if (!points) m_litDirections = uint32_t(m_litCount);
         }
+    }
+
+    void PackLight(const GpuLight& l) {
+        auto n = size_t(m_litCount++);
+        float in[4] = {l.x, l.y, l.z, l.point ? 1.0f : 0.0f};
+        float* pos = m_litPos + n * 4;
+        Transform(m_view, in, pos);
+        pos[3] = in[3];
+        if (!l.point) {  // towards the light, then back through the normal matrix
+            float len = std::sqrt(pos[0] * pos[0] + pos[1] * pos[1] + pos[2] * pos[2]);
+            float k = len > 0 ? -1.0f / len : 0.0f;
+            float eye[3] = {pos[0] * k, pos[1] * k, pos[2] * k};
+            for (int c = 0; c < 3; ++c) {
+                pos[c] = m_normalMatrix[c * 3] * eye[0] + m_normalMatrix[c * 3 + 1] * eye[1] +
+                         m_normalMatrix[c * 3 + 2] * eye[2];
+            }
+        }
+        ColourOf(l.colour, m_litColour + n * 3);
+        float* range = m_litRange + n * 4;
+        range[0] = l.range;
+        std::copy(l.attenuation, l.attenuation + 3, range + 1);
     }
 
     void ComputeTransforms() {
@@ -942,7 +968,7 @@ private:
     SDL_GLContext m_context;
     GlFunctions m_gl;
     int32_t m_maxTexture = 0;
-    std::array<Program, PROGRAM_COUNT> m_programs{};  // by EProgramBits; made when first used
+    std::unordered_map<uint32_t, Program> m_programs;  // by EProgramBits; made when first used
     GLuint m_usedProgram = 0;
     uint32_t m_uniformGeneration = 1;
     float m_transform[16] = {};
@@ -952,7 +978,8 @@ private:
     std::array<GpuLight, kGpuLights> m_lights{};
     std::array<bool, kGpuLights> m_lightOn{};
     float m_ambient[3] = {};
-    int32_t m_litCount = 0;  // the enabled lights as the shader takes them
+    int32_t m_litCount = 0;        // the enabled lights as the shader takes them
+    uint32_t m_litDirections = 0;  // how many of them (the first) are directions
     float m_litPos[kGpuLights * 4] = {};
     float m_litColour[kGpuLights * 3] = {};
     float m_litRange[kGpuLights * 4] = {};
