@@ -3,6 +3,7 @@
 // recording device.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,8 +27,11 @@ public:
     const char* BackendName() const override { return "capture"; }
     int32_t MaxTextureSize() const override { return m_rec->MaxTextureSize(); }
     bool ResetBackBuffer(int32_t w, int32_t h, bool depth) override {
-        return m_rec->ResetBackBuffer(w, h, depth);
+        ++resets;
+        return !(depth && refuseDepth) && m_rec->ResetBackBuffer(w, h, depth);
     }
+    int resets = 0;
+    bool refuseDepth = false;  ///< a device that cannot have a depth buffer
     GpuTexture CreateTexture(int32_t w, int32_t h, bool rt) override {
         return m_rec->CreateTexture(w, h, rt);
     }
@@ -64,7 +68,10 @@ public:
                             " " + std::to_string(n) + (m_states.wrap ? " wrap" : ""));
         meshWorld = world;
     }
-    void SetLight(int32_t i, const GpuLight& l) override { m_rec->SetLight(i, l); }
+    void SetLight(int32_t i, const GpuLight& l) override {
+        if (i >= 0 && i < kGpuLights) lights[size_t(i)] = l;
+    }
+    std::array<GpuLight, kGpuLights> lights{};
     void EnableLight(int32_t i, bool on) override { m_rec->EnableLight(i, on); }
     void SetAmbient(uint32_t argb) override { m_rec->SetAmbient(argb); }
     void Clear(uint32_t argb, bool c, bool d) override { m_rec->Clear(argb, c, d); }

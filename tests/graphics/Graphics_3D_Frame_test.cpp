@@ -87,6 +87,17 @@ TEST_F(Frame3DTest, NearerDrawingHidesFartherWhateverTheOrder) {
     set_z_test(true);
 }
 
+TEST_F(Frame3DTest, TheWorldTransformMovesTwoDimensionalDrawingToo) {
+    StartDevice(32, 16);
+    TransformSet(MatrixTranslation(16, 0, 0));
+    draw_set_color(0x00FF00);
+    draw_rectangle(0, 0, 8, 8, false);
+    TransformSet(kIdentityMatrix);
+    TBitmap32 f = Frame();
+    EXPECT_EQ(ColourAt(f, 4, 4), 0);
+    EXPECT_EQ(ColourAt(f, 20, 4), 0x00FF00);
+}
+
 TEST_F(Frame3DTest, LitQuadsTakeTheLightsSums) {
     Start3D(32, 16);
     set_lighting(true);

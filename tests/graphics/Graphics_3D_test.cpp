@@ -244,6 +244,33 @@ TEST_F(Shape3DTest, PrimitivesFollowTheRepeatSettingAndShapesAlwaysRepeat) {
     set_texture_repeat(false);
 }
 
+TEST(Mode3DTest, SwitchingRemakesTheDeviceOnlyForAChangeAndKeepsTheLights) {
+    CCaptureScope scope;
+    CCaptureGpu& gpu = *scope.capture;
+    EXPECT_TRUE(Set3DMode(false));  // already off: nothing to do
+    EXPECT_EQ(gpu.resets, 0);
+    LightDefinePoint(2, 1, 2, 3, 50, 0x0000FF);
+    LightEnable(2, true);
+    gpu.lights = {};
+    EXPECT_TRUE(Set3DMode(true));
+    EXPECT_TRUE(Set3DMode(true));
+    EXPECT_EQ(gpu.resets, 1);
+    EXPECT_TRUE(get_mode_3d());
+    // The remade device has the light back, with 4 / range as its linear term.
+    EXPECT_TRUE(gpu.lights[2].point);
+    EXPECT_EQ(gpu.lights[2].colour, 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(gpu.lights[2].attenuation[1], 0.08f);
+    EXPECT_EQ(gpu.lights[2].range, 50);
+    EXPECT_TRUE(Set3DMode(false));
+    // A device without a depth buffer: "Failed to use 3D mode.", 2D again.
+    gpu.refuseDepth = true;
+    gpu.resets = 0;
+    EXPECT_FALSE(Set3DMode(true));
+    EXPECT_FALSE(get_mode_3d());
+    EXPECT_EQ(gpu.resets, 2);
+    LightEnable(2, false);
+}
+
 TEST(Depth3DTest, DepthIsLimitedInThreeDModeAndZeroOutsideIt) {
     set_depth(20000);
     EXPECT_EQ(current_z(), 0);
