@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "graphics/Graphics_D3D.h"
@@ -40,9 +41,14 @@ RTransformStack& Stack() {
     return stack;
 }
 
+// Lights by the game's index (any number); the enabled ones, lowest index
+// first, take the device's slots.
+struct RLight {
+    GpuLight light;
+    bool on = false;
+};
 struct RLights {
-    std::array<GpuLight, kGpuLights> light{};
-    std::array<bool, kGpuLights> on{};
+    std::map<int32_t, RLight> byIndex;
 };
 
 RLights& Lights() {
@@ -102,11 +108,13 @@ bool Set3DMode(bool on) {
 }
 
 void Restore3DState() {
-    const RLights& l = Lights();
-    for (int32_t i = 0; i < kGpuLights; ++i) {
-        TheGpu().SetLight(i, l.light[size_t(i)]);
-        TheGpu().EnableLight(i, l.on[size_t(i)]);
+    int32_t slot = 0;
+    for (const auto& [index, l] : Lights().byIndex) {
+        if (!l.on || slot == kGpuLights) continue;
+        TheGpu().SetLight(slot, l.light);
+        TheGpu().EnableLight(slot++, true);
     }
+    while (slot < kGpuLights) TheGpu().EnableLight(slot++, false);
 }
 
 // --- primitives
@@ -388,9 +396,9 @@ void SetProjectionRoom(double x, double y, double w, double h, double angle, boo
 namespace {
 
 void DefineLight(int32_t index, const GpuLight& light) {
-    if (index < 0 || index >= kGpuLights) return;
-    Lights().light[size_t(index)] = light;
-    TheGpu().SetLight(index, light);
+    RLight& l = Lights().byIndex[index];
+    l.light = light;
+    if (l.on) Restore3DState();
 }
 
 }  // namespace
@@ -416,10 +424,21 @@ void LightDefinePoint(int32_t index, double x, double y, double z, double range,
     DefineLight(index, l);
 }
 
+// Enabling a light never defined gives the device's default one: white,
+// travelling along +z.
 void LightEnable(int32_t index, bool on) {
-    if (index < 0 || index >= kGpuLights) return;
-    Lights().on[size_t(index)] = on;
-    TheGpu().EnableLight(index, on);
+    auto& lights = Lights().byIndex;
+    auto it = lights.find(index);
+    if (it == lights.end()) {
+        if (!on) return;
+        GpuLight white;
+        white.z = 1;
+        white.colour = 0xFFFFFFFFu;
+        it = lights.emplace(index, RLight{white, false}).first;
+    }
+    if (it->second.on == on) return;
+    it->second.on = on;
+    Restore3DState();
 }
 
 }  // namespace qr

@@ -19,7 +19,8 @@ namespace qr {
 /// perspective views) and remakes the device. When the device cannot be
 /// remade, shows "Failed to use 3D mode.", stays in 2D and returns false.
 bool Set3DMode(bool on);
-/// Sends the lights to the device again (after it was made or remade).
+/// Sends the enabled lights to the device's slots again (after it was made or
+/// remade, or a light changed).
 void Restore3DState();
 
 // --- primitives (one builder of up to kMaxPrimitive3DVertices vertices)
@@ -108,7 +109,7 @@ void SetProjectionExt(const double from[3], const double to[3], const double up[
 /// The 2D (ortho) or 3D view of the room rectangle, whatever the mode.
 void SetProjectionRoom(double x, double y, double w, double h, double angle, bool perspective);
 
-// --- lights (slots 0 .. kGpuLights - 1; others are ignored)
+// --- lights: any index; the first kGpuLights enabled ones (by index) shine
 
 void LightDefineDirection(int32_t index, double dx, double dy, double dz, int32_t colour);
 void LightDefinePoint(int32_t index, double x, double y, double z, double range, int32_t colour);

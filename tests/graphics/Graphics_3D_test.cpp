@@ -256,11 +256,12 @@ TEST(Mode3DTest, SwitchingRemakesTheDeviceOnlyForAChangeAndKeepsTheLights) {
     EXPECT_TRUE(Set3DMode(true));
     EXPECT_EQ(gpu.resets, 1);
     EXPECT_TRUE(get_mode_3d());
-    // The remade device has the light back, with 4 / range as its linear term.
-    EXPECT_TRUE(gpu.lights[2].point);
-    EXPECT_EQ(gpu.lights[2].colour, 0xFFFF0000u);
-    EXPECT_FLOAT_EQ(gpu.lights[2].attenuation[1], 0.08f);
-    EXPECT_EQ(gpu.lights[2].range, 50);
+    // The remade device has the light back (in its first slot: the only one
+    // enabled), with 4 / range as its linear term.
+    EXPECT_TRUE(gpu.lights[0].point);
+    EXPECT_EQ(gpu.lights[0].colour, 0xFFFF0000u);
+    EXPECT_FLOAT_EQ(gpu.lights[0].attenuation[1], 0.08f);
+    EXPECT_EQ(gpu.lights[0].range, 50);
     EXPECT_TRUE(Set3DMode(false));
     // A device without a depth buffer: "Failed to use 3D mode.", 2D again.
     gpu.refuseDepth = true;
@@ -269,6 +270,23 @@ TEST(Mode3DTest, SwitchingRemakesTheDeviceOnlyForAChangeAndKeepsTheLights) {
     EXPECT_FALSE(get_mode_3d());
     EXPECT_EQ(gpu.resets, 2);
     LightEnable(2, false);
+}
+
+TEST(Light3DTest, EnabledLightsOfAnyIndexTakeTheSlotsInOrder) {
+    CCaptureScope scope;
+    CCaptureGpu& gpu = *scope.capture;
+    LightDefineDirection(40, 1, 0, 0, 0x00FF00);
+    LightDefinePoint(-3, 0, 0, 0, 10, 0xFF0000);
+    LightEnable(40, true);
+    LightEnable(-3, true);
+    LightEnable(7, true);              // never defined: white along +z
+    EXPECT_TRUE(gpu.lights[0].point);  // -3
+    EXPECT_EQ(gpu.lights[1].z, 1);     // 7
+    EXPECT_EQ(gpu.lights[1].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(gpu.lights[2].colour, 0xFF00FF00u);  // 40
+    LightEnable(-3, false);
+    EXPECT_EQ(gpu.lights[0].z, 1);
+    for (int32_t i : {40, 7}) LightEnable(i, false);
 }
 
 TEST(Depth3DTest, DepthIsLimitedInThreeDModeAndZeroOutsideIt) {
