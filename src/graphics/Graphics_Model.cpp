@@ -81,16 +81,20 @@ void Replay(const C3D_Model& m, double x, double y, double z, int32_t tex) {
     }
 }
 
-// Whether drawing the model depends on the primitive builder's state before
-// it: a vertex or end before the model's first begin or shape continues the
-// primitive of whoever drew last, which a prebuilt mesh cannot know.
-bool ReadsBuilderFirst(const C3D_Model& m) {
+// How the model meets the primitive builder: a vertex or end before the
+// model's first begin or shape continues the primitive of whoever drew last,
+// which a prebuilt mesh cannot know; a model without any of these leaves the
+// builder alone.
+enum EBuilderUse { BUILDER_UNTOUCHED, BUILDER_READ_FIRST, BUILDER_RESET_FIRST };
+
+EBuilderUse BuilderUse(const C3D_Model& m) {
     for (const RModelCommand& c : m.commands) {
-        if (c.kind == MODEL_PRIMITIVE_BEGIN || c.kind >= MODEL_BLOCK) return false;
+        if (c.kind == MODEL_PRIMITIVE_BEGIN || (c.kind >= MODEL_BLOCK && c.kind <= MODEL_FLOOR))
+            return BUILDER_RESET_FIRST;
         if (c.kind >= MODEL_PRIMITIVE_END && c.kind <= MODEL_VERTEX_NORMAL_TEXTURE_COLOR)
-            return true;
+            return BUILDER_READ_FIRST;
     }
-    return false;
+    return BUILDER_UNTOUCHED;
 }
 
 // Gathers finished primitives as lists into a mesh's vertices and runs.
@@ -137,8 +141,11 @@ void Build(C3D_Model& m, uint32_t argb) {
     RModelMesh& b = m.built;
     b.generation = device_generation();
     b.argb = argb;
-    if (ReadsBuilderFirst(m)) return;
+    const EBuilderUse use = BuilderUse(m);
+    if (use == BUILDER_READ_FIRST) return;
     b.gpu = &TheGpu();
+    b.touchesBuilder = use == BUILDER_RESET_FIRST;
+    if (!b.touchesBuilder) return;
     std::vector<GpuVertexNormal> vertices;
     CMeshSink sink(vertices, b);
     IPrimitiveSink* old = SetPrimitiveSink(&sink);
@@ -160,6 +167,7 @@ void DrawBuilt(const RModelMesh& b, double x, double y, double z, int32_t tex) {
         TheGpu().DrawMesh(b.mesh, run.kind, run.first, run.count);
     }
     if (moved) set_world(world);
+    if (!b.touchesBuilder) return;
     // The builder as replaying would have left it.
     Primitive3DBegin(b.tailKind, tex);
     for (GpuVertexNormal v : b.tail) {

@@ -59,7 +59,9 @@ struct RModelMesh {
         int32_t first, count;
     };
     std::vector<RRun> runs;
-    /// The primitive builder as drawing the model leaves it (at offset 0).
+    /// The primitive builder as drawing the model leaves it (at offset 0),
+    /// when drawing it uses the builder at all.
+    bool touchesBuilder = false;
     int32_t tailKind = 0;
     std::vector<GpuVertexNormal> tail;
 };

@@ -142,6 +142,19 @@ TEST_F(ModelDrawTest, AVertexBeforeAnyBeginContinuesTheBuilder) {
     EXPECT_EQ(scope.capture->lit[0].v[2].x, 11);
 }
 
+TEST_F(ModelDrawTest, CommandsOfUnknownKindsLeaveTheBuilderAlone) {
+    ModelAdd(id, 99, {1, 2, 3});
+    Primitive3DBegin(GPU_POINT_LIST, -1);
+    Primitive3DVertex({});
+    ModelDraw(id, 0, 0, 0, -1);  // built here, with a point in the builder
+    Primitive3DBegin(GPU_TRIANGLE_LIST, -1);
+    for (int i = 0; i < 3; ++i) Primitive3DVertex({});
+    ModelDraw(id, 0, 0, 0, -1);
+    Primitive3DEnd();
+    ASSERT_EQ(scope.capture->lit.size(), 1u);
+    EXPECT_EQ(scope.capture->lit[0].kind, GPU_TRIANGLE_LIST);
+}
+
 TEST_F(ModelDrawTest, InvalidIdsDoNothingAndFreedSlotsAreReused) {
     for (int32_t bad : {-1, id + 1, 1 << 30}) {
         ModelAdd(bad, MODEL_BLOCK, {});
