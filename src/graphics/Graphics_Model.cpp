@@ -15,6 +15,9 @@ namespace qr {
 
 namespace {
 
+// Rebuilds for a new drawing colour before a model is only replayed (until it changes).
+constexpr int32_t kColourRebuilds = 4;
+
 std::vector<std::unique_ptr<C3D_Model>>& Models() {
     static std::vector<std::unique_ptr<C3D_Model>> models;
     return models;
@@ -225,9 +228,17 @@ void ModelDraw(int32_t id, double x, double y, double z, int32_t texture) {
     if (!m || m->commands.empty()) return;
     const uint32_t argb = DrawColourArgb();
     RModelMesh& b = m->built;
-    if (m->changed || b.generation != device_generation() || b.argb != argb ||
-        (b.gpu && b.gpu != &TheGpu()))
-        Build(*m, argb);
+    if (m->changed) m->colourRebuilds = 0;
+    const bool stale =
+        m->changed || b.generation != device_generation() || (b.gpu && b.gpu != &TheGpu());
+    if (!stale && b.argb != argb) {
+        // Drawn in ever other colours: replaying costs less than rebuilding.
+        if (++m->colourRebuilds > kColourRebuilds) {
+            Replay(*m, x, y, z, texture);
+            return;
+        }
+    }
+    if (stale || b.argb != argb) Build(*m, argb);
     if (b.gpu)
         DrawBuilt(b, x, y, z, texture);
     else

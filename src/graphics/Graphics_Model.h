@@ -71,6 +71,8 @@ public:
     std::vector<RModelCommand> commands;
     /// Set by every change; the mesh is rebuilt at the next draw.
     bool changed = true;
+    /// Rebuilds since the last change because the drawing colour differed.
+    int32_t colourRebuilds = 0;
     RModelMesh built;
 };
 

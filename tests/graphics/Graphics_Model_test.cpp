@@ -2,6 +2,7 @@
 // a device mesh built once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "Capture_Gpu.h"
@@ -127,6 +128,21 @@ TEST_F(ModelDrawTest, GeometryIsBuiltOnceAndDrawnAtTheOffset) {
                                                  "draw 4 6 36 wrap", "free", "create 48",
                                                  "draw 4 0 6", "draw 4 6 36 wrap", "draw 4 42 6"}));
     EXPECT_EQ(scope.capture->meshVertices[0].colour, 0xFF00FF00u);
+}
+
+TEST_F(ModelDrawTest, AModelDrawnInEverOtherColoursIsReplayed) {
+    ModelAdd(id, MODEL_FLOOR, {0, 0, 0, 1, 1, 0, 1, 1});
+    for (int32_t c = 0; c < 7; ++c) {
+        draw_set_color(c);
+        ModelDraw(id, 0, 0, 0, -1);
+    }
+    // The first build and four rebuilds; then replaying, in the right colour.
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "create 6"), 5);
+    ASSERT_EQ(scope.capture->lit.size(), 2u);
+    EXPECT_EQ(scope.capture->lit[1].v[0].colour, 0xFF060000u);
+    ModelAdd(id, MODEL_PRIMITIVE_END, {});  // a change: built again
+    ModelDraw(id, 0, 0, 0, -1);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "create 12"), 1);
 }
 
 TEST_F(ModelDrawTest, AVertexBeforeAnyBeginContinuesTheBuilder) {
