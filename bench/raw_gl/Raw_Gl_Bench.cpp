@@ -1,53 +1,14 @@
 // The machine's limit for the sprite benchmark: a plain SDL2 + OpenGL 3.3
 // program that computes the same quads, puts them in one buffer per frame and
 // draws them with one call, headless like the runner.
-#include <SDL.h>
-#include <SDL_opengl.h>
-
 #include <chrono>
 #include <cmath>
 #include <numbers>
 
 #include "bench/draw/Bench_Sprites.h"
+#include "bench/raw_gl/Raw_Gl.h"
 
 namespace {
-
-// clang-format off
-#define RAW_GL(X) \
-    X(PFNGLGENBUFFERSPROC, GenBuffers) \
-    X(PFNGLBINDBUFFERPROC, BindBuffer) \
-    X(PFNGLBUFFERDATAPROC, BufferData) \
-    X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays) \
-    X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray) \
-    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
-    X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer) \
-    X(PFNGLCREATESHADERPROC, CreateShader) \
-    X(PFNGLSHADERSOURCEPROC, ShaderSource) \
-    X(PFNGLCOMPILESHADERPROC, CompileShader) \
-    X(PFNGLCREATEPROGRAMPROC, CreateProgram) \
-    X(PFNGLATTACHSHADERPROC, AttachShader) \
-    X(PFNGLLINKPROGRAMPROC, LinkProgram) \
-    X(PFNGLUSEPROGRAMPROC, UseProgram) \
-    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation) \
-    X(PFNGLUNIFORM2FPROC, Uniform2f) \
-    X(decltype(&::glGenTextures), GenTextures) \
-    X(decltype(&::glBindTexture), BindTexture) \
-    X(decltype(&::glTexImage2D), TexImage2D) \
-    X(decltype(&::glTexParameteri), TexParameteri) \
-    X(decltype(&::glEnable), Enable) \
-    X(decltype(&::glBlendFunc), BlendFunc) \
-    X(decltype(&::glClear), Clear) \
-    X(decltype(&::glClearColor), ClearColor) \
-    X(decltype(&::glDrawArrays), DrawArrays) \
-    X(decltype(&::glReadPixels), ReadPixels) \
-    X(decltype(&::glViewport), Viewport)
-// clang-format on
-
-struct Gl {
-#define RAW_MEMBER(type, name) type name = nullptr;
-    RAW_GL(RAW_MEMBER)
-#undef RAW_MEMBER
-};
 
 struct Vertex {
     float x, y, z;
@@ -105,28 +66,9 @@ void Quad(const BenchSprite& s, Vertex* out) {
 
 int main(int argc, char** argv) {
     BenchOptions o = ParseBenchOptions(argc, argv);
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_Window* win = SDL_CreateWindow("", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext ctx = win ? SDL_GL_CreateContext(win) : nullptr;
-    if (!ctx) return 1;
-    Gl gl;
-#define RAW_LOAD(type, name) gl.name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
-    RAW_GL(RAW_LOAD)
-#undef RAW_LOAD
-    GLuint vs = gl.CreateShader(GL_VERTEX_SHADER), fs = gl.CreateShader(GL_FRAGMENT_SHADER);
-    gl.ShaderSource(vs, 1, &kVs, nullptr);
-    gl.ShaderSource(fs, 1, &kFs, nullptr);
-    gl.CompileShader(vs);
-    gl.CompileShader(fs);
-    GLuint prog = gl.CreateProgram();
-    gl.AttachShader(prog, vs);
-    gl.AttachShader(prog, fs);
-    gl.LinkProgram(prog);
-    gl.UseProgram(prog);
+    RawGl gl;
+    if (!gl.Open(false)) return 1;
+    GLuint prog = gl.Program(kVs, kFs);
     gl.Uniform2f(gl.GetUniformLocation(prog, "uScale"), 2.0f / 640, 2.0f / 480);
     GLuint vao = 0, vbo = 0, tex = 0;
     gl.GenVertexArrays(1, &vao);
@@ -164,7 +106,7 @@ int main(int argc, char** argv) {
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)),
                       vertices.data(), GL_STREAM_DRAW);
         gl.DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
-        SDL_GL_SwapWindow(win);
+        SDL_GL_SwapWindow(gl.window);
     };
     uint8_t px[4];
     frame();
@@ -174,8 +116,6 @@ int main(int argc, char** argv) {
     gl.ReadPixels(0, 0, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, px);  // waits for the last frame
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     PrintBenchResult("raw_gl", o, took.count());
-    SDL_GL_DeleteContext(ctx);
-    SDL_DestroyWindow(win);
-    SDL_Quit();
+    gl.Close();
     return 0;
 }

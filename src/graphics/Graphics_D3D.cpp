@@ -8,45 +8,15 @@
 #include <vector>
 
 #include "data/Game_Data.h"
+#include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Device.h"
+#include "graphics/Graphics_Matrix.h"
 #include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 
 namespace qr {
 
 namespace {
-
-// Row-vector matrices built as the device's helper library builds them.
-struct RMatrix {
-    float m[16];
-};
-
-RMatrix LookAtLH(const double eye[3], const double at[3], const double up[3]) {
-    double z[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
-    double zl = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
-    for (double& v : z) v /= zl;
-    double x[3] = {up[1] * z[2] - up[2] * z[1], up[2] * z[0] - up[0] * z[2],
-                   up[0] * z[1] - up[1] * z[0]};
-    double xl = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
-    for (double& v : x) v /= xl;
-    double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-    auto dot = [eye](const double* a) { return a[0] * eye[0] + a[1] * eye[1] + a[2] * eye[2]; };
-    return {{float(x[0]), float(y[0]), float(z[0]), 0, float(x[1]), float(y[1]), float(z[1]), 0,
-             float(x[2]), float(y[2]), float(z[2]), 0, float(-dot(x)), float(-dot(y)),
-             float(-dot(z)), 1}};
-}
-
-RMatrix OrthoLH(double w, double h, double zn, double zf) {
-    return {{float(2 / w), 0, 0, 0, 0, float(2 / h), 0, 0, 0, 0, float(1 / (zf - zn)), 0, 0, 0,
-             float(zn / (zn - zf)), 1}};
-}
-
-RMatrix PerspectiveLH(double w, double h, double zn, double zf) {
-    return {{float(2 * zn / w), 0, 0, 0, 0, float(2 * zn / h), 0, 0, 0, 0, float(zf / (zf - zn)), 1,
-             0, 0, float(zn * zf / (zn - zf)), 0}};
-}
-
-constexpr RMatrix kIdentity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
 int32_t PowerOfTwo(int32_t n) {
     int32_t p = 1;
@@ -126,6 +96,7 @@ bool CreateDevice(int32_t w, int32_t h, bool vsync) {
     SetViewport(0, 0, d.renderW, d.renderH);
     Clear(0);
     SetView(0, 0, d.renderW, d.renderH, 0);
+    Restore3DState();
     return true;
 }
 
@@ -137,6 +108,8 @@ bool ResetDevice() {
     d.statesDirty = true;
     ApplyStates();
     d.gpu->Clear(0xFF000000u, true, d.mode3d);
+    d.gpu->SetTransforms(d.world.m, d.view.m, d.projection.m);
+    Restore3DState();
     return true;
 }
 
@@ -188,7 +161,7 @@ void CullNothing(RDevice& d) {
 void UpdateCulling() {
     RDevice& d = D();
     double w = std::fabs(d.viewW), h = std::fabs(d.viewH);
-    bool flat = !(d.mode3d && d.perspective) && !d.otherTransforms;
+    bool flat = !(d.mode3d && d.perspective) && !d.otherTransforms && d.world == kIdentityMatrix;
     if (!flat || d.viewportW < 1 || d.viewportH < 1 || w <= 0 || h <= 0) {
         CullNothing(d);
         return;
@@ -223,21 +196,8 @@ void SetViewport(double x, double y, double w, double h) {
 
 void SetView(double x, double y, double w, double h, double angle) {
     RDevice& d = D();
-    double a = -angle * std::numbers::pi / 180.0;
-    double cx = x + w / 2, cy = y + h / 2;
-    double up[3] = {std::sin(a), std::cos(a), 0};
-    double at[3] = {cx, cy, 0};
-    RMatrix view, proj;
-    if (d.mode3d && d.perspective) {
-        double eye[3] = {cx, cy, -w};
-        view = LookAtLH(eye, at, up);
-        proj = PerspectiveLH(1, h / w, 1, 32000);
-    } else {
-        double eye[3] = {cx, cy, -16000};
-        view = LookAtLH(eye, at, up);
-        proj = OrthoLH(w, -h, 1, 32000);
-    }
-    d.gpu->SetTransforms(kIdentity.m, view.m, proj.m);
+    RoomViewMatrices(x, y, w, h, angle, d.mode3d && d.perspective, d.view, d.projection);
+    d.gpu->SetTransforms(d.world.m, d.view.m, d.projection.m);
     d.viewX = x;
     d.viewY = y;
     d.viewW = w;
@@ -245,6 +205,22 @@ void SetView(double x, double y, double w, double h, double angle) {
     d.viewAngle = angle;
     d.otherTransforms = false;
     UpdateCulling();
+}
+
+void SetWorld(const RMatrix& world) {
+    RDevice& d = D();
+    d.world = world;
+    d.gpu->SetTransforms(d.world.m, d.view.m, d.projection.m);
+    UpdateCulling();
+}
+
+void SetViewProjection(const RMatrix& view, const RMatrix& projection) {
+    RDevice& d = D();
+    d.view = view;
+    d.projection = projection;
+    d.gpu->SetTransforms(d.world.m, d.view.m, d.projection.m);
+    d.otherTransforms = true;
+    CullNothing(d);
 }
 
 void BeginScene() {
@@ -271,7 +247,7 @@ void ClearAlpha(int32_t colour, double alpha) {
 }
 
 void ClearDepth() {
-    D().gpu->Clear(0, false, true);
+    if (D().mode3d) D().gpu->Clear(0, false, true);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/Graphics_Matrix.h"
 #include "platform/Platform_Gpu.h"
 #include "platform/Platform_Window.h"
 
@@ -50,6 +51,9 @@ struct RDevice {
     double viewX = 0, viewY = 0, viewW = 0, viewH = 0, viewAngle = 0;  ///< the last SetView
     int32_t viewportW = 0, viewportH = 0;
     bool otherTransforms = false;  ///< SetTransforms is in force, not SetView
+    /// The world transform (kept across views and frames) and the view and
+    /// projection of the last set_view or 3D projection.
+    RMatrix world = kIdentityMatrix, view = kIdentityMatrix, projection = kIdentityMatrix;
     std::vector<RTexture> textures;
 };
 
@@ -67,6 +71,12 @@ inline Gpu& TheGpu() {
 std::unique_ptr<Gpu> SwapGpu(std::unique_ptr<Gpu> gpu);
 /// The platform's game window; null before InitWindow.
 GameWindow* TheGameWindow();
+
+/// Replaces the world transform, keeping the view and projection.
+void SetWorld(const RMatrix& world);
+/// Replaces view and projection (3D projections); quads are then no longer
+/// dropped as outside the view, until the next set_view.
+void SetViewProjection(const RMatrix& view, const RMatrix& projection);
 
 /// Binds a device texture (0: none), calling the device only for a change.
 inline void BindTexture(GpuTexture t) {

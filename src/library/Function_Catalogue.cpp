@@ -15,6 +15,7 @@
 #include <string>
 
 #include "graphics/Function_Graphics.h"
+#include "graphics/Graphics_3D.h"
 #include "library/Function_Families.h"
 #include "multiplayer/Function_DPlay.h"
 #include "particles/Function_Particles.h"
@@ -1323,6 +1324,7 @@ void RegisterAllFunctions() {
         TextBindings(),
         SurfaceBindings(),
         WindowBindings(),
+        ThreeDBindings(),
         // the world
         CollisionBindings(),
         EventBindings(),

@@ -70,8 +70,54 @@ enum EGpuPrimitive : int32_t {
     GPU_TRIANGLE_FAN = 6,
 };
 
+/// A primitive as lists of its class (GPU_POINT_LIST, GPU_LINE_LIST or
+/// GPU_TRIANGLE_LIST), in the order the device draws it: each triangle starts
+/// with the vertex whose colour flat shading takes (in a fan the first after
+/// the centre) and keeps its winding. `put(list, n)` gives room for n vertices.
+template <typename V, typename PutFn>
+void ExpandToLists(EGpuPrimitive kind, const V* v, int32_t count, PutFn&& put) {
+    auto tri = [&put](const V& a, const V& b, const V& c) {
+        V* out = put(GPU_TRIANGLE_LIST, 3);
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
+    };
+    auto line = [&put](const V& a, const V& b) {
+        V* out = put(GPU_LINE_LIST, 2);
+        out[0] = a;
+        out[1] = b;
+    };
+    switch (kind) {
+        case GPU_POINT_LIST:
+            for (int32_t i = 0; i < count; ++i) put(GPU_POINT_LIST, 1)[0] = v[i];
+            break;
+        case GPU_LINE_LIST:
+            for (int32_t i = 0; i + 1 < count; i += 2) line(v[i], v[i + 1]);
+            break;
+        case GPU_LINE_STRIP:
+            for (int32_t i = 0; i + 1 < count; ++i) line(v[i], v[i + 1]);
+            break;
+        case GPU_TRIANGLE_LIST:
+            for (int32_t i = 0; i + 2 < count; i += 3) tri(v[i], v[i + 1], v[i + 2]);
+            break;
+        case GPU_TRIANGLE_STRIP:
+            for (int32_t i = 0; i + 2 < count; ++i) {
+                if (i & 1)
+                    tri(v[i], v[i + 2], v[i + 1]);
+                else
+                    tri(v[i], v[i + 1], v[i + 2]);
+            }
+            break;
+        case GPU_TRIANGLE_FAN:
+            for (int32_t i = 1; i + 1 < count; ++i) tri(v[i], v[i + 1], v[0]);
+            break;
+    }
+}
+
 /// A texture handle of the device; 0 is none (and the back buffer as a target).
 using GpuTexture = uint32_t;
+/// A mesh handle: vertices with normals kept on the device; 0 is none.
+using GpuMesh = uint32_t;
 
 /// The render states. Blend factors are numbered 1 zero .. 11 source alpha saturated.
 struct GpuStates {
@@ -120,8 +166,18 @@ public:
     /// Two triangles top-left, top-right, bottom-right / top-left, bottom-right,
     /// bottom-left: the fan of four corners in that order (the hot path).
     virtual void DrawQuad(const GpuVertex corners[4]) = 0;
-    /// Vertices with normals, drawn at once (3D primitives and models).
+    /// Vertices with normals (3D primitives). Flat shading takes each
+    /// triangle's colour from its first vertex (in a fan, the first after the
+    /// centre).
     virtual void DrawLit(EGpuPrimitive kind, const GpuVertexNormal* vertices, int32_t count) = 0;
+    /// Keeps `count` vertices of point, line or triangle lists on the device,
+    /// to be drawn many times; 0 on failure.
+    virtual GpuMesh CreateMesh(const GpuVertexNormal* vertices, int32_t count) = 0;
+    virtual void FreeMesh(GpuMesh mesh) = 0;
+    /// Draws vertices first .. first + count - 1 of a mesh as a list of `kind`
+    /// (GPU_POINT_LIST, GPU_LINE_LIST or GPU_TRIANGLE_LIST) with the states in
+    /// force; a range outside the mesh draws nothing.
+    virtual void DrawMesh(GpuMesh mesh, EGpuPrimitive kind, int32_t first, int32_t count) = 0;
     /// Light slot `index` (0 .. kGpuLights - 1; others are ignored). Lights start
     /// black and disabled; the ambient light starts black.
     virtual void SetLight(int32_t index, const GpuLight& light) = 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/Game_Data.h"
+#include "graphics/Graphics_D3D.h"
 #include "support/Support_Real.h"
 #include "world/Event_Main.h"
 #include "world/World_State.h"
@@ -25,6 +26,7 @@ void DrawLayers(const CRoom& room, bool foreground, double l, double t, double r
 }
 
 void DrawInstance(CInstance* inst) {
+    SetDepth(inst->depth);
     if (HasEvent(inst->object_index, EV_DRAW, 0)) {
         PerformEvent(inst, inst, EV_DRAW, 0);
         return;
@@ -43,6 +45,7 @@ bool TileOutside(const RTile& t, double l, double tp, double r, double b) {
 
 void DrawTile(const RTile& t, double l, double tp, double r, double b) {
     if (TileOutside(t, l, tp, r, b) || !Game().backgrounds.Exists(t.background)) return;
+    SetDepth(t.depth);
     g_painter->DrawTile(t);
 }
 
@@ -86,10 +89,14 @@ void DrawDepthOrdered(CRoomState& state, double l, double tp, double r, double b
 
 void DrawViewArea(CRoomState& state, double l, double t, double r, double b) {
     const CRoom& room = state.room;
+    ClearDepth();
     if (room.showColor) g_painter->ClearColor(room.color);
+    SetDepth(12000);
     DrawLayers(room, false, l, t, r, b);
     DrawDepthOrdered(state, l, t, r, b);
+    SetDepth(-12000);
     DrawLayers(room, true, l, t, r, b);
+    SetDepth(-13000);
     const int32_t cursor = World().cursorSprite;
     if (Game().sprites.Exists(cursor)) g_painter->DrawCursor(cursor, World().stepCounter);
 }

@@ -46,8 +46,11 @@ TEST_F(GameFrameTest, LastFramesMatchTheirReferences) {
     const struct {
         const char* game;
         int pixels;  // may differ: edges of turned quads round either way
-    } games[] = {
-        {"views", 12}, {"particle_shapes", 0}, {"particle_depth", 0}, {"particle_effects", 16}};
+    } games[] = {{"views", 12},
+                 {"particle_shapes", 0},
+                 {"particle_depth", 0},
+                 {"particle_effects", 16},
+                 {"d3d_scene", 12}};
     for (const auto& g : games) {
         SCOPED_TRACE(g.game);
         std::optional<TBitmap32> frame = PlayedFrame(g.game);

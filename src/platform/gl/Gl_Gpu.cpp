@@ -6,8 +6,10 @@
 // positions by half a pixel (pixel centres lie on whole coordinates here).
 // Presenting flips into the window. Primitives are expanded to lists and
 // gathered in one vertex array, sent when a state, the texture, the target or
-// the primitive class changes. Vertices with normals (3D) are drawn at once
-// from a second array; lighting is computed per vertex in eye space, with the
+// the primitive class changes. Vertices with normals (3D) are gathered the same
+// way in a second array (only one of the two holds vertices at a time, so the
+// order of drawing is kept), and meshes keep theirs in buffers of their own;
+// lighting is computed per vertex in eye space, with the
 // lights moved there by the view transform in force when they are used.
 #include <SDL.h>
 #include <dlfcn.h>
@@ -51,39 +53,45 @@ uniform mat4 uTransform;  // world x view x projection x fix-up
 uniform vec4 uEyeZ;       // the column of world x view that gives the eye's z
 SHADE out vec4 vColour;
 out vec2 vUv;
+#if FOG
 out float vEyeZ;
+#endif
 #if LIGHTING
-// Lighting happens in eye space; the enabled lights come first.
+// Lighting happens in eye space; the enabled directions come first, then the
+// enabled points. A direction
+// comes already taken back through the normal matrix, so that N . L needs no
+// transformed normal: dot(M n, L) = dot(n, transpose(M) L).
 uniform mat4 uWorldView;
 uniform mat3 uNormalMatrix;   // inverse transpose of world x view
 uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];     // w 1: a point's position; w 0: the direction towards the light
+uniform vec4 uLightPos[8];     // w 1: a point's position; w 0: transpose(M) x the direction towards the light
 uniform vec3 uLightColour[8];
 uniform vec4 uLightRange[8];   // range, then the three attenuation factors
 vec3 Lit(vec3 diffuse) {
-    vec3 eye = (uWorldView * vec4(aPos, 1.0)).xyz;
-    vec3 n = uNormalMatrix * aNormal;
     vec3 sum = uAmbient * diffuse;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l = uLightPos[i].xyz;
-        float strength = 1.0;
-        if (uLightPos[i].w > 0.5) {
-            vec3 d = l - eye;
-            float dist = length(d);
-            vec4 r = uLightRange[i];
-            if (dist > r.x) continue;
-            l = d / max(dist, 1e-6);
-            strength = 1.0 / max(r.y + r.z * dist + r.w * dist * dist, 1e-6);
-        }
-        sum += diffuse * uLightColour[i] * (max(dot(n, l), 0.0) * strength);
+    for (int i = 0; i < DIRECTION_COUNT; ++i)
+        sum += diffuse * uLightColour[i] * max(dot(aNormal, uLightPos[i].xyz), 0.0);
+#if POINT_COUNT > 0
+    vec3 eye = (uWorldView * vec4(aPos, 1.0)).xyz;  // only points need the vertex's place
+    vec3 n = uNormalMatrix * aNormal;
+    for (int i = DIRECTION_COUNT; i < DIRECTION_COUNT + POINT_COUNT; ++i) {
+        vec3 d = uLightPos[i].xyz - eye;
+        float dist = length(d);
+        vec4 r = uLightRange[i];
+        if (dist > r.x) continue;
+        float k = max(dot(n, d / max(dist, 1e-6)), 0.0) /
+                  max(r.y + r.z * dist + r.w * dist * dist, 1e-6);
+        sum += diffuse * uLightColour[i] * k;
     }
+#endif
     return clamp(sum, 0.0, 1.0);
 }
 #endif
 void main() {
     vec4 p = vec4(aPos, 1.0);
+#if FOG
     vEyeZ = dot(uEyeZ, p);
+#endif
     gl_Position = uTransform * p;
 #if LIGHTING
     vColour = vec4(Lit(aColour.rgb), aColour.a);
@@ -97,7 +105,9 @@ void main() {
 constexpr const char* kFragmentShader = R"(
 SHADE in vec4 vColour;
 in vec2 vUv;
+#if FOG
 in float vEyeZ;
+#endif
 uniform sampler2D uTexture;
 uniform vec4 uFogColour;
 uniform vec2 uFogRange;
@@ -144,9 +154,12 @@ enum EPrimClass { CLASS_POINTS, CLASS_LINES, CLASS_TRIANGLES };
 
 constexpr GLenum kClassModes[] = {GL_POINTS, GL_LINES, GL_TRIANGLES};
 
-// ORDER EGpuPrimitive
-constexpr GLenum kPrimitiveModes[] = {GL_POINTS,    GL_LINES,          GL_LINE_STRIP,
-                                      GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+// The class of GPU_POINT_LIST, GPU_LINE_LIST or GPU_TRIANGLE_LIST.
+constexpr EPrimClass ClassOf(EGpuPrimitive list) {
+    return list == GPU_POINT_LIST  ? CLASS_POINTS
+           : list == GPU_LINE_LIST ? CLASS_LINES
+                                   : CLASS_TRIANGLES;
+}
 
 // Row vector (x, y, z, w) x m.
 void Transform(const float* m, const float in[4], float out[4]) {
@@ -202,8 +215,10 @@ struct Texture {
     Target target;  // fbo 0 unless it is a render target
 };
 
-// One program per combination of the fixed pipeline's switches, so that each
-// draw runs only the work its states ask for.
+// One program per combination of the fixed pipeline's switches and the numbers
+// of enabled directional and point lights, so that each draw runs only the
+// work its states ask for (loops of fixed counts without a branch cost the
+// software rasteriser far less).
 enum EProgramBits : uint32_t {
     PROGRAM_FLAT = 1,
     PROGRAM_TEXTURED = 2,
@@ -211,18 +226,26 @@ enum EProgramBits : uint32_t {
     PROGRAM_ALPHA_TEST = 8,
     PROGRAM_FOG = 16,
     PROGRAM_LIGHTING = 32,
-    PROGRAM_COUNT = 64,
+    PROGRAM_DIRECTION_SHIFT = 6,  // the enabled directions' count, 0 .. kGpuLights
+    PROGRAM_POINT_SHIFT = 10,     // the enabled points' count
 };
 
 struct Program {
     GLuint id = 0;
     GLint transform = -1, eyeZ = -1, fogColour = -1, fogRange = -1, texture = -1;
-    GLint worldView = -1, normalMatrix = -1, ambient = -1, lightCount = -1, lightPos = -1,
-          lightColour = -1, lightRange = -1;  // -1 unless it lights
-    uint32_t uniforms = 0;                    // the generation of the uniforms it holds
+    GLint worldView = -1, normalMatrix = -1, ambient = -1, lightPos = -1, lightColour = -1,
+          lightRange = -1;  // -1 unless it lights
+    bool lights = false;
+    uint32_t uniforms = 0;  // the generation of the uniforms it holds
 };
 
 constexpr size_t kBatchVertices = size_t(1) << 19;
+constexpr size_t kNormalBatchVertices = size_t(1) << 17;
+
+struct Mesh {
+    GLuint vao = 0, vbo = 0;
+    int32_t count = 0;
+};
 
 class GlGpu final : public Gpu {
 public:
@@ -235,9 +258,10 @@ public:
     ~GlGpu() override {
         MakeCurrent();
         for (auto& [handle, t] : m_textures) DeleteTexture(t);
+        for (auto& [handle, mesh] : m_meshes) DeleteMesh(mesh);
         DeleteTarget(m_back, m_backColour, m_backDepth);
         DeleteTarget(m_front, m_frontColour, 0);
-        for (Program& p : m_programs) {
+        for (auto& [key, p] : m_programs) {
             if (p.id) m_gl.DeleteProgram(p.id);
         }
         m_gl.DeleteBuffers(1, &m_vbo);
@@ -277,6 +301,7 @@ public:
         m_gl.FrontFace(GL_CCW);
         m_gl.CullFace(GL_BACK);
         m_batch.reset(new GpuVertex[kBatchVertices]);
+        m_normalBatch.reset(new GpuVertexNormal[kNormalBatchVertices]);
         std::memcpy(m_world, kIdentity, sizeof m_world);
         std::memcpy(m_view, kIdentity, sizeof m_view);
         std::memcpy(m_projection, kIdentity, sizeof m_projection);
@@ -385,44 +410,61 @@ public:
     }
 
     void Draw(EGpuPrimitive kind, const GpuVertex* v, int32_t count) override {
-        switch (kind) {
-            case GPU_POINT_LIST:
-                for (int32_t i = 0; i < count; ++i) Put(CLASS_POINTS, 1)[0] = v[i];
-                break;
-            case GPU_LINE_LIST:
-                for (int32_t i = 0; i + 1 < count; i += 2) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
-                break;
-            case GPU_LINE_STRIP:
-                for (int32_t i = 0; i + 1 < count; ++i) PutCopy(CLASS_LINES, {v[i], v[i + 1]});
-                break;
-            case GPU_TRIANGLE_LIST:
-                for (int32_t i = 0; i + 2 < count; i += 3) PutTriangle(v[i], v[i + 1], v[i + 2]);
-                break;
-            case GPU_TRIANGLE_STRIP:
-                for (int32_t i = 0; i + 2 < count; ++i) {
-                    if (i & 1)
-                        PutTriangle(v[i + 1], v[i], v[i + 2]);
-                    else
-                        PutTriangle(v[i], v[i + 1], v[i + 2]);
-                }
-                break;
-            case GPU_TRIANGLE_FAN:
-                for (int32_t i = 1; i + 1 < count; ++i) PutTriangle(v[0], v[i], v[i + 1]);
-                break;
-        }
+        if (count < 1) return;
+        ExpandToLists(kind, v, count,
+                      [this](EGpuPrimitive list, size_t n) { return Put(ClassOf(list), n); });
     }
 
     void DrawLit(EGpuPrimitive kind, const GpuVertexNormal* v, int32_t count) override {
-        if (kind < GPU_POINT_LIST || kind > GPU_TRIANGLE_FAN || count < 1) return;
+        if (count < 1) return;
+        ExpandToLists(kind, v, count,
+                      [this](EGpuPrimitive list, size_t n) { return PutNormal(ClassOf(list), n); });
+    }
+
+    GpuMesh CreateMesh(const GpuVertexNormal* v, int32_t count) override {
+        if (count < 1) return 0;
+        MakeCurrent();
+        Flush();
+        Mesh mesh;
+        m_gl.GenVertexArrays(1, &mesh.vao);
+        m_gl.BindVertexArray(mesh.vao);
+        m_gl.GenBuffers(1, &mesh.vbo);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(GpuVertexNormal)), v,
+                        GL_STATIC_DRAW);
+        NormalAttributes();
+        m_gl.BindVertexArray(m_vao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        if (m_gl.GetError() != GL_NO_ERROR) {
+            DeleteMesh(mesh);
+            return 0;
+        }
+        mesh.count = count;
+        GpuMesh handle = ++m_nextMesh;
+        m_meshes.emplace(handle, mesh);
+        return handle;
+    }
+
+    void FreeMesh(GpuMesh handle) override {
+        auto it = m_meshes.find(handle);
+        if (it == m_meshes.end()) return;
+        MakeCurrent();
+        Flush();
+        DeleteMesh(it->second);
+        m_meshes.erase(it);
+    }
+
+    void DrawMesh(GpuMesh handle, EGpuPrimitive kind, int32_t first, int32_t count) override {
+        auto it = m_meshes.find(handle);
+        if (it == m_meshes.end() || first < 0 || count < 1 || count > it->second.count - first)
+            return;
+        GLenum mode = kClassModes[ClassOf(kind)];
         MakeCurrent();
         Flush();
         MarkDrawn();
         Prepare();
-        m_gl.BindVertexArray(m_litVao);
-        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_litVbo);
-        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(count) * sizeof(GpuVertexNormal)), v,
-                        GL_STREAM_DRAW);
-        m_gl.DrawArrays(kPrimitiveModes[kind - 1], 0, count);
+        m_gl.BindVertexArray(it->second.vao);
+        m_gl.DrawArrays(mode, first, count);
         m_gl.BindVertexArray(m_vao);
     }
 
@@ -553,15 +595,26 @@ public:
     void KeepPresented(bool on) override { m_keepPresented = on; }
 
     void Flush() override {
-        if (m_count == 0) return;
+        if (m_count == 0 && m_normalCount == 0) return;
         MakeCurrent();
         Prepare();
-        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
         // A fresh store each time: the driver need not wait for the last draw.
-        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_count * sizeof(GpuVertex)), m_batch.get(),
-                        GL_STREAM_DRAW);
-        m_gl.DrawArrays(kClassModes[m_class], 0, GLsizei(m_count));
-        m_count = 0;
+        if (m_count) {
+            m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+            m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_count * sizeof(GpuVertex)), m_batch.get(),
+                            GL_STREAM_DRAW);
+            m_gl.DrawArrays(kClassModes[m_class], 0, GLsizei(m_count));
+            m_count = 0;
+            return;
+        }
+        m_gl.BindVertexArray(m_litVao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_litVbo);
+        m_gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_normalCount * sizeof(GpuVertexNormal)),
+                        m_normalBatch.get(), GL_STREAM_DRAW);
+        m_gl.DrawArrays(kClassModes[m_normalClass], 0, GLsizei(m_normalCount));
+        m_gl.BindVertexArray(m_vao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+        m_normalCount = 0;
     }
 
 private:
@@ -581,6 +634,13 @@ private:
         m_gl.BindVertexArray(m_litVao);
         m_gl.GenBuffers(1, &m_litVbo);
         m_gl.BindBuffer(GL_ARRAY_BUFFER, m_litVbo);
+        NormalAttributes();
+        m_gl.BindVertexArray(m_vao);
+        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    }
+
+    // The attributes of GpuVertexNormal for the bound vertex array and buffer.
+    void NormalAttributes() {
         auto stride = GLsizei(sizeof(GpuVertexNormal));
         auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
         m_gl.EnableVertexAttribArray(0);
@@ -594,8 +654,24 @@ private:
         m_gl.EnableVertexAttribArray(3);
         m_gl.VertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride,
                                  at(offsetof(GpuVertexNormal, nx)));
-        m_gl.BindVertexArray(m_vao);
-        m_gl.BindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    }
+
+    void DeleteMesh(Mesh& mesh) {
+        if (mesh.vbo) m_gl.DeleteBuffers(1, &mesh.vbo);
+        if (mesh.vao) m_gl.DeleteVertexArrays(1, &mesh.vao);
+        mesh = {};
+    }
+
+    GpuVertexNormal* PutNormal(EPrimClass cls, size_t n) {
+        if (m_count) Flush();
+        if (m_normalCount == 0) MarkDrawn();
+        if (cls != m_normalClass || m_normalCount + n > kNormalBatchVertices) {
+            Flush();
+            m_normalClass = cls;
+        }
+        GpuVertexNormal* at = m_normalBatch.get() + m_normalCount;
+        m_normalCount += n;
+        return at;
     }
 
     void MakeCurrent() {
@@ -621,6 +697,7 @@ private:
     }
 
     GpuVertex* Put(EPrimClass cls, size_t n) {
+        if (m_normalCount) Flush();
         if (m_count == 0) MarkDrawn();
         if (cls != m_class || m_count + n > kBatchVertices) {
             Flush();
@@ -629,13 +706,6 @@ private:
         GpuVertex* at = m_batch.get() + m_count;
         m_count += n;
         return at;
-    }
-    void PutCopy(EPrimClass cls, std::initializer_list<GpuVertex> vs) {
-        GpuVertex* out = Put(cls, vs.size());
-        for (const GpuVertex& v : vs) *out++ = v;
-    }
-    void PutTriangle(const GpuVertex& a, const GpuVertex& b, const GpuVertex& c) {
-        PutCopy(CLASS_TRIANGLES, {a, b, c});
     }
 
     const Texture* Find(GpuTexture handle) const {
@@ -717,8 +787,10 @@ private:
         std::string head = "#version 330 core\n" + flag("FLAT", PROGRAM_FLAT) +
                            flag("TEXTURED", PROGRAM_TEXTURED) + flag("MODULATE", PROGRAM_MODULATE) +
                            flag("ALPHA_TEST", PROGRAM_ALPHA_TEST) + flag("FOG", PROGRAM_FOG) +
-                           flag("LIGHTING", PROGRAM_LIGHTING) +
-                           "#if FLAT\n#define SHADE flat\n#else\n#define SHADE\n#endif\n";
+                           flag("LIGHTING", PROGRAM_LIGHTING) + "#define DIRECTION_COUNT " +
+                           std::to_string((key >> PROGRAM_DIRECTION_SHIFT) & 15) +
+                           "\n#define POINT_COUNT " + std::to_string(key >> PROGRAM_POINT_SHIFT) +
+                           "\n" + "#if FLAT\n#define SHADE flat\n#else\n#define SHADE\n#endif\n";
         GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader, error);
         GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentShader, error);
         if (!vs || !fs) return false;
@@ -744,11 +816,11 @@ private:
         p.fogColour = m_gl.GetUniformLocation(p.id, "uFogColour");
         p.fogRange = m_gl.GetUniformLocation(p.id, "uFogRange");
         p.texture = m_gl.GetUniformLocation(p.id, "uTexture");
-        if (key & PROGRAM_LIGHTING) {
+        p.lights = (key & PROGRAM_LIGHTING) != 0;
+        if (p.lights) {
             p.worldView = m_gl.GetUniformLocation(p.id, "uWorldView");
             p.normalMatrix = m_gl.GetUniformLocation(p.id, "uNormalMatrix");
             p.ambient = m_gl.GetUniformLocation(p.id, "uAmbient");
-            p.lightCount = m_gl.GetUniformLocation(p.id, "uLightCount");
             p.lightPos = m_gl.GetUniformLocation(p.id, "uLightPos");
             p.lightColour = m_gl.GetUniformLocation(p.id, "uLightColour");
             p.lightRange = m_gl.GetUniformLocation(p.id, "uLightRange");
@@ -761,7 +833,11 @@ private:
         const GpuStates& s = m_states;
         return (s.gouraud ? 0u : PROGRAM_FLAT) | (textured ? PROGRAM_TEXTURED : 0u) |
                (s.modulate ? PROGRAM_MODULATE : 0u) | (s.depthTest ? PROGRAM_ALPHA_TEST : 0u) |
-               (s.fog ? PROGRAM_FOG : 0u) | (s.lighting ? PROGRAM_LIGHTING : 0u);
+               (s.fog ? PROGRAM_FOG : 0u) |
+               (s.lighting
+                    ? PROGRAM_LIGHTING | m_litDirections << PROGRAM_DIRECTION_SHIFT |
+                          uint32_t(m_litCount - int32_t(m_litDirections)) << PROGRAM_POINT_SHIFT
+                    : 0u);
     }
 
     // Makes the program of `key` current with the uniforms of now.
@@ -784,7 +860,7 @@ private:
                        float(s.fogColour & 0xFF) / 255.0f, 1.0f);
         m_gl.Uniform2f(p->fogRange, s.fogStart, s.fogEnd);
         m_gl.Uniform1i(p->texture, 0);
-        if (p->lightCount >= 0) SendLighting(*p);
+        if (p->lights) SendLighting(*p);
         p->uniforms = m_uniformGeneration;
     }
 
@@ -831,7 +907,6 @@ private:
         m_gl.UniformMatrix4fv(p.worldView, 1, GL_FALSE, m_worldView);
         m_gl.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, m_normalMatrix);
         m_gl.Uniform3fv(p.ambient, 1, m_ambient);
-        m_gl.Uniform1i(p.lightCount, m_litCount);
         if (m_litCount == 0) return;
         m_gl.Uniform4fv(p.lightPos, m_litCount, m_litPos);
         m_gl.Uniform3fv(p.lightColour, m_litCount, m_litColour);
@@ -841,24 +916,33 @@ private:
     // The enabled lights in eye space, packed from the first slot.
     void ComputeLights() {
         m_litCount = 0;
-        for (size_t i = 0; i < size_t(kGpuLights); ++i) {
-            if (!m_lightOn[i]) continue;
-            const GpuLight& l = m_lights[i];
-            auto n = size_t(m_litCount++);
-            float in[4] = {l.x, l.y, l.z, l.point ? 1.0f : 0.0f};
-            float* pos = m_litPos + n * 4;
-            Transform(m_view, in, pos);
-            pos[3] = in[3];
-            if (!l.point) {  // towards the light
-                float len = std::sqrt(pos[0] * pos[0] + pos[1] * pos[1] + pos[2] * pos[2]);
-                float k = len > 0 ? -1.0f / len : 0.0f;
-                for (int c = 0; c < 3; ++c) pos[c] *= k;
+        for (bool points : {false, true}) {
+            for (size_t i = 0; i < size_t(kGpuLights); ++i) {
+                if (m_lightOn[i] && m_lights[i].point == points) PackLight(m_lights[i]);
             }
-            ColourOf(l.colour, m_litColour + n * 3);
-            float* range = m_litRange + n * 4;
-            range[0] = l.range;
-            std::copy(l.attenuation, l.attenuation + 3, range + 1);
+            if (!points) m_litDirections = uint32_t(m_litCount);
         }
+    }
+
+    void PackLight(const GpuLight& l) {
+        auto n = size_t(m_litCount++);
+        float in[4] = {l.x, l.y, l.z, l.point ? 1.0f : 0.0f};
+        float* pos = m_litPos + n * 4;
+        Transform(m_view, in, pos);
+        pos[3] = in[3];
+        if (!l.point) {  // towards the light, then back through the normal matrix
+            float len = std::sqrt(pos[0] * pos[0] + pos[1] * pos[1] + pos[2] * pos[2]);
+            float k = len > 0 ? -1.0f / len : 0.0f;
+            float eye[3] = {pos[0] * k, pos[1] * k, pos[2] * k};
+            for (int c = 0; c < 3; ++c) {
+                pos[c] = m_normalMatrix[c * 3] * eye[0] + m_normalMatrix[c * 3 + 1] * eye[1] +
+                         m_normalMatrix[c * 3 + 2] * eye[2];
+            }
+        }
+        ColourOf(l.colour, m_litColour + n * 3);
+        float* range = m_litRange + n * 4;
+        range[0] = l.range;
+        std::copy(l.attenuation, l.attenuation + 3, range + 1);
     }
 
     void ComputeTransforms() {
@@ -884,7 +968,7 @@ private:
     SDL_GLContext m_context;
     GlFunctions m_gl;
     int32_t m_maxTexture = 0;
-    std::array<Program, PROGRAM_COUNT> m_programs{};  // by EProgramBits; made when first used
+    std::unordered_map<uint32_t, Program> m_programs;  // by EProgramBits; made when first used
     GLuint m_usedProgram = 0;
     uint32_t m_uniformGeneration = 1;
     float m_transform[16] = {};
@@ -894,7 +978,8 @@ private:
     std::array<GpuLight, kGpuLights> m_lights{};
     std::array<bool, kGpuLights> m_lightOn{};
     float m_ambient[3] = {};
-    int32_t m_litCount = 0;  // the enabled lights as the shader takes them
+    int32_t m_litCount = 0;        // the enabled lights as the shader takes them
+    uint32_t m_litDirections = 0;  // how many of them (the first) are directions
     float m_litPos[kGpuLights * 4] = {};
     float m_litColour[kGpuLights * 3] = {};
     float m_litRange[kGpuLights * 4] = {};
@@ -903,6 +988,11 @@ private:
     std::unique_ptr<GpuVertex[]> m_batch;
     size_t m_count = 0;
     EPrimClass m_class = CLASS_TRIANGLES;
+    std::unique_ptr<GpuVertexNormal[]> m_normalBatch;
+    size_t m_normalCount = 0;
+    EPrimClass m_normalClass = CLASS_TRIANGLES;
+    std::unordered_map<GpuMesh, Mesh> m_meshes;
+    GpuMesh m_nextMesh = 0;
     std::unordered_map<GpuTexture, Texture> m_textures;
     GpuTexture m_nextHandle = 0;
     GpuTexture m_texture = 0;

@@ -50,6 +50,21 @@ public:
     void DrawLit(EGpuPrimitive kind, const GpuVertexNormal*, int32_t count) override {
         Log("DrawLit " + std::to_string(int(kind)) + " " + std::to_string(count));
     }
+    GpuMesh CreateMesh(const GpuVertexNormal*, int32_t count) override {
+        if (count < 1) return 0;
+        m_meshes[++m_nextMesh] = count;
+        Log("CreateMesh " + std::to_string(m_nextMesh) + " " + std::to_string(count));
+        return m_nextMesh;
+    }
+    void FreeMesh(GpuMesh mesh) override {
+        if (m_meshes.erase(mesh)) Log("FreeMesh " + std::to_string(mesh));
+    }
+    void DrawMesh(GpuMesh mesh, EGpuPrimitive kind, int32_t first, int32_t count) override {
+        auto it = m_meshes.find(mesh);
+        if (it == m_meshes.end() || first < 0 || count < 1 || count > it->second - first) return;
+        Log("DrawMesh " + std::to_string(mesh) + " " + std::to_string(int(kind)) + " " +
+            std::to_string(first) + " " + std::to_string(count));
+    }
     void SetLight(int32_t index, const GpuLight& l) override {
         Log("SetLight " + std::to_string(index) + (l.point ? " point" : " direction"));
     }
@@ -104,6 +119,8 @@ private:
 
     std::map<GpuTexture, std::pair<int32_t, int32_t>> m_sizes;
     GpuTexture m_next = 0;
+    std::map<GpuMesh, int32_t> m_meshes;
+    GpuMesh m_nextMesh = 0;
     int32_t m_backW = 0, m_backH = 0, m_shownW = 0, m_shownH = 0;
 };
 
