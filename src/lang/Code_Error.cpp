@@ -6,6 +6,7 @@
 #include "data/Game_Data.h"
 #include "data/Game_Settings.h"
 #include "lang/Code_Main.h"
+#include "lang/Lang_Hooks.h"
 
 namespace qr {
 
@@ -36,15 +37,21 @@ EErrorChoice DefaultErrorWindow(std::string_view text, bool) {
 void DefaultPlainMessage(std::string_view text) {
     std::fprintf(stderr, "message: %.*s\n", int(text.size()), text.data());
 }
-void NoInputClear() {}
 std::string DefaultEventName(int32_t, int32_t) {
     return "<Unknown Event>";
 }
 
-TErrorWindowHandler g_window = &DefaultErrorWindow;
-TPlainMessageHandler g_plain = &DefaultPlainMessage;
-TInputClearHandler g_inputClear = &NoInputClear;
-TEventNameHandler g_eventName = &DefaultEventName;
+EErrorChoice ErrorWindow(std::string_view text, bool fatal) {
+    const TErrorWindowHandler h = LanguageHooks().errorWindow;
+    return h ? h(text, fatal) : DefaultErrorWindow(text, fatal);
+}
+void InputClear() {
+    if (const TInputClearHandler h = LanguageHooks().inputClear) h();
+}
+std::string EventName(int32_t type, int32_t number) {
+    const TEventNameHandler h = LanguageHooks().eventName;
+    return h ? h(type, number) : DefaultEventName(type, number);
+}
 
 void AppendLog(std::string_view text) {
     RErrorState& s = State();
@@ -93,21 +100,14 @@ RLocation Locate(const std::string& s, int32_t p) {
 
 bool g_codeErrorFlag = false;
 
-void SetErrorWindowHandler(TErrorWindowHandler h) {
-    g_window = h ? h : &DefaultErrorWindow;
-}
-void SetPlainMessageHandler(TPlainMessageHandler h) {
-    g_plain = h ? h : &DefaultPlainMessage;
-}
-void SetInputClearHandler(TInputClearHandler h) {
-    g_inputClear = h ? h : &NoInputClear;
-}
-void SetEventNameHandler(TEventNameHandler h) {
-    g_eventName = h ? h : &DefaultEventName;
+RLanguageHooks& LanguageHooks() {
+    static RLanguageHooks hooks;
+    return hooks;
 }
 
 void ShowPlainMessage(std::string_view text) {
-    g_plain(text);
+    const TPlainMessageHandler h = LanguageHooks().plainMessage;
+    h ? h(text) : DefaultPlainMessage(text);
 }
 
 std::string ErrorMemoLines(std::string_view text) {
@@ -126,8 +126,8 @@ void ShowError(std::string_view text, bool fatal) {
     if (s.fatalStop) return;
     const RGameSettings& settings = GameSettings();
     if (settings.AbortOnErrors) fatal = true;
-    if (settings.DisplayErrors && g_window(text, fatal) != EErrorChoice::Ignore) fatal = true;
-    g_inputClear();
+    if (settings.DisplayErrors && ErrorWindow(text, fatal) != EErrorChoice::Ignore) fatal = true;
+    InputClear();
     if (settings.WriteErrors) AppendLog(text);
     s.last = std::string(text);
     s.occurred = true;
@@ -145,7 +145,7 @@ std::string RuntimeErrorText(std::string_view message, bool fatal) {
         t += "at time step " + std::to_string(c.eventNumber) + "\r\n";
         t += "of time line " + Game().timelines.Name(c.objectIndex) + ":\r\n\r\n";
     } else {
-        t += "of " + g_eventName(c.eventType, c.eventNumber) + "\r\n";
+        t += "of " + EventName(c.eventType, c.eventNumber) + "\r\n";
         t += "for object " + ObjectName(c.objectIndex) + ":\r\n\r\n";
     }
     t += message;

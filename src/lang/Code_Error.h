@@ -51,15 +51,11 @@ enum class EErrorChoice { Abort, Ignore };
 /// the text split at CR with LF dropped) and answers Abort or Ignore; for a fatal
 /// error only Abort is offered. Default: one line "error: TEXT" on stderr, Abort.
 using TErrorWindowHandler = EErrorChoice (*)(std::string_view text, bool fatal);
-void SetErrorWindowHandler(TErrorWindowHandler handler);  // null restores the default
 using TPlainMessageHandler = void (*)(std::string_view text);
-void SetPlainMessageHandler(TPlainMessageHandler handler);
 /// Clears keyboard and mouse state after an error was shown (as io_clear does).
 using TInputClearHandler = void (*)();
-void SetInputClearHandler(TInputClearHandler handler);
 /// Display name of an event type and number ("Create Event", ...) for headings.
 using TEventNameHandler = std::string (*)(int32_t type, int32_t number);
-void SetEventNameHandler(TEventNameHandler handler);
 /// The memo lines the window adds for `text`: "", 43 underscores, then the
 /// pieces of the text split at CR with LF dropped.
 std::string ErrorMemoLines(std::string_view text);

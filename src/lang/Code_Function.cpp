@@ -6,6 +6,7 @@
 
 #include "data/Game_Data.h"
 #include "lang/Code_Error.h"
+#include "lang/Lang_Hooks.h"
 #include "support/Support_Assert.h"
 
 namespace qr {
@@ -15,7 +16,6 @@ std::vector<RFunctionRow>& Registry() {
     static std::vector<RFunctionRow> rows;
     return rows;
 }
-RExtensionHooks g_extensions;
 }  // namespace
 
 int g_currentFunction = -1;
@@ -75,7 +75,7 @@ bool FindFunction(std::string_view name, int32_t& index) {
         index += kScriptIndexBase;
         return true;
     }
-    if (g_extensions.find && (index = g_extensions.find(name)) >= 0) {
+    if (LanguageHooks().extensions.find && (index = LanguageHooks().extensions.find(name)) >= 0) {
         index += kExtensionIndexBase;
         return true;
     }
@@ -91,19 +91,18 @@ bool FindFunction(std::string_view name, int32_t& index) {
 
 int32_t FunctionArgCount(int32_t index) {
     if (index >= kExtensionIndexBase)
-        return g_extensions.argCount ? g_extensions.argCount(index - kExtensionIndexBase) : -1;
+        return LanguageHooks().extensions.argCount
+                   ? LanguageHooks().extensions.argCount(index - kExtensionIndexBase)
+                   : -1;
     if (index >= kScriptIndexBase) return -1;
     if (index < 0 || index >= FunctionCount()) return -100;
     return FunctionAt(index).argc;
 }
 
-void SetExtensionHooks(const RExtensionHooks& hooks) {
-    g_extensions = hooks;
-}
-
 bool CallExtensionFunction(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
                            RValue& result) {
-    return g_extensions.call && g_extensions.call(index, self, other, argc, args, result);
+    return LanguageHooks().extensions.call &&
+           LanguageHooks().extensions.call(index, self, other, argc, args, result);
 }
 
 void FunctionNotYetAvailable(CInstance*, CInstance*, int, RValue*, RValue&) {

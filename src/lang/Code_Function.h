@@ -113,7 +113,7 @@ bool FindFunction(std::string_view name, int32_t& index);
 /// a script, -100 for a built-in index outside the registry, else the row's.
 int32_t FunctionArgCount(int32_t index);
 
-/// The extension packages' functions, installed by the extension layer.
+/// The extension packages' functions (LanguageHooks().extensions).
 struct RExtensionHooks {
     int32_t (*find)(std::string_view name) = nullptr;  // index or -1
     int32_t (*argCount)(int32_t index) = nullptr;
@@ -121,7 +121,6 @@ struct RExtensionHooks {
     bool (*call)(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
                  RValue& result) = nullptr;
 };
-void SetExtensionHooks(const RExtensionHooks& hooks);
 /// Calls extension function `index`; false when it failed or none is installed.
 bool CallExtensionFunction(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
                            RValue& result);

@@ -11,6 +11,7 @@
 #include "lang/Code_Exec.h"
 #include "lang/Code_Function.h"
 #include "lang/Code_Main.h"
+#include "lang/Lang_Hooks.h"
 #include "support/Support_Real.h"
 
 namespace qr {
@@ -66,7 +67,10 @@ void ExecuteText(const std::string& text, const char* heading, CInstance* self, 
 std::string SamePath(std::string_view path) {
     return std::string(path);
 }
-TPathMapper g_mapPath = &SamePath;
+std::string MapGamePath(std::string_view path) {
+    const TPathMapper h = LanguageHooks().pathMapper;
+    return h ? h(path) : SamePath(path);
+}
 
 std::string ReadTextFile(std::ifstream& f) {
     std::string text, line;
@@ -79,10 +83,6 @@ std::string ReadTextFile(std::ifstream& f) {
 }
 
 }  // namespace
-
-void SetPathMapper(TPathMapper mapper) {
-    g_mapPath = mapper ? mapper : &SamePath;
-}
 
 bool ScriptExists(int32_t index) {
     return Game().scripts.Exists(index);
@@ -192,7 +192,7 @@ void Function_ExecuteString(CInstance* self, CInstance* other, int argc, RValue*
 void Function_ExecuteFile(CInstance* self, CInstance* other, int argc, RValue* args,
                           RValue& result) {
     if (argc == 0) return;
-    std::ifstream f(g_mapPath(args[0].Str()), std::ios::binary);
+    std::ifstream f(MapGamePath(args[0].Str()), std::ios::binary);
     if (!f) {
         ReportRuntimeError("Trying to execute non-existing file.", false);
         return;

@@ -55,10 +55,8 @@ bool CompileScripts(std::span<const std::string> sources);
 /// Drops every compiled script (a new game, or a test).
 void ClearScripts();
 
-/// Turns a game path into a host path for execute_file (the runner installs the
-/// platform's path mapper; the default keeps the path as given).
+/// Turns a game path into a host path for execute_file (LanguageHooks().pathMapper).
 using TPathMapper = std::string (*)(std::string_view gamePath);
-void SetPathMapper(TPathMapper mapper);
 
 /// One trigger as the compile step needs it; an absent trigger has present = false.
 struct RTriggerSource {

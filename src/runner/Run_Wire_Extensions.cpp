@@ -2,6 +2,7 @@
 // functions in the language's lookup, and their initialisation and finalisation
 // when the game starts and ends.
 #include "lang/Code_Function.h"
+#include "lang/Lang_Hooks.h"
 #include "library/Extension_Main.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Registration.h"
@@ -15,7 +16,7 @@ void WireExtensions() {
     language.find = FindExtensionFunction;
     language.argCount = ExtensionArgumentCount;
     language.call = CallExtension;
-    SetExtensionHooks(language);
+    LanguageHooks().extensions = language;
     WorldHooks().gameStart = InitExtensions;
     WorldHooks().gameEnd = FinalizeExtensions;
 }

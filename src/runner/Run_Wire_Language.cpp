@@ -6,6 +6,7 @@
 #include "data/Game_Data.h"
 #include "lang/Code_Constant.h"
 #include "lang/Code_Error.h"
+#include "lang/Lang_Hooks.h"
 #include "lang/Script_Main.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
@@ -51,10 +52,10 @@ bool CompileGameScripts() {
 }  // namespace
 
 void WireLanguage() {
-    SetErrorWindowHandler(ShowErrorWindow);
-    SetPlainMessageHandler(ShowMessageBox);
+    LanguageHooks().errorWindow = ShowErrorWindow;
+    LanguageHooks().plainMessage = ShowMessageBox;
     RegisterBuiltinConstants();
-    SetPathMapper(files::MapPath);
+    LanguageHooks().pathMapper = files::MapPath;
     RRunHooks& h = RunHooks();
     h.defineConstants = DefineGameConstants;
     h.prepareTriggers = PrepareTriggers;

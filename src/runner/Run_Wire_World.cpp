@@ -3,6 +3,7 @@
 // lines and objects, and the main loop.
 #include "data/Event_Class.h"
 #include "lang/Code_Error.h"
+#include "lang/Lang_Hooks.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Registration.h"
 #include "world/Action_Main.h"
@@ -18,8 +19,8 @@ namespace qr {
 void WireWorld() {
     RegisterWorldVariables();
     InstallInstanceWorld();
-    SetEventNameHandler(EventName);
-    SetInputClearHandler(ClearInput);
+    LanguageHooks().eventName = EventName;
+    LanguageHooks().inputClear = ClearInput;
     SetActionFunctionResolver(ResolveActionFunction);
     RRunHooks& h = RunHooks();
     h.compileTimeLines = PrepareTimeLineActions;

@@ -7,6 +7,7 @@
 #include "graphics/Graphics_Fixture.h"
 #include "graphics/Graphics_Hooks.h"
 #include "lang/Code_Error.h"
+#include "lang/Lang_Hooks.h"
 #include "support/Support_Real.h"
 
 namespace qr {
@@ -35,7 +36,7 @@ struct RCall {
 
 // The message a call reported, without the heading.
 std::string MessageOf(TFunctionHandler handler, std::vector<RValue> args, RValue& result) {
-    SetErrorWindowHandler(Ignore);
+    LanguageHooks().errorWindow = Ignore;
     ResetErrorState();
     SetLastErrorText("");
     args.resize(kMaxArguments);
@@ -82,7 +83,7 @@ TEST_F(FunctionGraphics, ErrorMessages) {
     EXPECT_EQ(result.Real(), -1);
     MessageOf(Fn("surface_reset_target"), {}, result);
     EXPECT_EQ(result.Real(), 0);
-    SetErrorWindowHandler(nullptr);
+    LanguageHooks().errorWindow = nullptr;
 }
 
 TEST_F(FunctionGraphics, DrawStretchedWithZeroWidthDrawsNothing) {

@@ -8,6 +8,7 @@
 #include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Function.h"
+#include "lang/Lang_Hooks.h"
 #include "platform/Platform_Clock.h"
 
 namespace qr {
@@ -82,7 +83,7 @@ TEST_F(TransitionTest, DefinedKindsCallTheirFunction) {
     EXPECT_EQ(g_args[2].Real(), 32);
     EXPECT_EQ(g_args[4].Real(), 0.25);
 
-    SetErrorWindowHandler(Ignore);
+    LanguageHooks().errorWindow = Ignore;
     ResetErrorState();
     SetLastErrorText("");
     TransitionDefine(31, kScriptIndexBase + 77, "missing_script");  // no such script
@@ -93,7 +94,7 @@ TEST_F(TransitionTest, DefinedKindsCallTheirFunction) {
     TransitionDrawFrame(40, a, b, 32, 32, 0.5, 80);
     EXPECT_NE(std::string(LastErrorText()).find("Transition Function does not exist."),
               std::string::npos);
-    SetErrorWindowHandler(nullptr);
+    LanguageHooks().errorWindow = nullptr;
     TransitionClearDefined();
 }
 

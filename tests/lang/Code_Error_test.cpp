@@ -10,6 +10,7 @@
 #include "lang/Code_Error.h"
 #include "lang/Code_Main.h"
 #include "lang/Lang_Fixture.h"
+#include "lang/Lang_Hooks.h"
 
 namespace qr {
 namespace {
@@ -38,9 +39,9 @@ TEST(ErrorRoutine, HeadingsNameTheContext) {
     Game().objects.items.resize(3);
     Game().objects.names = {"", "", "obj_player"};
     Game().objects.items[2] = nullptr;  // a missing object reads "<undefined>"
-    SetEventNameHandler([](int32_t t, int32_t n) {
+    LanguageHooks().eventName = [](int32_t t, int32_t n) {
         return "Event " + std::to_string(t) + "/" + std::to_string(n);
-    });
+    };
     ErrorContext() = {3, 1, 4, 2};
     EXPECT_EQ(
         RuntimeErrorText("boom", true),
@@ -51,7 +52,7 @@ TEST(ErrorRoutine, HeadingsNameTheContext) {
     EXPECT_EQ(
         RuntimeErrorText("boom", false),
         "ERROR in\r\naction number 1\r\nat time step 30\r\nof time line tl_intro:\r\n\r\nboom");
-    SetEventNameHandler(nullptr);
+    LanguageHooks().eventName = nullptr;
     ErrorContext() = {};
     Game().objects.Clear();
     Game().timelines.Clear();
@@ -76,10 +77,10 @@ TEST(ErrorRoutine, SettingsLogAndFatalStop) {
 
     GameSettings() = RGameSettings();
     GameSettings().AbortOnErrors = true;
-    SetErrorWindowHandler([](std::string_view t, bool fatal) {
+    LanguageHooks().errorWindow = [](std::string_view t, bool fatal) {
         test::Output() += std::string(t) + (fatal ? " fatal\n" : " ignorable\n");
         return EErrorChoice::Ignore;
-    });
+    };
     ShowError("third", false);
     EXPECT_TRUE(GameEndRequested());
     ShowError("dropped", false);
@@ -89,7 +90,7 @@ TEST(ErrorRoutine, SettingsLogAndFatalStop) {
 
 TEST(ErrorRoutine, AbortEndsTheGameAndErrorVariablesAreWritable) {
     test::ResetLanguage();
-    SetErrorWindowHandler(nullptr);  // the headless default answers Abort
+    LanguageHooks().errorWindow = nullptr;  // the headless default answers Abort
     testing::internal::CaptureStderr();
     ReportRuntimeError("oops", false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

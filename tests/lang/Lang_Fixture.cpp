@@ -1,4 +1,5 @@
 #include "lang/Lang_Fixture.h"
+#include "lang/Lang_Hooks.h"
 
 #include <cmath>
 #include <cstdio>
@@ -185,7 +186,7 @@ CTestWorld& ResetLanguage() {
     ClearScripts();
     Game().scripts.Clear();
     GameSettings() = RGameSettings();
-    SetErrorWindowHandler(&RecordShown);
+    LanguageHooks().errorWindow = &RecordShown;
     ResetErrorState();
     ClearCodeError();
     g_score = 0;

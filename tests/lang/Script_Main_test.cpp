@@ -12,6 +12,7 @@
 #include "lang/Code_Error.h"
 #include "lang/Code_Exec.h"
 #include "lang/Lang_Fixture.h"
+#include "lang/Lang_Hooks.h"
 #include "lang/Script_Main.h"
 
 namespace qr {
@@ -219,8 +220,9 @@ TEST(Constants, BuiltinTableAndLookupOrder) {
 
 TEST(Constants, UserConstants) {
     test::ResetLanguage();
-    SetPlainMessageHandler(
-        [](std::string_view t) { test::Output() += "plain: " + std::string(t) + "\n"; });
+    LanguageHooks().plainMessage = [](std::string_view t) {
+        test::Output() += "plain: " + std::string(t) + "\n";
+    };
     const std::vector<RUserConstantText> good = {
         {" speed ", "c_white - 1"}, {"c_red", "1"}, {"twice", "speed * 2"}, {"name", "'n' + 'm'"}};
     ASSERT_TRUE(DefineUserConstants(good));
@@ -240,7 +242,7 @@ TEST(Constants, UserConstants) {
         EXPECT_FALSE(DefineUserConstants(std::span(&c, 1)));
         EXPECT_EQ(test::Output(), message);
     }
-    SetPlainMessageHandler(nullptr);
+    LanguageHooks().plainMessage = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Function.h"
+#include "lang/Lang_Hooks.h"
 #include "world/World_Fixture.h"
 
 namespace qr {
@@ -20,12 +21,12 @@ protected:
         hooks.find = FindExtensionFunction;
         hooks.argCount = ExtensionArgumentCount;
         hooks.call = CallExtension;
-        SetExtensionHooks(hooks);
+        LanguageHooks().extensions = hooks;
         ClearExtensions();
     }
     void TearDown() override {
         ClearExtensions();
-        SetExtensionHooks({});
+        LanguageHooks().extensions = {};
         Session().secureMode = false;
         WorldTest::TearDown();
     }

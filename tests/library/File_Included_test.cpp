@@ -10,6 +10,7 @@
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
+#include "lang/Lang_Hooks.h"
 #include "platform/Platform_Files.h"
 
 namespace qr {
@@ -31,10 +32,10 @@ protected:
         Session() = RSession{};
         Session().tempFolder = (root / "tmp").string();
         Game().includedFiles.clear();
-        SetErrorWindowHandler([](std::string_view, bool) { return EErrorChoice::Ignore; });
+        LanguageHooks().errorWindow = [](std::string_view, bool) { return EErrorChoice::Ignore; };
     }
     void TearDown() override {
-        SetErrorWindowHandler(nullptr);
+        LanguageHooks().errorWindow = nullptr;
         ResetErrorState();
         fs::current_path(saved);
         fs::remove_all(root);

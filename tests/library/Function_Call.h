@@ -9,6 +9,7 @@
 
 #include "lang/Code_Error.h"
 #include "lang/Code_Function.h"
+#include "lang/Lang_Hooks.h"
 #include "library/Function_Catalogue.h"
 
 namespace qr::test {
@@ -40,7 +41,7 @@ inline EErrorChoice IgnoreEveryError(std::string_view, bool) {
 /// The message of the error the call reported (without the heading that names
 /// the running event), or "" when it reported none.
 inline std::string ErrorOf(std::string_view name, std::vector<RValue> args, RValue* out = nullptr) {
-    SetErrorWindowHandler(IgnoreEveryError);
+    LanguageHooks().errorWindow = IgnoreEveryError;
     ResetErrorState();
     SetLastErrorText("");
     RValue result = Call(name, std::move(args));

@@ -46,7 +46,7 @@ std::string MapKeys(const RValue& id) {
 class DataStructures : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetErrorWindowHandler(test::IgnoreEveryError);
+        LanguageHooks().errorWindow = test::IgnoreEveryError;
         SetDSPrecision(1e-8);
     }
 };

@@ -53,7 +53,7 @@ protected:
         files::SetPathRoots({(m_root / "tmp").string(), (m_root / "drives").string()});
         SetRegistry(OpenRegistryMemory());
         Session().secureMode = false;
-        SetErrorWindowHandler(test::IgnoreEveryError);
+        LanguageHooks().errorWindow = test::IgnoreEveryError;
         Call("file_close");
         Call("ini_close");
     }

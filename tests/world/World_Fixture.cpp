@@ -5,6 +5,7 @@
 #include "lang/Code_Exec.h"
 #include "lang/Code_Function.h"
 #include "lang/Code_Main.h"
+#include "lang/Lang_Hooks.h"
 #include "library/Function_Catalogue.h"
 #include "world/Action_Main.h"
 #include "world/Room_Draw.h"
@@ -63,7 +64,7 @@ void WorldTest::SetUp() {
     World() = RWorldState();
     ClearPreparedActions();
     ResetErrorState();
-    SetErrorWindowHandler(RecordError);
+    LanguageHooks().errorWindow = RecordError;
     Errors().clear();
     Log().clear();
 }
@@ -71,7 +72,7 @@ void WorldTest::SetUp() {
 void WorldTest::TearDown() {
     SetRoomPainter(nullptr);
     World() = RWorldState();
-    SetErrorWindowHandler(nullptr);
+    LanguageHooks().errorWindow = nullptr;
     ResetErrorState();
 }
 

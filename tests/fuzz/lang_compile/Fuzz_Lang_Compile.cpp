@@ -15,6 +15,7 @@
 #include "lang/Code_Function.h"
 #include "lang/Code_Instance.h"
 #include "lang/Code_Main.h"
+#include "lang/Lang_Hooks.h"
 #include "lang/Script_Main.h"
 #include "lang/Variable_BuiltIn.h"
 #include "lang/Variable_Main.h"
@@ -48,8 +49,8 @@ void SetUpOnce() {
     AddBuiltinVar("error_occurred", &GetErrorOccurred, &SetErrorOccurred, true);
     AddBuiltinVar("error_last", &GetErrorLast, &SetErrorLast, true);
     RegisterBuiltinConstants();
-    SetErrorWindowHandler(&Quiet);
-    SetPlainMessageHandler(&QuietPlain);
+    LanguageHooks().errorWindow = &Quiet;
+    LanguageHooks().plainMessage = &QuietPlain;
     SetExecutionDepthLimit(2000);
     for (const char* name : {"scr_a", "scr_b", "scr_c"}) {
         Game().scripts.items.push_back(std::make_unique<CScript>());
