@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/Function_Families.h"
+#include "sound/Function_Sound.h"
 
 namespace qr {
 
@@ -1296,7 +1297,7 @@ void RegisterAllFunctions() {
     const RBindingTable tables[] = {
         ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
         FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
-        ParticlesBindings(), DataStructuresBindings(),
+        ParticlesBindings(), DataStructuresBindings(), SoundBindings(),
     };
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {
