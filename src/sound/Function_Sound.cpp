@@ -14,7 +14,6 @@ namespace qr {
 
 namespace {
 
-
 // The sound the first argument names; reports "Sound does not exist." when none.
 CSound* SoundArg(const RValue* args) {
     CSound* s = Game().sounds.Get(ArgInt(args[0]));
@@ -87,8 +86,8 @@ void Sound3DDistanceFn(CInstance*, CInstance*, int, RValue* a, RValue&) {
     SlotDistance3D(SlotArg(a), ArgReal(a[1]), ArgReal(a[2]));
 }
 void Sound3DConeFn(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    SlotCone3D(SlotArg(a), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5]),
-               ArgReal(a[6]));
+    SlotCone3D(SlotArg(a), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
+               ArgReal(a[5]), ArgReal(a[6]));
 }
 
 void MciFn(CInstance*, CInstance*, int, RValue* a, RValue& r) {

@@ -40,7 +40,8 @@ AudioMixer& Mixer() {
 
 RSlot* SlotAt(int32_t slot) {
     auto& s = Engine().slots;
-    return slot >= 0 && size_t(slot) < s.size() && s[size_t(slot)].inUse ? &s[size_t(slot)] : nullptr;
+    return slot >= 0 && size_t(slot) < s.size() && s[size_t(slot)].inUse ? &s[size_t(slot)]
+                                                                         : nullptr;
 }
 
 int32_t SlotNew(int32_t kind, RAudioData data) {
@@ -73,7 +74,8 @@ void SoundEnd() {
     MciCloseAll();
 }
 
-int32_t SlotLoadMemory(const uint8_t* data, size_t size, int32_t kind, const std::string& fileType) {
+int32_t SlotLoadMemory(const uint8_t* data, size_t size, int32_t kind,
+                       const std::string& fileType) {
     RAudioData decoded = DecodeAudio(std::span<const uint8_t>(data, size), fileType);
     if (!decoded.Ok()) return -1;
     return SlotNew(kind, std::move(decoded));
@@ -164,12 +166,12 @@ void SlotEffects(int32_t slot, int32_t bits) {
     Mixer().SetEffects(s->voice, chain);
 }
 
-void SlotEffectParams(int32_t slot, EAudioEffect fx, const double* values, int count) {
+bool SlotEffectParams(int32_t slot, EAudioEffect fx, const double* values, int count) {
     RSlot* s = SlotAt(slot);
-    if (!s || Multimedia(*s)) return;
+    if (!s || Multimedia(*s)) return false;
     RAudioFxParams p = AudioFxDefaults(fx);
     for (int i = 0; i < count && i < RAudioFxParams::kMaxFields; ++i) p.field[i] = float(values[i]);
-    Mixer().SetEffectParams(s->voice, fx, p);
+    return Mixer().SetEffectParams(s->voice, fx, p);
 }
 
 namespace {
@@ -189,12 +191,14 @@ void SetVector(float* out, const double* v) {
 
 void SlotPosition3D(int32_t slot, double x, double y, double z) {
     const double v[] = {x, y, z};
-    Apply3D(slot, [](RAudio3D& s, const double* a) { SetVector(s.position, a); }, v);
+    Apply3D(
+        slot, [](RAudio3D& s, const double* a) { SetVector(s.position, a); }, v);
 }
 
 void SlotVelocity3D(int32_t slot, double x, double y, double z) {
     const double v[] = {x, y, z};
-    Apply3D(slot, [](RAudio3D& s, const double* a) { SetVector(s.velocity, a); }, v);
+    Apply3D(
+        slot, [](RAudio3D& s, const double* a) { SetVector(s.velocity, a); }, v);
 }
 
 void SlotDistance3D(int32_t slot, double minDist, double maxDist) {
@@ -236,16 +240,17 @@ void SetSearchDirectory(const std::string& dir) {
 
 void SoundPrepare(CSound& sound) {
     int32_t slot = -1;
-    if (sound.kind >= SOUND_NORMAL && sound.kind < SOUND_MULTIMEDIA && sound.data) {
-        slot = SlotLoadMemory(sound.data->data(), sound.data->size(), sound.kind, sound.fileType);
-        if (slot < 0) sound.kind = SOUND_MULTIMEDIA;
-    } else if (sound.data) {
+    if (sound.data) {
         // Multimedia sounds play from the bytes in memory, as every other kind:
-        // the player of this runner needs no file of its own.
-        sound.kind = SOUND_MULTIMEDIA;
+        // the player of this runner needs no file of its own. Bytes that decode
+        // as nothing go to the player, which takes nothing either, and are let go.
+        if (sound.kind < SOUND_NORMAL || sound.kind > SOUND_MULTIMEDIA)
+            sound.kind = SOUND_MULTIMEDIA;
         slot = SlotLoadMemory(sound.data->data(), sound.data->size(), sound.kind, sound.fileType);
-        // Bytes that no player takes are let go, as a file handed to the player would be.
-        if (slot < 0) sound.data.reset();
+        if (slot < 0) {
+            sound.kind = SOUND_MULTIMEDIA;
+            sound.data.reset();
+        }
     }
     sound.soundHandle = slot;
     if (slot < 0) return;

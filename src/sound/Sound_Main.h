@@ -47,8 +47,8 @@ void SlotPan(int32_t slot, double v);
 void SlotEffects(int32_t slot, int32_t bits);
 /// Fills the effect's record from `values` (count of them) field by field;
 /// nothing happens when the effect is not in the slot's chain or a value is
-/// out of its range.
-void SlotEffectParams(int32_t slot, EAudioEffect fx, const double* values, int count);
+/// out of its range. True when the record was taken.
+bool SlotEffectParams(int32_t slot, EAudioEffect fx, const double* values, int count);
 void SlotPosition3D(int32_t slot, double x, double y, double z);
 void SlotVelocity3D(int32_t slot, double x, double y, double z);
 void SlotDistance3D(int32_t slot, double minDist, double maxDist);

@@ -138,8 +138,10 @@ std::string MciCommand(const std::string& command) {
     if (target == "cdaudio") return "";
     if (verb == "open") return Open(w);
     if (verb == "close") {
-        if (target == "all") MciCloseAll();
-        else Close(target);
+        if (target == "all")
+            MciCloseAll();
+        else
+            Close(target);
         return "";
     }
     auto it = Devices().find(target);

@@ -13,14 +13,18 @@ namespace {
 float CubicAt(const std::vector<float>& s, int32_t channels, int64_t frames, int c, double t) {
     const int64_t i = int64_t(t);
     const float f = float(t - double(i));
-    auto at = [&](int64_t k) { return s[size_t(std::clamp<int64_t>(k, 0, frames - 1) * channels + c)]; };
+    auto at = [&](int64_t k) {
+        return s[size_t(std::clamp<int64_t>(k, 0, frames - 1) * channels + c)];
+    };
     const float p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-    return p1 + 0.5f * f * (p2 - p0 + f * (2 * p0 - 5 * p1 + 4 * p2 - p3 + f * (3 * (p1 - p2) + p3 - p0)));
+    return p1 + 0.5f * f *
+                    (p2 - p0 + f * (2 * p0 - 5 * p1 + 4 * p2 - p3 + f * (3 * (p1 - p2) + p3 - p0)));
 }
 
 }  // namespace
 
-std::shared_ptr<const RAudioClip> MakeClip(std::vector<float> samples, int32_t channels, int32_t rate) {
+std::shared_ptr<const RAudioClip> MakeClip(std::vector<float> samples, int32_t channels,
+                                           int32_t rate) {
     if (channels < 1 || channels > 2 || rate <= 0) return nullptr;
     const int64_t frames = int64_t(samples.size()) / channels;
     if (frames <= 0) return nullptr;
@@ -35,7 +39,8 @@ std::shared_ptr<const RAudioClip> MakeClip(std::vector<float> samples, int32_t c
     clip->samples.resize(size_t(out) * 2);
     for (int64_t k = 0; k < out; ++k) {
         const double t = double(k) * step;
-        const float l = rate == kAudioRate ? samples[size_t(k * channels)] : CubicAt(samples, channels, frames, 0, t);
+        const float l = rate == kAudioRate ? samples[size_t(k * channels)]
+                                           : CubicAt(samples, channels, frames, 0, t);
         const float r = channels == 1 ? l : CubicAt(samples, channels, frames, 1, t);
         clip->samples[size_t(2 * k)] = l;
         clip->samples[size_t(2 * k + 1)] = r;
@@ -77,31 +82,39 @@ bool ReadFormat(const uint8_t* p, size_t n, RWavFormat& f) {
 
 float PcmSample(const uint8_t* p, const RWavFormat& f) {
     switch (f.bits) {
-    case 8: return (float(p[0]) - 128) / 128;
-    case 16: return float(int16_t(U16(p))) / 32768;
-    case 24: return float(int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24)) / 2147483648.0f;
-    case 32: {
-        if (f.tag == 3) {
-            float v;
-            std::memcpy(&v, p, 4);
-            return std::isfinite(v) ? std::clamp(v, -4.0f, 4.0f) : 0.0f;
+        case 8:
+            return (float(p[0]) - 128) / 128;
+        case 16:
+            return float(int16_t(U16(p))) / 32768;
+        case 24:
+            return float(
+                       int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24)) /
+                   2147483648.0f;
+        case 32: {
+            if (f.tag == 3) {
+                float v;
+                std::memcpy(&v, p, 4);
+                return std::isfinite(v) ? std::clamp(v, -4.0f, 4.0f) : 0.0f;
+            }
+            return float(int32_t(U32(p))) / 2147483648.0f;
         }
-        return float(int32_t(U32(p))) / 2147483648.0f;
-    }
-    case 64: {
-        double v;
-        std::memcpy(&v, p, 8);
-        return std::isfinite(v) ? float(std::clamp(v, -4.0, 4.0)) : 0.0f;
-    }
-    default: return 0;
+        case 64: {
+            double v;
+            std::memcpy(&v, p, 8);
+            return std::isfinite(v) ? float(std::clamp(v, -4.0, 4.0)) : 0.0f;
+        }
+        default:
+            return 0;
     }
 }
 
 // Keeps the first two channels of each frame.
 void DecodePcm(const uint8_t* p, size_t n, const RWavFormat& f, std::vector<float>& out) {
-    if (f.tag == 3 ? (f.bits != 32 && f.bits != 64) : (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32))
+    if (f.tag == 3 ? (f.bits != 32 && f.bits != 64)
+                   : (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32))
         return;
-    const size_t bytes = f.bits / 8, frame = bytes * f.channels, keep = std::min<size_t>(f.channels, 2);
+    const size_t bytes = f.bits / 8, frame = bytes * f.channels,
+                 keep = std::min<size_t>(f.channels, 2);
     const size_t frames = n / frame;
     out.reserve(frames * keep);
     for (size_t i = 0; i < frames; ++i)
@@ -112,12 +125,12 @@ void DecodePcm(const uint8_t* p, size_t n, const RWavFormat& f, std::vector<floa
 }
 
 constexpr int kImaSteps[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,
-    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,
-    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,   253,   279,
-    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,   876,   963,
-    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749,  3024,  3327,
-    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493,  10442, 11487,
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
     12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kImaIndex[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
@@ -163,7 +176,8 @@ void DecodeIma(const uint8_t* p, size_t n, const RWavFormat& f, std::vector<floa
     }
 }
 
-constexpr int kMsAdapt[16] = {230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230};
+constexpr int kMsAdapt[16] = {230, 230, 230, 230, 307, 409, 512, 614,
+                              768, 614, 512, 409, 307, 230, 230, 230};
 
 void DecodeMsAdpcm(const uint8_t* p, size_t n, const RWavFormat& f, std::vector<float>& out) {
     const size_t ch = f.channels, block = f.blockAlign;
@@ -187,7 +201,8 @@ void DecodeMsAdpcm(const uint8_t* p, size_t n, const RWavFormat& f, std::vector<
                 const size_t c = ch == 2 ? size_t(half) : 0;
                 const int nib = half == 0 ? s[i] >> 4 : s[i] & 15;
                 const int pred = (s1[c] * coef[c][0] + s2[c] * coef[c][1]) / 256;
-                const int v = std::clamp(pred + (nib >= 8 ? nib - 16 : nib) * delta[c], -32768, 32767);
+                const int v =
+                    std::clamp(pred + (nib >= 8 ? nib - 16 : nib) * delta[c], -32768, 32767);
                 s2[c] = s1[c];
                 s1[c] = v;
                 delta[c] = std::max(16, kMsAdapt[nib] * delta[c] / 256);
@@ -212,13 +227,17 @@ RAudioData DecodeWav(std::span<const uint8_t> bytes) {
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             haveFormat = ReadFormat(chunk + 8, size, f);
         } else if (std::memcmp(chunk, "data", 4) == 0 && haveFormat && samples.empty()) {
-            if (f.tag == 1 || f.tag == 3) DecodePcm(chunk + 8, size, f, samples);
-            else if (f.tag == 0x11) DecodeIma(chunk + 8, size, f, samples);
-            else if (f.tag == 2) DecodeMsAdpcm(chunk + 8, size, f, samples);
+            if (f.tag == 1 || f.tag == 3)
+                DecodePcm(chunk + 8, size, f, samples);
+            else if (f.tag == 0x11)
+                DecodeIma(chunk + 8, size, f, samples);
+            else if (f.tag == 2)
+                DecodeMsAdpcm(chunk + 8, size, f, samples);
         }
         pos += 8 + size + (size & 1);
     }
-    const int32_t channels = f.tag == 1 || f.tag == 3 ? std::min<int32_t>(f.channels, 2) : f.channels;
+    const int32_t channels =
+        f.tag == 1 || f.tag == 3 ? std::min<int32_t>(f.channels, 2) : f.channels;
     RAudioData d;
     if (!samples.empty()) d.clip = MakeClip(std::move(samples), channels, int32_t(f.rate));
     return d;

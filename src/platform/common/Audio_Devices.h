@@ -21,7 +21,8 @@ RAudioData DecodeMp3(std::span<const uint8_t> bytes);
 RAudioData DecodeMidi(std::span<const uint8_t> bytes);
 /// Interleaved float frames at `rate` with `channels` channels (1 or 2) as a
 /// stereo clip at kAudioRate.
-std::shared_ptr<const RAudioClip> MakeClip(std::vector<float> samples, int32_t channels, int32_t rate);
+std::shared_ptr<const RAudioClip> MakeClip(std::vector<float> samples, int32_t channels,
+                                           int32_t rate);
 
 }  // namespace qr
 

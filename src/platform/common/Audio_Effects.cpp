@@ -24,11 +24,19 @@ struct RFxLayout {
 constexpr RFxLayout kLayouts[] = {
     // chorus: wet/dry %, depth %, feedback %, frequency Hz, waveform (0 triangle, 1 sine),
     // delay ms, phase (0..4: -180, -90, 0, 90, 180 degrees)
-    {7, {{0, 100, 50}, {0, 100, 10}, {-99, 99, 25}, {0, 10, 1.1f}, {0, 1, 1}, {0, 20, 16}, {0, 4, 3}}},
+    {7,
+     {{0, 100, 50}, {0, 100, 10}, {-99, 99, 25}, {0, 10, 1.1f}, {0, 1, 1}, {0, 20, 16}, {0, 4, 3}}},
     // echo: wet/dry %, feedback %, left delay ms, right delay ms, pan delay (swap)
     {5, {{0, 100, 50}, {0, 100, 50}, {1, 2000, 500}, {1, 2000, 500}, {0, 1, 0}}},
     // flanger: as chorus; delay up to 4 ms
-    {7, {{0, 100, 50}, {0, 100, 100}, {-99, 99, -50}, {0, 10, 0.25f}, {0, 1, 1}, {0, 4, 2}, {0, 4, 2}}},
+    {7,
+     {{0, 100, 50},
+      {0, 100, 100},
+      {-99, 99, -50},
+      {0, 10, 0.25f},
+      {0, 1, 1},
+      {0, 4, 2},
+      {0, 4, 2}}},
     // gargle: rate Hz, wave shape (0 triangle, 1 square)
     {2, {{1, 1000, 20}, {0, 1, 0}}},
     // parametric equaliser: centre Hz, bandwidth semitones, gain dB
@@ -103,7 +111,8 @@ float Lfo(bool sine, float phase) {
 // the phase field, fed back into itself.
 class CModulatedDelay : public CAudioEffect {
 public:
-    explicit CModulatedDelay(float maxDelayMs) : m_line(int32_t(maxDelayMs * 2 * kRate / 1000) + 8) {}
+    explicit CModulatedDelay(float maxDelayMs)
+        : m_line(int32_t(maxDelayMs * 2 * kRate / 1000) + 8) {}
     void Set(const RAudioFxParams& p) override {
         m_wet = p.field[0] / 100;
         m_depth = p.field[1] / 100;
@@ -171,7 +180,8 @@ public:
     }
     void Process(float* lr, int32_t frames) override {
         for (int32_t i = 0; i < frames; ++i) {
-            const float m = m_square ? (m_phase < 0.5f ? 1.0f : 0.0f) : 1 - std::fabs(2 * m_phase - 1);
+            const float m =
+                m_square ? (m_phase < 0.5f ? 1.0f : 0.0f) : 1 - std::fabs(2 * m_phase - 1);
             lr[2 * i] *= m;
             lr[2 * i + 1] *= m;
             m_phase += m_step;
@@ -230,7 +240,9 @@ struct RBiquad {
 
 class CEqualizer : public CAudioEffect {
 public:
-    void Set(const RAudioFxParams& p) override { m_filter.Peaking(p.field[0], p.field[1] / 12, p.field[2]); }
+    void Set(const RAudioFxParams& p) override {
+        m_filter.Peaking(p.field[0], p.field[1] / 12, p.field[2]);
+    }
     void Process(float* lr, int32_t frames) override {
         for (int32_t i = 0; i < 2 * frames; i += 2) {
             lr[i] = m_filter.Run(0, lr[i]);
@@ -304,7 +316,8 @@ class CFreeverb {
 public:
     CFreeverb() {
         for (int c = 0; c < 2; ++c) {
-            for (int k = 0; k < kCombs; ++k) m_comb[c][k].assign(size_t(Scale(kCombFrames[k] + 23 * c)), 0.0f);
+            for (int k = 0; k < kCombs; ++k)
+                m_comb[c][k].assign(size_t(Scale(kCombFrames[k] + 23 * c)), 0.0f);
             for (int k = 0; k < kAllpasses; ++k)
                 m_allpass[c][k].assign(size_t(Scale(kAllpassFrames[k] + 23 * c)), 0.0f);
         }
@@ -413,16 +426,26 @@ private:
 
 std::unique_ptr<CAudioEffect> NewEffect(EAudioEffect fx) {
     switch (fx) {
-    case AUDIO_FX_CHORUS: return std::make_unique<CModulatedDelay>(20.0f);
-    case AUDIO_FX_ECHO: return std::make_unique<CEcho>();
-    case AUDIO_FX_FLANGER: return std::make_unique<CModulatedDelay>(4.0f);
-    case AUDIO_FX_GARGLE: return std::make_unique<CGargle>();
-    case AUDIO_FX_EQUALIZER: return std::make_unique<CEqualizer>();
-    case AUDIO_FX_REVERB: return std::make_unique<CReverb>();
-    case AUDIO_FX_COMPRESSOR: return std::make_unique<CCompressor>();
-    case AUDIO_FX_DISTORTION: return std::make_unique<CDistortion>();
-    case AUDIO_FX_ENV_REVERB: return std::make_unique<CEnvReverb>();
-    case AUDIO_FX_COUNT: break;
+        case AUDIO_FX_CHORUS:
+            return std::make_unique<CModulatedDelay>(20.0f);
+        case AUDIO_FX_ECHO:
+            return std::make_unique<CEcho>();
+        case AUDIO_FX_FLANGER:
+            return std::make_unique<CModulatedDelay>(4.0f);
+        case AUDIO_FX_GARGLE:
+            return std::make_unique<CGargle>();
+        case AUDIO_FX_EQUALIZER:
+            return std::make_unique<CEqualizer>();
+        case AUDIO_FX_REVERB:
+            return std::make_unique<CReverb>();
+        case AUDIO_FX_COMPRESSOR:
+            return std::make_unique<CCompressor>();
+        case AUDIO_FX_DISTORTION:
+            return std::make_unique<CDistortion>();
+        case AUDIO_FX_ENV_REVERB:
+            return std::make_unique<CEnvReverb>();
+        case AUDIO_FX_COUNT:
+            break;
     }
     return nullptr;
 }

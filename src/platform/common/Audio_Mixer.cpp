@@ -18,8 +18,8 @@ namespace qr {
 
 namespace {
 
-constexpr int32_t kBlock = 256;      // frames mixed with one set of gains
-constexpr size_t kMaxPlays = 32;     // overlapping plays of one voice; the oldest gives way
+constexpr int32_t kBlock = 256;          // frames mixed with one set of gains
+constexpr size_t kMaxPlays = 32;         // overlapping plays of one voice; the oldest gives way
 constexpr float kSpeedOfSound = 343.3f;  // game units per second, as metres
 
 float CentibelsToGain(float cb) {
@@ -175,7 +175,8 @@ void PlayVoice(RAudioMixerState& m, int32_t id, CVoice* v, bool loop, bool prima
         v->plays.push_back(RPlay{0, loop});
         v->position.store(0, std::memory_order_relaxed);
     }
-    v->activePlays.store(int32_t(v->plays.size()) + (v->streamOn ? 1 : 0), std::memory_order_relaxed);
+    v->activePlays.store(int32_t(v->plays.size()) + (v->streamOn ? 1 : 0),
+                         std::memory_order_relaxed);
     Activate(m, v);
 }
 
@@ -207,34 +208,45 @@ void Apply(RAudioMixerState& m, RCommand& c) {
     CVoice* v = VoiceAt(m, c.voice);
     if (!v) return;
     switch (c.kind) {
-    case CMD_FREE:
-        StopVoice(m, v);
-        m.voices[size_t(c.voice)] = nullptr;
-        if (m.primary == c.voice) m.primary = -1;
-        std::erase(m.active, v);
-        Discard(m, RGarbage{v, nullptr});
-        break;
-    case CMD_PLAY: PlayVoice(m, c.voice, v, c.a != 0, c.b != 0); break;
-    case CMD_STOP: StopVoice(m, v); break;
-    case CMD_VOLUME:
-        v->targetCb = float(c.a);
-        v->rampLeft = int64_t(c.b) * kAudioRate / 1000;
-        if (v->rampLeft <= 0) v->gainCb = v->targetCb;
-        break;
-    case CMD_PAN: v->pan = c.a; break;
-    case CMD_CHAIN:
-        if (v->chain) Discard(m, RGarbage{nullptr, v->chain.release()});
-        v->chain.reset(static_cast<CChain*>(c.ptr));
-        break;
-    case CMD_FX_PARAMS:
-        if (v->chain && v->chain->fx[c.a]) v->chain->fx[c.a]->Set(c.params);
-        break;
-    case CMD_3D: v->space = c.space; break;
-    case CMD_PAUSE: v->paused = c.a != 0; break;
-    case CMD_SEEK:
-        for (RPlay& p : v->plays) p.pos = c.real;
-        break;
-    default: break;
+        case CMD_FREE:
+            StopVoice(m, v);
+            m.voices[size_t(c.voice)] = nullptr;
+            if (m.primary == c.voice) m.primary = -1;
+            std::erase(m.active, v);
+            Discard(m, RGarbage{v, nullptr});
+            break;
+        case CMD_PLAY:
+            PlayVoice(m, c.voice, v, c.a != 0, c.b != 0);
+            break;
+        case CMD_STOP:
+            StopVoice(m, v);
+            break;
+        case CMD_VOLUME:
+            v->targetCb = float(c.a);
+            v->rampLeft = int64_t(c.b) * kAudioRate / 1000;
+            if (v->rampLeft <= 0) v->gainCb = v->targetCb;
+            break;
+        case CMD_PAN:
+            v->pan = c.a;
+            break;
+        case CMD_CHAIN:
+            if (v->chain) Discard(m, RGarbage{nullptr, v->chain.release()});
+            v->chain.reset(static_cast<CChain*>(c.ptr));
+            break;
+        case CMD_FX_PARAMS:
+            if (v->chain && v->chain->fx[c.a]) v->chain->fx[c.a]->Set(c.params);
+            break;
+        case CMD_3D:
+            v->space = c.space;
+            break;
+        case CMD_PAUSE:
+            v->paused = c.a != 0;
+            break;
+        case CMD_SEEK:
+            for (RPlay& p : v->plays) p.pos = c.real;
+            break;
+        default:
+            break;
     }
 }
 
@@ -244,8 +256,10 @@ bool Gather(CVoice* v, float* buf, int32_t frames, double rate) {
     std::fill(buf, buf + 2 * frames, 0.0f);
     if (v->stream && v->streamOn) {
         if (!v->stream->Render(buf, frames)) {
-            if (v->streamLoop) v->stream->Start();
-            else v->streamOn = false;
+            if (v->streamLoop)
+                v->stream->Start();
+            else
+                v->streamOn = false;
         }
     }
     if (v->plays.empty()) return v->streamOn || !v->stream ? true : false;
@@ -293,11 +307,14 @@ void SpaceGains(const RAudio3D& s, float& gl, float& gr, double& rate) {
     if (d > 0 && ol > 0 && s.outsideAngle < 360.0f) {
         const float c = Dot(toListener, s.coneOrientation) / (d * ol);
         // Twice the angle off the cone axis, against the full cone angles.
-        const float angle = std::acos(std::clamp(c, -1.0f, 1.0f)) * 360.0f / std::numbers::pi_v<float>;
+        const float angle =
+            std::acos(std::clamp(c, -1.0f, 1.0f)) * 360.0f / std::numbers::pi_v<float>;
         const float in = s.insideAngle, out = std::max(s.outsideAngle, in);
         float cb = 0;
-        if (angle >= out) cb = float(s.outsideVolume);
-        else if (angle > in) cb = float(s.outsideVolume) * (angle - in) / (out - in);
+        if (angle >= out)
+            cb = float(s.outsideVolume);
+        else if (angle > in)
+            cb = float(s.outsideVolume) * (angle - in) / (out - in);
         g *= CentibelsToGain(cb);
     }
     const float x = d > 0 ? s.position[0] / d : 0.0f;
@@ -311,30 +328,37 @@ void SpaceGains(const RAudio3D& s, float& gl, float& gr, double& rate) {
 bool MixVoice(RAudioMixerState& m, CVoice* v, float* out, int32_t frames) {
     float gl, gr;
     double rate = 1;
-    if (v->spatial) SpaceGains(v->space, gl, gr, rate);
-    else PanGains(v->pan, gl, gr);
+    if (v->spatial)
+        SpaceGains(v->space, gl, gr, rate);
+    else
+        PanGains(v->pan, gl, gr);
     float* buf = m.scratch.data();
     const bool playing = Gather(v, buf, frames, rate);
     if (v->spatial)
-        for (int32_t i = 0; i < frames; ++i) buf[2 * i] = buf[2 * i + 1] = (buf[2 * i] + buf[2 * i + 1]) / 2;
+        for (int32_t i = 0; i < frames; ++i)
+            buf[2 * i] = buf[2 * i + 1] = (buf[2 * i] + buf[2 * i + 1]) / 2;
     if (v->chain)
         for (auto& fx : v->chain->fx)
             if (fx) fx->Process(buf, frames);
+    // The ramp moves linearly in amplitude inside a block, and stops on its frame.
     const float c0 = v->gainCb;
+    int32_t step = frames;
     if (v->rampLeft > 0) {
-        const int64_t step = std::min<int64_t>(frames, v->rampLeft);
+        step = int32_t(std::min<int64_t>(frames, v->rampLeft));
         v->gainCb += (v->targetCb - v->gainCb) * float(step) / float(v->rampLeft);
         v->rampLeft -= step;
     }
     const float g0 = CentibelsToGain(c0), g1 = CentibelsToGain(v->gainCb);
-    const float dg = (g1 - g0) / float(frames);
+    const float dg = (g1 - g0) / float(step);
     for (int32_t i = 0; i < frames; ++i) {
-        const float g = g0 + dg * float(i);
+        const float g = i < step ? g0 + dg * float(i) : g1;
         out[2 * i] += buf[2 * i] * g * gl;
         out[2 * i + 1] += buf[2 * i + 1] * g * gr;
     }
-    v->activePlays.store(int32_t(v->plays.size()) + (v->streamOn ? 1 : 0), std::memory_order_relaxed);
-    if (!v->plays.empty()) v->position.store(int64_t(v->plays.back().pos), std::memory_order_relaxed);
+    v->activePlays.store(int32_t(v->plays.size()) + (v->streamOn ? 1 : 0),
+                         std::memory_order_relaxed);
+    if (!v->plays.empty())
+        v->position.store(int64_t(v->plays.back().pos), std::memory_order_relaxed);
     // Effects ring on after the plays end: the voice stays while it has a chain.
     return playing && (!v->plays.empty() || v->streamOn || v->chain);
 }
@@ -369,7 +393,8 @@ bool MixPlain(CVoice* v, float* out, int32_t frames) {
     }
     std::erase_if(v->plays, [n](const RPlay& p) { return !p.loop && p.pos >= double(n); });
     v->activePlays.store(int32_t(v->plays.size()), std::memory_order_relaxed);
-    if (!v->plays.empty()) v->position.store(int64_t(v->plays.back().pos), std::memory_order_relaxed);
+    if (!v->plays.empty())
+        v->position.store(int64_t(v->plays.back().pos), std::memory_order_relaxed);
     return !v->plays.empty();
 }
 
@@ -596,7 +621,8 @@ void AudioMixer::SetEffects(int32_t voice, uint32_t bits) {
 
 bool AudioMixer::SetEffectParams(int32_t voice, EAudioEffect fx, const RAudioFxParams& p) {
     CVoice* v = GameVoice(*m, voice);
-    if (!v || fx < 0 || fx >= AUDIO_FX_COUNT || !(v->chainBits & (1u << fx)) || !AudioFxValid(fx, p))
+    if (!v || fx < 0 || fx >= AUDIO_FX_COUNT || !(v->chainBits & (1u << fx)) ||
+        !AudioFxValid(fx, p))
         return false;
     RCommand c;
     c.kind = CMD_FX_PARAMS;

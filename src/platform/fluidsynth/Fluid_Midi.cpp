@@ -22,7 +22,8 @@ uint32_t Be32(const uint8_t* p) {
 
 // A standard MIDI file whose header and track chunks all lie inside the bytes.
 bool WellFramed(std::span<const uint8_t> b) {
-    if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || Be32(b.data() + 4) < 6) return false;
+    if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || Be32(b.data() + 4) < 6)
+        return false;
     const uint32_t format = uint32_t(b[8]) << 8 | b[9];
     const uint32_t tracks = uint32_t(b[10]) << 8 | b[11];
     const uint32_t division = uint32_t(b[12]) << 8 | b[13];
@@ -41,8 +42,9 @@ bool WellFramed(std::span<const uint8_t> b) {
 std::string SoundFontPath() {
     if (const char* env = std::getenv("QR_SOUNDFONT"); env && *env) return env;
     // The small font first: it loads in a blink and sounds well enough.
-    for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-                          "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
+    for (const char* p :
+         {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+          "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(p, ec)) return p;
     }
@@ -67,7 +69,8 @@ public:
         fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
         fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
         m_synth = new_fluid_synth(m_settings);
-        return m_synth && fluid_synth_sfload(m_synth, font.c_str(), 1) != FLUID_FAILED && MakePlayer();
+        return m_synth && fluid_synth_sfload(m_synth, font.c_str(), 1) != FLUID_FAILED &&
+               MakePlayer();
     }
     void Start() override {
         Stop();
@@ -91,7 +94,8 @@ private:
     bool MakePlayer() {
         if (m_player) delete_fluid_player(m_player);
         m_player = new_fluid_player(m_synth);
-        if (!m_player || fluid_player_add_mem(m_player, m_data.data(), m_data.size()) != FLUID_OK) return false;
+        if (!m_player || fluid_player_add_mem(m_player, m_data.data(), m_data.size()) != FLUID_OK)
+            return false;
         fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, m_tempo);
         return true;
     }
@@ -107,7 +111,8 @@ private:
 
 RAudioData DecodeMidi(std::span<const uint8_t> bytes) {
     static const std::string font = [] {
-        for (int level = 0; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, QuietLog, nullptr);
+        for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, QuietLog, nullptr);
         return SoundFontPath();
     }();
     RAudioData d;

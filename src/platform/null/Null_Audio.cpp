@@ -21,7 +21,9 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
 
 class NullAudio final : public AudioDevice {
 public:
-    explicit NullAudio(std::string wavOut) : m_wavOut(std::move(wavOut)) { m_mixer.SetSameThread(true); }
+    explicit NullAudio(std::string wavOut) : m_wavOut(std::move(wavOut)) {
+        m_mixer.SetSameThread(true);
+    }
     ~NullAudio() override {
         if (!m_wavOut.empty()) WriteWav();
     }

@@ -24,7 +24,7 @@ public:
         want.samples = kDeviceFrames;
         want.callback = [](void* self, Uint8* stream, int len) {
             static_cast<SdlAudio*>(self)->m_mixer.Render(reinterpret_cast<float*>(stream),
-                                                          len / int(2 * sizeof(float)));
+                                                         len / int(2 * sizeof(float)));
         };
         want.userdata = this;
         // SDL converts when the hardware wants something else: the mix is always ours.

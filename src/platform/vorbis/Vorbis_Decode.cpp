@@ -26,7 +26,9 @@ size_t ReadMem(void* out, size_t size, size_t count, void* src) {
 
 int SeekMem(void* src, ogg_int64_t offset, int whence) {
     auto* m = static_cast<RMemoryFile*>(src);
-    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(m->pos) : ogg_int64_t(m->bytes.size());
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? ogg_int64_t(m->pos)
+                                                  : ogg_int64_t(m->bytes.size());
     const ogg_int64_t to = base + offset;
     if (to < 0 || to > ogg_int64_t(m->bytes.size())) return -1;
     m->pos = size_t(to);
@@ -57,7 +59,8 @@ RAudioData DecodeVorbis(std::span<const uint8_t> bytes) {
             if (got < 0) continue;  // a hole in the stream: go on after it
             if (ov_info(&vf, section)->channels != info->channels) break;
             for (long i = 0; i < got; ++i)
-                for (int c = 0; c < channels; ++c) samples.push_back(std::clamp(pcm[c][i], -4.0f, 4.0f));
+                for (int c = 0; c < channels; ++c)
+                    samples.push_back(std::clamp(pcm[c][i], -4.0f, 4.0f));
         }
         d.clip = MakeClip(std::move(samples), channels, int32_t(info->rate));
     }
