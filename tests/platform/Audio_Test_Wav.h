@@ -17,9 +17,11 @@ inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
 
 /// A WAV file: format `tag`, its header fields, the data chunk, and `extra`
 /// bytes after the 16 of the format chunk.
-inline std::vector<uint8_t> Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t block,
-                         const std::vector<uint8_t>& data, const std::vector<uint8_t>& extra = {}) {
-    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+inline std::vector<uint8_t> Wav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+                                uint16_t block, const std::vector<uint8_t>& data,
+                                const std::vector<uint8_t>& extra = {}) {
+    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0,   0,   0,   0,
+                              'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     Put32(b, uint32_t(16 + extra.size()));
     Put16(b, tag);
     Put16(b, channels);
@@ -33,7 +35,6 @@ inline std::vector<uint8_t> Wav(uint16_t tag, uint16_t channels, uint32_t rate, 
     b.insert(b.end(), data.begin(), data.end());
     return b;
 }
-
 
 /// A mono 16-bit WAV at 48 kHz holding `frames` samples of `value`.
 inline std::vector<uint8_t> ConstantWav(int frames, int16_t value) {

@@ -21,7 +21,8 @@ RAudioData Tone(double freq, double amplitude, int64_t frames) {
     auto clip = std::make_shared<RAudioClip>();
     clip->samples.resize(size_t(frames) * 2);
     for (int64_t i = 0; i < frames; ++i) {
-        const double v = freq > 0 ? amplitude * std::sin(2 * kPi * freq * double(i) / kAudioRate) : amplitude;
+        const double v =
+            freq > 0 ? amplitude * std::sin(2 * kPi * freq * double(i) / kAudioRate) : amplitude;
         clip->samples[size_t(2 * i)] = clip->samples[size_t(2 * i + 1)] = float(v);
     }
     RAudioData d;
@@ -69,9 +70,9 @@ TEST(AudioMixer, PlaysOverlapAndEnd) {
     m.Play(v, false, false);  // a second play overlaps the first
     auto b = Mix(m, 2000);
     EXPECT_NEAR(a[0], 0.25, 1e-6);
-    EXPECT_NEAR(b[0], 0.5, 1e-6);            // both plays sum
-    EXPECT_NEAR(b[2 * 950], 0.25, 1e-6);     // the first ended at 1000
-    EXPECT_NEAR(b[2 * 1500], 0.0, 1e-6);     // the second at 1100
+    EXPECT_NEAR(b[0], 0.5, 1e-6);         // both plays sum
+    EXPECT_NEAR(b[2 * 950], 0.25, 1e-6);  // the first ended at 1000
+    EXPECT_NEAR(b[2 * 1500], 0.0, 1e-6);  // the second at 1100
     EXPECT_FALSE(m.IsPlaying(v));
 }
 
@@ -144,7 +145,7 @@ TEST(AudioMixer, MasterGainAndLimiter) {
 
 // A voice with one effect at `params`, fed `input`; the mix of `frames`.
 std::vector<double> WithEffect(EAudioEffect fx, const RAudioFxParams& params, RAudioData input,
-                              int64_t frames) {
+                               int64_t frames) {
     AudioMixer m;
     const int32_t v = m.NewVoice(std::move(input), false);
     m.SetEffects(v, 1u << fx);
@@ -155,12 +156,12 @@ std::vector<double> WithEffect(EAudioEffect fx, const RAudioFxParams& params, RA
 
 TEST(AudioEffects, EchoRepeatsAfterItsDelay) {
     RAudioFxParams p = AudioFxDefaults(AUDIO_FX_ECHO);
-    p.field[1] = 0;                   // no feedback: one echo
-    p.field[2] = p.field[3] = 100;    // 100 ms on both sides
+    p.field[1] = 0;                 // no feedback: one echo
+    p.field[2] = p.field[3] = 100;  // 100 ms on both sides
     auto s = WithEffect(AUDIO_FX_ECHO, p, Tone(0, 1.0, 48), 9600);
-    EXPECT_NEAR(s[0], 0.5, 1e-3);                       // the dry half
-    EXPECT_NEAR(Peak(s, 0, 100, 4790), 0.0, 1e-3);      // silence until the echo
-    EXPECT_NEAR(Peak(s, 0, 4800, 4840), 0.5, 0.02);     // the wet half, 4800 frames on
+    EXPECT_NEAR(s[0], 0.5, 1e-3);                    // the dry half
+    EXPECT_NEAR(Peak(s, 0, 100, 4790), 0.0, 1e-3);   // silence until the echo
+    EXPECT_NEAR(Peak(s, 0, 4800, 4840), 0.5, 0.02);  // the wet half, 4800 frames on
 }
 
 TEST(AudioEffects, EqualizerGainAtItsCentre) {
@@ -196,7 +197,8 @@ TEST(AudioEffects, GargleModulatesAtItsRate) {
     for (int64_t i = 1; i < 48000; ++i)
         if (s[size_t(2 * i)] < 1e-3 && s[size_t(2 * i - 2)] >= 1e-3) troughs.push_back(i);
     ASSERT_GE(troughs.size(), 10u);
-    for (size_t k = 1; k < troughs.size(); ++k) EXPECT_NEAR(double(troughs[k] - troughs[k - 1]), 2400, 2);
+    for (size_t k = 1; k < troughs.size(); ++k)
+        EXPECT_NEAR(double(troughs[k] - troughs[k - 1]), 2400, 2);
     EXPECT_NEAR(Peak(s, 0, 0, 2400), 1.0, 1e-3);
 }
 
@@ -212,10 +214,10 @@ TEST(AudioEffects, EveryEffectRunsAtItsDefaultsAndRefusesOutOfRange) {
         int field;
         float value;
     } const bad[] = {
-        {AUDIO_FX_CHORUS, 0, 101},      {AUDIO_FX_CHORUS, 6, 5},        {AUDIO_FX_ECHO, 2, 0.5f},
-        {AUDIO_FX_FLANGER, 5, 4.5f},    {AUDIO_FX_GARGLE, 0, 0},        {AUDIO_FX_EQUALIZER, 0, 79},
-        {AUDIO_FX_REVERB, 0, 1},        {AUDIO_FX_COMPRESSOR, 4, 0.5f}, {AUDIO_FX_COMPRESSOR, 1, NAN},
-        {AUDIO_FX_DISTORTION, 0, 1},    {AUDIO_FX_ENV_REVERB, 3, 21},
+        {AUDIO_FX_CHORUS, 0, 101},   {AUDIO_FX_CHORUS, 6, 5},        {AUDIO_FX_ECHO, 2, 0.5f},
+        {AUDIO_FX_FLANGER, 5, 4.5f}, {AUDIO_FX_GARGLE, 0, 0},        {AUDIO_FX_EQUALIZER, 0, 79},
+        {AUDIO_FX_REVERB, 0, 1},     {AUDIO_FX_COMPRESSOR, 4, 0.5f}, {AUDIO_FX_COMPRESSOR, 1, NAN},
+        {AUDIO_FX_DISTORTION, 0, 1}, {AUDIO_FX_ENV_REVERB, 3, 21},
     };
     for (const auto& b : bad) {
         RAudioFxParams p = AudioFxDefaults(b.fx);
@@ -244,10 +246,10 @@ TEST(AudioMixer, SpatialAttenuationConeAndPan) {
         float x, z, minD, maxD;
         double leftDb, rightDb;
     } const cases[] = {
-        {0, 0.5f, 1, 100, 0, 0},          // inside the minimum distance: full level
-        {0, 2, 1, 100, -6.02, -6.02},     // twice the minimum: half
-        {0, 8, 2, 100, -12.04, -12.04},   // four times: a quarter
-        {0, 50, 1, 10, -20, -20},         // held at the maximum distance
+        {0, 0.5f, 1, 100, 0, 0},             // inside the minimum distance: full level
+        {0, 2, 1, 100, -6.02, -6.02},        // twice the minimum: half
+        {0, 8, 2, 100, -12.04, -12.04},      // four times: a quarter
+        {0, 50, 1, 10, -20, -20},            // held at the maximum distance
         {3, 0, 1, 100, -200, -9.54 + 3.01},  // to the right: all on the right, constant power
     };
     for (const auto& c : cases) {
@@ -261,7 +263,8 @@ TEST(AudioMixer, SpatialAttenuationConeAndPan) {
         m.Set3D(v, p);
         m.Play(v, true, false);
         auto s = Mix(m, 256);
-        EXPECT_NEAR(Db(std::max(s[0], 1e-10) / 0.5), c.leftDb, c.leftDb < -150 ? 100 : 0.05) << c.x << "," << c.z;
+        EXPECT_NEAR(Db(std::max(s[0], 1e-10) / 0.5), c.leftDb, c.leftDb < -150 ? 100 : 0.05)
+            << c.x << "," << c.z;
         EXPECT_NEAR(Db(s[1] / 0.5), c.rightDb, 0.05) << c.x << "," << c.z;
     }
     // A cone pointing away: the listener is outside it and hears its outside volume.
@@ -328,9 +331,11 @@ TEST(AudioDecode, DamagedAndForeignBytesPlayNothing) {
     std::vector<uint8_t> hugeChunk = Wav(1, 1, 44100, 16, 2, pcm);
     hugeChunk[40] = hugeChunk[41] = hugeChunk[42] = hugeChunk[43] = 0xFF;  // data claims 4 GB
     const std::string text = "This is a text file and no sound at all.\n";
-    const std::vector<uint8_t> midiTracks = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0xFF, 0xFF, 0, 96};
-    const std::vector<uint8_t> midiLength = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
-                                             'M', 'T', 'r', 'k', 0xFF, 0xFF, 0xFF, 0xF0, 0, 0x90};
+    const std::vector<uint8_t> midiTracks = {'M', 'T', 'h', 'd',  0,    0, 0,
+                                             6,   0,   1,   0xFF, 0xFF, 0, 96};
+    const std::vector<uint8_t> midiLength = {'M', 'T', 'h',  'd',  0,    0,    0,   6,
+                                             0,   0,   0,    1,    0,    96,   'M', 'T',
+                                             'r', 'k', 0xFF, 0xFF, 0xFF, 0xF0, 0,   0x90};
     struct {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -355,8 +360,10 @@ TEST(AudioDecode, DamagedAndForeignBytesPlayNothing) {
 // A standard MIDI file with one track: a middle C held for half a second.
 std::vector<uint8_t> OneNoteMidi() {
     std::vector<uint8_t> track = {0x00, 0xC0, 0x00,  // piano
-                                  0x00, 0x90, 60, 100, 0x81, 0x70, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
-    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0x60, 'M', 'T', 'r', 'k'};
+                                  0x00, 0x90, 60,   100,  0x81, 0x70, 0x80,
+                                  60,   0,    0x00, 0xFF, 0x2F, 0x00};
+    std::vector<uint8_t> b = {'M', 'T', 'h', 'd', 0,    0,   0,   6,   0,
+                              0,   0,   1,   0,   0x60, 'M', 'T', 'r', 'k'};
     b.push_back(0);
     b.push_back(0);
     b.push_back(0);
@@ -375,8 +382,10 @@ TEST(AudioDecode, MidiRendersDeterministicSound) {
         m.Play(v, false, false);
         auto s = Mix(m, 24000);
         EXPECT_GT(Peak(s, 0, 0, 24000), 0.01);
-        if (run == 0) first = s;
-        else EXPECT_EQ(first, s);
+        if (run == 0)
+            first = s;
+        else
+            EXPECT_EQ(first, s);
     }
 }
 

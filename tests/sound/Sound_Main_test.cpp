@@ -24,8 +24,8 @@ class SoundFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() /
-                ("qr_sound_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                ("qr_sound_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
         Restart();
     }
@@ -58,7 +58,8 @@ protected:
         SoundEnd();
         StopAudio();
         std::ifstream in(m_dir / "out.wav", std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
         std::vector<float> s(bytes.size() > 44 ? (bytes.size() - 44) / 4 : 0);
         if (!s.empty()) std::memcpy(s.data(), bytes.data() + 44, s.size() * 4);
         return s;
@@ -85,9 +86,10 @@ TEST_F(SoundFixture, VolumeMasterAndPanAsTheGameSetsThem) {
     SoundAdvance(0.01);
     const std::vector<float> out = Output();
     ASSERT_GE(out.size(), 2u * 1440);
-    EXPECT_NEAR(Db(double(out[2 * 100 + 1]) / 0.5), -96.0, 0.01);   // volume 0: -96 dB, not silence
-    EXPECT_NEAR(Db(double(out[2 * 100]) / 0.5), -96.0 - 50, 0.01);  // pan 0.5 takes 50 dB off the left
-    EXPECT_NEAR(Db(double(out[2 * 600 + 1]) / 0.5), -86.0, 0.01);   // global volume 1: +10 dB
+    EXPECT_NEAR(Db(double(out[2 * 100 + 1]) / 0.5), -96.0, 0.01);  // volume 0: -96 dB, not silence
+    EXPECT_NEAR(Db(double(out[2 * 100]) / 0.5), -96.0 - 50,
+                0.01);  // pan 0.5 takes 50 dB off the left
+    EXPECT_NEAR(Db(double(out[2 * 600 + 1]) / 0.5), -86.0, 0.01);  // global volume 1: +10 dB
     EXPECT_NEAR(Db(double(out[2 * 1100 + 1]) / 0.5), 0.0, 0.01);
 }
 
@@ -135,7 +137,8 @@ TEST_F(SoundFixture, OneMultimediaTrackAtATime) {
 
 TEST_F(SoundFixture, DamagedAndEmptySoundsStayUnprepared) {
     const std::string text = "not a sound";
-    CSound& damaged = AddSound(std::vector<uint8_t>(text.begin(), text.end()), SOUND_NORMAL, ".mp3");
+    CSound& damaged =
+        AddSound(std::vector<uint8_t>(text.begin(), text.end()), SOUND_NORMAL, ".mp3");
     EXPECT_EQ(SoundSlot(damaged), -1);
     EXPECT_EQ(damaged.kind, SOUND_MULTIMEDIA);  // handed to the player, which took nothing either
     EXPECT_FALSE(damaged.data);
@@ -156,10 +159,10 @@ TEST_F(SoundFixture, EffectBitsGiveTheirEffects) {
         EAudioEffect fx;
         bool inChain;
     } const cases[] = {
-        {3, AUDIO_FX_CHORUS, true},        {3, AUDIO_FX_ECHO, true},
-        {3, AUDIO_FX_FLANGER, false},      {64, AUDIO_FX_EQUALIZER, true},
-        {16, AUDIO_FX_REVERB, true},       {128, AUDIO_FX_DISTORTION, true},
-        {256, AUDIO_FX_ENV_REVERB, true},  {0, AUDIO_FX_CHORUS, false},
+        {3, AUDIO_FX_CHORUS, true},       {3, AUDIO_FX_ECHO, true},
+        {3, AUDIO_FX_FLANGER, false},     {64, AUDIO_FX_EQUALIZER, true},
+        {16, AUDIO_FX_REVERB, true},      {128, AUDIO_FX_DISTORTION, true},
+        {256, AUDIO_FX_ENV_REVERB, true}, {0, AUDIO_FX_CHORUS, false},
     };
     for (const auto& c : cases) {
         SlotEffects(slot, c.bits);
@@ -204,7 +207,8 @@ TEST_F(SoundFixture, MultimediaCommandStrings) {
     const fs::path file = m_dir / "tune.wav";
     {
         const std::vector<uint8_t> wav = ConstantWav(4800, 8192);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
     }
     const std::string open = "open \"" + file.string() + "\" type waveaudio alias tune";
     struct {

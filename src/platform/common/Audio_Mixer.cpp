@@ -21,6 +21,9 @@ namespace {
 constexpr int32_t kBlock = 256;          // frames mixed with one set of gains
 constexpr size_t kMaxPlays = 32;         // overlapping plays of one voice; the oldest gives way
 constexpr float kSpeedOfSound = 343.3f;  // game units per second, as metres
+// How long a chain rings on after its voice's last play: the longest echo
+// feedback or reverb tail a person still hears.
+constexpr int64_t kTailFrames = int64_t(kAudioRate) * 4;
 
 float CentibelsToGain(float cb) {
     return std::pow(10.0f, cb / 2000.0f);
@@ -80,6 +83,7 @@ struct CVoice {
     int32_t pan = 0;
     RAudio3D space;
     bool inList = false;
+    int64_t tailLeft = 0;  // frames the chain rings on after the last play
 };
 
 enum ECommand : int32_t {
@@ -159,6 +163,7 @@ void Activate(RAudioMixerState& m, CVoice* v) {
 
 void PlayVoice(RAudioMixerState& m, int32_t id, CVoice* v, bool loop, bool primary) {
     v->paused = false;
+    v->tailLeft = kTailFrames;
     if (primary) {
         if (m.primary >= 0 && size_t(m.primary) < m.voices.size() && m.voices[size_t(m.primary)])
             StopVoice(m, m.voices[size_t(m.primary)]);
@@ -359,8 +364,13 @@ bool MixVoice(RAudioMixerState& m, CVoice* v, float* out, int32_t frames) {
                          std::memory_order_relaxed);
     if (!v->plays.empty())
         v->position.store(int64_t(v->plays.back().pos), std::memory_order_relaxed);
-    // Effects ring on after the plays end: the voice stays while it has a chain.
-    return playing && (!v->plays.empty() || v->streamOn || v->chain);
+    // Effects ring on for a while after the plays end.
+    if (!v->plays.empty() || v->streamOn) {
+        v->tailLeft = kTailFrames;
+        return true;
+    }
+    v->tailLeft -= frames;
+    return playing && v->chain && v->tailLeft > 0;
 }
 
 // The fast path of the common voice: one clip, no chain, no 3D, a steady gain.
