@@ -1,6 +1,7 @@
 // Offline mixes of the audio mixer, measured: levels, fades, pan, master gain,
 // the effects' marks, 3D attenuation, and the decoders on good and bad bytes.
 #include <gtest/gtest.h>
+#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstring>
@@ -355,6 +356,73 @@ TEST(AudioDecode, DamagedAndForeignBytesPlayNothing) {
     RAudioData d = DecodeAudio(hugeChunk, ".wav");
     ASSERT_TRUE(d.clip);
     EXPECT_NEAR(double(d.clip->Frames()), 200 * 48000.0 / 44100, 2);
+}
+
+// An Ogg Vorbis file of a `freq` Hz sine, mono at 44.1 kHz, `seconds` long.
+std::vector<uint8_t> OggTone(double freq, double seconds) {
+    vorbis_info vi;
+    vorbis_info_init(&vi);
+    vorbis_encode_init_vbr(&vi, 1, 44100, 0.3f);
+    vorbis_comment vc;
+    vorbis_comment_init(&vc);
+    vorbis_dsp_state vd;
+    vorbis_analysis_init(&vd, &vi);
+    vorbis_block vb;
+    vorbis_block_init(&vd, &vb);
+    ogg_stream_state os;
+    ogg_stream_init(&os, 1);
+    std::vector<uint8_t> out;
+    ogg_page og;
+    auto flush = [&](bool all) {
+        while (all ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) {
+            out.insert(out.end(), og.header, og.header + og.header_len);
+            out.insert(out.end(), og.body, og.body + og.body_len);
+        }
+    };
+    ogg_packet h[3];
+    vorbis_analysis_headerout(&vd, &vc, &h[0], &h[1], &h[2]);
+    for (ogg_packet& p : h) ogg_stream_packetin(&os, &p);
+    flush(true);
+    const long total = long(seconds * 44100);
+    for (long done = 0;; done += 1024) {
+        // A write of 0 frames ends the stream; the encoder then gives its last blocks.
+        const long n = std::clamp(total - done, 0L, 1024L);
+        float** buf = vorbis_analysis_buffer(&vd, 1024);
+        for (long i = 0; i < n; ++i)
+            buf[0][i] = float(0.5 * std::sin(2 * kPi * freq * double(done + i) / 44100));
+        vorbis_analysis_wrote(&vd, int(n));
+        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+            vorbis_analysis(&vb, nullptr);
+            vorbis_bitrate_addblock(&vb);
+            ogg_packet op;
+            while (vorbis_bitrate_flushpacket(&vd, &op)) ogg_stream_packetin(&os, &op);
+            flush(false);
+        }
+        if (n == 0) break;
+    }
+    flush(true);
+    ogg_stream_clear(&os);
+    vorbis_block_clear(&vb);
+    vorbis_dsp_clear(&vd);
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    return out;
+}
+
+TEST(AudioDecode, OggShortPiecesDecodeWholeLongOnesStream) {
+    RAudioData shortPiece = DecodeAudio(OggTone(1000, 1), ".ogg");
+    ASSERT_TRUE(shortPiece.clip);
+    EXPECT_NEAR(double(shortPiece.clip->Frames()), 48000, 50);
+    RAudioData longPiece = DecodeAudio(OggTone(1000, 31), ".ogg");
+    ASSERT_TRUE(longPiece.stream);
+    for (RAudioData* d : {&shortPiece, &longPiece}) {
+        AudioMixer m;
+        const int32_t v = m.NewVoice(std::move(*d), false);
+        m.Play(v, false, false);
+        auto s = Mix(m, 24000);
+        EXPECT_NEAR(Db(Goertzel(s, 1000, 4800, 24000) / 0.5), 0.0, 0.5);
+        EXPECT_TRUE(m.IsPlaying(v));
+    }
 }
 
 // A standard MIDI file with one track: a middle C held for half a second.

@@ -39,6 +39,87 @@ long TellMem(void* src) {
     return long(static_cast<RMemoryFile*>(src)->pos);
 }
 
+// Long pieces stream: decoded on the audio thread as they play, resampled
+// linearly to the mix rate. The stream keeps its own copy of the bytes.
+class VorbisStream final : public AudioStream {
+public:
+    ~VorbisStream() override {
+        if (m_open) ov_clear(&m_vf);
+    }
+    bool Open(std::span<const uint8_t> bytes) {
+        m_bytes.assign(bytes.begin(), bytes.end());
+        m_mem = RMemoryFile{m_bytes, 0};
+        const ov_callbacks callbacks{ReadMem, SeekMem, nullptr, TellMem};
+        if (ov_open_callbacks(&m_mem, &m_vf, nullptr, 0, callbacks) != 0) return false;
+        m_open = true;
+        const vorbis_info* info = ov_info(&m_vf, -1);
+        if (!info || info->channels < 1 || info->rate <= 0) return false;
+        m_channels = info->channels;
+        m_step = double(info->rate) / kAudioRate;
+        m_in.reserve(size_t(kKeep) * 4);
+        return true;
+    }
+    void Start() override {
+        ov_raw_seek(&m_vf, 0);
+        m_in.clear();
+        m_pos = 0;
+        m_ended = false;
+    }
+    void Stop() override { m_ended = true; }
+    bool Render(float* out, int32_t frames) override {
+        for (int32_t i = 0; i < frames; ++i) {
+            size_t k = size_t(m_pos);
+            while (!m_ended && k + 2 > m_in.size() / 2) Pull();
+            if (k + 2 > m_in.size() / 2) {
+                std::fill(out + 2 * i, out + 2 * frames, 0.0f);
+                return false;
+            }
+            const float f = float(m_pos - double(k));
+            for (int c = 0; c < 2; ++c) {
+                const float a = m_in[2 * k + size_t(c)], b = m_in[2 * k + 2 + size_t(c)];
+                out[2 * i + c] = a + (b - a) * f;
+            }
+            m_pos += m_step;
+        }
+        Compact();
+        return true;
+    }
+    void SetTempo(double) override {}  // a recording keeps its pace
+
+private:
+    static constexpr size_t kKeep = 4096;  // frames decoded at a time
+
+    void Pull() {
+        float** pcm = nullptr;
+        int section = 0;
+        const long got = ov_read_float(&m_vf, &pcm, int(kKeep), &section);
+        if (got == 0 || got == OV_EBADLINK || ov_info(&m_vf, section)->channels != m_channels) {
+            m_ended = true;
+            return;
+        }
+        for (long i = 0; i < got; ++i) {
+            const float l = std::clamp(pcm[0][i], -4.0f, 4.0f);
+            m_in.push_back(l);
+            m_in.push_back(m_channels > 1 ? std::clamp(pcm[1][i], -4.0f, 4.0f) : l);
+        }
+    }
+    // Drops the frames already passed, keeping the buffer small.
+    void Compact() {
+        const size_t used = size_t(m_pos);
+        if (used < kKeep) return;
+        m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(2 * used));
+        m_pos -= double(used);
+    }
+
+    std::vector<uint8_t> m_bytes;
+    RMemoryFile m_mem;
+    OggVorbis_File m_vf{};
+    bool m_open = false, m_ended = true;
+    int m_channels = 0;
+    double m_step = 1, m_pos = 0;
+    std::vector<float> m_in;
+};
+
 }  // namespace
 
 RAudioData DecodeVorbis(std::span<const uint8_t> bytes) {
@@ -48,6 +129,13 @@ RAudioData DecodeVorbis(std::span<const uint8_t> bytes) {
     if (ov_open_callbacks(&mem, &vf, nullptr, 0, callbacks) != 0) return {};
     const vorbis_info* info = ov_info(&vf, -1);
     RAudioData d;
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (info && info->rate > 0 && total > ogg_int64_t(info->rate) * kStreamSeconds) {
+        ov_clear(&vf);
+        auto stream = std::make_unique<VorbisStream>();
+        if (stream->Open(bytes)) d.stream = std::move(stream);
+        return d;
+    }
     if (info && info->channels >= 1 && info->rate > 0) {
         const int channels = std::min(info->channels, 2);
         const size_t cap = size_t(info->rate) * kMaxDecodedSeconds * size_t(channels);
