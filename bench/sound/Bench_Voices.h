@@ -17,7 +17,8 @@ constexpr int kToneFrames = 48000;  // one second, looping
 inline std::vector<float> Tone() {
     std::vector<float> s(size_t(kToneFrames) * 2);
     for (int i = 0; i < kToneFrames; ++i)
-        s[size_t(2 * i)] = s[size_t(2 * i + 1)] = float(0.3 * std::sin(2 * 3.14159265358979 * 440 * i / kRate));
+        s[size_t(2 * i)] = s[size_t(2 * i + 1)] =
+            float(0.3 * std::sin(2 * 3.14159265358979 * 440 * i / kRate));
     return s;
 }
 

@@ -52,7 +52,8 @@ int main() {
         return 1;
     }
     static std::vector<float> tone = bench::Tone();
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(tone.data()), Uint32(tone.size() * sizeof(float)));
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(tone.data()),
+                                         Uint32(tone.size() * sizeof(float)));
     constexpr int kVoices = 256;
     Mix_AllocateChannels(kVoices);
     for (int i = 0; i < kVoices; ++i) {
@@ -66,6 +67,7 @@ int main() {
     while (!g_done) SDL_Delay(5);
     Mix_CloseAudio();
     SDL_Quit();
-    std::printf("sdl_mixer voices=%d cpu_ms_per_audio_s=%.3f\n", kVoices, g_cpu * 1000 / bench::kSeconds);
+    std::printf("sdl_mixer voices=%d cpu_ms_per_audio_s=%.3f\n", kVoices,
+                g_cpu * 1000 / bench::kSeconds);
     return 0;
 }

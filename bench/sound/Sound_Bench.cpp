@@ -47,8 +47,8 @@ int Mix(int voices, bool effects) {
         sum += double(out[0]);
     }
     const double cpu = CpuSeconds() - start;
-    std::printf("ours voices=%d effects=%d cpu_ms_per_audio_s=%.3f (check %.3f)\n", voices, effects ? 2 : 0,
-                cpu * 1000 / bench::kSeconds, sum);
+    std::printf("ours voices=%d effects=%d cpu_ms_per_audio_s=%.3f (check %.3f)\n", voices,
+                effects ? 2 : 0, cpu * 1000 / bench::kSeconds, sum);
     return 0;
 }
 
@@ -66,9 +66,10 @@ int Latency() {
         for (int i = 0; i < bench::kBlockFrames; ++i, ++frames)
             if (out[size_t(2 * i)] != 0.0f || out[size_t(2 * i + 1)] != 0.0f) {
                 // The tone starts at a zero crossing: its first sample is the one after.
-                std::printf("latency frames=%lld (%.2f ms; one device buffer is %d frames, %.2f ms)\n",
-                            (long long)(frames - 1), double(frames - 1) * 1000 / bench::kRate,
-                            bench::kBlockFrames, bench::kBlockFrames * 1000.0 / bench::kRate);
+                std::printf(
+                    "latency frames=%lld (%.2f ms; one device buffer is %d frames, %.2f ms)\n",
+                    (long long)(frames - 1), double(frames - 1) * 1000 / bench::kRate,
+                    bench::kBlockFrames, bench::kBlockFrames * 1000.0 / bench::kRate);
                 return 0;
             }
     }

@@ -60,7 +60,7 @@ private:
             return;
         }
         std::fwrite(head.data(), 1, head.size(), f);
-        std::fwrite(m_samples.data(), sizeof(float), m_samples.size(), f);
+        if (!m_samples.empty()) std::fwrite(m_samples.data(), sizeof(float), m_samples.size(), f);
         std::fclose(f);
     }
 
