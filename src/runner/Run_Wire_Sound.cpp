@@ -19,7 +19,7 @@ bool PrepareSounds() {
         TheDialogs().ShowMessage("No sound device detected. Sounds might not play.");
     SoundInit();
     SetMasterVolume(1);
-    SoundPreparePreloaded();
+    SoundPreparePreloaded([] { TheDialogs().SetLoadProgress(80, "Preparing sounds"); });
     return true;
 }
 

@@ -1,11 +1,14 @@
 #include "sound/Sound_Main.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "data/Game_Data.h"
 #include "data/Sound_Class.h"
+#include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
 #include "platform/Platform_Files.h"
 #include "support/Support_Real.h"
@@ -238,7 +241,16 @@ void SetSearchDirectory(const std::string& dir) {
     Engine().searchDirectory = dir;
 }
 
-void SoundPrepare(CSound& sound) {
+namespace {
+
+// The sound's bytes, decoded anywhere (DecodeAudio is free of shared state).
+RAudioData DecodeSound(const CSound& sound) {
+    if (!sound.data) return {};
+    return DecodeAudio(*sound.data, sound.fileType);
+}
+
+// Gives the sound a slot from its decoded bytes, with its effects, volume and pan.
+void PrepareDecoded(CSound& sound, RAudioData decoded) {
     int32_t slot = -1;
     if (sound.data) {
         // Multimedia sounds play from the bytes in memory, as every other kind:
@@ -246,8 +258,9 @@ void SoundPrepare(CSound& sound) {
         // as nothing go to the player, which takes nothing either, and are let go.
         if (sound.kind < SOUND_NORMAL || sound.kind > SOUND_MULTIMEDIA)
             sound.kind = SOUND_MULTIMEDIA;
-        slot = SlotLoadMemory(sound.data->data(), sound.data->size(), sound.kind, sound.fileType);
-        if (slot < 0) {
+        if (decoded.Ok()) {
+            slot = SlotNew(sound.kind, std::move(decoded));
+        } else {
             sound.kind = SOUND_MULTIMEDIA;
             sound.data.reset();
         }
@@ -259,15 +272,39 @@ void SoundPrepare(CSound& sound) {
     SlotPan(slot, sound.pan);
 }
 
+}  // namespace
+
+void SoundPrepare(CSound& sound) {
+    PrepareDecoded(sound, DecodeSound(sound));
+}
+
 int32_t SoundSlot(CSound& sound) {
     if (sound.soundHandle < 0) SoundPrepare(sound);
     return sound.soundHandle;
 }
 
-void SoundPreparePreloaded() {
+void SoundPreparePreloaded(const std::function<void()>& waiting) {
+    std::vector<CSound*> todo;
     TResourceList<CSound>& sounds = Game().sounds;
     for (int i = 0; i < sounds.Count(); ++i)
-        if (CSound* s = sounds.Get(i); s && s->preload) SoundPrepare(*s);
+        if (CSound* s = sounds.Get(i); s && s->preload) todo.push_back(s);
+    // Decoding is the slow part: a few workers share it while this thread keeps
+    // the loading window alive; the slots are then made here, in order.
+    std::vector<RAudioData> decoded(todo.size());
+    std::atomic<size_t> next{0}, done{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < todo.size(); ++done) decoded[i] = DecodeSound(*todo[i]);
+    };
+    const size_t workers =
+        std::min<size_t>(todo.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> pool;
+    for (size_t w = 0; w < workers; ++w) pool.emplace_back(work);
+    while (done < todo.size()) {
+        if (waiting) waiting();
+        SleepMilliseconds(5);
+    }
+    for (std::thread& t : pool) t.join();
+    for (size_t i = 0; i < todo.size(); ++i) PrepareDecoded(*todo[i], std::move(decoded[i]));
 }
 
 void SoundAdvance(double seconds) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Platform_Audio.h"
@@ -62,8 +63,9 @@ void SetSearchDirectory(const std::string& dir);
 void SoundPrepare(CSound& sound);
 /// The sound's slot, preparing it first when it has none; -1 when it cannot play.
 int32_t SoundSlot(CSound& sound);
-/// Prepares every sound of the game whose preload flag is set.
-void SoundPreparePreloaded();
+/// Prepares every sound of the game whose preload flag is set; `waiting` is
+/// called now and then while the sounds decode on worker threads.
+void SoundPreparePreloaded(const std::function<void()>& waiting = {});
 /// The game's clock moved on: a device without a clock of its own mixes now.
 void SoundAdvance(double seconds);
 

@@ -150,6 +150,22 @@ TEST_F(SoundFixture, DamagedAndEmptySoundsStayUnprepared) {
     EXPECT_FALSE(SlotIsPlaying(-1));
 }
 
+TEST_F(SoundFixture, PreloadedSoundsDecodeOnWorkersInOrder) {
+    const std::string text = "not a sound";
+    for (int i = 0; i < 12; ++i) {
+        CSound& s = i % 3 == 2
+                        ? AddSound(std::vector<uint8_t>(text.begin(), text.end()), SOUND_NORMAL)
+                        : AddSound(ConstantWav(480 * (i + 1), 100), i % 3);
+        s.preload = i != 4;
+    }
+    SoundPreparePreloaded([] {});
+    for (int i = 0; i < 12; ++i) {
+        const CSound& s = *Game().sounds.Get(i);
+        EXPECT_EQ(s.soundHandle >= 0, i % 3 != 2 && i != 4) << i;
+        EXPECT_EQ(s.kind, i % 3 == 2 ? SOUND_MULTIMEDIA : i % 3) << i;
+    }
+}
+
 TEST_F(SoundFixture, EffectBitsGiveTheirEffects) {
     CSound& s = AddSound(ConstantWav(4800, 8192), SOUND_NORMAL);
     const int32_t slot = SoundSlot(s);
