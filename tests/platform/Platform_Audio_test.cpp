@@ -457,5 +457,41 @@ TEST(AudioDecode, MidiRendersDeterministicSound) {
     }
 }
 
+// Milliseconds until the MIDI piece ends at `tempo` (the synthesiser's
+// release tail included), in steps of 10 ms.
+int MidiEndMs(double tempo) {
+    AudioMixer m;
+    m.SetTempo(tempo);
+    const int32_t v = m.NewVoice(DecodeAudio(OneNoteMidi(), ".mid"), false);
+    m.Play(v, false, false);
+    int ms = 0;
+    for (; ms < 20000 && (ms == 0 || m.IsPlaying(v)); ms += 10) Mix(m, 480);
+    return ms;
+}
+
+TEST(AudioDecode, MidiTempoSpeedsThePieceUp) {
+    // The note lasts 1.25 s at the file's own tempo: 0.625 s at twice it,
+    // 2.5 s at half; the release tail after it changes little (a note held
+    // longer has decayed further when it is let go).
+    const int normal = MidiEndMs(1), fast = MidiEndMs(2), slow = MidiEndMs(0.5);
+    EXPECT_NEAR(normal - fast, 625, 100);
+    EXPECT_NEAR(slow - normal, 1250, 100);
+}
+
+TEST(AudioDecode, Mp3FramesDecode) {
+    // Ten MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, joint stereo) whose
+    // side information is all zero: silence, 1152 samples each.
+    std::vector<uint8_t> mp3;
+    for (int i = 0; i < 10; ++i) {
+        const uint8_t header[] = {0xFF, 0xFB, 0x90, 0x44};
+        mp3.insert(mp3.end(), header, header + 4);
+        mp3.resize(mp3.size() + 413, 0);
+    }
+    RAudioData d = DecodeAudio(mp3, ".mp3");
+    ASSERT_TRUE(d.clip);
+    EXPECT_GT(d.clip->Frames(), 8 * 1152 * 48000 / 44100);
+    EXPECT_LE(d.clip->Frames(), 10 * 1152 * 48000 / 44100 + 2);
+}
+
 }  // namespace
 }  // namespace qr
