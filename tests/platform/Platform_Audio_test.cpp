@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisenc.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Audio_Test_Wav.h"
@@ -491,6 +494,33 @@ TEST(AudioDecode, Mp3FramesDecode) {
     ASSERT_TRUE(d.clip);
     EXPECT_GT(d.clip->Frames(), 8 * 1152 * 48000 / 44100);
     EXPECT_LE(d.clip->Frames(), 10 * 1152 * 48000 / 44100 + 2);
+}
+
+TEST(AudioDevice, SdlDeviceMixesOnItsOwnThreadAndFallsBack) {
+    std::string error;
+    ASSERT_TRUE(StartAudio(AudioOptions{false, ""}, error))
+        << error;  // SDL's dummy driver in tests
+    EXPECT_TRUE(TheAudio().Audible());
+    AudioMixer& m = TheAudio().Mixer();
+    const int32_t v = m.NewVoice(Tone(440, 0.5, 2400), false);  // 50 ms
+    m.Play(v, false, false);
+    EXPECT_TRUE(m.IsPlaying(v));
+    for (int i = 0; i < 200 && m.IsPlaying(v); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(m.IsPlaying(v));  // the device's thread played it to its end
+    StopAudio();
+
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string before = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    EXPECT_FALSE(StartAudio(AudioOptions{false, ""}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(TheAudio().Audible());  // the null device took its place
+    StopAudio();
+    if (saved)
+        setenv("SDL_AUDIODRIVER", before.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
