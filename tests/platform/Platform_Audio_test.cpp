@@ -497,9 +497,11 @@ TEST(AudioDecode, Mp3FramesDecode) {
 }
 
 TEST(AudioDevice, SdlDeviceMixesOnItsOwnThreadAndFallsBack) {
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string before = saved ? saved : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // a device that plays to nowhere in real time
     std::string error;
-    ASSERT_TRUE(StartAudio(AudioOptions{false, ""}, error))
-        << error;  // SDL's dummy driver in tests
+    ASSERT_TRUE(StartAudio(AudioOptions{false, ""}, error)) << error;
     EXPECT_TRUE(TheAudio().Audible());
     AudioMixer& m = TheAudio().Mixer();
     const int32_t v = m.NewVoice(Tone(440, 0.5, 2400), false);  // 50 ms
@@ -510,8 +512,6 @@ TEST(AudioDevice, SdlDeviceMixesOnItsOwnThreadAndFallsBack) {
     EXPECT_FALSE(m.IsPlaying(v));  // the device's thread played it to its end
     StopAudio();
 
-    const char* saved = std::getenv("SDL_AUDIODRIVER");
-    const std::string before = saved ? saved : "";
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
     EXPECT_FALSE(StartAudio(AudioOptions{false, ""}, error));
     EXPECT_FALSE(error.empty());
