@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/common/Audio_Devices.h"
 
@@ -117,6 +118,10 @@ RAudioData DecodeMidi(std::span<const uint8_t> bytes) {
     }();
     RAudioData d;
     if (font.empty() || !WellFramed(bytes)) return d;
+    // The library's first-use set-up is not safe from two threads at once, and
+    // preloaded sounds decode on several.
+    static std::mutex opening;
+    const std::lock_guard<std::mutex> lock(opening);
     auto stream = std::make_unique<FluidStream>();
     if (stream->Open(bytes, font)) d.stream = std::move(stream);
     return d;
