@@ -148,14 +148,18 @@ bool SlotIsPlaying(int32_t slot) {
 
 void SlotVolume(int32_t slot, int32_t ms, double v) {
     RSlot* s = SlotAt(slot);
-    if (!s || Multimedia(*s)) return;
-    Mixer().SetVolume(s->voice, RealToInt32(v * 9600) - 9600, ms);
+    // The path's volume ranges over -96..0 dB; a value outside is refused.
+    const int32_t cb = RealToInt32(v * 9600) - 9600;
+    if (!s || Multimedia(*s) || cb < -9600 || cb > 0) return;
+    Mixer().SetVolume(s->voice, cb, ms);
 }
 
 void SlotPan(int32_t slot, double v) {
     RSlot* s = SlotAt(slot);
-    if (!s || Multimedia(*s)) return;
-    Mixer().SetPan(s->voice, RealToInt32(v * 10000));
+    // A pan beyond either side is refused, as the buffer refused it.
+    const int32_t pan = RealToInt32(v * 10000);
+    if (!s || Multimedia(*s) || pan < -10000 || pan > 10000) return;
+    Mixer().SetPan(s->voice, pan);
 }
 
 void SlotEffects(int32_t slot, int32_t bits) {

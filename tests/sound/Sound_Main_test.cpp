@@ -83,6 +83,8 @@ TEST_F(SoundFixture, VolumeMasterAndPanAsTheGameSetsThem) {
     SoundAdvance(0.01);
     SetMasterVolume(10.0 / 11);  // 0 dB
     SlotVolume(slot, 0, 1);
+    SlotVolume(slot, 0, 1.5);  // out of range: refused
+    SlotPan(slot, -1.2);
     SoundAdvance(0.01);
     const std::vector<float> out = Output();
     ASSERT_GE(out.size(), 2u * 1440);
@@ -91,6 +93,7 @@ TEST_F(SoundFixture, VolumeMasterAndPanAsTheGameSetsThem) {
                 0.01);  // pan 0.5 takes 50 dB off the left
     EXPECT_NEAR(Db(double(out[2 * 600 + 1]) / 0.5), -86.0, 0.01);  // global volume 1: +10 dB
     EXPECT_NEAR(Db(double(out[2 * 1100 + 1]) / 0.5), 0.0, 0.01);
+    EXPECT_NEAR(Db(double(out[2 * 1100]) / 0.5), -50.0, 0.01);  // the pan of 0.5 stays
 }
 
 TEST_F(SoundFixture, NormalSoundsOverlapBackgroundMusicReplaces) {
