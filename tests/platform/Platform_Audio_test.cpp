@@ -355,6 +355,21 @@ TEST(AudioDecode, DamagedAndForeignBytesPlayNothing) {
         {"midi, absurd track length", midiLength, ".mid"},
     };
     for (const auto& c : cases) EXPECT_FALSE(DecodeAudio(c.bytes, c.type).Ok()) << c.name;
+    // MS ADPCM whose every nibble grows the step: held in range, never overflowing.
+    std::vector<uint8_t> coefs = {7, 0};
+    for (int16_t c : {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232})
+        Put16(coefs, uint16_t(c));
+    std::vector<uint8_t> block = {0, 0x00, 0x40, 0, 0, 0, 0};  // predictor 0, step 16384
+    block.resize(7 + 400, 0x88);
+    RAudioData ms = DecodeAudio(Wav(2, 1, 48000, 4, uint16_t(block.size()), block,
+                                    [&] {
+                                        std::vector<uint8_t> e = {2, 0, uint8_t(2 + 400 * 2), 3};
+                                        e.insert(e.end(), coefs.begin(), coefs.end());
+                                        return e;
+                                    }()),
+                                ".wav");
+    ASSERT_TRUE(ms.clip);
+    for (float v : ms.clip->samples) ASSERT_LE(std::fabs(v), 1.0f);
     // A data chunk that claims more than the file holds plays what is there.
     RAudioData d = DecodeAudio(hugeChunk, ".wav");
     ASSERT_TRUE(d.clip);
@@ -481,19 +496,30 @@ TEST(AudioDecode, MidiTempoSpeedsThePieceUp) {
     EXPECT_NEAR(slow - normal, 1250, 100);
 }
 
-TEST(AudioDecode, Mp3FramesDecode) {
-    // Ten MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, joint stereo) whose
-    // side information is all zero: silence, 1152 samples each.
+// MPEG-1 layer III frames (128 kbit/s, 44.1 kHz, joint stereo) whose side
+// information is all zero: silence, 1152 samples each.
+std::vector<uint8_t> SilentMp3(int frames) {
     std::vector<uint8_t> mp3;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < frames; ++i) {
         const uint8_t header[] = {0xFF, 0xFB, 0x90, 0x44};
         mp3.insert(mp3.end(), header, header + 4);
         mp3.resize(mp3.size() + 413, 0);
     }
-    RAudioData d = DecodeAudio(mp3, ".mp3");
+    return mp3;
+}
+
+TEST(AudioDecode, Mp3ShortPiecesDecodeWholeLongOnesStream) {
+    RAudioData d = DecodeAudio(SilentMp3(10), ".mp3");
     ASSERT_TRUE(d.clip);
     EXPECT_GT(d.clip->Frames(), 8 * 1152 * 48000 / 44100);
     EXPECT_LE(d.clip->Frames(), 10 * 1152 * 48000 / 44100 + 2);
+    d = DecodeAudio(SilentMp3(1200), ".mp3");  // 31 seconds
+    ASSERT_TRUE(d.stream);
+    AudioMixer m;
+    const int32_t v = m.NewVoice(std::move(d), false);
+    m.Play(v, false, false);
+    Mix(m, 48000);
+    EXPECT_TRUE(m.IsPlaying(v));
 }
 
 TEST(AudioDevice, SdlDeviceMixesOnItsOwnThreadAndFallsBack) {

@@ -190,7 +190,7 @@ void DecodeMsAdpcm(const uint8_t* p, size_t n, const RWavFormat& f, std::vector<
             const size_t pi = std::min<size_t>(s[c], pairs - 1);
             coef[c][0] = f.msCoefs[2 * pi];
             coef[c][1] = f.msCoefs[2 * pi + 1];
-            delta[c] = int16_t(U16(s + ch + 2 * c));
+            delta[c] = std::clamp<int>(int16_t(U16(s + ch + 2 * c)), 16, 1 << 20);
             s1[c] = int16_t(U16(s + 3 * ch + 2 * c));
             s2[c] = int16_t(U16(s + 5 * ch + 2 * c));
         }
@@ -200,12 +200,15 @@ void DecodeMsAdpcm(const uint8_t* p, size_t n, const RWavFormat& f, std::vector<
             for (int half = 0; half < 2; ++half) {
                 const size_t c = ch == 2 ? size_t(half) : 0;
                 const int nib = half == 0 ? s[i] >> 4 : s[i] & 15;
-                const int pred = (s1[c] * coef[c][0] + s2[c] * coef[c][1]) / 256;
-                const int v =
-                    std::clamp(pred + (nib >= 8 ? nib - 16 : nib) * delta[c], -32768, 32767);
+                const int64_t pred =
+                    (int64_t(s1[c]) * coef[c][0] + int64_t(s2[c]) * coef[c][1]) / 256;
+                const int v = int(std::clamp<int64_t>(
+                    pred + int64_t(nib >= 8 ? nib - 16 : nib) * delta[c], -32768, 32767));
                 s2[c] = s1[c];
                 s1[c] = v;
-                delta[c] = std::max(16, kMsAdapt[nib] * delta[c] / 256);
+                // Damaged data can make the step grow without end: it is held
+                // where a sample can no longer tell the difference.
+                delta[c] = std::clamp(kMsAdapt[nib] * delta[c] / 256, 16, 1 << 20);
                 out.push_back(float(v) / 32768);
             }
         }

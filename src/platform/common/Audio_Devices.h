@@ -29,6 +29,6 @@ std::shared_ptr<const RAudioClip> MakeClip(std::vector<float> samples, int32_t c
 namespace qr {
 /// The longest sound decoded whole, in seconds: longer ones are cut there.
 constexpr int32_t kMaxDecodedSeconds = 600;
-/// Ogg pieces longer than this stream while they play instead.
+/// Ogg and MP3 pieces longer than this stream while they play instead.
 constexpr int32_t kStreamSeconds = 30;
 }  // namespace qr

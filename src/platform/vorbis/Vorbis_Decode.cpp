@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/common/Audio_Devices.h"
+#include "platform/common/Audio_Stream.h"
 
 namespace qr {
 
@@ -39,9 +40,8 @@ long TellMem(void* src) {
     return long(static_cast<RMemoryFile*>(src)->pos);
 }
 
-// Long pieces stream: decoded on the audio thread as they play, resampled
-// linearly to the mix rate. The stream keeps its own copy of the bytes.
-class VorbisStream final : public AudioStream {
+// Long pieces stream while they play. The stream keeps its own copy of the bytes.
+class VorbisStream final : public CDecodedStream {
 public:
     ~VorbisStream() override {
         if (m_open) ov_clear(&m_vf);
@@ -55,69 +55,31 @@ public:
         const vorbis_info* info = ov_info(&m_vf, -1);
         if (!info || info->channels < 1 || info->rate <= 0) return false;
         m_channels = info->channels;
-        m_step = double(info->rate) / kAudioRate;
-        m_in.reserve(size_t(kKeep) * 4);
+        SetSourceRate(int32_t(info->rate));
         return true;
     }
-    void Start() override {
-        ov_raw_seek(&m_vf, 0);
-        m_in.clear();
-        m_pos = 0;
-        m_ended = false;
-    }
-    void Stop() override { m_ended = true; }
-    bool Render(float* out, int32_t frames) override {
-        for (int32_t i = 0; i < frames; ++i) {
-            size_t k = size_t(m_pos);
-            while (!m_ended && k + 2 > m_in.size() / 2) Pull();
-            if (k + 2 > m_in.size() / 2) {
-                std::fill(out + 2 * i, out + 2 * frames, 0.0f);
-                return false;
-            }
-            const float f = float(m_pos - double(k));
-            for (int c = 0; c < 2; ++c) {
-                const float a = m_in[2 * k + size_t(c)], b = m_in[2 * k + 2 + size_t(c)];
-                out[2 * i + c] = a + (b - a) * f;
-            }
-            m_pos += m_step;
-        }
-        Compact();
-        return true;
-    }
-    void SetTempo(double) override {}  // a recording keeps its pace
 
 private:
-    static constexpr size_t kKeep = 4096;  // frames decoded at a time
-
-    void Pull() {
+    bool Rewind() override { return ov_raw_seek(&m_vf, 0) == 0; }
+    bool Pull(std::vector<float>& into) override {
         float** pcm = nullptr;
         int section = 0;
-        const long got = ov_read_float(&m_vf, &pcm, int(kKeep), &section);
-        if (got == 0 || got == OV_EBADLINK || ov_info(&m_vf, section)->channels != m_channels) {
-            m_ended = true;
-            return;
-        }
+        const long got = ov_read_float(&m_vf, &pcm, 4096, &section);
+        if (got < 0) return got == OV_HOLE;  // a hole: go on after it
+        if (got == 0 || ov_info(&m_vf, section)->channels != m_channels) return false;
         for (long i = 0; i < got; ++i) {
             const float l = std::clamp(pcm[0][i], -4.0f, 4.0f);
-            m_in.push_back(l);
-            m_in.push_back(m_channels > 1 ? std::clamp(pcm[1][i], -4.0f, 4.0f) : l);
+            into.push_back(l);
+            into.push_back(m_channels > 1 ? std::clamp(pcm[1][i], -4.0f, 4.0f) : l);
         }
-    }
-    // Drops the frames already passed, keeping the buffer small.
-    void Compact() {
-        const size_t used = size_t(m_pos);
-        if (used < kKeep) return;
-        m_in.erase(m_in.begin(), m_in.begin() + std::ptrdiff_t(2 * used));
-        m_pos -= double(used);
+        return true;
     }
 
     std::vector<uint8_t> m_bytes;
     RMemoryFile m_mem;
     OggVorbis_File m_vf{};
-    bool m_open = false, m_ended = true;
+    bool m_open = false;
     int m_channels = 0;
-    double m_step = 1, m_pos = 0;
-    std::vector<float> m_in;
 };
 
 }  // namespace
