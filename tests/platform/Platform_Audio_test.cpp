@@ -96,6 +96,7 @@ TEST(AudioMixer, LoopsStopAndPrimaryReplaces) {
     m.Play(first, true, true);
     Mix(m, 100);
     m.Play(second, true, true);
+    EXPECT_FALSE(m.IsPlaying(first));  // at once, before the audio thread took the command
     s = Mix(m, 100);
     EXPECT_FALSE(m.IsPlaying(first));
     EXPECT_TRUE(m.IsPlaying(second));

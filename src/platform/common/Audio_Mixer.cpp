@@ -128,6 +128,7 @@ struct RAudioMixerState {
     bool sameThread = false;
     // game thread
     std::vector<CVoice*> gameVoices;
+    int32_t gamePrimary = -1;
     // audio thread
     std::vector<CVoice*> voices;
     std::vector<CVoice*> active;
@@ -515,6 +516,7 @@ int32_t AudioMixer::NewVoice(RAudioData data, bool spatial) {
 void AudioMixer::FreeVoice(int32_t voice) {
     if (!GameVoice(*m, voice)) return;
     m->gameVoices[size_t(voice)] = nullptr;
+    if (m->gamePrimary == voice) m->gamePrimary = -1;
     RCommand c;
     c.kind = CMD_FREE;
     c.voice = voice;
@@ -531,6 +533,13 @@ void AudioMixer::Play(int32_t voice, bool loop, bool primary) {
     c.b = primary;
     v->lastControl = Post(*m, c);
     v->lastWasPlay = true;
+    if (!primary) return;
+    // The primary piece before this one stops with this command.
+    if (CVoice* last = GameVoice(*m, m->gamePrimary); last && last != v) {
+        last->lastControl = v->lastControl;
+        last->lastWasPlay = false;
+    }
+    m->gamePrimary = voice;
 }
 
 void AudioMixer::Stop(int32_t voice) {
