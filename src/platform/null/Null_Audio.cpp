@@ -1,7 +1,9 @@
 // The null audio device: mixes at the game's pace into nothing, or into a WAV
-// file (32-bit float, stereo, kAudioRate) written when the device closes.
+// file (32-bit float, stereo, kAudioRate) written as it goes; the sizes in its
+// header are filled in when the device closes.
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 #include "platform/Platform_Audio.h"
 #include "platform/common/Audio_Devices.h"
@@ -19,13 +21,46 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(uint8_t(v >> 8));
 }
 
+// The 44-byte header of a float WAV file holding `bytes` bytes of samples.
+std::vector<uint8_t> WavHeader(uint32_t bytes) {
+    std::vector<uint8_t> head;
+    head.insert(head.end(), {'R', 'I', 'F', 'F'});
+    PutU32(head, 36 + bytes);
+    head.insert(head.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutU32(head, 16);
+    PutU16(head, 3);  // IEEE float
+    PutU16(head, 2);
+    PutU32(head, kAudioRate);
+    PutU32(head, kAudioRate * 8);
+    PutU16(head, 8);
+    PutU16(head, 32);
+    head.insert(head.end(), {'d', 'a', 't', 'a'});
+    PutU32(head, bytes);
+    return head;
+}
+
 class NullAudio final : public AudioDevice {
 public:
-    explicit NullAudio(std::string wavOut) : m_wavOut(std::move(wavOut)) {
+    explicit NullAudio(const std::string& wavOut) {
         m_mixer.SetSameThread(true);
+        if (wavOut.empty()) return;
+        m_file = std::fopen(wavOut.c_str(), "wb");
+        if (!m_file) {
+            std::fprintf(stderr, "qrunner: cannot write %s\n", wavOut.c_str());
+            return;
+        }
+        const std::vector<uint8_t> head = WavHeader(0);
+        std::fwrite(head.data(), 1, head.size(), m_file);
     }
     ~NullAudio() override {
-        if (!m_wavOut.empty()) WriteWav();
+        if (!m_file) return;
+        // A file past 4 GB keeps the largest sizes its header can say.
+        const uint64_t bytes = uint64_t(m_rendered) * 8;
+        const std::vector<uint8_t> head =
+            WavHeader(uint32_t(std::min<uint64_t>(bytes, 0xFFFFFFFFu - 36)));
+        std::fseek(m_file, 0, SEEK_SET);
+        std::fwrite(head.data(), 1, head.size(), m_file);
+        std::fclose(m_file);
     }
     bool Audible() const override { return false; }
     void Advance(double seconds) override {
@@ -35,40 +70,14 @@ public:
         m_block.resize(size_t(frames) * 2);
         m_mixer.Render(m_block.data(), int32_t(frames));
         m_rendered += frames;
-        if (!m_wavOut.empty()) m_samples.insert(m_samples.end(), m_block.begin(), m_block.end());
+        if (m_file) std::fwrite(m_block.data(), sizeof(float), m_block.size(), m_file);
     }
 
 private:
-    void WriteWav() const {
-        const uint32_t bytes = uint32_t(m_samples.size() * sizeof(float));
-        std::vector<uint8_t> head;
-        head.insert(head.end(), {'R', 'I', 'F', 'F'});
-        PutU32(head, 36 + bytes);
-        head.insert(head.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-        PutU32(head, 16);
-        PutU16(head, 3);  // IEEE float
-        PutU16(head, 2);
-        PutU32(head, kAudioRate);
-        PutU32(head, kAudioRate * 8);
-        PutU16(head, 8);
-        PutU16(head, 32);
-        head.insert(head.end(), {'d', 'a', 't', 'a'});
-        PutU32(head, bytes);
-        std::FILE* f = std::fopen(m_wavOut.c_str(), "wb");
-        if (!f) {
-            std::fprintf(stderr, "qrunner: cannot write %s\n", m_wavOut.c_str());
-            return;
-        }
-        std::fwrite(head.data(), 1, head.size(), f);
-        if (!m_samples.empty()) std::fwrite(m_samples.data(), sizeof(float), m_samples.size(), f);
-        std::fclose(f);
-    }
-
-    std::string m_wavOut;
+    std::FILE* m_file = nullptr;
     double m_due = 0;
     int64_t m_rendered = 0;
     std::vector<float> m_block;
-    std::vector<float> m_samples;
 };
 
 }  // namespace
