@@ -54,10 +54,26 @@ std::string SoundFontPath() {
 
 void QuietLog(int, const char*, void*) {}
 
+// The soundfont, loaded once into a synthesiser of its own that holds it for
+// the whole run; every MIDI sound's synthesiser plays from it. Null when it
+// does not load. Called with the opening lock held.
+fluid_sfont_t* SharedFont(const std::string& path) {
+    static fluid_sfont_t* font = [&]() -> fluid_sfont_t* {
+        fluid_settings_t* settings = new_fluid_settings();
+        if (!settings) return nullptr;
+        fluid_settings_setnum(settings, "synth.sample-rate", kAudioRate);
+        fluid_synth_t* holder = new_fluid_synth(settings);
+        const int id = holder ? fluid_synth_sfload(holder, path.c_str(), 0) : FLUID_FAILED;
+        return id == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(holder, id);
+    }();
+    return font;
+}
+
 class FluidStream final : public AudioStream {
 public:
     ~FluidStream() override {
         if (m_player) delete_fluid_player(m_player);
+        if (m_synth && m_font) fluid_synth_remove_sfont(m_synth, m_font);  // it is shared
         if (m_synth) delete_fluid_synth(m_synth);
         if (m_settings) delete_fluid_settings(m_settings);
     }
@@ -70,8 +86,12 @@ public:
         fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
         fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
         m_synth = new_fluid_synth(m_settings);
-        return m_synth && fluid_synth_sfload(m_synth, font.c_str(), 1) != FLUID_FAILED &&
-               MakePlayer();
+        m_font = SharedFont(font);
+        if (!m_synth || !m_font || fluid_synth_add_sfont(m_synth, m_font) == FLUID_FAILED) {
+            m_font = nullptr;
+            return false;
+        }
+        return MakePlayer();
     }
     void Start() override {
         Stop();
@@ -105,6 +125,7 @@ private:
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     fluid_player_t* m_player = nullptr;
+    fluid_sfont_t* m_font = nullptr;
     double m_tempo = 1;
 };
 
