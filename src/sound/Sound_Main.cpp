@@ -149,9 +149,9 @@ bool SlotIsPlaying(int32_t slot) {
 void SlotVolume(int32_t slot, int32_t ms, double v) {
     RSlot* s = SlotAt(slot);
     // The path's volume ranges over -96..0 dB; a value outside is refused.
-    const int32_t cb = RealToInt32(v * 9600) - 9600;
+    const int64_t cb = int64_t(RealToInt32(v * 9600)) - 9600;
     if (!s || Multimedia(*s) || cb < -9600 || cb > 0) return;
-    Mixer().SetVolume(s->voice, cb, ms);
+    Mixer().SetVolume(s->voice, int32_t(cb), ms);
 }
 
 void SlotPan(int32_t slot, double v) {

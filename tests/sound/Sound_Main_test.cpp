@@ -84,6 +84,7 @@ TEST_F(SoundFixture, VolumeMasterAndPanAsTheGameSetsThem) {
     SetMasterVolume(10.0 / 11);  // 0 dB
     SlotVolume(slot, 0, 1);
     SlotVolume(slot, 0, 1.5);  // out of range: refused
+    SlotVolume(slot, 0, -1e300);
     SlotPan(slot, -1.2);
     SoundAdvance(0.01);
     const std::vector<float> out = Output();
