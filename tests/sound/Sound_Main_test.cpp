@@ -81,10 +81,10 @@ TEST_F(SoundFixture, VolumeMasterAndPanAsTheGameSetsThem) {
     SoundAdvance(0.01);
     SetMasterVolume(1);  // +10 dB
     SoundAdvance(0.01);
-    SetMasterVolume(10.0 / 11);  // 0 dB
+    SetMasterVolume(10.0 / 11);   // 0 dB
+    SlotVolume(slot, 0, -1e300);  // converts as every real does, without overflow
     SlotVolume(slot, 0, 1);
     SlotVolume(slot, 0, 1.5);  // out of range: refused
-    SlotVolume(slot, 0, -1e300);
     SlotPan(slot, -1.2);
     SoundAdvance(0.01);
     const std::vector<float> out = Output();
