@@ -303,8 +303,9 @@ void SoundPreparePreloaded(const std::function<void()>& waiting) {
         std::min<size_t>(todo.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::vector<std::thread> pool;
     for (size_t w = 0; w < workers; ++w) pool.emplace_back(work);
-    while (done < todo.size()) {
-        if (waiting) waiting();
+    // The window hears from us about 20 times a second; the end is seen within 5 ms.
+    for (int round = 0; done < todo.size(); ++round) {
+        if (waiting && round % 10 == 0) waiting();
         SleepMilliseconds(5);
     }
     for (std::thread& t : pool) t.join();
