@@ -10,7 +10,8 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libimgui-dev libtomlplusplus-dev
-  libfluidsynth-dev fluid-soundfont-gm libvorbis-dev libmpg123-dev
+  libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libvorbis-dev libmpg123-dev
+  libsdl2-mixer-dev
   libenet-dev libffi-dev
   lua5.4 valgrind
 )

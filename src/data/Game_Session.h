@@ -23,6 +23,8 @@ struct RSession {
     int64_t stepLimit = -1;
     /// Headless runs do not wait for the frame timer unless this is set.
     bool realtime = false;
+    /// Mix into this WAV file (host path) at the game's pace (--audio-out); empty: no file.
+    std::string audioOut;
 };
 
 RSession& Session();

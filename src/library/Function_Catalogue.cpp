@@ -19,6 +19,7 @@
 #include "library/Function_Families.h"
 #include "multiplayer/Function_DPlay.h"
 #include "particles/Function_Particles.h"
+#include "sound/Function_Sound.h"
 #include "world/Function_World.h"
 
 namespace qr {
@@ -1325,6 +1326,8 @@ void RegisterAllFunctions() {
         SurfaceBindings(),
         WindowBindings(),
         ThreeDBindings(),
+        // sound
+        SoundBindings(),
         // the world
         CollisionBindings(),
         EventBindings(),

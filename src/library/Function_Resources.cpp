@@ -9,7 +9,6 @@ namespace {
 // Each of these handlers is registered under two names.
 constexpr TFunctionHandler kSpriteName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kBackgroundName = FunctionNotYetAvailable;
-constexpr TFunctionHandler kSoundName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kFontName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kScriptName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kPathName = Function_PathName;
@@ -22,8 +21,6 @@ constexpr RFunctionBinding kBindings[] = {
     {"sprite_get_name", kSpriteName},
     {"background_name", kBackgroundName},
     {"background_get_name", kBackgroundName},
-    {"sound_name", kSoundName},
-    {"sound_get_name", kSoundName},
     {"font_name", kFontName},
     {"font_get_name", kFontName},
     {"script_name", kScriptName},

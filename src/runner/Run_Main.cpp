@@ -46,6 +46,10 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
     s.headless = o.headless;
     s.realtime = o.realtime;
     s.stepLimit = o.steps ? *o.steps : -1;
+    // Named from the folder qrunner was started in, before the game's folder
+    // becomes the working folder.
+    std::error_code ec;
+    if (!o.audioOut.empty()) s.audioOut = std::filesystem::absolute(o.audioOut, ec).string();
     if (o.seed) FixRandomSeed(*o.seed);
 
     StartRegistry();

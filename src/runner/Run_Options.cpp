@@ -24,6 +24,9 @@ const char* RunUsage() {
            "  --steps N           end the game after N steps\n"
            "  --seed N            seed the random generator with N instead of the clock\n"
            "  --screenshot FILE   when the game ends, write the last presented frame (PNG)\n"
+           "  --audio-out FILE    mix everything the game plays into FILE (WAV, 32-bit\n"
+           "                      float, 48 kHz stereo) instead of the audio device,\n"
+           "                      at the game's pace\n"
            "  --record FILE       write every input event with its step to FILE\n"
            "  --replay FILE       take the input from a recording instead of the player\n"
            "                      (with --seed the game runs exactly as recorded)\n"
@@ -89,6 +92,10 @@ std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
             const std::string* v = value("--screenshot");
             if (!v) return std::nullopt;
             o.screenshot = *v;
+        } else if (a == "--audio-out") {
+            const std::string* v = value("--audio-out");
+            if (!v) return std::nullopt;
+            o.audioOut = *v;
         } else if (a == "--record" || a == "--replay") {
             const std::string* v = value(a.c_str());
             if (!v) return std::nullopt;

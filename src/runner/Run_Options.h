@@ -15,6 +15,8 @@ struct RRunOptions {
     std::optional<int64_t> steps;
     std::optional<uint32_t> seed;
     std::string screenshot;
+    /// Mix into this WAV file instead of the audio device, at the game's pace.
+    std::string audioOut;
     /// Write every input event with its step to this file (--record).
     std::string record;
     /// Take every input event from this recording instead of the player (--replay).

@@ -13,6 +13,7 @@ void RegisterBuiltIns() {
     RegisterAllFunctions();
     WireLanguage();
     WireGraphics();
+    WireSound();
     WireWorld();
     WireDebug();
     WireExtensions();

@@ -14,6 +14,7 @@ void PrintFunctions();
 // The wiring of one subsystem each, called once by RegisterBuiltIns in this order.
 void WireLanguage();
 void WireGraphics();
+void WireSound();
 void WireWorld();
 void WireDebug();
 void WireExtensions();

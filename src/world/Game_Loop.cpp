@@ -12,6 +12,7 @@
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Window.h"
+#include "sound/Sound_Main.h"
 #include "world/Collision_Test.h"
 #include "world/Event_Main.h"
 #include "world/Input_State.h"
@@ -264,6 +265,8 @@ void Present() {
 bool Iterate(CFrameTimer& timer) {
     Step();
     ++World().stepsRun;
+    // The audio of a device without a clock of its own keeps the game's pace.
+    SoundAdvance(1.0 / std::max(1, RunningRoom().room.speed));
     // The step limit ends the game whatever else the step asked for.
     if (StepLimitReached()) World().roomRequest = REQUEST_END;
     timer.Wait();

@@ -24,6 +24,7 @@ TEST(Options, Table) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--replay"}, "option --replay needs a value"},
         {{"--headless", "--record"}, "option --record needs a value"},
+        {{"--audio-out"}, "option --audio-out needs a value"},
     };
     for (const auto& [args, message] : bad) {
         error.clear();
@@ -31,13 +32,14 @@ TEST(Options, Table) {
         EXPECT_EQ(error, message);
     }
     auto k = ParseRunOptions({"--keep-cwd", "--screenshot", "a.png", "--replay", "in.txt",
-                              "--record", "out.txt", "--", "-game-"},
+                              "--record", "out.txt", "--audio-out", "mix.wav", "--", "-game-"},
                              error);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->replay, "in.txt");
     EXPECT_EQ(k->record, "out.txt");
     EXPECT_TRUE(k->keepCwd);
     EXPECT_EQ(k->screenshot, "a.png");
+    EXPECT_EQ(k->audioOut, "mix.wav");
     EXPECT_TRUE(k->gameFile.empty());
     EXPECT_EQ(k->gameParameters, std::vector<std::string>{"-game-"});
 }

@@ -151,13 +151,22 @@ TEST_F(Process, PackedDemoPlaysAsFileAndAsSelfContainedGame) {
     const std::string exe = (dir / "demo").string();
     ASSERT_EQ(RunCommand(qpack + " build " QR_SOURCE_DIR "/games/demo -o '" + game + "'"), 0);
     ASSERT_EQ(RunCommand(qpack + " info '" + game + "'"), 0);
-    // A relative screenshot name is taken from the folder the runner started in,
-    // though the game's folder becomes the working folder.
+    // Relative screenshot and audio names are taken from the folder the runner
+    // started in, though the game's folder becomes the working folder.
     const fs::path shot = fs::current_path() / "qr_process_shot.png";
+    const fs::path mix = fs::current_path() / "qr_process_mix.wav";
     fs::remove(shot);
-    EXPECT_EQ(RunRunner("--steps 5 --screenshot qr_process_shot.png '" + game + "'").status, 0);
+    fs::remove(mix);
+    EXPECT_EQ(
+        RunRunner("--steps 5 --screenshot qr_process_shot.png --audio-out qr_process_mix.wav '" +
+                  game + "'")
+            .status,
+        0);
     EXPECT_TRUE(fs::exists(shot));
+    ASSERT_TRUE(fs::exists(mix));
+    EXPECT_GT(fs::file_size(mix), 44u);  // a WAV header and the five steps the demo played
     fs::remove(shot);
+    fs::remove(mix);
     ASSERT_EQ(RunCommand(qpack + " build " QR_SOURCE_DIR "/games/demo -o '" + exe + "' --exe"), 0);
     // Without GAME the runner reads its own executable: the appended game.
     RProcessResult r;
