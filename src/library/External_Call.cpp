@@ -115,6 +115,8 @@ int32_t DefineExternal(std::string_view library, std::string_view name, int32_t 
         Table().push_back(std::move(e));
         entry = Table().back().get();
     }
+    // An entry whose library was freed takes the library loaded for it afresh.
+    if (!entry->handle) entry->handle = handle;
     entry->convention = convention;
     const lib::EExternalKind result =
         resultType == kExternalString ? lib::EXTERNAL_STRING : lib::EXTERNAL_REAL;

@@ -91,6 +91,9 @@ TEST(External, WrongCountsAndFreedLibrariesGiveTheRealZeroQuietly) {
     Call("external_free", A(kFixture));
     RValue r = Call("external_call", A(add, 1, 2));
     EXPECT_TRUE(r.IsReal() && r.Real() == 0);
+    // Defining it again loads the library afresh for the same entry.
+    EXPECT_EQ(Define(A(kFixture, "add2", 0, 0, 2, 0, 0)), add);
+    EXPECT_EQ(Call("external_call", A(add, 1, 2)).Real(), 3);
 }
 
 TEST(External, DefinitionsAreCheckedInOrder) {
