@@ -7,6 +7,8 @@
 #include <string>
 
 #include "library/Function_Families.h"
+#include "motion/Function_Planning.h"
+#include "world/Function_World.h"
 
 namespace qr {
 
@@ -1296,7 +1298,7 @@ void RegisterAllFunctions() {
     const RBindingTable tables[] = {
         ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
         FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
-        ParticlesBindings(), DataStructuresBindings(),
+        ParticlesBindings(), DataStructuresBindings(), PlanningBindings(), PathBindings(),
     };
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {

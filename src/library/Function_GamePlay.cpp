@@ -31,8 +31,6 @@ constexpr RFunctionBinding kBindings[] = {
     {"motion_add", Function_MotionAdd},
     {"distance_to_point", Function_DistanceToPoint},
     {"distance_to_object", Function_DistanceToObject},
-    {"path_start", Function_PathStart},
-    {"path_end", Function_PathEnd},
     {"collision_point", Function_CollisionPoint},
     {"collision_rectangle", Function_CollisionRectangle},
     {"collision_circle", Function_CollisionCircle},

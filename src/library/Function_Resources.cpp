@@ -12,7 +12,6 @@ constexpr TFunctionHandler kBackgroundName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kSoundName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kFontName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kScriptName = FunctionNotYetAvailable;
-constexpr TFunctionHandler kPathName = Function_PathName;
 constexpr TFunctionHandler kTimelineName = Function_TimelineName;
 constexpr TFunctionHandler kObjectName = Function_ObjectName;
 constexpr TFunctionHandler kRoomName = Function_RoomName;
@@ -29,9 +28,6 @@ constexpr RFunctionBinding kBindings[] = {
     {"script_name", kScriptName},
     {"script_get_name", kScriptName},
     {"script_execute", Function_ScriptExecute},
-    {"path_name", kPathName},
-    {"path_exists", Function_PathExists},
-    {"path_get_name", kPathName},
     {"timeline_name", kTimelineName},
     {"timeline_exists", Function_TimelineExists},
     {"timeline_get_name", kTimelineName},

@@ -90,4 +90,7 @@ QR_WORLD_HANDLER(Function_InstanceActivateRegion);
 
 #undef QR_WORLD_HANDLER
 
+/// The binding tables of the world's resources.
+RBindingTable PathBindings();
+
 }  // namespace qr
