@@ -47,6 +47,11 @@ void set_visible(bool on);
 bool get_visible();
 void set_caption(std::string_view text);
 std::string get_caption();
+/// The application's title: the window shows it while the caption is empty.
+void SetApplicationTitle(std::string_view text);
+const std::string& ApplicationTitle();
+/// The game window's number for the window manager; 0 without a window.
+uint64_t WindowHandle();
 /// The cursor: a signed 16-bit window-cursor id (cr_default 0, cr_none -1, ...).
 void set_cursor(int32_t cursor);
 int32_t get_cursor();

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "lang/Function_Variable.h"
 #include "library/Function_Families.h"
 #include "motion/Function_Planning.h"
 #include "world/Function_World.h"
@@ -1299,6 +1300,7 @@ void RegisterAllFunctions() {
         ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
         FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
         ParticlesBindings(), DataStructuresBindings(), PlanningBindings(), PathBindings(),
+        DateBindings(),      VariableBindings(),
     };
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {

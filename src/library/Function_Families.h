@@ -22,5 +22,6 @@ RBindingTable MiscBindings();
 RBindingTable ResourcesBindings();
 RBindingTable ParticlesBindings();
 RBindingTable DataStructuresBindings();
+RBindingTable DateBindings();
 
 }  // namespace qr

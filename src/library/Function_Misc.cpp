@@ -1,7 +1,10 @@
 // The Miscellaneous family of built-in functions: its binding table.
 #include <cstdio>
 
+#include "graphics/Graphics_Window.h"
+#include "lang/Function_Args.h"
 #include "library/Function_Families.h"
+#include "platform/Platform_Files.h"
 #include "world/Function_World.h"
 
 namespace qr {
@@ -17,6 +20,20 @@ void ShowDebugMessage(CInstance*, CInstance*, int, RValue* args, RValue&) {
     std::fflush(stdout);
 }
 
+void WindowHandleFn(CInstance*, CInstance*, int, RValue*, RValue& result) {
+    ResultReal(result, double(WindowHandle()));
+}
+
+// A priority the system refuses (raising it without the right) leaves the game
+// running as it was.
+void SetProgramPriority(CInstance*, CInstance*, int, RValue* args, RValue&) {
+    files::SetProcessPriority(ArgInt(args[0]));
+}
+
+void SetApplicationTitleFn(CInstance*, CInstance*, int, RValue* args, RValue&) {
+    SetApplicationTitle(ArgText(args[0]));
+}
+
 constexpr RFunctionBinding kBindings[] = {
     {"event_inherited", Function_EventInherited},
     {"event_perform", Function_EventPerform},
@@ -24,7 +41,10 @@ constexpr RFunctionBinding kBindings[] = {
     {"event_perform_object", Function_EventPerformObject},
     {"execute_string", Function_ExecuteString},
     {"execute_file", Function_ExecuteFile},
+    {"window_handle", WindowHandleFn},
     {"show_debug_message", ShowDebugMessage},
+    {"set_program_priority", SetProgramPriority},
+    {"set_application_title", SetApplicationTitleFn},
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace qr {
 
 namespace {
 
-constexpr int32_t kGridFreeColor = 32768;  // green
+constexpr int32_t kGridFreeColor = 32768;     // green
 constexpr int32_t kGridForbiddenColor = 255;  // red
 
 // The path a path function writes into; reports and gives null when it does not exist.
@@ -60,8 +60,7 @@ void PotentialStepObject(CInstance* self, CInstance*, int, RValue* args, RValue&
         ResultFlag(result, PotentialStep(*self, ArgReal(args[0]), ArgReal(args[1]),
                                          ArgReal(args[2]), RObstacles::Target(ArgInt(args[3]))));
 }
-void PotentialPathWith(CInstance* self, RValue* args, RValue& result,
-                       const RObstacles& obstacles) {
+void PotentialPathWith(CInstance* self, RValue* args, RValue& result, const RObstacles& obstacles) {
     CPath* path = TargetPath(args[0]);
     if (path && self)
         ResultFlag(result, PotentialPath(*path, *self, ArgReal(args[1]), ArgReal(args[2]),
@@ -136,8 +135,8 @@ void GridPath(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     CPath* path = TargetPath(args[1]);
     CGrid* g = path ? GetGrid(ArgInt(args[0])) : nullptr;
     if (g)
-        ResultFlag(result, g->FindPath(*path, ArgReal(args[2]), ArgReal(args[3]),
-                                       ArgReal(args[4]), ArgReal(args[5]), ArgFlag(args[6])));
+        ResultFlag(result, g->FindPath(*path, ArgReal(args[2]), ArgReal(args[3]), ArgReal(args[4]),
+                                       ArgReal(args[5]), ArgFlag(args[6])));
 }
 
 void GridDraw(CInstance*, CInstance*, int, RValue* args, RValue&) {
@@ -147,10 +146,9 @@ void GridDraw(CInstance*, CInstance*, int, RValue* args, RValue&) {
         for (int32_t v = 0; v < g->VCells(); ++v) {
             const double x = double(g->Left()) + double(h) * g->CellWidth();
             const double y = double(g->Top()) + double(v) * g->CellHeight();
-            const int32_t c = g->Cell(h, v) == kCellForbidden ? kGridForbiddenColor
-                                                               : kGridFreeColor;
-            draw_rectangle_color(x, y, x + g->CellWidth(), y + g->CellHeight(), c, c, c, c,
-                                 false);
+            const int32_t c =
+                g->Cell(h, v) == kCellForbidden ? kGridForbiddenColor : kGridFreeColor;
+            draw_rectangle_color(x, y, x + g->CellWidth(), y + g->CellHeight(), c, c, c, c, false);
         }
 }
 

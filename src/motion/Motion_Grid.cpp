@@ -166,8 +166,7 @@ int32_t CGrid::Previous(int32_t index, bool allowdiag) const {
 }
 
 void CGrid::WalkBack(CPath& path, int32_t start, int32_t goal, bool allowdiag) const {
-    for (int32_t i = Previous(goal, allowdiag); i >= 0 && i != start;
-         i = Previous(i, allowdiag)) {
+    for (int32_t i = Previous(goal, allowdiag); i >= 0 && i != start; i = Previous(i, allowdiag)) {
         const int32_t h = i / m_vcells, v = i % m_vcells;
         const int64_t cx = int64_t(m_left) + int64_t(h) * m_cellwidth + m_cellwidth / 2;
         const int64_t cy = int64_t(m_top) + int64_t(v) * m_cellheight + m_cellheight / 2;

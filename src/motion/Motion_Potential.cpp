@@ -89,9 +89,12 @@ void SetPotentialSettings(double maxrot, double rotstep, double ahead, bool onsp
 
 bool PlaceFreeOf(CInstance& inst, double x, double y, const RObstacles& obstacles) {
     switch (obstacles.kind) {
-        case RObstacles::OBSTACLE_SOLID: return PlaceFree(inst, x, y);
-        case RObstacles::OBSTACLE_ALL: return PlaceEmpty(inst, x, y);
-        case RObstacles::OBSTACLE_TARGET: break;
+        case RObstacles::OBSTACLE_SOLID:
+            return PlaceFree(inst, x, y);
+        case RObstacles::OBSTACLE_ALL:
+            return PlaceEmpty(inst, x, y);
+        case RObstacles::OBSTACLE_TARGET:
+            break;
     }
     return InstancePlace(inst, x, y, obstacles.target) == nullptr;
 }
@@ -174,8 +177,8 @@ bool PotentialPath(CPath& path, CInstance& inst, double xgoal, double ygoal, dou
     const RPotentialSettings& s = PotentialSettings();
     // With onspot the instance comes back to a direction it had after one full
     // turn; without it nothing changes once it cannot move.
-    const int64_t stuckLimit = s.onspot ? int64_t(std::ceil(360.0 / s.maxrot)) + kStuckStepsExtra
-                                        : kStuckStepsExtra;
+    const int64_t stuckLimit =
+        s.onspot ? int64_t(std::ceil(360.0 / s.maxrot)) + kStuckStepsExtra : kStuckStepsExtra;
     bool found = false;
     double length = 0;
     int64_t still = 0;

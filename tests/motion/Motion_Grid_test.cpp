@@ -33,7 +33,8 @@ bool OnlyFreeAndForbidden(const CGrid& g) {
 // diagonal one only when allowed and with both side cells free.
 void ExpectWalkable(const CGrid& g, const CPath& path, bool allowdiag) {
     for (size_t i = 1; i < path.points.size(); ++i) {
-        const int32_t h0 = int32_t(path.points[i - 1].x) / 10, v0 = int32_t(path.points[i - 1].y) / 10;
+        const int32_t h0 = int32_t(path.points[i - 1].x) / 10,
+                      v0 = int32_t(path.points[i - 1].y) / 10;
         const int32_t h1 = int32_t(path.points[i].x) / 10, v1 = int32_t(path.points[i].y) / 10;
         const int32_t dh = h1 - h0, dv = v1 - v0;
         ASSERT_LE(std::abs(dh), 1) << "point " << i;
@@ -61,8 +62,14 @@ TEST(MotionGrid, PathsNeverCutCornersNorMoveDiagonallyUnasked) {
         {"open field diagonal", 5, 5, {}, {0, 0}, {4, 4}, true, 5},
         {"open field orthogonal", 5, 5, {}, {0, 0}, {4, 4}, false, 9},
         {"wall with a gap", 5, 5, {{2, 0}, {2, 1}, {2, 2}, {2, 3}}, {0, 0}, {4, 0}, true, 11},
-        {"wall with a gap, no diagonals", 5, 5, {{2, 0}, {2, 1}, {2, 2}, {2, 3}}, {0, 0}, {4, 0},
-         false, 13},
+        {"wall with a gap, no diagonals",
+         5,
+         5,
+         {{2, 0}, {2, 1}, {2, 2}, {2, 3}},
+         {0, 0},
+         {4, 0},
+         false,
+         13},
         {"diagonal squeeze refused", 2, 2, {{1, 0}, {0, 1}}, {0, 0}, {1, 1}, true, 0},
     };
     for (const RCase& c : cases) {
@@ -163,8 +170,8 @@ TEST(MotionPotential, SettingsBelowOneBecomeOneAndAnglesCompare) {
     struct RCase {
         double x1, y1, x2, y2, direction;
     } const directions[] = {
-        {0, 0, 0, 5, 270}, {0, 0, 0, -5, 90}, {0, 0, 0, 0, 0},
-        {0, 0, 5, 0, 0},   {0, 0, -5, 0, 180}, {0, 0, 5, -5, 45}, {0, 0, 5, 5, 315},
+        {0, 0, 0, 5, 270},  {0, 0, 0, -5, 90}, {0, 0, 0, 0, 0},   {0, 0, 5, 0, 0},
+        {0, 0, -5, 0, 180}, {0, 0, 5, -5, 45}, {0, 0, 5, 5, 315},
     };
     for (const RCase& c : directions)
         EXPECT_DOUBLE_EQ(PointDirection(c.x1, c.y1, c.x2, c.y2), c.direction)
