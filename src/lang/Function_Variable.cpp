@@ -70,7 +70,8 @@ void Set(bool global, CInstance* self, RValue* args, int indexes) {
     const RValue& value = args[1 + indexes];
     if (IsBuiltin(id)) {
         const TVarSetter set = id < BuiltinVarCount() ? BuiltinVarSetter(id) : nullptr;
-        if (!set || !set(self, flat, value)) ReportRuntimeError("Cannot assign to the variable", false);
+        if (!set || !set(self, flat, value))
+            ReportRuntimeError("Cannot assign to the variable", false);
         return;
     }
     if (CVariableList* store = Store(global, self)) store->SetVar(id, flat, value);

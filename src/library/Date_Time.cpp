@@ -79,9 +79,15 @@ std::string Format(EDateFormat format, double datetime) {
     char buf[256];
     size_t n = 0;
     switch (format) {
-        case FORMAT_DATE: n = std::strftime(buf, sizeof buf, "%x", &t); break;
-        case FORMAT_TIME: n = std::strftime(buf, sizeof buf, "%X", &t); break;
-        case FORMAT_DATETIME: n = std::strftime(buf, sizeof buf, "%x %X", &t); break;
+        case FORMAT_DATE:
+            n = std::strftime(buf, sizeof buf, "%x", &t);
+            break;
+        case FORMAT_TIME:
+            n = std::strftime(buf, sizeof buf, "%X", &t);
+            break;
+        case FORMAT_DATETIME:
+            n = std::strftime(buf, sizeof buf, "%x %X", &t);
+            break;
     }
     return Utf8ToCodePage(std::string_view(buf, n));
 }
@@ -118,8 +124,8 @@ double EncodeTime(int32_t hour, int32_t minute, int32_t second) {
 
 double EncodeDateTime(const RDateParts& p) {
     const double day = EncodeDate(p.year, p.month, p.day);
-    const double time = (p.hour * 3600000.0 + p.minute * 60000.0 + p.second * 1000.0 +
-                         p.millisecond) / kMsPerDay;
+    const double time =
+        (p.hour * 3600000.0 + p.minute * 60000.0 + p.second * 1000.0 + p.millisecond) / kMsPerDay;
     return day < 0 ? day - time : day + time;
 }
 

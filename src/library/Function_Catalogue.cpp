@@ -1300,7 +1300,7 @@ void RegisterAllFunctions() {
         ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
         FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
         ParticlesBindings(), DataStructuresBindings(), PlanningBindings(), PathBindings(),
-        DateBindings(),      VariableBindings(),
+        SpriteBindings(),    DateBindings(),           VariableBindings(),
     };
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {

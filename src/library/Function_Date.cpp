@@ -1,7 +1,7 @@
 // The date_ functions of the Miscellaneous family: their binding table.
+#include "lang/Function_Args.h"
 #include "library/Date_Time.h"
 #include "library/Function_Families.h"
-#include "lang/Function_Args.h"
 
 namespace qr {
 
@@ -54,9 +54,8 @@ QR_DATE(CreateDate) {
 }
 QR_DATE(CreateTime) {
     const RDateParts p = PartsArgs(nullptr, args);
-    ResultReal(result, ValidTime(p.hour, p.minute, p.second)
-                           ? EncodeTime(p.hour, p.minute, p.second)
-                           : 0);
+    ResultReal(result,
+               ValidTime(p.hour, p.minute, p.second) ? EncodeTime(p.hour, p.minute, p.second) : 0);
 }
 QR_DATE(ValidDateTimeFn) {
     ResultFlag(result, Valid(PartsArgs(args, args + 3)));
@@ -71,7 +70,8 @@ QR_DATE(ValidTimeFn) {
 }
 
 void IncDays(RValue* args, RValue& result, double daysPerUnit) {
-    ResultReal(result, LinearToDate(DateToLinear(ArgReal(args[0])) + ArgInt(args[1]) * daysPerUnit));
+    ResultReal(result,
+               LinearToDate(DateToLinear(ArgReal(args[0])) + ArgInt(args[1]) * daysPerUnit));
 }
 QR_DATE(IncYear) {
     ResultReal(result, IncMonths(ArgReal(args[0]), ArgInt(args[1]) * 12));

@@ -7,8 +7,6 @@ namespace qr {
 namespace {
 
 // Each of these handlers is registered under two names.
-constexpr TFunctionHandler kSpriteName = FunctionNotYetAvailable;
-constexpr TFunctionHandler kBackgroundName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kSoundName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kFontName = FunctionNotYetAvailable;
 constexpr TFunctionHandler kScriptName = FunctionNotYetAvailable;
@@ -17,10 +15,6 @@ constexpr TFunctionHandler kObjectName = Function_ObjectName;
 constexpr TFunctionHandler kRoomName = Function_RoomName;
 
 constexpr RFunctionBinding kBindings[] = {
-    {"sprite_name", kSpriteName},
-    {"sprite_get_name", kSpriteName},
-    {"background_name", kBackgroundName},
-    {"background_get_name", kBackgroundName},
     {"sound_name", kSoundName},
     {"sound_get_name", kSoundName},
     {"font_name", kFontName},

@@ -22,7 +22,19 @@ std::optional<TBitmap32> DecodePng(std::span<const uint8_t> bytes);
 /// A PNG file of the bitmap: 8-bit RGBA, not interlaced, zlib level 9.
 std::vector<uint8_t> EncodePng(const TBitmap32& bmp);
 
-/// PNG or BMP, told apart by their signatures; none for anything else.
+/// The largest picture the runner makes or loads: 16384 pixels a side and
+/// 64 Mi pixels in all (256 MiB of pixels). Files that claim more are
+/// refused from their headers, before any decoding.
+constexpr int32_t kMostImageSide = 16384;
+constexpr int64_t kMostImagePixels = int64_t(1) << 26;
+/// Whether a picture of that size may be made.
+inline bool ImageSizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMostImageSide && height <= kMostImageSide &&
+           width * height <= kMostImagePixels;
+}
+
+/// PNG or BMP, told apart by their signatures; none for anything else or for
+/// a picture larger than ImageSizeAllowed lets through.
 std::optional<TBitmap32> DecodeImage(std::span<const uint8_t> bytes);
 
 /// Reads an image file at a game path (Platform_Files.h maps it).

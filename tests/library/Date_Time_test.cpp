@@ -45,8 +45,8 @@ TEST(DateTime, ValidityAndMonthLengths) {
         int32_t y, m, d;
         bool valid;
     } const dates[] = {
-        {2000, 2, 29, true}, {1900, 2, 29, false}, {2001, 2, 29, false}, {2001, 4, 31, false},
-        {2001, 13, 1, false}, {2001, 0, 1, false}, {0, 1, 1, false},    {9999, 12, 31, true},
+        {2000, 2, 29, true},  {1900, 2, 29, false}, {2001, 2, 29, false}, {2001, 4, 31, false},
+        {2001, 13, 1, false}, {2001, 0, 1, false},  {0, 1, 1, false},     {9999, 12, 31, true},
     };
     for (const RCase& c : dates)
         EXPECT_EQ(ValidDate(c.y, c.m, c.d), c.valid) << c.y << "-" << c.m << "-" << c.d;
