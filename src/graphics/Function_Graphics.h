@@ -18,6 +18,9 @@ class CPath;
 using TPathSampler = void (*)(const CPath& path, double t, double& x, double& y);
 void SetPathSampler(TPathSampler sampler);
 
+/// The font resources' binding table.
+RBindingTable FontBindings();
+
 /// set_automatic_draw: the main loop draws each step while this is on.
 bool AutomaticDraw();
 void SetAutomaticDraw(bool on);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "graphics/Function_Graphics.h"
 #include "lang/Function_Variable.h"
 #include "library/Function_Families.h"
 #include "motion/Function_Planning.h"
@@ -1300,7 +1301,8 @@ void RegisterAllFunctions() {
         ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
         FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
         ParticlesBindings(), DataStructuresBindings(), PlanningBindings(), PathBindings(),
-        SpriteBindings(),    DateBindings(),           VariableBindings(),
+        SpriteBindings(),    ResourceBindings(),       FontBindings(),     DateBindings(),
+        VariableBindings(),
     };
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {

@@ -105,10 +105,11 @@ RImageOptions Options(const RValue& removeBack, const RValue& smooth) {
 
 // A grabbed rectangle of the screen (surface < 0) or of a surface, prepared.
 std::optional<TBitmap32> Grab(int32_t surface, const RValue* rect, const RImageOptions& options) {
-    const int32_t x = ArgInt(rect[0]), y = ArgInt(rect[1]), w = ArgInt(rect[2]), h = ArgInt(rect[3]);
+    const int32_t x = ArgInt(rect[0]), y = ArgInt(rect[1]), w = ArgInt(rect[2]),
+                  h = ArgInt(rect[3]);
     if (!ImageSizeAllowed(w, h)) return std::nullopt;
-    std::optional<TBitmap32> image = surface < 0 ? grab_screen(x, y, w, h)
-                                                 : grab_surface(surface, x, y, w, h);
+    std::optional<TBitmap32> image =
+        surface < 0 ? grab_screen(x, y, w, h) : grab_surface(surface, x, y, w, h);
     if (image) prepare_image(*image, options.removeBack, options.removeBack && options.smooth);
     return image;
 }
@@ -149,8 +150,7 @@ QR_RES(SpriteAddFromSurface) {
 }
 
 std::optional<CSprite> LoadSpriteArgs(const RValue* a) {
-    return LoadSprite(ArgText(a[0]), ArgInt(a[1]), Options(a[2], a[3]), ArgInt(a[4]),
-                      ArgInt(a[5]));
+    return LoadSprite(ArgText(a[0]), ArgInt(a[1]), Options(a[2], a[3]), ArgInt(a[4]), ArgInt(a[5]));
 }
 QR_RES(SpriteAdd) {
     std::optional<CSprite> s = LoadSpriteArgs(args);

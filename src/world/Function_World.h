@@ -93,5 +93,6 @@ QR_WORLD_HANDLER(Function_InstanceActivateRegion);
 /// The binding tables of the world's resources.
 RBindingTable PathBindings();
 RBindingTable SpriteBindings();
+RBindingTable ResourceBindings();
 
 }  // namespace qr

@@ -67,12 +67,18 @@ double Across(int32_t i, int32_t n) {
 double GradientFraction(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h) {
     const double ax = Across(x, w), ay = Across(y, h);
     switch (kind) {
-        case 1: return (ay + 1) / 2;
-        case 2: return 1 - std::max(std::fabs(ax), std::fabs(ay));
-        case 3: return 1 - std::min(1.0, std::hypot(ax, ay));
-        case 4: return 1 - std::fabs(ax);
-        case 5: return 1 - std::fabs(ay);
-        default: return (ax + 1) / 2;
+        case 1:
+            return (ay + 1) / 2;
+        case 2:
+            return 1 - std::max(std::fabs(ax), std::fabs(ay));
+        case 3:
+            return 1 - std::min(1.0, std::hypot(ax, ay));
+        case 4:
+            return 1 - std::fabs(ax);
+        case 5:
+            return 1 - std::fabs(ay);
+        default:
+            return (ax + 1) / 2;
     }
 }
 

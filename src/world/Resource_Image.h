@@ -33,8 +33,8 @@ std::vector<TBitmap32> CutStrip(const TBitmap32& strip, int32_t count);
 /// A sprite from a strip file: frames, options, origin; its masks precise with
 /// the box found, one for all frames; its textures made. None when the file is
 /// missing, unreadable, too large or not an image.
-std::optional<CSprite> LoadSprite(std::string_view path, int32_t frames, const RImageOptions& options,
-                                  int32_t xorig, int32_t yorig);
+std::optional<CSprite> LoadSprite(std::string_view path, int32_t frames,
+                                  const RImageOptions& options, int32_t xorig, int32_t yorig);
 std::optional<CBackground> LoadBackground(std::string_view path, const RImageOptions& options);
 
 /// Frees the textures of the sprite's images and makes them again.

@@ -76,8 +76,8 @@ TEST_F(Resources, SpritesFromStripsKeepTheirPixels) {
         const char* getter;
         double value;
     } const getters[] = {
-        {"sprite_get_number", 3}, {"sprite_get_width", 2},     {"sprite_get_height", 2},
-        {"sprite_get_xoffset", 1}, {"sprite_get_yoffset", 2},   {"sprite_get_bbox_left", 0},
+        {"sprite_get_number", 3},     {"sprite_get_width", 2},       {"sprite_get_height", 2},
+        {"sprite_get_xoffset", 1},    {"sprite_get_yoffset", 2},     {"sprite_get_bbox_left", 0},
         {"sprite_get_bbox_right", 1}, {"sprite_get_bbox_bottom", 1}, {"sprite_exists", 1},
     };
     for (const RCase& c : getters) EXPECT_EQ(Call(c.getter, {s}).Real(), c.value) << c.getter;
@@ -147,11 +147,11 @@ TEST_F(Resources, GettersOnMissingResources) {
         double index;
         double value;
     } const cases[] = {
-        {"sprite_get_width", -1, -1},     {"sprite_get_number", 1e6, -1},
-        {"sprite_exists", 1e6, 0},        {"background_get_height", b, -1},
-        {"background_exists", b, 0},      {"path_get_length", -1, -1},
-        {"path_get_number", 1e6, -1},     {"sprite_duplicate", 1e6, -1},
-        {"background_duplicate", b, -1},  {"path_duplicate", -7, -1},
+        {"sprite_get_width", -1, -1},    {"sprite_get_number", 1e6, -1},
+        {"sprite_exists", 1e6, 0},       {"background_get_height", b, -1},
+        {"background_exists", b, 0},     {"path_get_length", -1, -1},
+        {"path_get_number", 1e6, -1},    {"sprite_duplicate", 1e6, -1},
+        {"background_duplicate", b, -1}, {"path_duplicate", -7, -1},
     };
     for (const RCase& c : cases)
         EXPECT_EQ(Call(c.getter, {c.index}).Real(), c.value) << c.getter << " " << c.index;
@@ -220,8 +220,12 @@ TEST_F(Resources, PathEditsAndTransformsAboutTheCentre) {
         {"path_shift", {5, -5}, {{5, -5, 100}, {105, -5, 100}, {105, 45, 100}}},
         {"path_delete_point", {1}, {{0, 0, 100}, {100, 50, 100}}},
         {"path_delete_point", {3}, {{0, 0, 100}, {100, 0, 100}, {100, 50, 100}}},
-        {"path_insert_point", {1, 50, 0, 20}, {{0, 0, 100}, {50, 0, 20}, {100, 0, 100}, {100, 50, 100}}},
-        {"path_insert_point", {9, 0, 50, 20}, {{0, 0, 100}, {100, 0, 100}, {100, 50, 100}, {0, 50, 20}}},
+        {"path_insert_point",
+         {1, 50, 0, 20},
+         {{0, 0, 100}, {50, 0, 20}, {100, 0, 100}, {100, 50, 100}}},
+        {"path_insert_point",
+         {9, 0, 50, 20},
+         {{0, 0, 100}, {100, 0, 100}, {100, 50, 100}, {0, 50, 20}}},
         {"path_change_point", {2, 1, 2, 3}, {{0, 0, 100}, {100, 0, 100}, {1, 2, 3}}},
         {"path_clear_points", {}, {}},
     };
@@ -268,14 +272,29 @@ TEST_F(Resources, ReportedErrors) {
         double result;
         const char* message;
     } const cases[] = {
-        {"mp_grid_create", {0, 0, 4, 4, 0, 16}, -1, "Grid cells must be at least 1 pixel wide and high."},
-        {"mp_grid_create", {0, 0, 4, 4, 16, 0.4}, -1, "Grid cells must be at least 1 pixel wide and high."},
+        {"mp_grid_create",
+         {0, 0, 4, 4, 0, 16},
+         -1,
+         "Grid cells must be at least 1 pixel wide and high."},
+        {"mp_grid_create",
+         {0, 0, 4, 4, 16, 0.4},
+         -1,
+         "Grid cells must be at least 1 pixel wide and high."},
         {"mp_grid_create", {0, 0, -1, 4, 16, 16}, -1, "Grid has an impossible number of cells."},
-        {"mp_grid_create", {0, 0, 100000, 100000, 1, 1}, -1, "Grid has an impossible number of cells."},
-        {"mp_grid_path", {grid, 999, 1, 1, 20, 20, 1}, 0, "Trying to assign to a non-existing path."},
+        {"mp_grid_create",
+         {0, 0, 100000, 100000, 1, 1},
+         -1,
+         "Grid has an impossible number of cells."},
+        {"mp_grid_path",
+         {grid, 999, 1, 1, 20, 20, 1},
+         0,
+         "Trying to assign to a non-existing path."},
         {"mp_grid_path", {grid + 50, path, 1, 1, 20, 20, 1}, 0, ""},
         {"mp_linear_path", {999, 10, 10, 4, 0}, 0, "Trying to assign to a non-existing path."},
-        {"mp_potential_path_object", {-1, 10, 10, 4, 2, -3}, 0, "Trying to assign to a non-existing path."},
+        {"mp_potential_path_object",
+         {-1, 10, 10, 4, 2, -3},
+         0,
+         "Trying to assign to a non-existing path."},
         {"variable_global_array_get", {S("a"), -1}, 0, "Negative array index"},
         {"variable_global_array2_set", {S("a"), 0, 32000, 1}, 0, "Array index >= 32000"},
     };
@@ -285,6 +304,19 @@ TEST_F(Resources, ReportedErrors) {
         EXPECT_EQ(ErrorOf(c.function, c.args, &result), c.message);
         EXPECT_EQ(result.Real(), c.result);
     }
+    // Code that does not compile shows its error and adds nothing.
+    const double obj = Call("object_add").Real();
+    RValue added;
+    EXPECT_EQ(ErrorOf("object_event_add", {obj, 0, 0, S("x = ;")}, &added)
+                  .rfind("COMPILATION ERROR in code action", 0),
+              0u);
+    EXPECT_EQ(added.Real(), 0);
+    EXPECT_TRUE(Game().objects.Get(int32_t(obj))->events[0].empty());
+    EXPECT_EQ(ErrorOf("object_event_add", {obj, 3, 0, S("x = 1;")}, &added), "");
+    EXPECT_EQ(added.Real(), 1);
+    EXPECT_EQ(Game().objects.Get(int32_t(obj))->events[3].size(), 1u);
+    EXPECT_EQ(ErrorOf("object_event_add", {obj, 12, 0, S("x = 1;")}, &added), "");
+    EXPECT_EQ(added.Real(), 0);
     // Grid cells of every grid hold only 0 and -1 after a search.
     Call("mp_grid_add_cell", {grid, 1, 1});
     EXPECT_EQ(Call("mp_grid_path", {grid, path, 2, 2, 30, 30, 1}).Real(), 1);
