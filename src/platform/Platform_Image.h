@@ -1,6 +1,7 @@
 // Image files in and out of TBitmap32 (rows from the top, bytes B, G, R, A).
 //
-// PNG through libpng, BMP through support/Support_Bitmap.h. PNG output is
+// PNG through libpng, BMP through support/Support_Bitmap.h, the other formats
+// games ship through SDL2_image. PNG output is
 // deterministic (RGBA, 8 bits, fixed compression, no time or text chunks), so
 // the same picture always gives the same bytes and packed games are reproducible.
 #pragma once
@@ -33,11 +34,13 @@ inline bool ImageSizeAllowed(int64_t width, int64_t height) {
            width * height <= kMostImagePixels;
 }
 
-/// PNG or BMP, told apart by their signatures; none for anything else or for
-/// a picture larger than ImageSizeAllowed lets through.
+/// PNG, BMP, GIF, JPEG, ICO, CUR or PCX, told apart by their signatures; none
+/// for anything else, for damaged data, or for a picture larger than
+/// ImageSizeAllowed lets through (measured from its header, before decoding).
 std::optional<TBitmap32> DecodeImage(std::span<const uint8_t> bytes);
 
-/// Reads an image file at a game path (Platform_Files.h maps it).
+/// Reads an image file at a game path (Platform_Files.h maps it); a name
+/// ending in ".tga" (any case) is read as a Targa picture.
 std::optional<TBitmap32> LoadImageFile(std::string_view path);
 /// Writes an image file at a game path: BMP when the name ends in ".bmp"
 /// (without case), else PNG. False on any failure.

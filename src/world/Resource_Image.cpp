@@ -86,6 +86,7 @@ double GradientFraction(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h
 
 std::vector<TBitmap32> CutStrip(const TBitmap32& strip, int32_t count) {
     count = std::max(count, 1);
+    if (count == 1) return {strip};
     const int32_t width = std::max(strip.width / count, 1);
     std::vector<TBitmap32> frames;
     frames.reserve(size_t(count));
@@ -101,7 +102,10 @@ std::optional<CSprite> LoadSprite(std::string_view path, int32_t frames,
     std::optional<TBitmap32> strip = LoadImageFile(path);
     if (!strip || strip->width <= 0 || strip->height <= 0) return std::nullopt;
     CSprite sprite;
-    sprite.images = CutStrip(*strip, frames);
+    if (frames <= 1)
+        sprite.images.push_back(std::move(*strip));  // the strip is the one frame
+    else
+        sprite.images = CutStrip(*strip, frames);
     for (TBitmap32& image : sprite.images) Prepare(image, options);
     sprite.xorig = xorig;
     sprite.yorig = yorig;

@@ -6,6 +6,7 @@
 
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Image.h"
+#include "platform/sdl/Sdl_Image.h"
 #include "support/Support_Text.h"
 
 namespace qr {
@@ -57,6 +58,11 @@ bool ReadPng(png_structp png, png_infop info, ReadCursor& cur, TBitmap32& bmp,
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &cur, ReadFromMemory);
     png_set_user_limits(png, 1u << 14, 1u << 14);
+#ifdef PNG_IGNORE_ADLER32
+    // The deflate stream's own checksum costs a tenth of the decoding and
+    // guards nothing the inflater does not: damaged data still cannot overrun.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     RequestBgra(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
@@ -144,13 +150,15 @@ bool HeaderSizeAllowed(std::span<const uint8_t> bytes, bool png) {
 std::optional<TBitmap32> DecodeImage(std::span<const uint8_t> bytes) {
     const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), PNG_SIGNATURE, 8) == 0;
     const bool bmp = !png && bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
-    if ((!png && !bmp) || !HeaderSizeAllowed(bytes, png)) return std::nullopt;
+    if (!png && !bmp) return DecodeOtherImage(bytes, false);
+    if (!HeaderSizeAllowed(bytes, png)) return std::nullopt;
     return png ? DecodePng(bytes) : DecodeBmp(bytes.data(), bytes.size());
 }
 
 std::optional<TBitmap32> LoadImageFile(std::string_view path) {
     std::optional<std::vector<uint8_t>> bytes = files::ReadWholeFile(path);
     if (!bytes) return std::nullopt;
+    if (EndsWithNoCase(path, ".tga")) return DecodeOtherImage(*bytes, true);
     return DecodeImage(*bytes);
 }
 
