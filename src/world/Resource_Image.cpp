@@ -85,7 +85,9 @@ double GradientFraction(int32_t kind, int32_t x, int32_t y, int32_t w, int32_t h
 }  // namespace
 
 std::vector<TBitmap32> CutStrip(const TBitmap32& strip, int32_t count) {
-    count = std::max(count, 1);
+    // No frame is narrower than a pixel, so a count beyond the width gives
+    // one frame per column (and never more frames than the strip can fill).
+    count = std::clamp(count, 1, std::max(strip.width, 1));
     if (count == 1) return {strip};
     const int32_t width = std::max(strip.width / count, 1);
     std::vector<TBitmap32> frames;

@@ -27,7 +27,7 @@ struct RImageOptions {
 };
 
 /// Cuts a strip into `count` frames of equal width, left to right (a count
-/// below 1 is 1; a strip narrower than the count gives frames 1 pixel wide).
+/// below 1 is 1; a count above the strip's width is its width).
 std::vector<TBitmap32> CutStrip(const TBitmap32& strip, int32_t count);
 
 /// A sprite from a strip file: frames, options, origin; its masks precise with

@@ -93,6 +93,10 @@ TEST_F(Resources, SpritesFromStripsKeepTheirPixels) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Game().sprites.Get(int32_t(t))->images[size_t(i)].pixels,
                   spr.images[size_t(i)].pixels);
+    // More frames than columns: one frame per column.
+    const double many = Call("sprite_add", {S("strip.png"), 1e9, 0, 0, 0, 0}).Real();
+    EXPECT_EQ(Call("sprite_get_number", {many}).Real(), 6);
+    EXPECT_EQ(Call("sprite_get_width", {many}).Real(), 1);
     // One frame saved as a bitmap file and loaded as a background.
     Call("sprite_save", {s, 1, S("frame1.bmp")});
     const double b = Call("background_add", {S("frame1.bmp"), 0, 0}).Real();
@@ -152,11 +156,24 @@ TEST_F(Resources, GettersOnMissingResources) {
         {"background_exists", b, 0},     {"path_get_length", -1, -1},
         {"path_get_number", 1e6, -1},    {"sprite_duplicate", 1e6, -1},
         {"background_duplicate", b, -1}, {"path_duplicate", -7, -1},
+        {"object_get_depth", 1e6, -1},   {"object_get_parent", -1, -1},
+        {"font_get_size", -1, -1},       {"font_exists", 1e6, 0},
+        {"room_duplicate", 1e6, -1},     {"object_is_ancestor", -1, 0},
     };
     for (const RCase& c : cases)
         EXPECT_EQ(Call(c.getter, {c.index}).Real(), c.value) << c.getter << " " << c.index;
     EXPECT_EQ(Call("sprite_get_name", {1e6}).String(), "<undefined>");
     EXPECT_EQ(Call("background_get_name", {b}).String(), "<undefined>");
+    EXPECT_EQ(Call("script_get_text", {1e6}).String(), "");
+    EXPECT_EQ(Call("font_get_fontname", {-1}).String(), "");
+    // An emptied slot answers as a missing one; the other indexes stay.
+    const double o1 = Call("object_add").Real(), o2 = Call("object_add").Real();
+    Call("object_set_depth", {o2, 7});
+    Call("object_delete", {o1});
+    EXPECT_EQ(Call("object_exists", {o1}).Real(), 0);
+    EXPECT_EQ(Call("object_get_depth", {o1}).Real(), -1);
+    EXPECT_EQ(Call("object_get_depth", {o2}).Real(), 7);
+    EXPECT_EQ(Call("object_add").Real(), o2 + 1);
 }
 
 TEST_F(Resources, ColoursGradientsAndMerging) {

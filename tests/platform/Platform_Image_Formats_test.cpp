@@ -22,8 +22,8 @@ std::vector<uint8_t> Bytes(const std::string& name) {
 }
 
 // The 4 x 2 picture every fixture holds, as B, G, R per pixel.
-constexpr uint8_t kPattern[8][3] = {{0, 0, 255},   {0, 255, 0},   {255, 0, 0},   {255, 255, 255},
-                                    {0, 0, 0},     {0, 255, 255}, {255, 255, 0}, {128, 128, 128}};
+constexpr uint8_t kPattern[8][3] = {{0, 0, 255}, {0, 255, 0},   {255, 0, 0},   {255, 255, 255},
+                                    {0, 0, 0},   {0, 255, 255}, {255, 255, 0}, {128, 128, 128}};
 
 TEST(PlatformImageFormats, EveryFormatGivesThePattern) {
     struct RCase {

@@ -53,8 +53,8 @@ bool JpegSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
             ++i;
             continue;
         }
-        const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                         marker != 0xCC;
+        const bool sof =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (sof) {
             h = Be16(&b[i + 5]);
             w = Be16(&b[i + 7]);
@@ -117,7 +117,8 @@ TLoader Measure(std::span<const uint8_t> b, bool tga, int64_t& w, int64_t& h) {
         h = Le16(&b[14]);
         return IMG_LoadTGA_RW;
     }
-    if (n >= 13 && std::memcmp(b.data(), "GIF8", 4) == 0) return GifSize(b, w, h) ? IMG_LoadGIF_RW : nullptr;
+    if (n >= 13 && std::memcmp(b.data(), "GIF8", 4) == 0)
+        return GifSize(b, w, h) ? IMG_LoadGIF_RW : nullptr;
     if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
         return JpegSize(b, w, h) ? IMG_LoadJPG_RW : nullptr;
     if (n >= 6 && b[0] == 0 && b[1] == 0 && (b[2] == 1 || b[2] == 2) && b[3] == 0)
@@ -138,7 +139,8 @@ std::optional<TBitmap32> FromSurface(SDL_Surface* loaded) {
     bmp.Resize(s->w, s->h);
     if (SDL_LockSurface(s) == 0) {
         for (int32_t y = 0; y < s->h; ++y)
-            std::memcpy(bmp.Row(y), static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
+            std::memcpy(bmp.Row(y),
+                        static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
                         size_t(s->w) * 4);
         SDL_UnlockSurface(s);
     }

@@ -24,9 +24,10 @@ void Check(const std::optional<qr::TBitmap32>& img) {
 // seems to leak them.
 void WarmUp() {
     static const uint8_t kBrokenPcx[] = {0x0A, 5, 1, 8, 0, 0, 0, 0, 3, 0, 1, 0};
-    static const uint8_t kBrokenGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x2C,
-                                         0, 0, 0, 0, 1, 0, 1, 0, 0};
-    static const uint8_t kBrokenJpeg[] = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 1, 0, 1, 1, 1, 0x11, 0};
+    static const uint8_t kBrokenGif[] = {'G', 'I',  'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0,
+                                         0,   0x2C, 0,   0,   0,   0,   1, 0, 1, 0, 0};
+    static const uint8_t kBrokenJpeg[] = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11,   8, 0,
+                                          1,    0,    1,    1,    1, 0x11, 0};
     (void)qr::DecodeImage(kBrokenPcx);
     (void)qr::DecodeImage(kBrokenGif);
     (void)qr::DecodeImage(kBrokenJpeg);
