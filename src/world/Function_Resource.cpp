@@ -212,7 +212,7 @@ QR_RES(ObjectSetParent) {
     CObject* o = ObjectArg(args[0]);
     if (!o || (parent >= 0 && (parent == object || IsAncestor(parent, object)))) return;
     o->parent = parent < 0 ? -1 : parent;
-    RetireEvents({});  // the listeners follow the new family from the next step
+    NoteFamiliesChanged();
 }
 QR_RES(ObjectAdd) {
     (void)args;

@@ -1,9 +1,13 @@
 #include "world/Resource_Edit.h"
 
+#include <utility>
+
 #include "lang/Code_Error.h"
 #include "lang/Code_Main.h"
 #include "world/Action_Main.h"
 #include "world/Event_Main.h"
+#include "world/Room_Run.h"
+#include "world/World_State.h"
 
 namespace qr {
 
@@ -15,6 +19,7 @@ struct RRetired {
     std::vector<std::unique_ptr<CObject>> objects;
     std::vector<std::unique_ptr<CTimeLine>> lines;
     bool changed = false;
+    bool families = false;
 };
 
 RRetired& Retired() {
@@ -47,6 +52,11 @@ void RetireForever(std::unique_ptr<CTimeLine> line) {
     Retired().changed = true;
 }
 
+void NoteFamiliesChanged() {
+    Retired().families = true;
+    Retired().changed = true;
+}
+
 void ApplyResourceEdits() {
     RRetired& r = Retired();
     if (!r.changed) return;
@@ -55,6 +65,11 @@ void ApplyResourceEdits() {
     r.events.clear();
     r.moments.clear();
     BuildEventListeners();
+    if (!std::exchange(r.families, false)) return;
+    RWorldState& w = World();
+    for (const auto& state : w.roomStates)
+        if (state) state->RegroupFamilies();
+    if (w.running) w.running->RegroupFamilies();
 }
 
 CAction CodeAction(std::string code) {

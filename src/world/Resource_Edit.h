@@ -28,6 +28,10 @@ void RetireMoments(std::vector<RMoment>&& old);
 void RetireForever(std::unique_ptr<CObject> object);
 void RetireForever(std::unique_ptr<CTimeLine> line);
 
+/// An object's parent changed: the rooms' family lists follow at the start of
+/// the next step, with the listeners.
+void NoteFamiliesChanged();
+
 /// The start of a step: frees the retired lists and prepares anew (see above).
 /// Nothing to do when nothing changed.
 void ApplyResourceEdits();
