@@ -69,17 +69,18 @@ void ReportPair(const char* what, double ours, double peer, double limit) {
 
 void BenchSpriteAdd() {
     const std::string path = WriteTestPng();
+    const auto decodeAlone = [&] {
+        SDL_Surface* s = IMG_Load(path.c_str());
+        if (!s) std::fprintf(stderr, "SDL2_image: %s\n", IMG_GetError());
+        SDL_FreeSurface(s);
+    };
+    const auto spriteAdd = [&] {
+        if (!LoadSprite(path, 1, {}, 0, 0)) std::fprintf(stderr, "sprite_add failed\n");
+    };
     double ours = 1e9, peer = 1e9;
     for (int r = 0; r < kRounds; ++r) {
-        peer = std::min(peer, Seconds([&] {
-            SDL_Surface* s = IMG_Load(path.c_str());
-            if (!s) std::fprintf(stderr, "SDL2_image: %s\n", IMG_GetError());
-            SDL_FreeSurface(s);
-        }));
-        ours = std::min(ours, Seconds([&] {
-            std::optional<CSprite> s = LoadSprite(path, 1, {}, 0, 0);
-            if (!s) std::fprintf(stderr, "sprite_add failed\n");
-        }));
+        peer = std::min(peer, Seconds(decodeAlone));
+        ours = std::min(ours, Seconds(spriteAdd));
     }
     ReportPair("sprite_add 2048x2048 PNG vs SDL2_image", ours, peer, 1.2);
     std::filesystem::remove(path);
@@ -93,8 +94,8 @@ size_t PlainSearch(const std::vector<uint8_t>& blocked, int32_t n) {
     const int32_t start = 0, goal = n * n - 1;
     dist[start] = 0;
     queue.push_back(start);
-    static constexpr int32_t kMoves[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
-                                             {-1, 1}, {-1, -1}, {1, 1}, {1, -1}};
+    static constexpr int32_t kMoves[8][2] = {{-1, 0}, {1, 0},   {0, -1}, {0, 1},
+                                             {-1, 1}, {-1, -1}, {1, 1},  {1, -1}};
     auto free = [&](int32_t h, int32_t v) {
         return h >= 0 && h < n && v >= 0 && v < n && !blocked[size_t(h * n + v)];
     };
@@ -143,6 +144,8 @@ void BenchGridPath() {
         peer = std::min(peer, Seconds([&] { plainPoints = PlainSearch(blocked, kGridSide); }));
         ours = std::min(ours, Seconds([&] { found = grid.FindPath(path, 2, 2, far, far, true); }));
     }
+    // The grid opens a diagonal only past two side cells it opened itself, so
+    // its way may be a few steps longer than the plain search's.
     std::printf("grid path found %d with %zu points; plain search %zu steps\n", found ? 1 : 0,
                 path.points.size(), plainPoints);
     ReportPair("mp_grid_path 512x512 30% blocked vs plain BFS", ours, peer, 1.5);
