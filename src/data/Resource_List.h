@@ -26,6 +26,18 @@ struct TResourceList {
             if (items[size_t(i)] && names[size_t(i)] == name) return i;
         return -1;
     }
+    /// Appends a resource made at run time; its index, which stays its own.
+    int Add(std::unique_ptr<T> item, std::string name) {
+        items.push_back(std::move(item));
+        names.push_back(std::move(name));
+        return Count() - 1;
+    }
+    /// Empties slot `i`; the indexes of the others stay as they are.
+    void Remove(int i) {
+        if (!Exists(i)) return;
+        items[size_t(i)].reset();
+        names[size_t(i)].clear();
+    }
     void Clear() {
         items.clear();
         names.clear();

@@ -11,5 +11,6 @@ RBindingTable DrawBindings();
 RBindingTable TextBindings();
 RBindingTable SurfaceBindings();
 RBindingTable WindowBindings();
+RBindingTable FontBindings();
 
 }  // namespace qr

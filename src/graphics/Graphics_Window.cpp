@@ -34,6 +34,8 @@ struct RWindowState {
     double regionScale = 1.0;
     bool applying = false;
     std::string caption;
+    /// Stands in for the caption while the game has none (set_application_title).
+    std::string appTitle;
     int32_t cursor = 0;
     int32_t colour = 0;
     RPort ports[kPortCount];
@@ -135,7 +137,7 @@ bool InitWindow() {
     w.form = TheWindow().OpenGameWindow({w.clientX, w.clientY, w.clientW, w.clientH}, error);
     if (!w.form) return false;
     w.form->SetRepaintHandler(Repaint);
-    w.form->SetCaption(w.caption);
+    w.form->SetCaption(w.caption.empty() ? w.appTitle : w.caption);
     w.form->SetStayOnTop(w.stayOnTop);
     w.form->SetCursor(w.cursor);
     ApplyMode();
@@ -204,10 +206,21 @@ bool GetVisible() {
 void SetCaption(std::string_view text) {
     if (W().caption == text) return;
     W().caption = std::string(text);
-    if (W().form) W().form->SetCaption(W().caption);
+    if (W().form) W().form->SetCaption(W().caption.empty() ? W().appTitle : W().caption);
 }
 std::string GetCaption() {
     return W().caption;
+}
+void SetApplicationTitle(std::string_view text) {
+    RWindowState& w = W();
+    w.appTitle = std::string(text);
+    if (w.form && w.caption.empty()) w.form->SetCaption(w.appTitle);
+}
+const std::string& ApplicationTitle() {
+    return W().appTitle;
+}
+uint64_t WindowHandle() {
+    return W().form ? W().form->NativeHandle() : 0;
 }
 
 void SetCursor(int32_t cursor) {

@@ -47,6 +47,11 @@ void SetVisible(bool on);
 bool GetVisible();
 void SetCaption(std::string_view text);
 std::string GetCaption();
+/// The application's title: the window shows it while the caption is empty.
+void SetApplicationTitle(std::string_view text);
+const std::string& ApplicationTitle();
+/// The game window's number for the window manager; 0 without a window.
+uint64_t WindowHandle();
 /// The cursor: a signed 16-bit window-cursor id (cr_default 0, cr_none -1, ...).
 void SetCursor(int32_t cursor);
 int32_t GetCursor();

@@ -16,7 +16,9 @@
 
 #include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_3D.h"
+#include "lang/Function_Variable.h"
 #include "library/Function_Families.h"
+#include "motion/Function_Planning.h"
 #include "multiplayer/Function_DPlay.h"
 #include "particles/Function_Particles.h"
 #include "sound/Function_Sound.h"
@@ -1317,7 +1319,7 @@ void RegisterAllFunctions() {
         FilesBindings(),
         InteractionBindings(),
         MiscBindings(),
-        ResourcesBindings(),
+        DateBindings(),
         DataStructuresBindings(),
         ExternalBindings(),
         // graphics
@@ -1326,6 +1328,7 @@ void RegisterAllFunctions() {
         SurfaceBindings(),
         WindowBindings(),
         ThreeDBindings(),
+        FontBindings(),
         // sound
         SoundBindings(),
         // the world
@@ -1335,10 +1338,14 @@ void RegisterAllFunctions() {
         MotionBindings(),
         PathBindings(),
         RoomBindings(),
+        ResourceBindings(),
+        SpriteBindings(),
+        VariableBindings(),
         TileBindings(),
         // the subsystems above the world
         ParticlesBindings(),
         MultiplayerBindings(),
+        PlanningBindings(),
     };
     // clang-format on
     const std::string error = RegisterCatalogue(kCatalogue, tables);

@@ -18,8 +18,8 @@ RBindingTable ColorBindings();
 RBindingTable FilesBindings();
 RBindingTable InteractionBindings();
 RBindingTable MiscBindings();
-RBindingTable ResourcesBindings();
 RBindingTable DataStructuresBindings();
 RBindingTable ExternalBindings();
+RBindingTable DateBindings();
 
 }  // namespace qr

@@ -161,6 +161,10 @@ std::string SystemTempFolder();
 /// levels change nothing. False when the system refuses (an ordinary user may
 /// not raise it); the game goes on either way.
 bool RaiseProcessPriority(int32_t level);
+/// Sets this process's scheduling priority from -3 (lowest) through 0
+/// (normal) to 3 (highest); levels beyond are taken as -3 or 3. False when the
+/// system refuses (an ordinary user may lower it but not raise it again).
+bool SetProcessPriority(int32_t level);
 /// Runs `body` on a new thread whose stack holds `stackBytes`, waits for it and
 /// returns its result; an exception leaving `body` is thrown again here. None,
 /// without running `body`, when the system cannot make such a thread.

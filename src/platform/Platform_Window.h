@@ -53,6 +53,9 @@ public:
     virtual void SetFullScreen(bool on) = 0;
     virtual bool FullScreen() const = 0;
     virtual void SetCaption(const std::string& text) = 0;
+    /// A number that names this window to the system's window manager for the
+    /// life of the process (what `window_handle` gives games); 0 for none.
+    virtual uint64_t NativeHandle() const { return 0; }
     /// A window-cursor id: 0 default, -1 none, -2 arrow, -3 cross, -4 beam, ...
     virtual void SetCursor(int32_t id) = 0;
     /// Called after the player resized or exposed the window.

@@ -29,4 +29,9 @@ QR_WORLD_HANDLER(Function_PathExists);
 
 #undef QR_WORLD_HANDLER
 
+/// The binding tables of the world's resources.
+RBindingTable PathBindings();
+RBindingTable SpriteBindings();
+RBindingTable ResourceBindings();
+
 }  // namespace qr

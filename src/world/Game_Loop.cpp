@@ -1,4 +1,5 @@
 #include "world/Game_Loop.h"
+#include "world/Resource_Edit.h"
 #include "world/World_Hooks.h"
 
 #include <algorithm>
@@ -309,6 +310,9 @@ void Step() {
     RWorldState& w = World();
     if (!w.running) return;
     if (Game().settings.FreezeWhenInactive && !InputWindowActive()) return;
+    // No action list runs here: events and moments changed in the last step
+    // are taken up now.
+    ApplyResourceEdits();
     bool animated = false;
     if (!EventPhases(animated)) return;
     if (auto step = WorldHooks().stepParticles) step();

@@ -53,6 +53,8 @@ public:
     void PinInstances();
     void UnpinInstances();
 
+    /// Builds the family lists again after objects' parents changed.
+    void RegroupFamilies() { Rebuild(); }
     /// Frees every destroyed instance, keeping the order of the others. The
     /// list is walked only when some instance was marked destroyed since the
     /// last walk, or a destroyed one may have joined it.

@@ -6,6 +6,7 @@
 
 #include "platform/Platform_Files.h"
 #include "platform/Platform_Image.h"
+#include "platform/sdl/Sdl_Image.h"
 #include "support/Support_Text.h"
 
 namespace qr {
@@ -57,6 +58,11 @@ bool ReadPng(png_structp png, png_infop info, ReadCursor& cur, TBitmap32& bmp,
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &cur, ReadFromMemory);
     png_set_user_limits(png, 1u << 14, 1u << 14);
+#ifdef PNG_IGNORE_ADLER32
+    // The deflate stream's own checksum costs a tenth of the decoding and
+    // guards nothing the inflater does not: damaged data still cannot overrun.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
     RequestBgra(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
@@ -117,17 +123,42 @@ std::vector<uint8_t> EncodePng(const TBitmap32& bmp) {
     return out;
 }
 
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+int64_t LittleEndianInt32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24);
+}
+
+// The size a PNG's header chunk or a bitmap's info header claims; a header too
+// short to hold one passes (the decoder refuses it).
+bool HeaderSizeAllowed(std::span<const uint8_t> bytes, bool png) {
+    if (png) {
+        if (bytes.size() < 24) return true;
+        return ImageSizeAllowed(BigEndian32(&bytes[16]), BigEndian32(&bytes[20]));
+    }
+    if (bytes.size() < 26) return true;
+    const int64_t h = LittleEndianInt32(&bytes[22]);
+    return ImageSizeAllowed(LittleEndianInt32(&bytes[18]), h < 0 ? -h : h);
+}
+
+}  // namespace
+
 std::optional<TBitmap32> DecodeImage(std::span<const uint8_t> bytes) {
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), PNG_SIGNATURE, 8) == 0)
-        return DecodePng(bytes);
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
-        return DecodeBmp(bytes.data(), bytes.size());
-    return std::nullopt;
+    const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), PNG_SIGNATURE, 8) == 0;
+    const bool bmp = !png && bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+    if (!png && !bmp) return DecodeOtherImage(bytes, false);
+    if (!HeaderSizeAllowed(bytes, png)) return std::nullopt;
+    return png ? DecodePng(bytes) : DecodeBmp(bytes.data(), bytes.size());
 }
 
 std::optional<TBitmap32> LoadImageFile(std::string_view path) {
     std::optional<std::vector<uint8_t>> bytes = files::ReadWholeFile(path);
     if (!bytes) return std::nullopt;
+    if (EndsWithNoCase(path, ".tga")) return DecodeOtherImage(*bytes, true);
     return DecodeImage(*bytes);
 }
 

@@ -53,6 +53,12 @@ bool RaiseProcessPriority(int32_t level) {
     return setpriority(PRIO_PROCESS, 0, level == 1 ? -5 : -10) == 0;
 }
 
+bool SetProcessPriority(int32_t level) {
+    static constexpr int kNice[7] = {19, 10, 5, 0, -5, -10, -15};
+    level = level < -3 ? -3 : level > 3 ? 3 : level;
+    return setpriority(PRIO_PROCESS, 0, kNice[level + 3]) == 0;
+}
+
 std::optional<int> RunOnThreadWithStack(size_t stackBytes, const std::function<int()>& body) {
     struct Job {
         const std::function<int()>* body;

@@ -89,6 +89,7 @@ public:
     void SetCaption(const std::string& text) override {
         SDL_SetWindowTitle(m_window, CodePageToUtf8(text).c_str());
     }
+    uint64_t NativeHandle() const override { return SDL_GetWindowID(m_window); }
     void SetCursor(int32_t id) override {
         SDL_ShowCursor(id == -1 ? SDL_DISABLE : SDL_ENABLE);
         size_t index = id <= 0 && -id < int32_t(std::size(kCursors)) ? size_t(-id) : 0;

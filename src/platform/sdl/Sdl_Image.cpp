@@ -1,0 +1,170 @@
+// The image formats beyond PNG and BMP (GIF, JPEG, TGA, PCX, ICO and CUR),
+// decoded by SDL2_image. Each is first measured from its own header and
+// refused when it claims more than ImageSizeAllowed lets through, so a damaged
+// or hostile header never reaches an allocation of the size it claims.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Platform_Image.h"
+#include "platform/sdl/Sdl_Image.h"
+
+namespace qr {
+
+namespace {
+
+constexpr size_t kMostSdlAllocation = size_t(kMostImagePixels) * 4 + (size_t(1) << 24);
+
+void* CappedMalloc(size_t n) {
+    return n > kMostSdlAllocation ? nullptr : std::malloc(n);
+}
+void* CappedCalloc(size_t count, size_t n) {
+    return n != 0 && count > kMostSdlAllocation / n ? nullptr : std::calloc(count, n);
+}
+void* CappedRealloc(void* p, size_t n) {
+    return n > kMostSdlAllocation ? nullptr : std::realloc(p, n);
+}
+
+// Installed before main, so before SDL has allocated anything.
+const bool g_capInstalled =
+    SDL_SetMemoryFunctions(CappedMalloc, CappedCalloc, CappedRealloc, std::free) == 0;
+
+int64_t Le16(const uint8_t* p) {
+    return int64_t(p[0]) | int64_t(p[1]) << 8;
+}
+int64_t Le32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                   uint32_t(p[3]) << 24);
+}
+int64_t Be16(const uint8_t* p) {
+    return int64_t(p[0]) << 8 | int64_t(p[1]);
+}
+
+// The size in a JPEG's first start-of-frame segment; false when none is found.
+bool JpegSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
+    size_t i = 2;
+    while (i + 9 <= b.size()) {
+        if (b[i] != 0xFF) return false;
+        const uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {
+            ++i;
+            continue;
+        }
+        const bool sof =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (sof) {
+            h = Be16(&b[i + 5]);
+            w = Be16(&b[i + 7]);
+            return true;
+        }
+        i += 2 + size_t(Be16(&b[i + 2]));
+    }
+    return false;
+}
+
+// The size of a GIF's logical screen, when its first image (the one decoded)
+// lies within it. A first image reaching beyond the screen is refused: the
+// decoder corrupts its memory on such files.
+bool GifSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
+    w = Le16(&b[6]);
+    h = Le16(&b[8]);
+    size_t i = 13;
+    if (b[10] & 0x80) i += 3 * (size_t(2) << (b[10] & 7));
+    while (i < b.size()) {
+        if (b[i] == 0x2C) {
+            if (i + 10 > b.size()) return false;
+            return Le16(&b[i + 1]) + Le16(&b[i + 5]) <= w && Le16(&b[i + 3]) + Le16(&b[i + 7]) <= h;
+        }
+        if (b[i] != 0x21 || i + 2 > b.size()) return false;
+        i += 2;  // the introducer and the label, then the sub-blocks up to an empty one
+        while (i < b.size() && b[i] != 0) i += 1 + size_t(b[i]);
+        ++i;
+    }
+    return false;
+}
+
+// The largest picture an icon's entries hold: each entry's own bitmap header
+// (whose height counts the image and its mask) decides, not the entry's byte sizes.
+bool IconSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
+    const size_t count = size_t(Le16(&b[4]));
+    w = h = 1;
+    for (size_t k = 0; k < count; ++k) {
+        const size_t entry = 6 + 16 * k;
+        if (entry + 16 > b.size()) return false;
+        const uint64_t at = uint32_t(Le32(&b[entry + 12]));
+        if (b.size() < 12 || at > b.size() - 12) return false;
+        w = std::max(w, std::abs(Le32(&b[at + 4])));
+        h = std::max(h, std::abs(Le32(&b[at + 8])) / 2);
+    }
+    return count > 0;
+}
+
+// SDL2_image's loader of one format. The loaders are called by name: its
+// general entry point tries every format it knows by signature first, type or
+// no type, and would decode formats no game ships.
+using TLoader = SDL_Surface* (*)(SDL_RWops*);
+
+// The format's loader and the size its header claims.
+TLoader Measure(std::span<const uint8_t> b, bool tga, int64_t& w, int64_t& h) {
+    const size_t n = b.size();
+    // The name decides first: a Targa header can look like an icon's.
+    if (tga) {
+        if (n < 18) return nullptr;
+        w = Le16(&b[12]);
+        h = Le16(&b[14]);
+        return IMG_LoadTGA_RW;
+    }
+    if (n >= 13 && std::memcmp(b.data(), "GIF8", 4) == 0)
+        return GifSize(b, w, h) ? IMG_LoadGIF_RW : nullptr;
+    if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+        return JpegSize(b, w, h) ? IMG_LoadJPG_RW : nullptr;
+    if (n >= 6 && b[0] == 0 && b[1] == 0 && (b[2] == 1 || b[2] == 2) && b[3] == 0)
+        return IconSize(b, w, h) ? (b[2] == 1 ? IMG_LoadICO_RW : IMG_LoadCUR_RW) : nullptr;
+    if (n >= 12 && b[0] == 0x0A && b[2] == 1) {
+        w = Le16(&b[8]) - Le16(&b[4]) + 1;
+        h = Le16(&b[10]) - Le16(&b[6]) + 1;
+        return IMG_LoadPCX_RW;
+    }
+    return nullptr;
+}
+
+std::optional<TBitmap32> FromSurface(SDL_Surface* loaded) {
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_BGRA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) return std::nullopt;
+    TBitmap32 bmp;
+    bmp.Resize(s->w, s->h);
+    if (SDL_LockSurface(s) == 0) {
+        for (int32_t y = 0; y < s->h; ++y)
+            std::memcpy(bmp.Row(y),
+                        static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
+                        size_t(s->w) * 4);
+        SDL_UnlockSurface(s);
+    }
+    SDL_FreeSurface(s);
+    return bmp;
+}
+
+}  // namespace
+
+std::optional<TBitmap32> DecodeOtherImage(std::span<const uint8_t> bytes, bool tga) {
+    (void)g_capInstalled;
+    int64_t w = 0, h = 0;
+    const TLoader load = Measure(bytes, tga, w, h);
+    if (!load || !ImageSizeAllowed(w, h) || bytes.size() > size_t(INT32_MAX)) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!rw) return std::nullopt;
+    SDL_Surface* loaded = load(rw);
+    SDL_RWclose(rw);
+    if (!loaded) return std::nullopt;
+    if (!ImageSizeAllowed(loaded->w, loaded->h)) {
+        SDL_FreeSurface(loaded);
+        return std::nullopt;
+    }
+    return FromSurface(loaded);
+}
+
+}  // namespace qr
