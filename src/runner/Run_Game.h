@@ -37,6 +37,9 @@ RRunHooks& RunHooks();
 /// did not start or ended by an unexpected exception; every failure has shown
 /// its message.
 bool RunGame(const std::string& hostPath);
+/// Whether the file holds the game data's mark at one of the offsets the loader
+/// scans; reads only those few bytes (the runner's own executable, at start).
+bool HasGameData(const std::string& hostPath);
 /// The preparation sequence with its progress; false at the first failing step.
 bool PrepareGame();
 /// In debug mode the main loop may return while the game is paused from the

@@ -7,6 +7,7 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
+#include "lang/Code_Error.h"
 #include "lang/Code_Exec.h"
 #include "library/File_Parameters.h"
 #include "platform/Platform_Dialogs.h"
@@ -111,7 +112,8 @@ int Run(const RRunOptions& o) {
     StopInput();
     StopWindow();
     DeleteTempFolder();
-    return ran ? 0 : 1;
+    if (!ran) return 1;
+    return GameEndRequested() ? 3 : 0;  // Abort, a fatal error or abort on errors
 }
 
 }  // namespace
@@ -136,6 +138,11 @@ int main(int argc, char** argv) {
         qr::RegisterBuiltIns();
         qr::PrintFunctions();
         return 0;
+    }
+    if (options->gameFile.empty() &&
+        !qr::HasGameData(qr::files::MapPath(qr::files::ExecutablePath()))) {
+        std::fputs(qr::RunUsage(), stderr);  // neither a game named nor one appended
+        return 2;
     }
     try {
         const auto ran = qr::files::RunOnThreadWithStack(qr::kGameStackBytes, [&] {

@@ -33,7 +33,8 @@ const char* RunUsage() {
            "  --help, --version\n"
            "\n"
            "Exit status: 0 the game ran and ended; 1 loading or preparing failed;\n"
-           "2 bad options, or a recording that cannot be read or written.\n";
+           "2 bad options, no game, or a recording that cannot be read or written;\n"
+           "3 the game ended because of an error.\n";
 }
 
 std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,

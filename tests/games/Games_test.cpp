@@ -1,7 +1,8 @@
 // Builds every game project under tests/games with qpack, plays it with
 // `qrunner --headless --seed 1` and the options in its run.txt, and compares
 // what it printed (standard output and standard error together) with its
-// expected.txt.
+// expected.txt. The runner's exit status must be 0, or the number in the
+// folder's exit.txt.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -88,7 +89,9 @@ TEST_P(GameRun, PrintsWhatItExpects) {
         "cd " + Quote(work) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
             Quote(kBin / "qrunner") + " --headless --seed 1 " + options + " game.game 2>&1",
         status);
-    EXPECT_EQ(status, 0);
+    const std::string exit =
+        fs::exists(project / "exit.txt") ? ReadFile(project / "exit.txt") : "0";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::stoi(exit));
     EXPECT_EQ(Trimmed(output), Trimmed(ReadFile(project / "expected.txt")));
     fs::remove_all(work);
 }

@@ -5,6 +5,7 @@
 #include <SDL_shape.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/Platform_Window.h"
 #include "platform/common/Load_Frame.h"
@@ -169,8 +170,16 @@ private:
         data.numbuttons = n;
         data.buttons = buttons;
         int id = -1;
-        if (SDL_ShowMessageBox(&data, &id) != 0) return -1;
-        return id < 0 ? buttons[n - 1].buttonid : id;  // closed: the escape button
+        if (SDL_ShowMessageBox(&data, &id) == 0)
+            return id < 0 ? buttons[n - 1].buttonid : id;  // closed: the escape button
+        // The system's box failed (no core fonts on the X server, no helper
+        // program): a player who started the game from a file manager must
+        // still see the message, so it shows in a window of our own.
+        std::vector<const char*> captions;
+        for (int i = 0; i < n; ++i) captions.push_back(buttons[i].text);
+        std::string error;
+        std::optional<int> pressed = RunSdlMessageWindow(m_caption, utf8, captions, error);
+        return pressed ? buttons[*pressed].buttonid : -1;
     }
 
     std::string m_caption;
