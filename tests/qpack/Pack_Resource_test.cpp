@@ -214,7 +214,14 @@ TEST(PackResource, EveryKindComesBackFromTheFolder) {
     EXPECT_TRUE(fs::exists(dir / "sounds" / "snd_hit.wav"));
     EXPECT_TRUE(fs::exists(dir / "sounds" / "snd_odd.bin"));
     EXPECT_EQ(GetFile(dir / "objects" / "obj_ball.create.2.qsl"), "vspeed = 1;");
-    EXPECT_EQ(GetFile(dir / "scripts" / "scr_move.qsl"), "x += 1;\r\n// caf\xC3\xA9\r\n");
+    // Code is kept with CR LF in the game and with LF on disk; a file from a
+    // Linux editor (LF) comes back with CR LF, a lone CR stays as it is.
+    EXPECT_EQ(GetFile(dir / "scripts" / "scr_move.qsl"), "x += 1;\n// caf\xC3\xA9\n");
+    PutFile(dir / "scripts" / "scr_move.qsl", "a;\nb;\rc;\r\n\nd;");
+    RGameData reread;
+    ReadProject(dir, reread);
+    EXPECT_EQ(reread.scripts.items[size_t(reread.scripts.Find("scr_move"))]->code,
+              "a;\r\nb;\rc;\r\n\r\nd;");
     const std::string object = GetFile(dir / "objects" / "obj_ball.toml");
     for (const char* line :
          {"parent = \"obj_wall\"\n", "mask = 4\n", "number = \"obj_wall\"\n",

@@ -25,7 +25,8 @@ public:
     // Reads of a file named by `key` of `table`: the path must be relative and
     // stay inside the folder; faults are reported at the key's line.
     std::vector<uint8_t> ReadBytes(const CTomlTable& table, std::string_view key) const;
-    /// QSL and other text files: UTF-8 on disk, code page inside.
+    /// QSL and other text files: UTF-8 with LF line ends on disk, code page with
+    /// CR LF inside (WriteText turns CR LF back into LF).
     std::string ReadText(const CTomlTable& table, std::string_view key) const;
     TBitmap32 ReadImage(const CTomlTable& table, std::string_view key) const;
     /// The same reads for a path that a list entry gives rather than a key.
