@@ -16,6 +16,7 @@ namespace {
 
 struct RErrorState {
     std::string located;    // its message
+    RCodeErrorSite site;    // where it was raised
     bool occurred = false;  // error_occurred
     std::string last;       // error_last
     bool firstLogWrite = true;
@@ -191,6 +192,7 @@ void RecordCodeError(const CCode& code, int32_t position, std::string_view messa
     RErrorState& s = State();
     if (g_codeErrorFlag) return;
     g_codeErrorFlag = true;
+    s.site = {position, std::string(message)};
     std::string src = code.Source();
     RLocation at = Locate(src, position);
     std::string col = std::to_string(at.column);
@@ -202,6 +204,10 @@ void RecordCodeError(const CCode& code, int32_t position, std::string_view messa
         s.located =
             "Error in expression:" + src + "\r position " + col + ": " + std::string(message);
     }
+}
+
+const RCodeErrorSite& CodeErrorSite() {
+    return State().site;
 }
 
 const std::string& CodeErrorMessage() {

@@ -92,6 +92,13 @@ inline bool CodeErrorFlag() {
 }
 /// The located message recorded by the last failing compilation or execution.
 const std::string& CodeErrorMessage();
+/// The last recorded error as it was raised: its 1-based position in the source
+/// and its bare message, for tools that show the place in their own form.
+struct RCodeErrorSite {
+    int32_t position = 0;
+    std::string message;
+};
+const RCodeErrorSite& CodeErrorSite();
 /// Replaces the located message (callers that wrap it, e.g. the script prefix).
 void SetCodeErrorMessage(std::string message);
 inline void ClearCodeError() {

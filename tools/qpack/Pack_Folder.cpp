@@ -91,6 +91,19 @@ std::string CProjectFolder::ReadTextFile(const std::string& rel) const {
     }
 }
 
+std::string CProjectFolder::ReadCode(const CTomlTable& table, std::string_view key,
+                                     std::string where) const {
+    std::string code = ReadText(table, key);
+    NoteCode({table.Text(key), 1, std::move(where), code});
+    return code;
+}
+
+std::string CProjectFolder::ReadCodeFile(const std::string& rel, std::string where) const {
+    std::string code = ReadTextFile(rel);
+    NoteCode({rel, 1, std::move(where), code});
+    return code;
+}
+
 std::vector<uint8_t> CProjectFolder::ReadBytes(const CTomlTable& table,
                                                std::string_view key) const {
     return ReadBytesAt(table, table.Line(key), table.Text(key));

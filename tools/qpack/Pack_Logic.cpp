@@ -137,13 +137,13 @@ void ReadArgumentKinds(const CTomlTable& t, CAction& a) {
     }
 }
 
-CAction ReadAction(const CTomlTable& t, const RKindContext& c) {
+CAction ReadAction(const CTomlTable& t, const RKindContext& c, const std::string& where) {
     std::vector<CTomlValue> args = t.Array("arguments");
     if (args.size() > size_t(kActionArgumentSlots))
         t.Fail("arguments", "an action has at most 8 arguments");
     CAction a = ActionDefaults(t.Has("code"), !t.Text("function").empty(), int32_t(args.size()));
     a.functionName = t.Text("function");
-    if (t.Has("code")) a.code = c.folder.ReadText(t, "code");
+    if (t.Has("code")) a.code = c.folder.ReadCode(t, "code", where);
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i].kind != CTomlValue::KIND_STRING)
             throw ProjectError(t.FileName(), args[i].line, "arguments are written as text");
@@ -168,8 +168,9 @@ void WriteActions(const CEvent& e, const std::string& table, const std::string& 
     }
 }
 
-void ReadActions(const CTomlTable& t, CEvent& e, const RKindContext& c) {
-    for (const CTomlTable& a : t.Tables("actions")) e.actions.push_back(ReadAction(a, c));
+// `where` names the object and event, or the time line and moment, for messages.
+void ReadActions(const CTomlTable& t, CEvent& e, const RKindContext& c, const std::string& where) {
+    for (const CTomlTable& a : t.Tables("actions")) e.actions.push_back(ReadAction(a, c, where));
 }
 
 // --- objects
@@ -200,7 +201,7 @@ void WriteEvents(const CObject& o, const std::string& base, const RKindContext& 
     }
 }
 
-void ReadEvents(CObject& o, const CTomlTable& t, const RKindContext& c) {
+void ReadEvents(CObject& o, const CTomlTable& t, const RKindContext& c, const std::string& base) {
     for (const CTomlTable& et : t.Tables("events")) {
         if (!et.Has("type")) et.Fail("", "an event needs a 'type'");
         int32_t type = ReadNamed(et, "type", kEventTypes, 0);
@@ -213,7 +214,12 @@ void ReadEvents(CObject& o, const CTomlTable& t, const RKindContext& c) {
                                 std::to_string(number));
         if (e->stored) et.Fail("type", "this event is listed twice");
         e->stored = true;
-        ReadActions(et, *e, c);
+        std::string event = kEventTypes[type];
+        if (number != 0 || type == kEventCollision)
+            event += " " + (type == kEventCollision && c.game.objects.Exists(number)
+                                ? c.game.objects.Name(number)
+                                : std::to_string(number));
+        ReadActions(et, *e, c, "object " + StemOf(base) + ", " + event + " event");
         et.CheckKeys();
     }
 }
@@ -225,7 +231,7 @@ void WriteScript(const CScript& s, const std::string& base, const RKindContext& 
 }
 
 void ReadScript(CScript& s, const std::string& base, const RKindContext& c) {
-    s.code = c.folder.ReadTextFile(base + ".qsl");
+    s.code = c.folder.ReadCodeFile(base + ".qsl", "script " + StemOf(base));
 }
 
 void WritePath(const CPath& p, const std::string& base, const RKindContext& c) {
@@ -264,7 +270,8 @@ void WriteTrigger(const CTrigger& r, const std::string& base, const RKindContext
 
 void ReadTrigger(CTrigger& r, const std::string& base, const RKindContext& c) {
     CTomlTable t = c.folder.ParseToml(base + ".toml");
-    if (t.Has("condition")) r.condition = c.folder.ReadText(t, "condition");
+    if (t.Has("condition"))
+        r.condition = c.folder.ReadCode(t, "condition", "trigger " + StemOf(base));
     r.moment = ReadNamed(t, "moment", kTriggerMoments, TRIGGER_MOMENT_BEGIN_STEP);
     r.constantName = t.Text("constant_name");
     t.CheckKeys();
@@ -286,7 +293,7 @@ void ReadObject(CObject& o, const std::string& base, const RKindContext& c) {
     ReadFields(t, o, kObjectFields);
     o.parent = ReadRef(t, "parent", c.game.objects, "object");
     o.mask = ReadRef(t, "mask", c.game.sprites, "sprite");
-    ReadEvents(o, t, c);
+    ReadEvents(o, t, c, base);
     t.CheckKeys();
 }
 
@@ -306,7 +313,8 @@ void ReadTimeLine(CTimeLine& tl, const std::string& base, const RKindContext& c)
     for (const CTomlTable& mt : t.Tables("moments")) {
         RMoment m;
         m.time = mt.Int("time", 0);
-        ReadActions(mt, m.event, c);
+        ReadActions(mt, m.event, c,
+                    "time line " + StemOf(base) + ", moment " + std::to_string(m.time));
         mt.CheckKeys();
         tl.moments.push_back(std::move(m));
     }

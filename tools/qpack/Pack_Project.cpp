@@ -223,6 +223,7 @@ void ReadGameTable(const CTomlTable& t, const CProjectFolder& folder, RGameData&
         if (v.kind != CTomlValue::KIND_STRING)
             throw ProjectError(t.FileName(), v.line, "'library_init_code' must list .qsl files");
         g.libraryInitCode.push_back(folder.ReadTextAt(t, v.line, v.text));
+        folder.NoteCode({v.text, 1, "library initialisation code", g.libraryInitCode.back()});
     }
 }
 
@@ -263,10 +264,12 @@ void ReadInfoTable(const CTomlTable& t, const CProjectFolder& folder, RGameInfo&
     t.CheckKeys();
 }
 
-void ReadConstants(const CTomlTable& manifest, RGameData& g) {
+void ReadConstants(const CTomlTable& manifest, const CProjectFolder& folder, RGameData& g) {
     for (const CTomlTable& c : manifest.Tables("constants")) {
         if (!c.Has("name")) c.Fail("", "a constant needs a 'name'");
         g.constants.push_back({c.Text("name"), c.Text("value")});
+        folder.NoteCode(
+            {kManifest, c.Line("value"), "constant " + c.Text("name"), c.Text("value"), true});
         c.CheckKeys();
     }
 }
@@ -289,7 +292,7 @@ void ReadIncluded(const CTomlTable& manifest, const CProjectFolder& folder, RGam
 
 }  // namespace
 
-void ReadProject(const fs::path& dir, RGameData& g) {
+void ReadProject(const fs::path& dir, RGameData& g, std::vector<RCodeSource>* code) {
     g = RGameData{};
     CProjectFolder folder(dir);
     CTomlTable manifest = folder.ParseToml(kManifest);
@@ -297,12 +300,13 @@ void ReadProject(const fs::path& dir, RGameData& g) {
     ReadGameTable(game, folder, g);
     ReadSettingsTable(manifest.Table("settings"), folder, g.settings);
     ReadInfoTable(manifest.Table("info"), folder, g.gameInfo);
-    ReadConstants(manifest, g);
+    ReadConstants(manifest, folder, g);
     ReadIncluded(manifest, folder, g);
     ReadResources(manifest.Table("resources"), folder, g);
     ReadRoomOrder(game, g);
     game.CheckKeys();
     manifest.CheckKeys();
+    if (code) *code = folder.CodeSources();
 }
 
 void WriteProject(const RGameData& g, const fs::path& dir) {

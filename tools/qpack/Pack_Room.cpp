@@ -137,7 +137,9 @@ void ReadInstances(CRoom& r, const CTomlTable& room, const RKindContext& c) {
         i.object = ReadRef(t, "object", c.game.objects, "object");
         i.x = t.Int("x", 0), i.y = t.Int("y", 0);
         i.id = ReadId(t, c.ids->instance);
-        if (t.Has("creation_code")) i.creationCode = c.folder.ReadText(t, "creation_code");
+        if (t.Has("creation_code"))
+            i.creationCode = c.folder.ReadCode(t, "creation_code",
+                                               "creation code of instance " + std::to_string(i.id));
         t.CheckKeys();
         r.instances.push_back(std::move(i));
     }
@@ -175,7 +177,9 @@ void WriteRoom(const CRoom& r, const std::string& base, const RKindContext& c) {
 void ReadRoom(CRoom& r, const std::string& base, const RKindContext& c) {
     CTomlTable t = c.folder.ParseToml(base + ".toml");
     ReadFields(t, r, kRoomFields);
-    if (t.Has("creation_code")) r.creationCode = c.folder.ReadText(t, "creation_code");
+    if (t.Has("creation_code"))
+        r.creationCode =
+            c.folder.ReadCode(t, "creation_code", "creation code of room " + StemOf(base));
     ReadLayers(r, t, c);
     ReadViews(r, t, c);
     ReadInstances(r, t, c);
