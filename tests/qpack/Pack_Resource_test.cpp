@@ -131,7 +131,8 @@ void AddLogic(RGameData& g) {
     tl->moments[0].time = 30,
     tl->moments[0].event.actions = {CodeAction("a = 1;"), CodeAction("b = 2;")};
     tl->moments[1].time = 10;
-    tl->moments[2].time = 30, tl->moments[2].event.actions = {OddAction()};
+    tl->moments[2].time = 30, tl->moments[2].event.actions = {OddAction(), OddAction()};
+    tl->moments[2].event.actions[1].appliesTo = -2;  // other: written and read as a name
     CObject* ball = Add(g.objects, "obj_ball");
     ball->sprite = 0, ball->mask = 4, ball->parent = 2, ball->depth = -10, ball->solid = true,
     ball->visible = false;

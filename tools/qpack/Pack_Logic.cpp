@@ -117,9 +117,11 @@ void WriteAction(const CAction& a, const std::string& label, CCodeFiles& code, c
 int32_t ReadAppliesTo(const CTomlTable& t, const RGameData& g) {
     CTomlValue v = t.Value("applies_to");
     if (v.kind == CTomlValue::KIND_NONE) return -1;
-    return RefNumber(t, "applies_to", v, "object (or self, other)", [&](const std::string& name) {
-        return name == "self" ? -1 : name == "other" ? -2 : g.objects.Find(name);
-    });
+    // self and other stand for -1 and -2, which a name lookup would take for "none".
+    if (v.kind == CTomlValue::KIND_STRING && (v.text == "self" || v.text == "other"))
+        return v.text == "self" ? -1 : -2;
+    return RefNumber(t, "applies_to", v, "object (or self, other)",
+                     [&](const std::string& name) { return g.objects.Find(name); });
 }
 
 void ReadArgumentKinds(const CTomlTable& t, CAction& a) {
