@@ -20,10 +20,11 @@ void PutProject(const fs::path& dir) {
             "[resources]\nscripts = [\"scr_add\"]\nobjects = [\"obj_a\"]\n"
             "timelines = [\"tl\"]\nrooms = [\"rm\"]\ntriggers = [\"trg\"]\n");
     PutFile(dir / "scripts/scr_add.qsl", "return argument0 + argument1;\n");
-    PutFile(dir / "objects/obj_a.toml",
-            "[[events]]\ntype = \"create\"\n[[events.actions]]\ncode = \"objects/obj_a.create.qsl\"\n"
-            "[[events]]\ntype = \"collision\"\nnumber = \"obj_a\"\n"
-            "[[events.actions]]\ncode = \"objects/obj_a.hit.qsl\"\n");
+    PutFile(
+        dir / "objects/obj_a.toml",
+        "[[events]]\ntype = \"create\"\n[[events.actions]]\ncode = \"objects/obj_a.create.qsl\"\n"
+        "[[events]]\ntype = \"collision\"\nnumber = \"obj_a\"\n"
+        "[[events.actions]]\ncode = \"objects/obj_a.hit.qsl\"\n");
     PutFile(dir / "objects/obj_a.create.qsl", "x = scr_add(1, LIVES);\n");
     PutFile(dir / "objects/obj_a.hit.qsl", "y = 2;\n");
     PutFile(dir / "timelines/tl.toml",

@@ -328,7 +328,8 @@ TEST(PackResource, BrokenResourceFilesNameFileLineAndFault) {
         {"trigger moment", "triggers = [\"t\"]", "triggers/t.toml", "moment = \"later\"\n",
          "triggers/t.toml:1", "'moment' must be one of step, begin_step, end_step, or a number"},
         {"misspelt room key", "rooms = [\"r\"]", "rooms/r.toml", "widht = 3\n", "rooms/r.toml:1",
-         "unknown key 'widht'"},
+         "unknown key 'widht' (valid keys: caption, color, creation_code, enable_views, height, "
+         "instances, layers, persistent, show_color, speed, tiles, views, width)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -55,6 +55,7 @@ const void* CTomlTable::Node(std::string_view key) const {
 }
 
 bool CTomlTable::Has(std::string_view key) const {
+    m_used.insert(std::string(key));  // asked for: a key this table may hold
     return m_table && Tab(m_table).get(key);
 }
 
@@ -180,9 +181,16 @@ std::vector<std::string> CTomlTable::Keys() const {
 void CTomlTable::CheckKeys() const {
     if (!m_table) return;
     for (const auto& [key, node] : Tab(m_table))
-        if (!m_used.contains(key.str()))
+        if (!m_used.contains(key.str())) {
+            // Every key the reading asked for is a valid one, so that is the list.
+            std::string valid;
+            for (const std::string& k : m_used)
+                if (!k.empty()) valid += (valid.empty() ? "" : ", ") + k;
             throw ProjectError(m_file, LineOf(node),
-                               "unknown key '" + std::string(key.str()) + "'");
+                               "unknown key '" + std::string(key.str()) + "'" +
+                                   (valid.empty() ? " (this table takes no keys)"
+                                                  : " (valid keys: " + valid + ")"));
+        }
 }
 
 // --- writer
