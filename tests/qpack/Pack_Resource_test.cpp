@@ -240,13 +240,14 @@ TEST(PackResource, LeftOutIdsAndRoomOrderAreFilledIn) {
             "[game]\nlast_tile_id = 500\n[resources]\nobjects = [\"o\"]\nrooms = [\"\", \"rm\"]\n");
     PutFile(dir / "objects" / "o.toml", "");
     PutFile(dir / "rooms" / "rm.toml",
-            "[[instances]]\nobject = \"o\"\n[[instances]]\nobject = 0\nid = "
+            "color = \"#FF8001\"\n[[instances]]\nobject = \"o\"\n[[instances]]\nobject = 0\nid = "
             "100010\n[[instances]]\nobject = \"o\"\n"
             "[[tiles]]\nx = 1\n");
     RGameData g;
     ReadProject(dir, g);
     EXPECT_EQ(g.roomOrder, std::vector<int32_t>{1});  // no order given: the rooms in index order
     const CRoom& room = *g.rooms.Get(1);
+    EXPECT_EQ(room.color, 0x0180FF);  // "#RRGGBB" is kept as the game keeps colours, 0xBBGGRR
     ASSERT_EQ(room.instances.size(), 3u);
     EXPECT_EQ(room.instances[0].id, 100001);
     EXPECT_EQ(room.instances[1].id, 100010);
@@ -327,6 +328,8 @@ TEST(PackResource, BrokenResourceFilesNameFileLineAndFault) {
          "glyphs come with an 'atlas' image"},
         {"trigger moment", "triggers = [\"t\"]", "triggers/t.toml", "moment = \"later\"\n",
          "triggers/t.toml:1", "'moment' must be one of step, begin_step, end_step, or a number"},
+        {"colour", "rooms = [\"r\"]", "rooms/r.toml", "color = \"orange\"\n", "rooms/r.toml:1",
+         "'color' must be a colour \"#RRGGBB\" or a number 0xBBGGRR"},
         {"misspelt room key", "rooms = [\"r\"]", "rooms/r.toml", "widht = 3\n", "rooms/r.toml:1",
          "unknown key 'widht' (valid keys: caption, color, creation_code, enable_views, height, "
          "instances, layers, persistent, show_color, speed, tiles, views, width)"},

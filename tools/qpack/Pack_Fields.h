@@ -73,8 +73,10 @@ void ReadFields(const CTomlTable& t, R& r, const RField<R> (&rows)[N]) {
                 r.*f.b = t.Bool(f.key, r.*f.b);
                 break;
             case RField<R>::FIELD_INT:
-            case RField<R>::FIELD_HEX:
                 r.*f.i = t.Int(f.key, r.*f.i);
+                break;
+            case RField<R>::FIELD_HEX:
+                r.*f.i = t.Colour(f.key, r.*f.i);
                 break;
             case RField<R>::FIELD_REAL:
                 r.*f.d = t.Real(f.key, r.*f.d);
