@@ -225,9 +225,10 @@ TEST(PackResource, EveryKindComesBackFromTheFolder) {
               "a;\r\nb;\rc;\r\n\r\nd;");
     const std::string object = GetFile(dir / "objects" / "obj_ball.toml");
     for (const char* line :
-         {"parent = \"obj_wall\"\n", "mask = 4\n", "number = \"obj_wall\"\n",
-          "applies_to = \"obj_wall\"\n", "kind = \"begin_block\"\n", "execution = \"code\"\n",
-          "argument_kinds = [0, 5]\n", "arguments = [\"1\", \"\\\"two\\\"\", \"x + 3\"]\n"})
+         {"parent = \"obj_wall\"\n", "mask = 4\n", "collision = \"obj_wall\"\n",
+          "keyboard = \"A\"\n", "applies_to = \"obj_wall\"\n", "kind = \"begin_block\"\n",
+          "execution = \"code\"\n", "argument_kinds = [0, 5]\n",
+          "arguments = [\"1\", \"\\\"two\\\"\", \"x + 3\"]\n"})
         EXPECT_NE(object.find(line), std::string::npos) << line;
     const std::string manifest = GetFile(dir / "game.toml");
     EXPECT_NE(manifest.find("{ name = \"my sprite\", file = \"my_sprite\" }"), std::string::npos);
@@ -346,6 +347,68 @@ TEST(PackResource, BrokenResourceFilesNameFileLineAndFault) {
         } catch (const ProjectError& e) {
             EXPECT_EQ(e.File() + ":" + std::to_string(e.Line()), row.where);
             EXPECT_EQ(e.Message(), row.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qr::pack
+
+namespace qr::pack {
+namespace {
+
+// Event numbers read by name: keys, mouse buttons, other events, steps, objects.
+TEST(PackResource, EventsAreNamedByTheirConstants) {
+    struct Row {
+        const char* event;  // the lines of one [[events]] table
+        int32_t type, number;
+    };
+    const Row rows[] = {
+        {"keyboard = \"vk_left\"", 5, 37},
+        {"keypress = \"a\"", 9, 65},
+        {"keyrelease = \"7\"", 10, 55},
+        {"mouse = \"left_press\"", 6, 4},
+        {"mouse = \"joystick1_button2\"", 6, 22},
+        {"other = \"game_start\"", 7, 2},
+        {"other = \"user3\"", 7, 13},
+        {"step = \"end\"", 3, 2},
+        {"type = \"other\"\nnumber = \"close_button\"", 7, 30},
+        {"collision = \"o\"", 4, 0},
+        {"alarm = 4", 2, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.event);
+        fs::path dir = ScratchFolder("event_names");
+        PutFile(dir / "game.toml", "[game]\nroom_order = [0]\n[resources]\nobjects = [\"o\"]\n");
+        PutFile(dir / "objects" / "o.toml", std::string("[[events]]\n") + r.event + "\n");
+        RGameData g;
+        ReadProject(dir, g);
+        const CEvent* e = g.objects.Get(0)->GetEvent(r.type, r.number);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->stored);
+    }
+    const struct {
+        const char* event;
+        std::string message;
+    } bad[] = {
+        {"keyboard = \"vk_nope\"",
+         "no keyboard event is named 'vk_nope' (names such as vk_nokey, vk_anykey, vk_enter, "
+         "vk_return, ... or a number)"},
+        {"type = \"step\"\nstep = \"begin\"", "an event has one type"},
+        {"nothing = 1",
+         "an event needs a 'type', or a key TYPE = NUMBER such as keyboard = "
+         "\"vk_left\""},
+    };
+    for (const auto& b : bad) {
+        fs::path dir = ScratchFolder("event_names_bad");
+        PutFile(dir / "game.toml", "[game]\nroom_order = [0]\n[resources]\nobjects = [\"o\"]\n");
+        PutFile(dir / "objects" / "o.toml", std::string("[[events]]\n") + b.event + "\n");
+        RGameData g;
+        try {
+            ReadProject(dir, g);
+            ADD_FAILURE() << "no error for " << b.event;
+        } catch (const ProjectError& e) {
+            EXPECT_EQ(e.Message(), b.message);
         }
     }
 }

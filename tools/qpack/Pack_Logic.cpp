@@ -5,11 +5,13 @@
 
 #include "Pack_Fields.h"
 #include "Pack_Kinds.h"
+#include "Pack_Text.h"
 #include "data/Object_Class.h"
 #include "data/Path_Class.h"
 #include "data/Script_Class.h"
 #include "data/TimeLine_Class.h"
 #include "data/Trigger_Class.h"
+#include "lang/Code_Constant.h"
 
 namespace qr::pack {
 
@@ -57,6 +59,112 @@ std::string StringList(const std::string* texts, int32_t n) {
     std::string s = "[";
     for (int32_t i = 0; i < n; ++i) s += (i ? ", " : "") + CTomlWriter::Quote(texts[i]);
     return s + "]";
+}
+
+// --- event numbers by name
+
+constexpr int32_t kEventStep = 3, kEventKeyboard = 5, kEventMouse = 6, kEventOther = 7,
+                  kEventKeyPress = 9, kEventKeyRelease = 10;
+
+bool IsKeyEvent(int32_t type) {
+    return type == kEventKeyboard || type == kEventKeyPress || type == kEventKeyRelease;
+}
+
+// The names of one kind's event numbers: a run of the built-in constants,
+// written in the project without the prefix ("begin", "left_button", "game_start").
+struct REventNames {
+    int32_t type;
+    const char* prefix;
+    const char* first;
+    const char* last;
+};
+const REventNames kEventNames[] = {
+    {kEventStep, "ev_step_", "ev_step_normal", "ev_step_end"},
+    {kEventMouse, "ev_", "ev_left_button", "ev_mouse_wheel_down"},
+    {kEventOther, "ev_", "ev_outside", "ev_close_button"},
+};
+
+struct RNamedNumber {
+    std::string name;
+    int32_t value;
+};
+
+// The built-in constants in their table order, taken once.
+const std::vector<RNamedNumber>& BuiltinConstants() {
+    static const std::vector<RNamedNumber> table = [] {
+        if (ConstantCount() == 0) RegisterBuiltinConstants();
+        std::vector<RNamedNumber> t;
+        for (int i = 0; i < std::min(ConstantCount(), kBuiltinConstantCount); ++i)
+            t.push_back({std::string(ConstantName(i)), int32_t(ConstantValue(i).Real())});
+        return t;
+    }();
+    return table;
+}
+
+// The names an event type's numbers have in the project, in table order.
+std::vector<RNamedNumber> NumberNames(int32_t type) {
+    std::vector<RNamedNumber> out;
+    const std::vector<RNamedNumber>& all = BuiltinConstants();
+    if (IsKeyEvent(type)) {
+        for (const RNamedNumber& c : all)
+            if (c.name.starts_with("vk_")) out.push_back(c);
+        for (char ch = '0'; ch <= 'Z'; ch = ch == '9' ? 'A' : char(ch + 1))
+            out.push_back({std::string(1, ch), ch});
+        return out;
+    }
+    for (const REventNames& n : kEventNames) {
+        if (n.type != type) continue;
+        bool in = false;
+        for (const RNamedNumber& c : all) {
+            in = in || c.name == n.first;
+            if (in) out.push_back({c.name.substr(std::string_view(n.prefix).size()), c.value});
+            if (c.name == n.last) break;
+        }
+    }
+    return out;
+}
+
+std::string EventNumberText(int32_t type, int32_t number, const RGameData& g) {
+    if (type == kEventCollision) return RefText(g.objects, number);
+    std::vector<RNamedNumber> names = NumberNames(type);
+    // A key is written as its letter or digit where it has one: "A" reads better than vk_a.
+    std::stable_partition(names.begin(), names.end(),
+                          [](const RNamedNumber& n) { return n.name.size() == 1; });
+    for (const RNamedNumber& n : names)
+        if (n.value == number) return CTomlWriter::Quote(n.name);
+    return std::to_string(number);
+}
+
+int32_t ReadEventNumber(const CTomlTable& t, std::string_view key, int32_t type,
+                        const RGameData& g) {
+    if (type == kEventCollision) return ReadRef(t, key, g.objects, "object", 0);
+    CTomlValue v = t.Value(key);
+    if (v.kind != CTomlValue::KIND_STRING) return t.Int(key, 0);
+    std::string name = v.text;
+    if (IsKeyEvent(type) && name.size() == 1 && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = char(name[0] - 'a' + 'A');
+    const std::vector<RNamedNumber> names = NumberNames(type);
+    for (const RNamedNumber& n : names)
+        if (n.name == name) return n.value;
+    std::string examples;
+    for (size_t i = 0; i < names.size() && i < 4; ++i) examples += names[i].name + ", ";
+    throw ProjectError(t.FileName(), v.line,
+                       names.empty()
+                           ? "'" + std::string(key) + "' of this event must be a number"
+                           : "no " + std::string(kEventTypes[type]) + " event is named '" + v.text +
+                                 "' (names such as " + examples + "... or a number)");
+}
+
+// The number's name without TOML quotes (the number itself where it has none).
+std::string EventNumberName(int32_t type, int32_t number, const RGameData& g) {
+    std::string n = EventNumberText(type, number, g);
+    return n.front() == '"' ? n.substr(1, n.size() - 2) : n;
+}
+
+// The label of an event's code files: its type, then its number's name.
+std::string EventLabel(int32_t type, int32_t number, const RGameData& g) {
+    if (number == 0 && type != kEventCollision) return kEventTypes[type];
+    return std::string(kEventTypes[type]) + "_" + MakeStem(EventNumberName(type, number, g));
 }
 
 // --- actions
@@ -192,24 +300,31 @@ void WriteEvents(const CObject& o, const std::string& base, const RKindContext& 
             const CEvent& e = list[size_t(n)];
             if (!e.stored && e.actions.empty()) continue;
             w.ArrayTable("events");
-            w.Text("type", kEventTypes[type]);
-            if (n != 0)
-                w.Raw("number",
-                      type == kEventCollision ? RefText(c.game.objects, n) : std::to_string(n));
-            WriteActions(e, "events",
-                         std::string(kEventTypes[type]) + (n ? "_" + std::to_string(n) : ""), code,
-                         c.game, w);
+            if (n == 0)
+                w.Text("type", kEventTypes[type]);
+            else
+                w.Raw(kEventTypes[type], EventNumberText(type, n, c.game));
+            WriteActions(e, "events", EventLabel(type, n, c.game), code, c.game, w);
         }
     }
 }
 
 void ReadEvents(CObject& o, const CTomlTable& t, const RKindContext& c, const std::string& base) {
     for (const CTomlTable& et : t.Tables("events")) {
-        if (!et.Has("type")) et.Fail("", "an event needs a 'type'");
-        int32_t type = ReadNamed(et, "type", kEventTypes, 0);
-        int32_t number = type != kEventCollision
-                             ? et.Int("number", 0)
-                             : ReadRef(et, "number", c.game.objects, "object", 0);
+        // type = "keyboard" with number = "vk_left", or in short keyboard = "vk_left".
+        int32_t type = -1;
+        std::string numberKey = "number";
+        for (int32_t k = 0; k < kEventTypeCount; ++k)
+            if (et.Has(kEventTypes[k])) {
+                if (type >= 0 || et.Has("type")) et.Fail(kEventTypes[k], "an event has one type");
+                type = k, numberKey = kEventTypes[k];
+            }
+        if (type < 0 && !et.Has("type"))
+            et.Fail("",
+                    "an event needs a 'type', or a key TYPE = NUMBER such as keyboard = "
+                    "\"vk_left\"");
+        if (type < 0) type = ReadNamed(et, "type", kEventTypes, 0);
+        int32_t number = ReadEventNumber(et, numberKey, type, c.game);
         CEvent* e = o.GetEvent(type, number);
         if (!e)
             et.Fail("type", "no event has type " + std::to_string(type) + " and number " +
@@ -218,9 +333,7 @@ void ReadEvents(CObject& o, const CTomlTable& t, const RKindContext& c, const st
         e->stored = true;
         std::string event = kEventTypes[type];
         if (number != 0 || type == kEventCollision)
-            event += " " + (type == kEventCollision && c.game.objects.Exists(number)
-                                ? c.game.objects.Name(number)
-                                : std::to_string(number));
+            event += " " + EventNumberName(type, number, c.game);
         ReadActions(et, *e, c, "object " + StemOf(base) + ", " + event + " event");
         et.CheckKeys();
     }
