@@ -96,6 +96,24 @@ TEST_P(GameRun, PrintsWhatItExpects) {
     fs::remove_all(work);
 }
 
+// Every game the tests build comes back from `unpack` as a project that builds
+// to the same bytes.
+TEST_P(GameRun, UnpackThenBuildGivesTheSameBytes) {
+    const fs::path work = FreshWorkFolder(GetParam() + "_unpack");
+    int status = 0;
+    const std::string built = PackGame(kGames / GetParam(), work / "a.game", status);
+    ASSERT_EQ(status, 0) << built;
+    const std::string unpacked =
+        RunCommand(Quote(kBin / "qpack") + " unpack " + Quote(work / "a.game") + " -o " +
+                       Quote(work / "project") + " 2>&1",
+                   status);
+    ASSERT_EQ(status, 0) << unpacked;
+    const std::string rebuilt = PackGame(work / "project", work / "b.game", status);
+    ASSERT_EQ(status, 0) << rebuilt;
+    EXPECT_TRUE(ReadFile(work / "a.game") == ReadFile(work / "b.game"));
+    fs::remove_all(work);
+}
+
 // Plays input_events headless from `replay`, recording to `record` when given.
 std::string PlayInputEvents(const fs::path& work, const std::string& replay,
                             const std::string& record, int& status) {
