@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -98,6 +99,8 @@ private:
 };
 
 bool ReadGameFile(const std::string& hostPath, CStream& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(hostPath, ec)) return false;
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -174,13 +177,17 @@ bool PrepareGame() {
 }
 
 bool RunGame(const std::string& hostPath) {
+    CStream file;
+    if (!ReadGameFile(hostPath, file)) {
+        TheDialogs().ShowMessage(WithFileName("Error: Cannot read the game file.", hostPath));
+        return false;
+    }
+    return RunGameFrom(std::move(file), hostPath);
+}
+
+bool RunGameFrom(CStream file, const std::string& hostPath) {
     Dialogs& dialogs = TheDialogs();
     try {
-        CStream file;
-        if (!ReadGameFile(hostPath, file)) {
-            dialogs.ShowMessage(WithFileName("Error: Cannot read the game file.", hostPath));
-            return false;
-        }
         CLoadHost host(hostPath);
         if (!LoadGameData(file, Game(), host)) return false;
     } catch (const std::exception&) {  // damaged data, failed inflation, no memory

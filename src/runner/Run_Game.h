@@ -6,6 +6,8 @@
 
 namespace qr {
 
+class CStream;
+
 /// The work of preparation steps and of the run that belongs to other
 /// subsystems. Each is registered when its subsystem exists; an empty hook has
 /// nothing to do and succeeds.
@@ -37,6 +39,9 @@ RRunHooks& RunHooks();
 /// did not start or ended by an unexpected exception; every failure has shown
 /// its message.
 bool RunGame(const std::string& hostPath);
+/// The same for game-file bytes already in memory (a project built there);
+/// `hostPath` names the game in messages.
+bool RunGameFrom(CStream file, const std::string& hostPath);
 /// Whether the file holds the game data's mark at one of the offsets the loader
 /// scans; reads only those few bytes (the runner's own executable, at start).
 bool HasGameData(const std::string& hostPath);

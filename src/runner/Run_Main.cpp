@@ -17,9 +17,11 @@
 #include "platform/Platform_Window.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Options.h"
+#include "runner/Run_Project.h"
 #include "runner/Run_Registration.h"
 #include "runner/Run_TempFolder.h"
 #include "support/Support_Random.h"
+#include "support/Support_Stream.h"
 #include "world/Input_State.h"
 
 namespace qr {
@@ -40,7 +42,8 @@ std::string HostFolderOf(const std::string& hostPath) {
 }
 
 // Module start-up: the session facts that must exist before any game data.
-void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
+// `gameHostFolder` is the game file's folder, or the project folder played.
+void StartSession(const RRunOptions& o, const std::string& gameHostFolder) {
     RSession& s = Session();
     s.headless = o.headless;
     s.realtime = o.realtime;
@@ -50,7 +53,7 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
     StartRegistry();
     s.secureMode = ReadSecureMode(TheRegistry());
 
-    const std::string gameFolder = files::HostToGame(HostFolderOf(gameHostPath));
+    const std::string gameFolder = files::HostToGame(gameHostFolder);
     const std::string runnerFolder =
         files::HostToGame(HostFolderOf(files::MapPath(files::ExecutablePath())));
     s.programFolder = gameFolder;
@@ -94,12 +97,19 @@ int Run(const RRunOptions& o) {
     StartInput(o.headless);
     StartDialogs(o.headless);
     TheDialogs().SetCaption(files::HostToGame(std::filesystem::path(game).stem().string()));
-    StartSession(o, game);
+    std::error_code dirEc;
+    const bool project = std::filesystem::is_directory(game, dirEc);
+    StartSession(o, project ? game : HostFolderOf(game));
     std::vector<std::string> parameters{files::HostToGame(game)};
     for (const std::string& p : o.gameParameters) parameters.push_back(files::HostToGame(p));
     SetGameParameters(std::move(parameters));
 
-    const bool ran = RunGame(game);
+    bool ran = false;
+    if (!project) {
+        ran = RunGame(game);
+    } else if (auto bytes = BuildProjectInMemory(game)) {
+        ran = RunGameFrom(CStream(std::move(*bytes)), game);
+    }
     if (ran) AwaitGameEnd();
     StopRecording();
     if (ran) CleanUpGame();

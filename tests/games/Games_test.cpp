@@ -114,6 +114,32 @@ TEST_P(GameRun, UnpackThenBuildGivesTheSameBytes) {
     fs::remove_all(work);
 }
 
+// `qrunner FOLDER` builds the project in memory and plays it as its game file
+// plays; a project that does not build names the fault and plays nothing.
+TEST(ProjectFolder, PlaysAsItsGameFileAndRefusesBrokenCode) {
+    const fs::path work = FreshWorkFolder("project_folder");
+    int status = 0;
+    const std::string played =
+        RunCommand(Quote(kBin / "qrunner") + " --headless --seed 1 --steps 9 " +
+                       Quote(kGames / "step_quiet") + " 2>&1",
+                   status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Trimmed(played), Trimmed(ReadFile(kGames / "step_quiet" / "expected.txt")));
+
+    fs::copy(kGames / "error_abort", work / "broken", fs::copy_options::recursive);
+    std::ofstream(work / "broken" / "objects" / "obj_failing.step.qsl") << "n += ;\n";
+    const std::string refused = RunCommand(
+        Quote(kBin / "qrunner") + " --headless " + Quote(work / "broken") + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string error =
+        "objects/obj_failing.step.qsl:1:6: error: Unexpected symbol in expression. (object "
+        "obj_failing, step event)";
+    EXPECT_EQ(Trimmed(refused), (work / "broken").string() + "/" + error +
+                                    "\nmessage: The project " + (work / "broken").string() +
+                                    " cannot be played:\\n" + error);
+    fs::remove_all(work);
+}
+
 // Plays input_events headless from `replay`, recording to `record` when given.
 std::string PlayInputEvents(const fs::path& work, const std::string& replay,
                             const std::string& record, int& status) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "Pack_Game.h"
+#include "Pack_Project.h"
 #include "lang/Code_Constant.h"
 #include "lang/Code_Error.h"
 #include "lang/Code_Function.h"
@@ -84,8 +86,7 @@ void WarnUnavailable(const RCodeSource& s, RCodeReport& report) {
 
 // The language's tables as the runner has them at the compile steps.
 void PrepareLanguage(const RGameData& game) {
-    static const bool registered = (RegisterAllFunctions(), true);
-    (void)registered;
+    if (FunctionCount() == 0) RegisterAllFunctions();
     ClearConstants();
     RegisterBuiltinConstants();
     for (const RUserConstant& c : game.constants) AddConstant(c.name, 0.0);
@@ -110,8 +111,20 @@ RCodeReport CheckProjectCode(RGameData& game, const std::vector<RCodeSource>& so
         ++report.errors;
     }
     ClearCodeError();
+    ClearConstants();  // the built-in ones alone again, as before
+    RegisterBuiltinConstants();
     std::swap(Game(), game);
     return report;
+}
+
+RProjectBuild BuildProject(const std::filesystem::path& dir) {
+    RGameData game;
+    std::vector<RCodeSource> code;
+    ReadProject(dir, game, &code);
+    RProjectBuild build;
+    build.report = CheckProjectCode(game, code);
+    if (build.report.errors == 0) build.data = BuildGameData(game);
+    return build;
 }
 
 }  // namespace qr::pack

@@ -2,6 +2,8 @@
 // runner's own compiler before any byte of the game is written.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,5 +24,14 @@ struct RCodeReport {
 /// the runner does not have yet is a warning; everything the compiler refuses
 /// is an error.
 RCodeReport CheckProjectCode(RGameData& game, const std::vector<RCodeSource>& sources);
+
+/// What `qpack build` does short of writing a file: reads the project folder,
+/// checks its code and, when the check finds no error, makes the game data
+/// (else `data` stays empty). Throws ProjectError as ReadProject does.
+struct RProjectBuild {
+    RCodeReport report;
+    std::vector<uint8_t> data;
+};
+RProjectBuild BuildProject(const std::filesystem::path& dir);
 
 }  // namespace qr::pack

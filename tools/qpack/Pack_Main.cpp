@@ -87,32 +87,25 @@ void WriteGameFile(const fs::path& out, const std::vector<uint8_t>& bytes, bool 
                         fs::perm_options::add);
 }
 
-// Compiles the project's code; prints what it finds. False when there are errors.
-bool CheckCode(const ROptions& o, RGameData& game, const std::vector<RCodeSource>& code) {
-    const RCodeReport report = CheckProjectCode(game, code);
-    for (const std::string& line : report.lines)
-        std::cerr << (fs::path(o.input) / line).string() << "\n";
-    if (report.errors == 0) return true;
-    std::cerr << "qpack: " << report.errors << (report.errors == 1 ? " error" : " errors")
-              << " in the code; no game was written\n";
-    return false;
-}
-
 int Build(const ROptions& o, const char* argv0) {
-    RGameData game;
-    std::vector<RCodeSource> code;
+    RProjectBuild build;
     try {
-        ReadProject(o.input, game, &code);
+        build = BuildProject(o.input);
     } catch (const ProjectError& e) {
         return Fail((fs::path(o.input) / e.File()).string() +
                     (e.Line() > 0 ? ":" + std::to_string(e.Line()) : "") + ": " + e.Message());
     }
-    if (!CheckCode(o, game, code)) return 1;
+    for (const std::string& line : build.report.lines)
+        std::cerr << (fs::path(o.input) / line).string() << "\n";
+    if (build.report.errors > 0)
+        return Fail(std::to_string(build.report.errors) +
+                    (build.report.errors == 1 ? " error" : " errors") +
+                    " in the code; no game was written");
     // A plain game file is the same as an executable without a runner: zero bytes
     // up to the first offset the loader scans, then the data.
     std::vector<uint8_t> runner;
     if (o.exe) runner = ReadFileBytes(o.runner.empty() ? DefaultRunner(argv0) : fs::path(o.runner));
-    WriteGameFile(o.output, MakeExecutable(std::move(runner), BuildGameData(game)), o.exe);
+    WriteGameFile(o.output, MakeExecutable(std::move(runner), build.data), o.exe);
     return 0;
 }
 
