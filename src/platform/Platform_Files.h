@@ -166,6 +166,18 @@ bool RaiseProcessPriority(int32_t level);
 /// without running `body`, when the system cannot make such a thread.
 std::optional<int> RunOnThreadWithStack(size_t stackBytes, const std::function<int()>& body);
 
+/// How a child process of RunChildProcess ended.
+struct RChildEnd {
+    int status = 0;        ///< its exit status; 128 + the signal when a signal ended it
+    bool stopped = false;  ///< ended because `stop` asked for it
+};
+/// Runs `argv` (host text; argv[0] the program's path) as a child process with
+/// this process's environment and waits until it ends, asking `stop` about
+/// every 100 ms. Once `stop` answers true the child is asked to end (SIGTERM)
+/// and is killed when it has not ended after 2 s. None when it cannot start.
+std::optional<RChildEnd> RunChildProcess(const std::vector<std::string>& argv,
+                                         const std::function<bool()>& stop);
+
 // ---------------------------------------------------------------- programs and documents
 
 /// Splits an argument string as Windows programs split their command line:

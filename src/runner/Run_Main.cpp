@@ -1,4 +1,5 @@
 // qrunner: start-up and shut-down of the process.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "runner/Run_Project.h"
 #include "runner/Run_Registration.h"
 #include "runner/Run_TempFolder.h"
+#include "runner/Run_Watch.h"
 #include "support/Support_Random.h"
 #include "support/Support_Stream.h"
 #include "world/Input_State.h"
@@ -148,6 +150,16 @@ int main(int argc, char** argv) {
         qr::RegisterBuiltIns();
         qr::PrintFunctions();
         return 0;
+    }
+    if (options->watch) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options->gameFile, ec)) {
+            std::fprintf(stderr, "qrunner: --watch plays a project folder\n\n%s", qr::RunUsage());
+            return 2;
+        }
+        std::vector<std::string> args(argv + 1, argv + argc);
+        args.erase(std::find(args.begin(), args.end(), "--watch"));  // options precede GAME
+        return qr::WatchProject(args, options->gameFile);
     }
     if (options->gameFile.empty() &&
         !qr::HasGameData(qr::files::MapPath(qr::files::ExecutablePath()))) {

@@ -17,7 +17,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* RunUsage() {
     return "Usage: qrunner [OPTIONS] [GAME] [GAME PARAMETERS...]\n"
-           "Plays a game file. Without GAME it plays the game appended to its own executable.\n"
+           "Plays a game file, or a project folder built in memory as qpack builds it.\n"
+           "Without GAME it plays the game appended to its own executable.\n"
            "\n"
            "  --headless          no visible window and no audio device; dialogs print one\n"
            "                      line on standard error and take their default answer\n"
@@ -29,6 +30,7 @@ const char* RunUsage() {
            "                      (with --seed the game runs exactly as recorded)\n"
            "  --realtime          with --headless, still run at the game's speed\n"
            "  --keep-cwd          keep the current folder (default: the game file's folder)\n"
+           "  --watch             GAME is a project folder: play it anew when a file changes\n"
            "  --functions         list the built-in functions with their state, then exit\n"
            "  --help, --version\n"
            "\n"
@@ -60,6 +62,8 @@ std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
             o.realtime = true;
         } else if (a == "--keep-cwd") {
             o.keepCwd = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

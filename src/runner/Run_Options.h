@@ -20,6 +20,8 @@ struct RRunOptions {
     /// Take every input event from this recording instead of the player (--replay).
     std::string replay;
     bool keepCwd = false;
+    /// GAME is a project folder: play it anew whenever one of its files changes.
+    bool watch = false;
     bool help = false;
     bool version = false;
     bool functions = false;

@@ -140,6 +140,38 @@ TEST(ProjectFolder, PlaysAsItsGameFileAndRefusesBrokenCode) {
     fs::remove_all(work);
 }
 
+// Waits up to ten seconds for `file` to hold `text`.
+bool AwaitText(const fs::path& file, const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+        if (ReadFile(file).find(text) != std::string::npos) return true;
+        std::system("sleep 0.1");
+    }
+    return false;
+}
+
+// --watch plays the project again when a file changes, and returns the game's
+// own status once it ends by itself.
+TEST(ProjectFolder, WatchPlaysItAgainWhenAFileChanges) {
+    const fs::path work = FreshWorkFolder("project_watch");
+    fs::copy(kGames / "error_abort", work / "p", fs::copy_options::recursive);
+    const fs::path create = work / "p" / "objects" / "obj_failing.create.qsl";
+    std::ofstream(create) << "show_debug_message(\"one\");\n";
+    std::ofstream(work / "p" / "objects" / "obj_failing.step.qsl") << "x = 1;\n";
+    const fs::path out = work / "out.txt";
+    // Under a time limit, so that a fault here cannot leave a game running.
+    ASSERT_EQ(std::system(("(timeout 30 " + Quote(kBin / "qrunner") + " --watch --headless " +
+                           Quote(work / "p") + " > " + Quote(out) + " 2>&1; echo status $? >> " +
+                           Quote(out) + ") &")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(AwaitText(out, "one\n")) << ReadFile(out);
+    std::ofstream(create) << "show_debug_message(\"two\");\ngame_end();\n";
+    ASSERT_TRUE(AwaitText(out, "status")) << ReadFile(out);
+    EXPECT_EQ(ReadFile(out),
+              "one\nqrunner: the project changed; playing it again\ntwo\nstatus 0\n");
+    fs::remove_all(work);
+}
+
 // Plays input_events headless from `replay`, recording to `record` when given.
 std::string PlayInputEvents(const fs::path& work, const std::string& replay,
                             const std::string& record, int& status) {
