@@ -24,12 +24,11 @@
 #include "runner/Run_Watch.h"
 #include "support/Support_Random.h"
 #include "support/Support_Stream.h"
+#include "support/Support_Version.h"
 #include "world/Input_State.h"
 
 namespace qr {
 namespace {
-
-constexpr const char* kVersion = "qrunner 0.1.0";
 
 // The game runs on a thread with a stack of its own, 32 times the usual 8 MB,
 // so that deeply nested scripts and events have room; the executor's depth
@@ -143,7 +142,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::puts(qr::kVersion);
+        std::printf("qrunner %s\n", qr::kVersionNumber);
         return 0;
     }
     if (options->functions) {

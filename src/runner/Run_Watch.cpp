@@ -31,7 +31,8 @@ size_t FolderStamp(const std::string& folder) {
         std::error_code fileEc;
         const auto time = fs::last_write_time(it->path(), fileEc).time_since_epoch().count();
         const auto size = it->is_regular_file(fileEc) ? fs::file_size(it->path(), fileEc) : 0;
-        all += it->path().string() + '\n' + std::to_string(time) + ' ' + std::to_string(size) + '\n';
+        all +=
+            it->path().string() + '\n' + std::to_string(time) + ' ' + std::to_string(size) + '\n';
     }
     return std::hash<std::string>{}(all);
 }

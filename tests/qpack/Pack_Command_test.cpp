@@ -85,6 +85,9 @@ TEST(PackCommand, ExitStatusAndMessages) {
     RRun help = Qpack("--help", dir);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: qpack build", 0), 0u);
+    RRun version = Qpack("--version", dir);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "qpack 0.1.0\n");
 }
 
 TEST(PackCommand, ExeAppendsToTheRunnerAndMarksItExecutable) {

@@ -172,6 +172,8 @@ TEST_F(Process, PackedDemoPlaysAsFileAndAsSelfContainedGame) {
     EXPECT_TRUE(fs::exists(shot));
     fs::remove(shot);
     ASSERT_EQ(RunCommand(qpack + " build " QR_SOURCE_DIR "/games/demo -o '" + exe + "' --exe"), 0);
+    // The game carries the runner without its debug information.
+    EXPECT_LT(fs::file_size(exe), fs::file_size(QR_BINARY_DIR "/bin/qrunner"));
     // Without GAME the runner reads its own executable: the appended game.
     RProcessResult r;
     FILE* p = popen(("'" + exe + "' --headless --steps 5 2>&1").c_str(), "r");

@@ -8,6 +8,7 @@
 #include "Pack_Game.h"
 #include "Pack_Project.h"
 #include "Pack_Text.h"
+#include "support/Support_Version.h"
 
 namespace fs = std::filesystem;
 using namespace qr;
@@ -19,10 +20,11 @@ constexpr const char* kUsage =
     "usage: qpack build PROJECT_DIR -o GAME [--exe] [--runner PATH]\n"
     "       qpack unpack GAME -o PROJECT_DIR\n"
     "       qpack info GAME\n"
-    "       qpack --help\n"
+    "       qpack --help | --version\n"
     "\n"
-    "  build    makes a game file from a project folder; with --exe, a copy of the\n"
-    "           runner (qrunner beside qpack, or --runner PATH) with the game appended\n"
+    "  build    makes a game file from a project folder after compiling its code; with\n"
+    "           --exe, a copy of the runner without its debug information (qrunner-game\n"
+    "           beside qpack, else qrunner; or --runner PATH) with the game appended\n"
     "  unpack   writes the project folder of a game file (the folder must be new or empty)\n"
     "  info     prints the header, the settings and each section with its counts\n"
     "\n"
@@ -73,11 +75,14 @@ std::string ParseArguments(const std::vector<std::string>& args, ROptions& o) {
     return {};
 }
 
+// The runner beside qpack: the copy made for games (stripped of its debug
+// information, a fifteenth of the size) when the build made one.
 fs::path DefaultRunner(const char* argv0) {
     std::error_code ec;
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) self = fs::absolute(argv0);
-    return self.parent_path() / "qrunner";
+    const fs::path forGames = self.parent_path() / "qrunner-game";
+    return fs::exists(forGames, ec) ? forGames : self.parent_path() / "qrunner";
 }
 
 void WriteGameFile(const fs::path& out, const std::vector<uint8_t>& bytes, bool executable) {
@@ -140,6 +145,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "qpack " << kVersionNumber << "\n";
         return 0;
     }
     ROptions o;
