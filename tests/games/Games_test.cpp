@@ -140,6 +140,24 @@ TEST(ProjectFolder, PlaysAsItsGameFileAndRefusesBrokenCode) {
     fs::remove_all(work);
 }
 
+// qpack new makes a project that plays as it stands, and builds into a game file.
+TEST(ProjectFolder, ANewProjectPlays) {
+    const fs::path work = FreshWorkFolder("project_new");
+    int status = 0;
+    const std::string made =
+        RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qpack") + " new hop 2>&1", status);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << made;
+    const std::string played = RunCommand(
+        Quote(kBin / "qrunner") + " --headless --steps 3 " + Quote(work / "hop") + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(played, "hop has started\n");
+    EXPECT_EQ(PackGame(work / "hop", work / "hop.game", status), "");
+    EXPECT_EQ(status, 0);
+    RunCommand(Quote(kBin / "qpack") + " new hop -o " + Quote(work / "hop") + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // never over a project
+    fs::remove_all(work);
+}
+
 // Waits up to ten seconds for `file` to hold `text`.
 bool AwaitText(const fs::path& file, const std::string& text) {
     for (int i = 0; i < 100; ++i) {

@@ -6,6 +6,7 @@
 
 #include "Pack_Check.h"
 #include "Pack_Game.h"
+#include "Pack_New.h"
 #include "Pack_Project.h"
 #include "Pack_Text.h"
 #include "support/Support_Version.h"
@@ -20,6 +21,7 @@ constexpr const char* kUsage =
     "usage: qpack build PROJECT_DIR -o GAME [--exe] [--runner PATH]\n"
     "       qpack unpack GAME -o PROJECT_DIR\n"
     "       qpack info GAME\n"
+    "       qpack new NAME [-o PROJECT_DIR]\n"
     "       qpack --help | --version\n"
     "\n"
     "  build    makes a game file from a project folder after compiling its code; with\n"
@@ -27,6 +29,7 @@ constexpr const char* kUsage =
     "           beside qpack, else qrunner; or --runner PATH) with the game appended\n"
     "  unpack   writes the project folder of a game file (the folder must be new or empty)\n"
     "  info     prints the header, the settings and each section with its counts\n"
+    "  new      writes a small project that builds and plays, into NAME (or -o)\n"
     "\n"
     "exit status: 0 done, 1 broken project or unreadable game, 2 bad usage\n";
 
@@ -49,7 +52,7 @@ int Fail(const std::string& message) {
 std::string ParseArguments(const std::vector<std::string>& args, ROptions& o) {
     if (args.empty()) return "no command given";
     o.command = args[0];
-    if (o.command != "build" && o.command != "unpack" && o.command != "info")
+    if (o.command != "build" && o.command != "unpack" && o.command != "info" && o.command != "new")
         return "unknown command '" + o.command + "'";
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -68,7 +71,11 @@ std::string ParseArguments(const std::vector<std::string>& args, ROptions& o) {
             return "unexpected argument '" + a + "'";
     }
     if (o.input.empty())
-        return o.command + " needs " + (o.command == "build" ? "a project folder" : "a game file");
+        return o.command + " needs " +
+               (o.command == "build" ? "a project folder"
+                : o.command == "new" ? "a name"
+                                     : "a game file");
+    if (o.command == "new" && o.output.empty()) o.output = o.input;
     if (o.command != "info" && o.output.empty()) return o.command + " needs -o";
     if (o.command == "info" && !o.output.empty()) return "info takes no -o";
     if (!o.runner.empty() && !o.exe) return "--runner needs --exe";
@@ -156,6 +163,11 @@ int main(int argc, char** argv) {
     try {
         if (o.command == "build") return Build(o, argv[0]);
         if (o.command == "unpack") return Unpack(o);
+        if (o.command == "new") {
+            WriteNewProject(o.output, o.input);
+            std::cout << "Made " << o.output << ": play it with qrunner " << o.output << "\n";
+            return 0;
+        }
         return Info(o);
     } catch (const std::exception& e) {
         return Fail(e.what());
