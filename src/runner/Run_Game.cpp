@@ -195,6 +195,7 @@ bool RunGameFrom(CStream file, const std::string& hostPath) {
             WithFileName("Failed to load the game data. File seems corrupted.", hostPath));
         return false;
     }
+    if (RunHooks().gameLoaded) RunHooks().gameLoaded();
     if (!PrepareGame()) return false;
     if (Game().debugMode && RunHooks().showDebugWindow) RunHooks().showDebugWindow();
     try {

@@ -12,6 +12,8 @@ class CStream;
 /// subsystems. Each is registered when its subsystem exists; an empty hook has
 /// nothing to do and succeeds.
 struct RRunHooks {
+    /// The game data is loaded (its id is known); before any preparation step.
+    std::function<void()> gameLoaded;
     std::function<bool()> prepareExtensions;  ///< "Failed to prepare extension packages."
     std::function<bool()> defineConstants;    ///< "Failed to define the constants."
     std::function<bool()> prepareTriggers;    ///< "Failed to prepare triggers."

@@ -69,6 +69,18 @@ void StartSession(const RRunOptions& o, const std::string& gameHostFolder) {
             "Failed to create temp dir. This can cause serious problems with sounds, etc.");
 }
 
+// A game whose folder cannot be written (one installed for all users) works in
+// a folder of its own that the user can write, where saves belong on Linux;
+// what the game ships stays readable through the mapper's fallback.
+void EnterWritableFolder(const std::string& gameHostFolder) {
+    if (files::FolderIsWritable(gameHostFolder)) return;
+    const std::string overlay = files::HostToGame(files::GameDataFolder(Game().gameId));
+    if (!files::CreateFolders(overlay) || !files::SetCurrentFolder(overlay)) return;
+    files::PathRoots roots = files::GetPathRoots();
+    roots.readFallback = gameHostFolder;
+    files::SetPathRoots(std::move(roots));
+}
+
 int Run(const RRunOptions& o) {
     std::error_code ec;
     const std::string game = o.gameFile.empty()
@@ -100,7 +112,9 @@ int Run(const RRunOptions& o) {
     TheDialogs().SetCaption(files::HostToGame(std::filesystem::path(game).stem().string()));
     std::error_code dirEc;
     const bool project = std::filesystem::is_directory(game, dirEc);
-    StartSession(o, project ? game : HostFolderOf(game));
+    const std::string gameFolder = project ? game : HostFolderOf(game);
+    StartSession(o, gameFolder);
+    if (!o.keepCwd) RunHooks().gameLoaded = [gameFolder] { EnterWritableFolder(gameFolder); };
     std::vector<std::string> parameters{files::HostToGame(game)};
     for (const std::string& p : o.gameParameters) parameters.push_back(files::HostToGame(p));
     SetGameParameters(std::move(parameters));
