@@ -72,7 +72,7 @@ void WarnUnavailable(const RCodeSource& s, RCodeReport& report) {
             int32_t index = -1;
             if (next != std::string::npos && t[next] == '(' &&
                 FindFunction(std::string_view(t).substr(i, end - i), index) && index >= 0 &&
-                index < FunctionCount() && !FunctionAt(index).file)
+                index < FunctionCount() && FunctionAt(index).handler == FunctionNotYetAvailable)
                 report.lines.push_back(Line(s, int32_t(i + 1), "warning",
                                             "the function " + t.substr(i, end - i) +
                                                 " is not yet available in this runner"));
