@@ -13,6 +13,7 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm libvorbis-dev libmpg123-dev
   libenet-dev libffi-dev
   lua5.4 valgrind
+  xvfb xauth xfonts-base bc
 )
 
 missing=()

@@ -253,7 +253,13 @@ void begin_scene() {
 
 void end_and_present() {
     if (D().vsync) wait_vsync();
+    D().presentedGeneration = D().generation;
     present_again();
+}
+
+bool frame_presented() {
+    const RDevice& d = D();
+    return d.exists && d.presentedGeneration == d.generation;
 }
 
 void present_again() {

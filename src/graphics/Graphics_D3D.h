@@ -47,6 +47,8 @@ void begin_scene();
 void end_and_present();
 /// Shows the last finished frame again without drawing.
 void present_again();
+/// Whether this device has shown a finished frame yet.
+bool frame_presented();
 
 /// Clears the current target's viewport to the colour, fully opaque.
 void clear(int32_t colour);

@@ -73,6 +73,9 @@ private:
                                               Uint32(r.h), flags);
         m_shaped = m_window != nullptr;
         if (!m_window) m_window = SDL_CreateWindow("Loading", r.x, r.y, r.w, r.h, flags);
+        // Painted in software: a renderer behind the window surface would make an
+        // OpenGL context of its own, which costs more than the whole load.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!m_window) return false;
         SDL_SetWindowPosition(m_window, r.x, r.y);
         if (options.alpha < 255) SDL_SetWindowOpacity(m_window, float(options.alpha) / 255.0f);
