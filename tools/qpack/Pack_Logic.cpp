@@ -300,7 +300,10 @@ void WriteEvents(const CObject& o, const std::string& base, const RKindContext& 
             const CEvent& e = list[size_t(n)];
             if (!e.stored && e.actions.empty()) continue;
             w.ArrayTable("events");
-            if (n == 0)
+            // Events without a number of their own (create, destroy, draw, the
+            // normal step) by their type alone; the others by TYPE = NUMBER.
+            const bool plain = type == 0 || type == 1 || type == 8 || type == kEventStep;
+            if (n == 0 && plain)
                 w.Text("type", kEventTypes[type]);
             else
                 w.Raw(kEventTypes[type], EventNumberText(type, n, c.game));
@@ -394,10 +397,10 @@ void ReadTrigger(CTrigger& r, const std::string& base, const RKindContext& c) {
 
 void WriteObject(const CObject& o, const std::string& base, const RKindContext& c) {
     CTomlWriter w;
-    w.Raw("sprite", RefText(c.game.sprites, o.sprite));
-    WriteFields(w, o, kObjectFields);
-    w.Raw("parent", RefText(c.game.objects, o.parent));
-    w.Raw("mask", RefText(c.game.sprites, o.mask));
+    if (o.sprite != -1) w.Raw("sprite", RefText(c.game.sprites, o.sprite));
+    WriteChangedFields(w, o, kObjectFields, CObject{});
+    if (o.parent != -1) w.Raw("parent", RefText(c.game.objects, o.parent));
+    if (o.mask != -1) w.Raw("mask", RefText(c.game.sprites, o.mask));
     WriteEvents(o, base, c, w);
     c.folder.WriteToml(base + ".toml", w);
 }

@@ -167,7 +167,7 @@ void WriteGameTable(const RGameData& g, const CProjectFolder& folder, CTomlWrite
 
 void WriteSettingsTable(const RGameSettings& s, const CProjectFolder& folder, CTomlWriter& w) {
     w.Table("settings");
-    WriteFields(w, s, kSettingsFields);
+    WriteChangedFields(w, s, kSettingsFields, RGameSettings{});
     for (const RImageSetting& img : kSettingsImages) {
         if (!(s.*img.image)) continue;
         std::string rel = std::string("settings/") + img.key + ".png";
@@ -178,7 +178,7 @@ void WriteSettingsTable(const RGameSettings& s, const CProjectFolder& folder, CT
 
 void WriteInfoTable(const RGameInfo& info, const CProjectFolder& folder, CTomlWriter& w) {
     w.Table("info");
-    WriteFields(w, info, kInfoFields);
+    WriteChangedFields(w, info, kInfoFields, RGameInfo{});
     folder.WriteBytes(kGameInfoFile, std::vector<uint8_t>(info.Text.begin(), info.Text.end()));
     w.Text("Text", kGameInfoFile);
 }

@@ -54,7 +54,7 @@ void WriteLayers(const CRoom& r, const RKindContext& c, CTomlWriter& w) {
         RLayerInts i = LayerInts(b);
         w.ArrayTable("layers");
         w.Int("layer", int64_t(n));
-        WriteFields(w, b, kLayerFlags);
+        WriteChangedFields(w, b, kLayerFlags, CBack{});
         w.Raw("background", RefText(c.game.backgrounds, b.index));
         w.Int("x", i.x), w.Int("y", i.y), w.Int("hspeed", i.hspeed), w.Int("vspeed", i.vspeed);
     }
@@ -65,7 +65,7 @@ void WriteViews(const CRoom& r, const RKindContext& c, CTomlWriter& w) {
         if (r.views[n] == CView{}) continue;
         w.ArrayTable("views");
         w.Int("view", int64_t(n));
-        WriteFields(w, r.views[n], kViewFields);
+        WriteChangedFields(w, r.views[n], kViewFields, CView{});
         w.Raw("object", RefText(c.game.objects, r.views[n].object));
     }
 }
@@ -164,7 +164,7 @@ void ReadTiles(CRoom& r, const CTomlTable& room, const RKindContext& c) {
 void WriteRoom(const CRoom& r, const std::string& base, const RKindContext& c) {
     CTomlWriter w;
     CCodeFiles code(c.folder, base);
-    WriteFields(w, r, kRoomFields);
+    WriteChangedFields(w, r, kRoomFields, CRoom{});
     if (!r.creationCode.empty()) w.Text("creation_code", code.Write("creation", r.creationCode));
     w.Comment("Layers and views are listed only where they differ from a new room's.");
     WriteLayers(r, c, w);
