@@ -61,10 +61,9 @@ std::string MakeReference() {
         rows.push_back(&FunctionAt(i));
         available += Available(FunctionAt(i)) ? 1 : 0;
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const RFunctionRow* a, const RFunctionRow* b) {
-                  return std::string_view(a->name) < std::string_view(b->name);
-              });
+    std::sort(rows.begin(), rows.end(), [](const RFunctionRow* a, const RFunctionRow* b) {
+        return std::string_view(a->name) < std::string_view(b->name);
+    });
     std::string out =
         "# Built-in functions\n\n"
         "Every function a game can call, in the order of their names: the number of\n"
@@ -75,7 +74,8 @@ std::string MakeReference() {
         "by `tests/library/Function_Reference_test.cpp`; run that test with\n"
         "`QR_WRITE_DOCS=1` to write it again.\n\n" +
         std::to_string(rows.size()) + " functions, " + std::to_string(available) +
-        " of them available.\n\n| function | arguments | what it does | here |\n|---|---|---|---|\n";
+        " of them available.\n\n| function | arguments | what it does | here "
+        "|\n|---|---|---|---|\n";
     for (const RFunctionRow* r : rows)
         out += std::string("| `") + r->name + "` | " +
                (r->argc == kAnyArguments ? "any" : std::to_string(r->argc)) + " | " +
