@@ -110,5 +110,27 @@ TEST(PackCheck, ConstantsAndUnavailableFunctions) {
               "available in this runner (object obj_a, collision obj_a event)");
 }
 
+// Action arguments are compiled as the runner takes them: expressions, except
+// those whose kind makes them text; a code action's argument 0 is a program.
+TEST(PackCheck, ActionArguments) {
+    const fs::path dir = test::ScratchFolder("check_args") / "p";
+    PutProject(dir);
+    PutFile(dir / "objects/obj_a.toml",
+            "[[events]]\ntype = \"step\"\n"
+            "[[events.actions]]\nfunction = \"action_move_to\"\narguments = [\"x +\", \"y\"]\n"
+            "[[events.actions]]\nfunction = \"action_message\"\narguments = [\"a +\"]\n"
+            "argument_kinds = [1]\n"
+            "[[events.actions]]\nkind = \"code\"\nexecution = \"code\"\n"
+            "arguments = [\"x = ;\"]\n");
+    const RCodeReport report = Check(dir);
+    ASSERT_EQ(report.lines.size(), 2u);
+    EXPECT_EQ(report.lines[0],
+              "objects/obj_a.toml:5:4: error: Unexpected symbol in expression. (object obj_a, "
+              "step event, argument 0 of action_move_to)");
+    EXPECT_EQ(report.lines[1],
+              "objects/obj_a.toml:13:5: error: Unexpected symbol in expression. (object obj_a, "
+              "step event, code action)");
+}
+
 }  // namespace
 }  // namespace qr::pack

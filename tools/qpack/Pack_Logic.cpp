@@ -247,6 +247,30 @@ void ReadArgumentKinds(const CTomlTable& t, CAction& a) {
     }
 }
 
+// The arguments the runner compiles, noted for the build's check as it will
+// take them: a code action's argument 0 is its program; other arguments are
+// expressions unless their kind makes them text (1, 15, or 2 without quotes).
+void NoteArgumentCode(const CTomlTable& t, const CAction& a, const std::vector<CTomlValue>& args,
+                      const RKindContext& c, const std::string& where) {
+    if (a.kind == ACTION_CODE && !args.empty()) {
+        c.folder.NoteCode({t.FileName(), args[0].line, where + ", code action", args[0].text});
+        return;
+    }
+    if (a.kind == ACTION_VARIABLE) return;
+    const size_t n =
+        std::min(args.size(), size_t(std::clamp(a.argumentCount, 0, kActionArgumentSlots)));
+    for (size_t i = 0; i < n; ++i) {
+        const std::string& text = args[i].text;
+        const int32_t kind = a.argumentKinds[i];
+        const bool quoted = !text.empty() && (text[0] == '\'' || text[0] == '"');
+        if (kind == 1 || kind == 15 || (kind == 2 && !quoted)) continue;
+        c.folder.NoteCode({t.FileName(), args[i].line,
+                           where + ", argument " + std::to_string(i) + " of " +
+                               (a.functionName.empty() ? "an action" : a.functionName),
+                           text, true});
+    }
+}
+
 CAction ReadAction(const CTomlTable& t, const RKindContext& c, const std::string& where) {
     std::vector<CTomlValue> args = t.Array("arguments");
     if (args.size() > size_t(kActionArgumentSlots))
@@ -267,6 +291,7 @@ CAction ReadAction(const CTomlTable& t, const RKindContext& c, const std::string
     a.appliesTo = ReadAppliesTo(t, c.game);
     ReadArgumentKinds(t, a);
     t.CheckKeys();
+    NoteArgumentCode(t, a, args, c, where);
     return a;
 }
 
