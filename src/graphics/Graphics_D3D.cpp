@@ -229,7 +229,13 @@ void BeginScene() {
 
 void EndAndPresent() {
     if (D().vsync) WaitVsync();
+    D().presentedGeneration = D().generation;
     PresentAgain();
+}
+
+bool FramePresented() {
+    const RDevice& d = D();
+    return d.exists && d.presentedGeneration == d.generation;
 }
 
 void PresentAgain() {

@@ -47,6 +47,8 @@ void BeginScene();
 void EndAndPresent();
 /// Shows the last finished frame again without drawing.
 void PresentAgain();
+/// Whether this device has shown a finished frame yet.
+bool FramePresented();
 
 /// Clears the current target's viewport to the colour, fully opaque.
 void Clear(int32_t colour);

@@ -28,6 +28,7 @@ struct RDevice {
     std::unique_ptr<Gpu> gpu = MakeRecordingGpu();
     bool exists = false;
     int32_t generation = 0;  ///< counts the devices made: texture ids of older ones are void
+    int32_t presentedGeneration = -1;  ///< the device that last showed a finished frame
     int32_t renderW = 640, renderH = 480;
     bool vsync = false;
     bool mode3d = false;

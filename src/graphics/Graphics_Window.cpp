@@ -116,9 +116,11 @@ double EffectiveScale(const RRect& client) {
     return std::min(double(client.w) / w.regionW, double(client.h) / w.regionH);
 }
 
+// Before the first frame there is nothing to show again: the window is still
+// being placed and sized, and each repaint would be a whole present.
 void Repaint() {
     SaveGeometry();
-    if (DeviceExists()) PresentAgain();
+    if (FramePresented()) PresentAgain();
 }
 
 bool Usable(int32_t i) {

@@ -17,6 +17,7 @@ namespace {
 
 struct RErrorState {
     std::string located;    // its message
+    RCodeErrorSite site;    // where it was raised
     bool occurred = false;  // error_occurred
     std::string last;       // error_last
     bool firstLogWrite = true;
@@ -74,6 +75,9 @@ struct RLocation {
     std::string text;
 };
 
+// A line ends at CR, CR LF or a lone LF (code written by other tools). The LF
+// of a CR LF belongs to the next line as its first column, so a lone LF starts
+// its line at column 1 too: line, text and caret come out alike for both.
 RLocation Locate(const std::string& s, int32_t p) {
     RLocation at;
     int32_t n = int32_t(s.size());
@@ -83,15 +87,21 @@ RLocation Locate(const std::string& s, int32_t p) {
     for (int32_t i = 1; i <= p && i <= n; ++i) {
         char c = s[size_t(i - 1)];
         bool lfAfterCr = c == '\n' && i >= 2 && s[size_t(i - 2)] == '\r';
-        if (c == '\r' || (c == '\n' && !lfAfterCr)) {
+        if (c == '\r') {
             ++at.line;
             at.column = 0;
+        } else if (c == '\n' && !lfAfterCr) {
+            ++at.line;
+            at.column = 1;
         } else {
             ++at.column;
         }
-        if (c == '\r' && i < p) lineStart = size_t(i);
+        if (i < p && (c == '\r' || (c == '\n' && !lfAfterCr))) lineStart = size_t(i);
     }
-    size_t end = s.find('\r', lineStart);
+    // After a CR LF the line's text starts with that LF (it counts as a column).
+    const bool ownLf =
+        lineStart > 0 && lineStart < s.size() && s[lineStart] == '\n' && s[lineStart - 1] == '\r';
+    size_t end = s.find_first_of("\r\n", lineStart + (ownLf ? 1 : 0));
     at.text = s.substr(lineStart, end == std::string::npos ? std::string::npos : end - lineStart);
     return at;
 }
@@ -182,6 +192,7 @@ void RecordCodeError(const CCode& code, int32_t position, std::string_view messa
     RErrorState& s = State();
     if (g_codeErrorFlag) return;
     g_codeErrorFlag = true;
+    s.site = {position, std::string(message)};
     std::string src = code.Source();
     RLocation at = Locate(src, position);
     std::string col = std::to_string(at.column);
@@ -193,6 +204,10 @@ void RecordCodeError(const CCode& code, int32_t position, std::string_view messa
         s.located =
             "Error in expression:" + src + "\r position " + col + ": " + std::string(message);
     }
+}
+
+const RCodeErrorSite& CodeErrorSite() {
+    return State().site;
 }
 
 const std::string& CodeErrorMessage() {

@@ -91,6 +91,13 @@ const std::string& CodeErrorMessage();
 /// Records a finished message that no code position locates (a called routine's
 /// own error text) unless an error is already recorded.
 void RecordErrorText(std::string message);
+/// The last recorded error as it was raised: its 1-based position in the source
+/// and its bare message, for tools that show the place in their own form.
+struct RCodeErrorSite {
+    int32_t position = 0;
+    std::string message;
+};
+const RCodeErrorSite& CodeErrorSite();
 /// Replaces the located message (callers that wrap it, e.g. the script prefix).
 void SetCodeErrorMessage(std::string message);
 inline void ClearCodeError() {

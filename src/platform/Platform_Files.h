@@ -24,7 +24,20 @@ namespace qr::files {
 struct PathRoots {
     std::string temp;    ///< host folder that "C:\temp" stands for (the system temporary folder)
     std::string drives;  ///< host folder with one sub-folder per other drive letter ("c", "d", ...)
+    /// Host folder that relative paths fall back to when the working folder
+    /// lacks them: the game's own folder while the working folder is its
+    /// writable overlay (see GameDataFolder). Empty: no fallback.
+    std::string readFallback;
 };
+
+/// The user's folder of qrunner's data: $XDG_DATA_HOME/qrunner (else
+/// $HOME/.local/share/qrunner); host text.
+std::string UserDataFolder();
+/// The writable stand-in for the folder of the game with this id, which cannot
+/// be written: UserDataFolder()/games/ID (host text; not created here).
+std::string GameDataFolder(int32_t gameId);
+/// Whether this process may create files in the host folder `hostFolder`.
+bool FolderIsWritable(std::string_view hostFolder);
 
 /// Roots from the environment: temp = SystemTempFolder(); drives =
 /// $XDG_DATA_HOME/qrunner/drives (else $HOME/.local/share/qrunner/drives).
@@ -49,6 +62,9 @@ std::string MapPathText(std::string_view gamePath, const PathRoots& roots);
 /// order) equal to it without case. The first component that does not exist
 /// and everything after it keep the case given, so new files keep their case.
 /// A drive letter's folder is created when first used: drives always exist.
+/// A relative path that names nothing in the working folder but a file or
+/// folder under roots.readFallback maps there, so that what a game ships
+/// stays readable from its overlay.
 std::string MapPath(std::string_view gamePath);
 
 /// A host path (UTF-8) as game text: for paths the game reads back (temporary
@@ -169,6 +185,18 @@ bool SetProcessPriority(int32_t level);
 /// returns its result; an exception leaving `body` is thrown again here. None,
 /// without running `body`, when the system cannot make such a thread.
 std::optional<int> RunOnThreadWithStack(size_t stackBytes, const std::function<int()>& body);
+
+/// How a child process of RunChildProcess ended.
+struct RChildEnd {
+    int status = 0;        ///< its exit status; 128 + the signal when a signal ended it
+    bool stopped = false;  ///< ended because `stop` asked for it
+};
+/// Runs `argv` (host text; argv[0] the program's path) as a child process with
+/// this process's environment and waits until it ends, asking `stop` about
+/// every 100 ms. Once `stop` answers true the child is asked to end (SIGTERM)
+/// and is killed when it has not ended after 2 s. None when it cannot start.
+std::optional<RChildEnd> RunChildProcess(const std::vector<std::string>& argv,
+                                         const std::function<bool()>& stop);
 
 // ---------------------------------------------------------------- programs and documents
 

@@ -1,6 +1,8 @@
 #include "runner/Run_Game.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -22,10 +24,25 @@ RRunHooks& RunHooks() {
 
 namespace {
 
+// The loader's messages that are about the game file itself: a player with
+// several games must learn which one is at fault.
+constexpr std::string_view kFileMessages[] = {
+    "Error: Not a valid game file.",
+    "Error: Wrong version number.",
+    "Error: Error in resource data.",
+};
+
+// The message, then on a line of its own the game file (game text).
+std::string WithFileName(std::string_view text, const std::string& hostPath) {
+    return std::string(text) + "\r\n" + files::HostToGame(hostPath);
+}
+
 // What loading asks of the runner: the loading window, the graphics library and
 // the message box.
 class CLoadHost : public ILoadHost {
 public:
+    explicit CLoadHost(std::string gamePath) : m_gamePath(std::move(gamePath)) {}
+
     void SetLoadProgress(int percent, std::string_view text) override {
         TheDialogs().SetLoadProgress(percent, text);
     }
@@ -58,7 +75,11 @@ public:
         return files::FileExists(folder + "\\" + std::string(kGraphicsLibraryName));
     }
 
-    void ShowMessage(std::string_view text) override { TheDialogs().ShowMessage(text); }
+    void ShowMessage(std::string_view text) override {
+        const bool aboutTheFile = std::find(std::begin(kFileMessages), std::end(kFileMessages),
+                                            text) != std::end(kFileMessages);
+        TheDialogs().ShowMessage(aboutTheFile ? WithFileName(text, m_gamePath) : std::string(text));
+    }
 
     bool UnpackPackages(const RGameData& game) override {
         const FileWriter writer = [](const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -72,9 +93,14 @@ public:
         }
         return true;
     }
+
+private:
+    std::string m_gamePath;
 };
 
 bool ReadGameFile(const std::string& hostPath, CStream& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(hostPath, ec)) return false;
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -114,6 +140,19 @@ const RPrepareStep kPrepareSteps[] = {
 
 }  // namespace
 
+bool HasGameData(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    for (size_t offset = kFirstMagicOffset; in; offset += kMagicOffsetStep) {
+        uint8_t b[4];
+        in.seekg(std::streamoff(offset));
+        if (!in.read(reinterpret_cast<char*>(b), 4)) break;
+        if (int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                    uint32_t(b[3]) << 24) == kGameMagic)
+            return true;
+    }
+    return false;
+}
+
 bool PrepareGame() {
     Dialogs& dialogs = TheDialogs();
     files::RaiseProcessPriority(Game().settings.Priority);
@@ -138,19 +177,25 @@ bool PrepareGame() {
 }
 
 bool RunGame(const std::string& hostPath) {
-    Dialogs& dialogs = TheDialogs();
-    try {
-        CStream file;
-        if (!ReadGameFile(hostPath, file)) {
-            dialogs.ShowMessage("Error: Cannot read the game file.");
-            return false;
-        }
-        CLoadHost host;
-        if (!LoadGameData(file, Game(), host)) return false;
-    } catch (const std::exception&) {  // damaged data, failed inflation, no memory
-        dialogs.ShowMessage("Failed to load the game data. File seems corrupted.");
+    CStream file;
+    if (!ReadGameFile(hostPath, file)) {
+        TheDialogs().ShowMessage(WithFileName("Error: Cannot read the game file.", hostPath));
         return false;
     }
+    return RunGameFrom(std::move(file), hostPath);
+}
+
+bool RunGameFrom(CStream file, const std::string& hostPath) {
+    Dialogs& dialogs = TheDialogs();
+    try {
+        CLoadHost host(hostPath);
+        if (!LoadGameData(file, Game(), host)) return false;
+    } catch (const std::exception&) {  // damaged data, failed inflation, no memory
+        dialogs.ShowMessage(
+            WithFileName("Failed to load the game data. File seems corrupted.", hostPath));
+        return false;
+    }
+    if (RunHooks().gameLoaded) RunHooks().gameLoaded();
     if (!PrepareGame()) return false;
     if (Game().debugMode && RunHooks().showDebugWindow) RunHooks().showDebugWindow();
     try {

@@ -5,11 +5,15 @@
 
 namespace qr {
 
+class CStream;
+
 /// The work of preparation steps and of the run that belongs to other
 /// subsystems: one table of plain function pointers, filled by the
 /// Run_Wire_<Subsystem>.cpp files at start-up. An empty slot has nothing to do
 /// and succeeds.
 struct RRunHooks {
+    /// The game data is loaded (its id is known); before any preparation step.
+    void (*gameLoaded)() = nullptr;
     bool (*prepareExtensions)() = nullptr;  ///< "Failed to prepare extension packages."
     bool (*defineConstants)() = nullptr;    ///< "Failed to define the constants."
     bool (*prepareTriggers)() = nullptr;    ///< "Failed to prepare triggers."
@@ -37,6 +41,12 @@ RRunHooks& RunHooks();
 /// did not start or ended by an unexpected exception; every failure has shown
 /// its message.
 bool RunGame(const std::string& hostPath);
+/// The same for game-file bytes already in memory (a project built there);
+/// `hostPath` names the game in messages.
+bool RunGameFrom(CStream file, const std::string& hostPath);
+/// Whether the file holds the game data's mark at one of the offsets the loader
+/// scans; reads only those few bytes (the runner's own executable, at start).
+bool HasGameData(const std::string& hostPath);
 /// The preparation sequence with its progress; false at the first failing step.
 bool PrepareGame();
 /// In debug mode the main loop may return while the game is paused from the

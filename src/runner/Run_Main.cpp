@@ -1,4 +1,5 @@
 // qrunner: start-up and shut-down of the process.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "data/Game_Session.h"
 #include "debug/Debug_Console.h"
 #include "debug/Debug_Main.h"
+#include "lang/Code_Error.h"
 #include "lang/Code_Exec.h"
 #include "library/File_Parameters.h"
 #include "platform/Platform_Dialogs.h"
@@ -18,21 +20,26 @@
 #include "platform/Platform_Window.h"
 #include "runner/Run_Game.h"
 #include "runner/Run_Options.h"
+#include "runner/Run_Project.h"
 #include "runner/Run_Registration.h"
 #include "runner/Run_TempFolder.h"
+#include "runner/Run_Watch.h"
 #include "support/Support_Random.h"
+#include "support/Support_Stream.h"
+#include "support/Support_Version.h"
 #include "world/Input_State.h"
 
 namespace qr {
 namespace {
-
-constexpr const char* kVersion = "qrunner 0.1.0";
 
 // The game runs on a thread with a stack of its own, 32 times the usual 8 MB,
 // so that deeply nested scripts and events have room; the executor's depth
 // limit, set for the usual stack, grows half as much, keeping its margin.
 constexpr size_t kGameStackBytes = size_t(256) << 20;
 constexpr int32_t kDepthLimitFactor = 16;
+
+// The game's folder, for the working folder chosen once the game's id is known.
+std::string g_gameFolder;
 
 std::string HostFolderOf(const std::string& hostPath) {
     std::error_code ec;
@@ -41,7 +48,8 @@ std::string HostFolderOf(const std::string& hostPath) {
 }
 
 // Module start-up: the session facts that must exist before any game data.
-void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
+// `gameHostFolder` is the game file's folder, or the project folder played.
+void StartSession(const RRunOptions& o, const std::string& gameHostFolder) {
     RSession& s = Session();
     s.headless = o.headless;
     s.realtime = o.realtime;
@@ -55,7 +63,7 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
     StartRegistry();
     s.secureMode = ReadSecureMode(TheRegistry());
 
-    const std::string gameFolder = files::HostToGame(HostFolderOf(gameHostPath));
+    const std::string gameFolder = files::HostToGame(gameHostFolder);
     const std::string runnerFolder =
         files::HostToGame(HostFolderOf(files::MapPath(files::ExecutablePath())));
     s.programFolder = gameFolder;
@@ -68,6 +76,18 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
     if (!temp.created)
         TheDialogs().ShowMessage(
             "Failed to create temp dir. This can cause serious problems with sounds, etc.");
+}
+
+// A game whose folder cannot be written (one installed for all users) works in
+// a folder of its own that the user can write, where saves belong on Linux;
+// what the game ships stays readable through the mapper's fallback.
+void EnterWritableFolder(const std::string& gameHostFolder) {
+    if (files::FolderIsWritable(gameHostFolder)) return;
+    const std::string overlay = files::HostToGame(files::GameDataFolder(Game().gameId));
+    if (!files::CreateFolders(overlay) || !files::SetCurrentFolder(overlay)) return;
+    files::PathRoots roots = files::GetPathRoots();
+    roots.readFallback = gameHostFolder;
+    files::SetPathRoots(std::move(roots));
 }
 
 int Run(const RRunOptions& o) {
@@ -104,12 +124,24 @@ int Run(const RRunOptions& o) {
     StartInput(o.headless);
     StartDialogs(o.headless);
     TheDialogs().SetCaption(files::HostToGame(std::filesystem::path(game).stem().string()));
-    StartSession(o, game);
+    std::error_code dirEc;
+    const bool project = std::filesystem::is_directory(game, dirEc);
+    const std::string gameFolder = project ? game : HostFolderOf(game);
+    StartSession(o, gameFolder);
+    if (!o.keepCwd) {
+        g_gameFolder = gameFolder;
+        RunHooks().gameLoaded = [] { EnterWritableFolder(g_gameFolder); };
+    }
     std::vector<std::string> parameters{files::HostToGame(game)};
     for (const std::string& p : o.gameParameters) parameters.push_back(files::HostToGame(p));
     SetGameParameters(std::move(parameters));
 
-    const bool ran = RunGame(game);
+    bool ran = false;
+    if (!project) {
+        ran = RunGame(game);
+    } else if (auto bytes = BuildProjectInMemory(game)) {
+        ran = RunGameFrom(CStream(std::move(*bytes)), game);
+    }
     if (ran) AwaitGameEnd();
     CloseDebugWindow();  // before the window system it lives in goes
     StopRecording();
@@ -123,7 +155,8 @@ int Run(const RRunOptions& o) {
     StopInput();
     StopWindow();
     DeleteTempFolder();
-    return ran ? 0 : 1;
+    if (!ran) return 1;
+    return GameEndRequested() ? 3 : 0;  // Abort, a fatal error or abort on errors
 }
 
 }  // namespace
@@ -141,13 +174,28 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        std::puts(qr::kVersion);
+        std::printf("qrunner %s\n", qr::kVersionNumber);
         return 0;
     }
     if (options->functions) {
         qr::RegisterBuiltIns();
         qr::PrintFunctions();
         return 0;
+    }
+    if (options->watch) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options->gameFile, ec)) {
+            std::fprintf(stderr, "qrunner: --watch plays a project folder\n\n%s", qr::RunUsage());
+            return 2;
+        }
+        std::vector<std::string> args(argv + 1, argv + argc);
+        args.erase(std::find(args.begin(), args.end(), "--watch"));  // options precede GAME
+        return qr::WatchProject(args, options->gameFile);
+    }
+    if (options->gameFile.empty() &&
+        !qr::HasGameData(qr::files::MapPath(qr::files::ExecutablePath()))) {
+        std::fputs(qr::RunUsage(), stderr);  // neither a game named nor one appended
+        return 2;
     }
     try {
         const auto ran = qr::files::RunOnThreadWithStack(qr::kGameStackBytes, [&] {

@@ -17,7 +17,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 const char* RunUsage() {
     return "Usage: qrunner [OPTIONS] [GAME] [GAME PARAMETERS...]\n"
-           "Plays a game file. Without GAME it plays the game appended to its own executable.\n"
+           "Plays a game file, or a project folder built in memory as qpack builds it.\n"
+           "Without GAME it plays the game appended to its own executable.\n"
            "\n"
            "  --headless          no visible window and no audio device; dialogs print one\n"
            "                      line on standard error and take their default answer\n"
@@ -34,11 +35,13 @@ const char* RunUsage() {
            "                      (lines AFTER_STEP COMMAND; output lines start 'debug: ')\n"
            "  --realtime          with --headless, still run at the game's speed\n"
            "  --keep-cwd          keep the current folder (default: the game file's folder)\n"
+           "  --watch             GAME is a project folder: play it anew when a file changes\n"
            "  --functions         list the built-in functions with their state, then exit\n"
            "  --help, --version\n"
            "\n"
            "Exit status: 0 the game ran and ended; 1 loading or preparing failed;\n"
-           "2 bad options, or a recording that cannot be read or written.\n";
+           "2 bad options, no game, or a recording that cannot be read or written;\n"
+           "3 the game ended because of an error.\n";
 }
 
 std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
@@ -64,6 +67,8 @@ std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
             o.realtime = true;
         } else if (a == "--keep-cwd") {
             o.keepCwd = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

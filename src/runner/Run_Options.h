@@ -24,6 +24,8 @@ struct RRunOptions {
     /// Drive the debug window from this file of commands (--debug-commands).
     std::string debugCommands;
     bool keepCwd = false;
+    /// GAME is a project folder: play it anew whenever one of its files changes.
+    bool watch = false;
     bool help = false;
     bool version = false;
     bool functions = false;

@@ -230,6 +230,7 @@ public:
     void Start() {
         m_next = m_second = ClockMicroseconds();
         m_frames = 0;
+        m_first = true;
         World().fps = 0;
     }
     void Wait() {
@@ -238,6 +239,10 @@ public:
         CRoom& room = RunningRoom().room;
         if (room.speed <= 0) room.speed = 1;
         int64_t wait = std::clamp<int64_t>(1000000 / room.speed - (now - m_next), 0, 1000000);
+        // The first frame shows as soon as its step is done; the steps after it
+        // keep the room's pace from there.
+        if (m_first) wait = 0;
+        m_first = false;
         if (Session().headless && !Session().realtime) wait = 0;
         if (wait > 0) SleepMicroseconds(wait);
         m_next = now + wait;
@@ -254,6 +259,7 @@ private:
     int64_t m_next = 0;
     int64_t m_second = 0;
     int32_t m_frames = 0;
+    bool m_first = true;
 };
 
 void Present() {

@@ -30,9 +30,12 @@ TEST(DebugWindow, OpensDrawsAndClosesInAWindowedRun) {
     RunCommand("'" + bin + "qpack' build '" + project.string() + "' -o '" + game + "' 2>&1",
                status);
     ASSERT_EQ(status, 0);
+    // The dummy audio driver, so that no "no sound device" message waits for a person.
     const std::string out =
-        RunCommand("'" + bin + "qrunner' --seed 1 --steps 12 --debug-commands '" +
-                       (project / "commands.txt").string() + "' '" + game + "' 2>&1",
+        RunCommand("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + bin +
+                       "qrunner' --seed 1 --steps 12 --debug-commands '" +
+                       (fs::path(QR_SOURCE_DIR) / "tests/debug/window_commands.txt").string() +
+                       "' '" + game + "' 2>&1",
                    status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("debug: obj_counter.steps = 3\n"), std::string::npos) << out;

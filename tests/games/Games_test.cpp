@@ -1,7 +1,8 @@
 // Builds every game project under tests/games with qpack, plays it with
 // `qrunner --headless --seed 1` and the options in its run.txt, and compares
 // what it printed (standard output and standard error together) with its
-// expected.txt.
+// expected.txt. The runner's exit status must be 0, or the number in the
+// folder's exit.txt.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -88,8 +89,104 @@ TEST_P(GameRun, PrintsWhatItExpects) {
         "cd " + Quote(work) + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
             Quote(kBin / "qrunner") + " --headless --seed 1 " + options + " game.game 2>&1",
         status);
-    EXPECT_EQ(status, 0);
+    const std::string exit =
+        fs::exists(project / "exit.txt") ? ReadFile(project / "exit.txt") : "0";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::stoi(exit));
     EXPECT_EQ(Trimmed(output), Trimmed(ReadFile(project / "expected.txt")));
+    fs::remove_all(work);
+}
+
+// Every game the tests build comes back from `unpack` as a project that builds
+// to the same bytes.
+TEST_P(GameRun, UnpackThenBuildGivesTheSameBytes) {
+    const fs::path work = FreshWorkFolder(GetParam() + "_unpack");
+    int status = 0;
+    const std::string built = PackGame(kGames / GetParam(), work / "a.game", status);
+    ASSERT_EQ(status, 0) << built;
+    const std::string unpacked =
+        RunCommand(Quote(kBin / "qpack") + " unpack " + Quote(work / "a.game") + " -o " +
+                       Quote(work / "project") + " 2>&1",
+                   status);
+    ASSERT_EQ(status, 0) << unpacked;
+    const std::string rebuilt = PackGame(work / "project", work / "b.game", status);
+    ASSERT_EQ(status, 0) << rebuilt;
+    EXPECT_TRUE(ReadFile(work / "a.game") == ReadFile(work / "b.game"));
+    fs::remove_all(work);
+}
+
+// `qrunner FOLDER` builds the project in memory and plays it as its game file
+// plays; a project that does not build names the fault and plays nothing.
+TEST(ProjectFolder, PlaysAsItsGameFileAndRefusesBrokenCode) {
+    const fs::path work = FreshWorkFolder("project_folder");
+    int status = 0;
+    const std::string played =
+        RunCommand(Quote(kBin / "qrunner") + " --headless --seed 1 --steps 9 " +
+                       Quote(kGames / "step_quiet") + " 2>&1",
+                   status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Trimmed(played), Trimmed(ReadFile(kGames / "step_quiet" / "expected.txt")));
+
+    fs::copy(kGames / "error_abort", work / "broken", fs::copy_options::recursive);
+    std::ofstream(work / "broken" / "objects" / "obj_failing.step.qsl") << "n += ;\n";
+    const std::string refused = RunCommand(
+        Quote(kBin / "qrunner") + " --headless " + Quote(work / "broken") + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string error =
+        "objects/obj_failing.step.qsl:1:6: error: Unexpected symbol in expression. (object "
+        "obj_failing, step event)";
+    EXPECT_EQ(Trimmed(refused), (work / "broken").string() + "/" + error +
+                                    "\nmessage: The project " + (work / "broken").string() +
+                                    " cannot be played:\\n" + error);
+    fs::remove_all(work);
+}
+
+// qpack new makes a project that plays as it stands, and builds into a game file.
+TEST(ProjectFolder, ANewProjectPlays) {
+    const fs::path work = FreshWorkFolder("project_new");
+    int status = 0;
+    const std::string made =
+        RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qpack") + " new hop 2>&1", status);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << made;
+    const std::string played = RunCommand(
+        Quote(kBin / "qrunner") + " --headless --steps 3 " + Quote(work / "hop") + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(played, "hop has started\n");
+    EXPECT_EQ(PackGame(work / "hop", work / "hop.game", status), "");
+    EXPECT_EQ(status, 0);
+    RunCommand(Quote(kBin / "qpack") + " new hop -o " + Quote(work / "hop") + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // never over a project
+    fs::remove_all(work);
+}
+
+// Waits up to ten seconds for `file` to hold `text`.
+bool AwaitText(const fs::path& file, const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+        if (ReadFile(file).find(text) != std::string::npos) return true;
+        std::system("sleep 0.1");
+    }
+    return false;
+}
+
+// --watch plays the project again when a file changes, and returns the game's
+// own status once it ends by itself.
+TEST(ProjectFolder, WatchPlaysItAgainWhenAFileChanges) {
+    const fs::path work = FreshWorkFolder("project_watch");
+    fs::copy(kGames / "error_abort", work / "p", fs::copy_options::recursive);
+    const fs::path create = work / "p" / "objects" / "obj_failing.create.qsl";
+    std::ofstream(create) << "show_debug_message(\"one\");\n";
+    std::ofstream(work / "p" / "objects" / "obj_failing.step.qsl") << "x = 1;\n";
+    const fs::path out = work / "out.txt";
+    // Under a time limit, so that a fault here cannot leave a game running.
+    ASSERT_EQ(std::system(("(timeout 30 " + Quote(kBin / "qrunner") + " --watch --headless " +
+                           Quote(work / "p") + " > " + Quote(out) + " 2>&1; echo status $? >> " +
+                           Quote(out) + ") &")
+                              .c_str()),
+              0);
+    ASSERT_TRUE(AwaitText(out, "one\n")) << ReadFile(out);
+    std::ofstream(create) << "show_debug_message(\"two\");\ngame_end();\n";
+    ASSERT_TRUE(AwaitText(out, "status")) << ReadFile(out);
+    EXPECT_EQ(ReadFile(out),
+              "one\nqrunner: the project changed; playing it again\ntwo\nstatus 0\n");
     fs::remove_all(work);
 }
 

@@ -27,9 +27,11 @@ TEST(ErrorRoutine, LocatedMessages) {
               "Error in code at line 1:\r   @\r  ^\rat position 1: Unexpected symbol.");
     EXPECT_EQ(Located("x = 1\r\ny = @", false),
               "Error in code at line 2:\r   \ny = @\r       ^\rat position 6: Unexpected symbol.");
-    EXPECT_EQ(
-        Located("x = 1\ny = @", false),
-        "Error in code at line 2:\r   x = 1\ny = @\r      ^\rat position 5: Unexpected symbol.");
+    // A lone LF ends a line as CR LF does: same line, text and caret column.
+    EXPECT_EQ(Located("x = 1\ny = @", false),
+              "Error in code at line 2:\r   y = @\r       ^\rat position 6: Unexpected symbol.");
+    EXPECT_EQ(Located("x = 1\r\n\ny = 2\n  @ = 3\r\nz = 4", false),
+              "Error in code at line 4:\r     @ = 3\r     ^\rat position 4: Unexpected symbol.");
     EXPECT_EQ(Located("1 +", true),
               "Error in expression:1 +\r position 3: Unexpected symbol in expression.");
 }

@@ -95,6 +95,35 @@ TEST_F(FilesFixture, MapPathFindsNamesWithoutCase) {
     ASSERT_TRUE(SetCurrentFolder(cwd));
 }
 
+// The overlay of a game whose folder cannot be written: relative names are
+// looked for in the working folder first, then in the game's folder.
+TEST_F(FilesFixture, RelativeReadsFallBackToTheGamesFolder) {
+    Touch("game/Shipped.ini", "shipped");
+    Touch("game/levels/One.txt");
+    Touch("game/both.txt", "shipped");
+    Touch("overlay/both.txt", "saved");
+    PathRoots roots = GetPathRoots();
+    roots.readFallback = Host("game");
+    SetPathRoots(roots);
+    const std::string cwd = CurrentFolder();
+    ASSERT_TRUE(SetCurrentFolder(Host("overlay")));
+    const struct {
+        const char* game;
+        std::string host;
+    } rows[] = {
+        {"shipped.ini", Host("game") + "/Shipped.ini"},
+        {"LEVELS\\one.txt", Host("game") + "/levels/One.txt"},
+        {"both.txt", "both.txt"},  // the overlay's own copy wins
+        {"save.dat", "save.dat"},  // new files land in the overlay
+        {"levels\\new.txt", "levels/new.txt"},
+        {"C:\\temp\\game\\none.txt", Host("game") + "/none.txt"},  // absolute: no fallback
+    };
+    for (const auto& r : rows) EXPECT_EQ(MapPath(r.game), r.host) << r.game;
+    EXPECT_EQ(ReadWholeFile("Shipped.ini"),
+              std::vector<uint8_t>({'s', 'h', 'i', 'p', 'p', 'e', 'd'}));
+    ASSERT_TRUE(SetCurrentFolder(cwd));
+}
+
 TEST_F(FilesFixture, WholeFilesAndFolders) {
     ASSERT_TRUE(CreateFolders("C:\\temp\\Game\\Saves\\Deep"));
     EXPECT_TRUE(CreateFolders("C:\\temp\\GAME\\saves"));  // exists already

@@ -50,6 +50,9 @@ TEST(PackCommand, ExitStatusAndMessages) {
     fs::path dir = ScratchFolder("cmd_status");
     PutFile(dir / "bad" / "game.toml", "[game]\nroom_order = [0]\n[settings]\nScaling = true\n");
     PutFile(dir / "junk.bin", "not a game");
+    PutFile(dir / "code" / "game.toml",
+            "[game]\nroom_order = [0]\n[resources]\nscripts = [\"s\"]\n");
+    PutFile(dir / "code" / "scripts" / "s.qsl", "x = ;\n");
     struct Row {
         std::string args;
         int status;
@@ -64,6 +67,9 @@ TEST(PackCommand, ExitStatusAndMessages) {
         {"build p -o g --runner r", 2, "qpack: --runner needs --exe"},
         {"build " + (dir / "bad").string() + " -o " + (dir / "g").string(), 1,
          "qpack: " + (dir / "bad" / "game.toml").string() + ":4: 'Scaling' must be an integer"},
+        {"build " + (dir / "code").string() + " -o " + (dir / "g").string(), 1,
+         (dir / "code" / "scripts" / "s.qsl").string() +
+             ":1:5: error: Unexpected symbol in expression. (script s)"},
         {"info " + (dir / "junk.bin").string(), 1,
          "qpack: " + (dir / "junk.bin").string() + ": Error: Not a valid game file."},
         {"info " + (dir / "missing.bin").string(), 1,
@@ -75,9 +81,13 @@ TEST(PackCommand, ExitStatusAndMessages) {
         EXPECT_EQ(r.status, row.status);
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), row.err);
     }
+    EXPECT_FALSE(fs::exists(dir / "g"));
     RRun help = Qpack("--help", dir);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: qpack build", 0), 0u);
+    RRun version = Qpack("--version", dir);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "qpack 0.1.0\n");
 }
 
 TEST(PackCommand, ExeAppendsToTheRunnerAndMarksItExecutable) {

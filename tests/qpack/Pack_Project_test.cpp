@@ -155,7 +155,13 @@ TEST(PackProject, BrokenProjectsNameFileLineAndFault) {
          {},
          "game.toml",
          4,
-         "unknown key 'FulScreen'"},
+         "unknown key 'FulScreen' (valid keys: AbortOnErrors, AllowResize, BarBackImage, "
+         "BarFrontImage, CloseAsEscape, ColorDepth, ColorOutsideRoom, DisableScreenSaver, "
+         "DisplayErrors, FreezeWhenInactive, Frequency, FullScreen, Interpolate, KeyEscEnds, "
+         "KeyF1Help, KeyF4FullScreen, KeyF5F6SaveLoad, KeyF9Screenshot, LoadingAlpha, "
+         "LoadingImage, LoadingTransparent, NoBorder, NoButtons, Priority, Resolution, "
+         "ScaleProgressBar, Scaling, SetResolution, ShowCursor, ShowProgressBar, StayOnTop, "
+         "UninitializedAsZero, VSync, WriteErrors)"},
         {"out of range",
          "[game]\nid = 5000000000\nroom_order = [0]\n",
          {},

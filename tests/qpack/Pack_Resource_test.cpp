@@ -131,7 +131,8 @@ void AddLogic(RGameData& g) {
     tl->moments[0].time = 30,
     tl->moments[0].event.actions = {CodeAction("a = 1;"), CodeAction("b = 2;")};
     tl->moments[1].time = 10;
-    tl->moments[2].time = 30, tl->moments[2].event.actions = {OddAction()};
+    tl->moments[2].time = 30, tl->moments[2].event.actions = {OddAction(), OddAction()};
+    tl->moments[2].event.actions[1].appliesTo = -2;  // other: written and read as a name
     CObject* ball = Add(g.objects, "obj_ball");
     ball->sprite = 0, ball->mask = 4, ball->parent = 2, ball->depth = -10, ball->solid = true,
     ball->visible = false;
@@ -214,12 +215,20 @@ TEST(PackResource, EveryKindComesBackFromTheFolder) {
     EXPECT_TRUE(fs::exists(dir / "sounds" / "snd_hit.wav"));
     EXPECT_TRUE(fs::exists(dir / "sounds" / "snd_odd.bin"));
     EXPECT_EQ(GetFile(dir / "objects" / "obj_ball.create.2.qsl"), "vspeed = 1;");
-    EXPECT_EQ(GetFile(dir / "scripts" / "scr_move.qsl"), "x += 1;\r\n// caf\xC3\xA9\r\n");
+    // Code is kept with CR LF in the game and with LF on disk; a file from a
+    // Linux editor (LF) comes back with CR LF, a lone CR stays as it is.
+    EXPECT_EQ(GetFile(dir / "scripts" / "scr_move.qsl"), "x += 1;\n// caf\xC3\xA9\n");
+    PutFile(dir / "scripts" / "scr_move.qsl", "a;\nb;\rc;\r\n\nd;");
+    RGameData reread;
+    ReadProject(dir, reread);
+    EXPECT_EQ(reread.scripts.items[size_t(reread.scripts.Find("scr_move"))]->code,
+              "a;\r\nb;\rc;\r\n\r\nd;");
     const std::string object = GetFile(dir / "objects" / "obj_ball.toml");
     for (const char* line :
-         {"parent = \"obj_wall\"\n", "mask = 4\n", "number = \"obj_wall\"\n",
-          "applies_to = \"obj_wall\"\n", "kind = \"begin_block\"\n", "execution = \"code\"\n",
-          "argument_kinds = [0, 5]\n", "arguments = [\"1\", \"\\\"two\\\"\", \"x + 3\"]\n"})
+         {"parent = \"obj_wall\"\n", "mask = 4\n", "collision = \"obj_wall\"\n",
+          "keyboard = \"A\"\n", "applies_to = \"obj_wall\"\n", "kind = \"begin_block\"\n",
+          "execution = \"code\"\n", "argument_kinds = [0, 5]\n",
+          "arguments = [\"1\", \"\\\"two\\\"\", \"x + 3\"]\n"})
         EXPECT_NE(object.find(line), std::string::npos) << line;
     const std::string manifest = GetFile(dir / "game.toml");
     EXPECT_NE(manifest.find("{ name = \"my sprite\", file = \"my_sprite\" }"), std::string::npos);
@@ -232,13 +241,14 @@ TEST(PackResource, LeftOutIdsAndRoomOrderAreFilledIn) {
             "[game]\nlast_tile_id = 500\n[resources]\nobjects = [\"o\"]\nrooms = [\"\", \"rm\"]\n");
     PutFile(dir / "objects" / "o.toml", "");
     PutFile(dir / "rooms" / "rm.toml",
-            "[[instances]]\nobject = \"o\"\n[[instances]]\nobject = 0\nid = "
+            "color = \"#FF8001\"\n[[instances]]\nobject = \"o\"\n[[instances]]\nobject = 0\nid = "
             "100010\n[[instances]]\nobject = \"o\"\n"
             "[[tiles]]\nx = 1\n");
     RGameData g;
     ReadProject(dir, g);
     EXPECT_EQ(g.roomOrder, std::vector<int32_t>{1});  // no order given: the rooms in index order
     const CRoom& room = *g.rooms.Get(1);
+    EXPECT_EQ(room.color, 0x0180FF);  // "#RRGGBB" is kept as the game keeps colours, 0xBBGGRR
     ASSERT_EQ(room.instances.size(), 3u);
     EXPECT_EQ(room.instances[0].id, 100001);
     EXPECT_EQ(room.instances[1].id, 100010);
@@ -319,8 +329,11 @@ TEST(PackResource, BrokenResourceFilesNameFileLineAndFault) {
          "glyphs come with an 'atlas' image"},
         {"trigger moment", "triggers = [\"t\"]", "triggers/t.toml", "moment = \"later\"\n",
          "triggers/t.toml:1", "'moment' must be one of step, begin_step, end_step, or a number"},
+        {"colour", "rooms = [\"r\"]", "rooms/r.toml", "color = \"orange\"\n", "rooms/r.toml:1",
+         "'color' must be a colour \"#RRGGBB\" or a number 0xBBGGRR"},
         {"misspelt room key", "rooms = [\"r\"]", "rooms/r.toml", "widht = 3\n", "rooms/r.toml:1",
-         "unknown key 'widht'"},
+         "unknown key 'widht' (valid keys: caption, color, creation_code, enable_views, height, "
+         "instances, layers, persistent, show_color, speed, tiles, views, width)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -334,6 +347,68 @@ TEST(PackResource, BrokenResourceFilesNameFileLineAndFault) {
         } catch (const ProjectError& e) {
             EXPECT_EQ(e.File() + ":" + std::to_string(e.Line()), row.where);
             EXPECT_EQ(e.Message(), row.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qr::pack
+
+namespace qr::pack {
+namespace {
+
+// Event numbers read by name: keys, mouse buttons, other events, steps, objects.
+TEST(PackResource, EventsAreNamedByTheirConstants) {
+    struct Row {
+        const char* event;  // the lines of one [[events]] table
+        int32_t type, number;
+    };
+    const Row rows[] = {
+        {"keyboard = \"vk_left\"", 5, 37},
+        {"keypress = \"a\"", 9, 65},
+        {"keyrelease = \"7\"", 10, 55},
+        {"mouse = \"left_press\"", 6, 4},
+        {"mouse = \"joystick1_button2\"", 6, 22},
+        {"other = \"game_start\"", 7, 2},
+        {"other = \"user3\"", 7, 13},
+        {"step = \"end\"", 3, 2},
+        {"type = \"other\"\nnumber = \"close_button\"", 7, 30},
+        {"collision = \"o\"", 4, 0},
+        {"alarm = 4", 2, 4},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.event);
+        fs::path dir = ScratchFolder("event_names");
+        PutFile(dir / "game.toml", "[game]\nroom_order = [0]\n[resources]\nobjects = [\"o\"]\n");
+        PutFile(dir / "objects" / "o.toml", std::string("[[events]]\n") + r.event + "\n");
+        RGameData g;
+        ReadProject(dir, g);
+        const CEvent* e = g.objects.Get(0)->GetEvent(r.type, r.number);
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->stored);
+    }
+    const struct {
+        const char* event;
+        std::string message;
+    } bad[] = {
+        {"keyboard = \"vk_nope\"",
+         "no keyboard event is named 'vk_nope' (names such as vk_nokey, vk_anykey, vk_enter, "
+         "vk_return, ... or a number)"},
+        {"type = \"step\"\nstep = \"begin\"", "an event has one type"},
+        {"nothing = 1",
+         "an event needs a 'type', or a key TYPE = NUMBER such as keyboard = "
+         "\"vk_left\""},
+    };
+    for (const auto& b : bad) {
+        fs::path dir = ScratchFolder("event_names_bad");
+        PutFile(dir / "game.toml", "[game]\nroom_order = [0]\n[resources]\nobjects = [\"o\"]\n");
+        PutFile(dir / "objects" / "o.toml", std::string("[[events]]\n") + b.event + "\n");
+        RGameData g;
+        try {
+            ReadProject(dir, g);
+            ADD_FAILURE() << "no error for " << b.event;
+        } catch (const ProjectError& e) {
+            EXPECT_EQ(e.Message(), b.message);
         }
     }
 }

@@ -69,18 +69,25 @@ TEST_F(Process, LoadFailuresShowTheirMessageAndExitWithOne) {
     std::vector<uint8_t> truncated(good.begin(), good.end() - 40);
     std::vector<uint8_t> wrongVersion = good;
     wrongVersion[kFirstMagicOffset + 4] = 0x21;
+    // Messages about the game file name it on a line of their own ("\\n" headless).
+    auto named = [](const std::string& text, const std::string& file) {
+        return "message: " + text + "\\n" + file + "\n";
+    };
+    const std::string missing = (dir / "missing.exe").string();
+    const std::string shortFile = Write("short.exe", std::vector<uint8_t>(5000, 1));
+    const std::string trunc = Write("trunc.exe", truncated);
+    const std::string ver = Write("ver.exe", wrongVersion);
     const std::vector<std::pair<std::string, std::string>> rows = {
-        {(dir / "missing.exe").string(), "message: Error: Cannot read the game file.\n"},
-        {Write("short.exe", std::vector<uint8_t>(5000, 1)),
-         "message: Error: Not a valid game file.\n"},
-        {Write("trunc.exe", truncated),
-         "message: Failed to load the game data. File seems corrupted.\n"},
-        {Write("ver.exe", wrongVersion), "message: Error: Wrong version number.\n"},
+        {missing, named("Error: Cannot read the game file.", missing)},
+        {shortFile, named("Error: Not a valid game file.", shortFile)},
+        {trunc, named("Failed to load the game data. File seems corrupted.", trunc)},
+        {ver, named("Error: Wrong version number.", ver)},
         {Write("lib.exe", GameFileAt(otherLib, kFirstMagicOffset)),
          "message: Error: Failed to initialize D3DX.\n"},
         {Write("pkg.exe", GameFileAt(unsafePackage, kFirstMagicOffset)),
          "message: Error in loading extension packages.\nmessage: Error: Error in resource "
-         "data.\n"},
+         "data.\\n" +
+             (dir / "pkg.exe").string() + "\n"},
     };
     for (const auto& [file, message] : rows) {
         SCOPED_TRACE(file);
@@ -95,6 +102,12 @@ TEST_F(Process, BadOptionsExitWithTwo) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output.rfind("qrunner: --steps takes a whole number of 0 or more, not 'nope'\n", 0),
               0u);
+}
+
+TEST_F(Process, WithoutAGameOrAnAppendedOneItPrintsItsUsage) {
+    RProcessResult r = RunRunner("");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output.rfind("Usage: qrunner [OPTIONS] [GAME]", 0), 0u) << r.output;
 }
 
 TEST_F(Process, DebugGameLoadsThroughEverySectionAndPreparation) {
@@ -168,6 +181,8 @@ TEST_F(Process, PackedDemoPlaysAsFileAndAsSelfContainedGame) {
     fs::remove(shot);
     fs::remove(mix);
     ASSERT_EQ(RunCommand(qpack + " build " QR_SOURCE_DIR "/games/demo -o '" + exe + "' --exe"), 0);
+    // The game carries the runner without its debug information.
+    EXPECT_LT(fs::file_size(exe), fs::file_size(QR_BINARY_DIR "/bin/qrunner"));
     // Without GAME the runner reads its own executable: the appended game.
     RProcessResult r;
     FILE* p = popen(("'" + exe + "' --headless --steps 5 2>&1").c_str(), "r");

@@ -62,6 +62,9 @@ CExtensionFunction ReadFunction(const CTomlTable& t) {
         f.argumentTypes[i] = int32_t(types[i].integer);
     }
     t.CheckKeys();
+    // As the runner reads the record: the game file holds what it will play with,
+    // and unpacking it gives back the same fields.
+    f.Normalize();
     return f;
 }
 

@@ -64,6 +64,21 @@ void WriteFields(CTomlWriter& w, const R& r, const RField<R> (&rows)[N]) {
     }
 }
 
+/// The same, leaving out every field that equals `defaults`' (what reading
+/// gives for an absent key), so that a file holds what differs from a new record.
+template <class R, size_t N>
+void WriteChangedFields(CTomlWriter& w, const R& r, const RField<R> (&rows)[N], const R& defaults) {
+    for (const RField<R>& f : rows) {
+        const bool same = f.b   ? r.*f.b == defaults.*f.b
+                          : f.i ? r.*f.i == defaults.*f.i
+                          : f.d ? r.*f.d == defaults.*f.d
+                                : r.*f.s == defaults.*f.s;
+        if (same) continue;
+        const RField<R> one[] = {f};
+        WriteFields(w, r, one);
+    }
+}
+
 /// Fields absent from the table keep the value `r` holds (its default).
 template <class R, size_t N>
 void ReadFields(const CTomlTable& t, R& r, const RField<R> (&rows)[N]) {
@@ -73,8 +88,10 @@ void ReadFields(const CTomlTable& t, R& r, const RField<R> (&rows)[N]) {
                 r.*f.b = t.Bool(f.key, r.*f.b);
                 break;
             case RField<R>::FIELD_INT:
-            case RField<R>::FIELD_HEX:
                 r.*f.i = t.Int(f.key, r.*f.i);
+                break;
+            case RField<R>::FIELD_HEX:
+                r.*f.i = t.Colour(f.key, r.*f.i);
                 break;
             case RField<R>::FIELD_REAL:
                 r.*f.d = t.Real(f.key, r.*f.d);

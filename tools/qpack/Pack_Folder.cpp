@@ -9,10 +9,28 @@ namespace fs = std::filesystem;
 
 namespace {
 // Editors may start a UTF-8 file with a byte order mark; it is no part of the code.
+// The game keeps code with CR LF line ends, as the game editor wrote it, so a
+// lone LF of a Linux editor becomes CR LF (a lone CR stays).
 std::string TextOfFile(const std::vector<uint8_t>& bytes) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    return CodePageFromText(text);
+    std::string crlf;
+    crlf.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) crlf += '\r';
+        crlf += text[i];
+    }
+    return CodePageFromText(crlf);
+}
+
+// On disk a text file has the host's LF line ends: CR LF becomes LF.
+std::string FileOfText(std::string_view codePage) {
+    std::string lf;
+    lf.reserve(codePage.size());
+    for (size_t i = 0; i < codePage.size(); ++i)
+        if (!(codePage[i] == '\r' && i + 1 < codePage.size() && codePage[i + 1] == '\n'))
+            lf += codePage[i];
+    return TextFromCodePage(lf);
 }
 }  // namespace
 
@@ -73,6 +91,19 @@ std::string CProjectFolder::ReadTextFile(const std::string& rel) const {
     }
 }
 
+std::string CProjectFolder::ReadCode(const CTomlTable& table, std::string_view key,
+                                     std::string where) const {
+    std::string code = ReadText(table, key);
+    NoteCode({table.Text(key), 1, std::move(where), code});
+    return code;
+}
+
+std::string CProjectFolder::ReadCodeFile(const std::string& rel, std::string where) const {
+    std::string code = ReadTextFile(rel);
+    NoteCode({rel, 1, std::move(where), code});
+    return code;
+}
+
 std::vector<uint8_t> CProjectFolder::ReadBytes(const CTomlTable& table,
                                                std::string_view key) const {
     return ReadBytesAt(table, table.Line(key), table.Text(key));
@@ -88,7 +119,7 @@ void CProjectFolder::WriteBytes(const std::string& rel, const std::vector<uint8_
     WriteFileBytes(m_root / rel, bytes.data(), bytes.size());
 }
 void CProjectFolder::WriteText(const std::string& rel, std::string_view codePage) const {
-    WriteFileText(m_root / rel, TextFromCodePage(codePage));
+    WriteFileText(m_root / rel, FileOfText(codePage));
 }
 void CProjectFolder::WriteImage(const std::string& rel, const TBitmap32& bmp) const {
     SavePng(m_root / rel, bmp);

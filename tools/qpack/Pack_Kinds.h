@@ -64,6 +64,11 @@ void ReadRoom(CRoom& r, const std::string& base, const RKindContext& c);
 void WritePackage(const CExtensionPackage& r, const std::string& base, const RKindContext& c);
 void ReadPackage(CExtensionPackage& r, const std::string& base, const RKindContext& c);
 
+/// The resource's name as its file stem gives it ("sprites/ball" gives "ball").
+inline std::string StemOf(const std::string& base) {
+    return base.substr(base.rfind('/') + 1);
+}
+
 /// A reference to resource `index` as TOML: its name when that name finds it,
 /// otherwise the number (-1 for none).
 template <class T>

@@ -194,7 +194,7 @@ void ReadBackground(CBackground& b, const std::string& base, const RKindContext&
 
 void WriteSound(const CSound& s, const std::string& base, const RKindContext& c) {
     CTomlWriter w;
-    WriteFields(w, s, kSoundFields);
+    WriteChangedFields(w, s, kSoundFields, CSound{});
     if (s.data) {
         c.folder.WriteBytes(base + SoundDataName(s), *s.data);
         w.Text("data", base + SoundDataName(s));
@@ -211,7 +211,7 @@ void ReadSound(CSound& s, const std::string& base, const RKindContext& c) {
 
 void WriteFont(const CFont& f, const std::string& base, const RKindContext& c) {
     CTomlWriter w;
-    WriteFields(w, f, kFontFields);
+    WriteChangedFields(w, f, kFontFields, CFont{});
     w.Comment("The atlas is the alpha channel of the image.");
     w.Raw("atlas", WriteImageRef(c.folder, base + ".png", AtlasImage(f)));
     w.Table("glyphs");

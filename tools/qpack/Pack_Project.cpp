@@ -167,7 +167,7 @@ void WriteGameTable(const RGameData& g, const CProjectFolder& folder, CTomlWrite
 
 void WriteSettingsTable(const RGameSettings& s, const CProjectFolder& folder, CTomlWriter& w) {
     w.Table("settings");
-    WriteFields(w, s, kSettingsFields);
+    WriteChangedFields(w, s, kSettingsFields, RGameSettings{});
     for (const RImageSetting& img : kSettingsImages) {
         if (!(s.*img.image)) continue;
         std::string rel = std::string("settings/") + img.key + ".png";
@@ -178,7 +178,7 @@ void WriteSettingsTable(const RGameSettings& s, const CProjectFolder& folder, CT
 
 void WriteInfoTable(const RGameInfo& info, const CProjectFolder& folder, CTomlWriter& w) {
     w.Table("info");
-    WriteFields(w, info, kInfoFields);
+    WriteChangedFields(w, info, kInfoFields, RGameInfo{});
     folder.WriteBytes(kGameInfoFile, std::vector<uint8_t>(info.Text.begin(), info.Text.end()));
     w.Text("Text", kGameInfoFile);
 }
@@ -223,6 +223,7 @@ void ReadGameTable(const CTomlTable& t, const CProjectFolder& folder, RGameData&
         if (v.kind != CTomlValue::KIND_STRING)
             throw ProjectError(t.FileName(), v.line, "'library_init_code' must list .qsl files");
         g.libraryInitCode.push_back(folder.ReadTextAt(t, v.line, v.text));
+        folder.NoteCode({v.text, 1, "library initialisation code", g.libraryInitCode.back()});
     }
 }
 
@@ -263,10 +264,12 @@ void ReadInfoTable(const CTomlTable& t, const CProjectFolder& folder, RGameInfo&
     t.CheckKeys();
 }
 
-void ReadConstants(const CTomlTable& manifest, RGameData& g) {
+void ReadConstants(const CTomlTable& manifest, const CProjectFolder& folder, RGameData& g) {
     for (const CTomlTable& c : manifest.Tables("constants")) {
         if (!c.Has("name")) c.Fail("", "a constant needs a 'name'");
         g.constants.push_back({c.Text("name"), c.Text("value")});
+        folder.NoteCode(
+            {kManifest, c.Line("value"), "constant " + c.Text("name"), c.Text("value"), true});
         c.CheckKeys();
     }
 }
@@ -289,7 +292,7 @@ void ReadIncluded(const CTomlTable& manifest, const CProjectFolder& folder, RGam
 
 }  // namespace
 
-void ReadProject(const fs::path& dir, RGameData& g) {
+void ReadProject(const fs::path& dir, RGameData& g, std::vector<RCodeSource>* code) {
     g = RGameData{};
     CProjectFolder folder(dir);
     CTomlTable manifest = folder.ParseToml(kManifest);
@@ -297,12 +300,13 @@ void ReadProject(const fs::path& dir, RGameData& g) {
     ReadGameTable(game, folder, g);
     ReadSettingsTable(manifest.Table("settings"), folder, g.settings);
     ReadInfoTable(manifest.Table("info"), folder, g.gameInfo);
-    ReadConstants(manifest, g);
+    ReadConstants(manifest, folder, g);
     ReadIncluded(manifest, folder, g);
     ReadResources(manifest.Table("resources"), folder, g);
     ReadRoomOrder(game, g);
     game.CheckKeys();
     manifest.CheckKeys();
+    if (code) *code = folder.CodeSources();
 }
 
 void WriteProject(const RGameData& g, const fs::path& dir) {

@@ -54,7 +54,7 @@ void WriteLayers(const CRoom& r, const RKindContext& c, CTomlWriter& w) {
         RLayerInts i = LayerInts(b);
         w.ArrayTable("layers");
         w.Int("layer", int64_t(n));
-        WriteFields(w, b, kLayerFlags);
+        WriteChangedFields(w, b, kLayerFlags, CBack{});
         w.Raw("background", RefText(c.game.backgrounds, b.index));
         w.Int("x", i.x), w.Int("y", i.y), w.Int("hspeed", i.hspeed), w.Int("vspeed", i.vspeed);
     }
@@ -65,7 +65,7 @@ void WriteViews(const CRoom& r, const RKindContext& c, CTomlWriter& w) {
         if (r.views[n] == CView{}) continue;
         w.ArrayTable("views");
         w.Int("view", int64_t(n));
-        WriteFields(w, r.views[n], kViewFields);
+        WriteChangedFields(w, r.views[n], kViewFields, CView{});
         w.Raw("object", RefText(c.game.objects, r.views[n].object));
     }
 }
@@ -137,7 +137,9 @@ void ReadInstances(CRoom& r, const CTomlTable& room, const RKindContext& c) {
         i.object = ReadRef(t, "object", c.game.objects, "object");
         i.x = t.Int("x", 0), i.y = t.Int("y", 0);
         i.id = ReadId(t, c.ids->instance);
-        if (t.Has("creation_code")) i.creationCode = c.folder.ReadText(t, "creation_code");
+        if (t.Has("creation_code"))
+            i.creationCode = c.folder.ReadCode(t, "creation_code",
+                                               "creation code of instance " + std::to_string(i.id));
         t.CheckKeys();
         r.instances.push_back(std::move(i));
     }
@@ -162,7 +164,7 @@ void ReadTiles(CRoom& r, const CTomlTable& room, const RKindContext& c) {
 void WriteRoom(const CRoom& r, const std::string& base, const RKindContext& c) {
     CTomlWriter w;
     CCodeFiles code(c.folder, base);
-    WriteFields(w, r, kRoomFields);
+    WriteChangedFields(w, r, kRoomFields, CRoom{});
     if (!r.creationCode.empty()) w.Text("creation_code", code.Write("creation", r.creationCode));
     w.Comment("Layers and views are listed only where they differ from a new room's.");
     WriteLayers(r, c, w);
@@ -175,7 +177,9 @@ void WriteRoom(const CRoom& r, const std::string& base, const RKindContext& c) {
 void ReadRoom(CRoom& r, const std::string& base, const RKindContext& c) {
     CTomlTable t = c.folder.ParseToml(base + ".toml");
     ReadFields(t, r, kRoomFields);
-    if (t.Has("creation_code")) r.creationCode = c.folder.ReadText(t, "creation_code");
+    if (t.Has("creation_code"))
+        r.creationCode =
+            c.folder.ReadCode(t, "creation_code", "creation code of room " + StemOf(base));
     ReadLayers(r, t, c);
     ReadViews(r, t, c);
     ReadInstances(r, t, c);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "Pack_Text.h"
 
@@ -55,6 +56,7 @@ const void* CTomlTable::Node(std::string_view key) const {
 }
 
 bool CTomlTable::Has(std::string_view key) const {
+    m_used.insert(std::string(key));  // asked for: a key this table may hold
     return m_table && Tab(m_table).get(key);
 }
 
@@ -70,6 +72,18 @@ void CTomlTable::Fail(std::string_view key, const std::string& message) const {
 
 int32_t CTomlTable::Int(std::string_view key, int32_t def) const {
     return IntIn(key, def, INT32_MIN, INT32_MAX);
+}
+
+int32_t CTomlTable::Colour(std::string_view key, int32_t def) const {
+    CTomlValue v = Value(key);
+    if (v.kind != CTomlValue::KIND_STRING) return Int(key, def);
+    const std::string& t = v.text;
+    const bool digits = t.size() == 7 && t[0] == '#' &&
+                        t.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    if (!digits)
+        Fail(key, "'" + std::string(key) + "' must be a colour \"#RRGGBB\" or a number 0xBBGGRR");
+    const uint32_t rgb = uint32_t(std::stoul(t.substr(1), nullptr, 16));
+    return int32_t((rgb >> 16) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
 }
 
 int32_t CTomlTable::IntIn(std::string_view key, int32_t def, int32_t lo, int32_t hi) const {
@@ -180,9 +194,16 @@ std::vector<std::string> CTomlTable::Keys() const {
 void CTomlTable::CheckKeys() const {
     if (!m_table) return;
     for (const auto& [key, node] : Tab(m_table))
-        if (!m_used.contains(key.str()))
+        if (!m_used.contains(key.str())) {
+            // Every key the reading asked for is a valid one, so that is the list.
+            std::string valid;
+            for (const std::string& k : m_used)
+                if (!k.empty()) valid += (valid.empty() ? "" : ", ") + k;
             throw ProjectError(m_file, LineOf(node),
-                               "unknown key '" + std::string(key.str()) + "'");
+                               "unknown key '" + std::string(key.str()) + "'" +
+                                   (valid.empty() ? " (this table takes no keys)"
+                                                  : " (valid keys: " + valid + ")"));
+        }
 }
 
 // --- writer
@@ -220,6 +241,11 @@ void CTomlWriter::Int(std::string_view key, int64_t v) {
 
 void CTomlWriter::Hex(std::string_view key, int32_t v) {
     if (v < 0) return Int(key, v);
+    if (v <= 0xFFFFFF) {  // a colour as people write it: red, green, blue
+        char rgb[8];
+        std::snprintf(rgb, sizeof rgb, "#%02X%02X%02X", v & 0xFF, (v >> 8) & 0xFF, v >> 16);
+        return Raw(key, Quote(rgb));
+    }
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, uint32_t(v), 16);
     std::string digits(buf, r.ptr);

@@ -41,6 +41,8 @@ public:
     bool Has(std::string_view key) const;
     int32_t Int(std::string_view key, int32_t def) const;
     int32_t IntIn(std::string_view key, int32_t def, int32_t lo, int32_t hi) const;
+    /// A colour: "#RRGGBB" or a number as the game keeps it, 0xBBGGRR.
+    int32_t Colour(std::string_view key, int32_t def) const;
     bool Bool(std::string_view key, bool def) const;
     double Real(std::string_view key, double def) const;
     std::string Text(std::string_view key, std::string_view def = {}) const;
@@ -93,6 +95,7 @@ public:
     void ArrayTable(std::string_view name);  // [[name]]
     void Int(std::string_view key, int64_t v);
     /// Colours and other bit sets read best in hexadecimal (negative ones stay decimal).
+    /// A colour (0xBBGGRR inside) as "#RRGGBB"; values beyond 24 bits as numbers.
     void Hex(std::string_view key, int32_t v);
     void Bool(std::string_view key, bool v);
     void Real(std::string_view key, double v);

@@ -2,10 +2,12 @@
 // names that ignore case onto the names that exist.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Platform_Files.h"
@@ -98,16 +100,25 @@ void MakeDriveRoot(const std::string& host) {
 
 }  // namespace
 
+std::string UserDataFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (data && data[0] == '/') return std::string(data) + "/qrunner";
+    return std::string(home && *home ? home : "/tmp") + "/.local/share/qrunner";
+}
+
+std::string GameDataFolder(int32_t gameId) {
+    return UserDataFolder() + "/games/" + std::to_string(gameId);
+}
+
+bool FolderIsWritable(std::string_view hostFolder) {
+    return access(std::string(hostFolder).c_str(), W_OK) == 0;
+}
+
 PathRoots DefaultPathRoots() {
     PathRoots roots;
     roots.temp = SystemTempFolder();
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (data && data[0] == '/')
-        roots.drives = data;
-    else
-        roots.drives = std::string(home && *home ? home : "/tmp") + "/.local/share";
-    roots.drives += "/qrunner/drives";
+    roots.drives = UserDataFolder() + "/drives";
     return roots;
 }
 
@@ -135,7 +146,13 @@ std::string MapPath(std::string_view gamePath) {
     std::string host = MapPathText(gamePath, Roots());
     MakeDriveRoot(host);
     if (host.empty() || Exists(host)) return host;
-    return ResolveNoCase(host);
+    std::string resolved = ResolveNoCase(host);
+    const std::string& fallback = Roots().readFallback;
+    if (!fallback.empty() && !host.starts_with('/') && !Exists(resolved)) {
+        std::string shipped = ResolveNoCase(fallback + "/" + host);
+        if (Exists(shipped)) return shipped;
+    }
+    return resolved;
 }
 
 std::string HostToGame(std::string_view hostPath) {

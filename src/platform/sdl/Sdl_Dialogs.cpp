@@ -5,6 +5,7 @@
 #include <SDL_shape.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/Platform_Window.h"
 #include "platform/common/Load_Frame.h"
@@ -72,6 +73,9 @@ private:
                                               Uint32(r.h), flags);
         m_shaped = m_window != nullptr;
         if (!m_window) m_window = SDL_CreateWindow("Loading", r.x, r.y, r.w, r.h, flags);
+        // Painted in software: a renderer behind the window surface would make an
+        // OpenGL context of its own, which costs more than the whole load.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (!m_window) return false;
         SDL_SetWindowPosition(m_window, r.x, r.y);
         if (options.alpha < 255) SDL_SetWindowOpacity(m_window, float(options.alpha) / 255.0f);
@@ -169,8 +173,16 @@ private:
         data.numbuttons = n;
         data.buttons = buttons;
         int id = -1;
-        if (SDL_ShowMessageBox(&data, &id) != 0) return -1;
-        return id < 0 ? buttons[n - 1].buttonid : id;  // closed: the escape button
+        if (SDL_ShowMessageBox(&data, &id) == 0)
+            return id < 0 ? buttons[n - 1].buttonid : id;  // closed: the escape button
+        // The system's box failed (no core fonts on the X server, no helper
+        // program): a player who started the game from a file manager must
+        // still see the message, so it shows in a window of our own.
+        std::vector<const char*> captions;
+        for (int i = 0; i < n; ++i) captions.push_back(buttons[i].text);
+        std::string error;
+        std::optional<int> pressed = RunSdlMessageWindow(m_caption, utf8, captions, error);
+        return pressed ? buttons[*pressed].buttonid : -1;
     }
 
     std::string m_caption;

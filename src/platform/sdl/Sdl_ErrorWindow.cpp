@@ -76,13 +76,12 @@ public:
         if (m_window) SDL_DestroyWindow(m_window);
     }
 
-    bool Open(std::string& error) {
+    bool Open(const char* title, int width, int height, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        m_window = SDL_CreateWindow("Error Messages", SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, ERROR_WINDOW_WIDTH, ERROR_WINDOW_HEIGHT,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_ALWAYS_ON_TOP);
+        m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                    height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALWAYS_ON_TOP);
         m_gl = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
         if (!m_gl) {
             error = SDL_GetError();
@@ -110,11 +109,13 @@ public:
         return open;
     }
 
-    EErrorAction Frame(const std::string& text, bool fatal, bool scrollToEnd) {
+    // One frame: `draw` lays out the window's content between ImGui's frame start and end.
+    template <class Draw>
+    auto Frame(const Draw& draw) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        EErrorAction action = DrawFrame(text, fatal, scrollToEnd);
+        auto action = draw();
         ImGui::Render();
         ImGuiIO& io = ImGui::GetIO();
         glViewport(0, 0, int(io.DisplaySize.x), int(io.DisplaySize.y));
@@ -131,15 +132,51 @@ private:
     ImGuiContext* m_imgui = nullptr;
 };
 
+// The message and its buttons in a row; the index of the button pressed, or -1.
+int DrawMessageFrame(const std::string& text, std::span<const char* const> buttons) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::Begin(
+        "##message", nullptr,
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    float row = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().WindowPadding.y;
+    ImGui::BeginChild("##text", ImVec2(0, -row), false);
+    ImGui::TextWrapped("%s", text.c_str());
+    ImGui::EndChild();
+    int pressed = -1;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (i > 0) ImGui::SameLine();
+        if (ImGui::Button(buttons[i], ImVec2(90, 0))) pressed = int(i);
+    }
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) pressed = 0;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false))
+        pressed = int(buttons.size()) - 1;
+    ImGui::End();
+    return pressed;
+}
+
 }  // namespace
+
+std::optional<int> RunSdlMessageWindow(const std::string& caption, const std::string& text,
+                                       std::span<const char* const> buttons, std::string& error) {
+    ErrorWindow window;
+    if (buttons.empty() || !window.Open(caption.c_str(), 420, 150, error)) return std::nullopt;
+    while (window.Events()) {
+        int pressed = window.Frame([&] { return DrawMessageFrame(text, buttons); });
+        if (pressed >= 0) return pressed;
+        SDL_Delay(15);
+    }
+    return int(buttons.size()) - 1;  // the close box: the last button, as Escape
+}
 
 std::optional<EErrorAnswer> RunSdlErrorWindow(ErrorMemo& memo, bool fatal, std::string& error) {
     ErrorWindow window;
-    if (!window.Open(error)) return std::nullopt;
+    if (!window.Open("Error Messages", ERROR_WINDOW_WIDTH, ERROR_WINDOW_HEIGHT, error))
+        return std::nullopt;
     std::string text = CodePageToUtf8(memo.Text("\n"));
     bool scrollToEnd = true;
     while (window.Events()) {
-        EErrorAction action = window.Frame(text, fatal, scrollToEnd);
+        EErrorAction action = window.Frame([&] { return DrawFrame(text, fatal, scrollToEnd); });
         scrollToEnd = false;
         if (action == ACTION_ABORT) return ERROR_ABORT;
         if (action == ACTION_IGNORE) return ERROR_IGNORE;
