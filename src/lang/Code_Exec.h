@@ -42,4 +42,9 @@ void SetStepBudget(int64_t steps);
 /// piece runs by the plain walk: tests compare the two.
 void SetFastForms(bool on);
 
+/// Whether code compiled from now on runs by the register engine (Code_Vm),
+/// which takes precedence over the fast forms; the walk then runs only what
+/// the register code hands it.
+void SetRegisterEngine(bool on);
+
 }  // namespace qr

@@ -1,0 +1,487 @@
+// The register engine: one dispatch loop over a unit's register code. Reals
+// take the short arms; strings, unset locals and every error go to the slow
+// helpers, which share the walk's variable access, operators and messages.
+#include <bit>
+#include <memory>
+#include <vector>
+
+#include "lang/Code_Walk.h"
+
+namespace qr {
+
+namespace exec {
+
+namespace {
+
+// A register given back lets go of its string.
+void ResetRegister(RValue& r) {
+    if (r.IsString()) r.SetReal(0);
+}
+
+using CRegisterStack = CSlotStack<RValue, ResetRegister, 1024>;
+
+CRegisterStack g_registers;
+
+}  // namespace
+
+class CVm {
+public:
+    CVm(CExec& x, const RVmCode& vm, RValue* regs)
+        : m_x(x), m_vm(vm), m_r(regs), m_k(vm.constants.data()) {}
+
+    EResult Run();
+
+private:
+    const XNode* Node(const RVInstr* p) const { return m_vm.nodes[size_t(p - m_vm.code.data())]; }
+    RValue& Holder(const RVInstr* p) { return p->flags & VF_SCRATCH ? m_scratch : *m_x.m_holder; }
+    RValue& Dest(const RVInstr* p) { return p->a == kHolder ? Holder(p) : m_r[p->a]; }
+
+    // The one operand decoder: a local, a register or a constant.
+    [[gnu::always_inline]] const RValue& V(int32_t o) const {
+        if (o < 0) return m_x.m_locals[size_t(~o)].var.value;
+        return o < kConstBase ? m_r[o] : m_k[o - kConstBase];
+    }
+    // V, except that a local never set is missing (an error, or 0 where the
+    // game reads those as 0). Null after an error.
+    const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
+        if (o >= 0 || m_x.m_locals[size_t(~o)].set) return &V(o);
+        return m_x.Missing(at, 0, tmp) ? &tmp : nullptr;
+    }
+
+    bool BinaryInto(const RVInstr* p, RValue& out);
+    bool Binary(const RVInstr* p);
+    bool Unary(const RVInstr* p);
+    int Truth(const RVInstr* p, int32_t o, const XNode* at);
+    int Compare(const RVInstr* p);
+    bool SetLocal(const RVInstr* p);
+    bool CompoundLocal(const RVInstr* p);
+    bool SetVariable(const RVInstr* p);
+    bool GetLocal(const RVInstr* p);
+    bool RepeatInit(const RVInstr* p);
+    bool CallBuiltin(const RVInstr* p);
+    bool CallScript(const RVInstr* p);
+    bool CheckDepth(const RVInstr* p);
+    bool Return(const RVInstr* p);
+    int32_t Table(const RVInstr* p) const;
+    int32_t JumpSame(const RVInstr* p) const;
+    EResult RunNode(const RVInstr* p, int32_t& next);
+    static void Release(RValue* args, int32_t argc);
+
+    CExec& m_x;
+    const RVmCode& m_vm;
+    RValue* m_r;
+    const RValue* m_k;
+    RValue m_scratch;  // the holder of `for` header statements
+};
+
+// Each arm ends in a dispatch of its own, so that each is predicted on its own.
+[[gnu::optimize("no-crossjumping", "no-gcse")]] EResult CVm::Run() {
+#define QR_VM_LABEL(name) &&L_##name,
+    static const void* const kLabels[] = {QR_VM_OPS(QR_VM_LABEL)};
+#undef QR_VM_LABEL
+    static_assert(std::size(kLabels) == size_t(VOp::Count_));
+    const RVInstr* const code = m_vm.code.data();
+    const RVInstr* p = code;
+    RValue* const r = m_r;
+#define QR_NEXT() goto* kLabels[size_t(p->op)]
+#define QR_STEP()  \
+    do {           \
+        ++p;       \
+        QR_NEXT(); \
+    } while (0)
+#define QR_GO(PC)        \
+    do {                 \
+        p = code + (PC); \
+        QR_NEXT();       \
+    } while (0)
+#define QR_SLOW(CALL)           \
+    if (!(CALL)) goto L_Failed; \
+    QR_STEP()
+#define QR_ARITH(NAME, EXPR)                         \
+    L_##NAME : {                                     \
+        const RValue& x = V(p->b);                   \
+        const RValue& y = V(p->c);                   \
+        if (x.IsReal() && y.IsReal()) [[likely]] {   \
+            const double a = x.Real(), b = y.Real(); \
+            r[p->a].SetReal(EXPR);                   \
+            QR_STEP();                               \
+        }                                            \
+        QR_SLOW(Binary(p));                          \
+    }
+#define QR_SLOWARITH(NAME) L_##NAME : QR_SLOW(Binary(p));
+#define QR_JUMP_UNLESS(NAME, TEST)                   \
+    L_##NAME : {                                     \
+        const RValue& x = V(p->b);                   \
+        const RValue& y = V(p->c);                   \
+        int c;                                       \
+        if (x.IsReal() && y.IsReal()) [[likely]] {   \
+            const double a = x.Real(), b = y.Real(); \
+            c = (TEST);                              \
+        } else if ((c = Compare(p)) < 0) {           \
+            goto L_Failed;                           \
+        }                                            \
+        if (c) QR_STEP();                            \
+        QR_GO(p->a);                                 \
+    }
+    QR_NEXT();
+L_End:
+    return EResult::Normal;
+L_Move:
+    r[p->a] = V(p->b);
+    QR_STEP();
+L_GetLocal:
+    QR_SLOW(GetLocal(p));
+L_GetArg:
+    r[p->a] = Arguments().Get(p->b);
+    QR_STEP();
+L_GetBuiltin:
+    QR_SLOW(Node(p)->getter(m_x.m_self, 0, r[p->a]));
+L_GetPlain:
+    QR_SLOW(m_x.ReadPlain(Node(p), r[p->a]));
+L_SetLocal : {
+    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    const RValue& v = V(p->b);
+    if (v.IsReal()) [[likely]] {
+        const double d = v.Real();
+        slot.var.value.SetReal(d);
+        slot.set = true;
+        Holder(p).SetReal(d);
+        QR_STEP();
+    }
+    QR_SLOW(SetLocal(p));
+}
+L_CompoundLocal : {
+    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    const RValue& v = V(p->b);
+    RValue& cur = slot.var.value;
+    double d = v.Real();
+    if (cur.IsReal() && v.IsReal() && CExec::NumCompound(Node(p)->b, cur.Real(), d)) [[likely]] {
+        cur.SetReal(d);
+        Holder(p).SetReal(d);
+        QR_STEP();
+    }
+    QR_SLOW(CompoundLocal(p));
+}
+L_SetBuiltin:
+L_SetPlain:
+    QR_SLOW(SetVariable(p));
+L_Not:
+L_Negate:
+L_Identity:
+L_BitNot:
+    QR_SLOW(Unary(p));
+    QR_ARITH(Add, a + b)
+    QR_ARITH(Sub, a - b)
+    QR_ARITH(Mul, a * b)
+    QR_SLOWARITH(Div)
+    QR_SLOWARITH(IntDiv)
+    QR_SLOWARITH(Mod)
+    QR_ARITH(And, qr::Truth(a) && qr::Truth(b))
+    QR_ARITH(Or, qr::Truth(a) || qr::Truth(b))
+    QR_SLOWARITH(Xor)
+    QR_SLOWARITH(BitOr)
+    QR_SLOWARITH(BitAnd)
+    QR_SLOWARITH(BitXor)
+    QR_SLOWARITH(Shl)
+    QR_SLOWARITH(Shr)
+    QR_ARITH(Eq, RealEq(a, b))
+    QR_ARITH(Ne, RealNe(a, b))
+    QR_ARITH(Lt, RealLt(a, b))
+    QR_ARITH(Le, RealLe(a, b))
+    QR_ARITH(Gt, RealGt(a, b))
+    QR_ARITH(Ge, RealGe(a, b))
+L_Jump:
+    QR_GO(p->a);
+L_JumpFalse : {
+    const RValue& v = V(p->a);
+    int c;
+    if (v.IsReal()) [[likely]]
+        c = qr::Truth(v.Real());
+    else if ((c = Truth(p, p->a, Node(p))) < 0)
+        goto L_Failed;
+    if (c) QR_STEP();
+    QR_GO(p->b);
+}
+    QR_JUMP_UNLESS(JumpUnlessEq, RealEq(a, b))
+    QR_JUMP_UNLESS(JumpUnlessNe, RealNe(a, b))
+    QR_JUMP_UNLESS(JumpUnlessLt, RealLt(a, b))
+    QR_JUMP_UNLESS(JumpUnlessLe, RealLe(a, b))
+    QR_JUMP_UNLESS(JumpUnlessGt, RealGt(a, b))
+    QR_JUMP_UNLESS(JumpUnlessGe, RealGe(a, b))
+L_JumpSame:
+    QR_GO(JumpSame(p));
+L_JumpTable:
+    QR_GO(Table(p));
+L_Step:
+    if (--g_steps >= 0) [[likely]]
+        QR_STEP();
+    m_x.Fail(Node(p)->pos, kStepLimit);
+    goto L_Failed;
+L_RepeatInit:
+    QR_SLOW(RepeatInit(p));
+L_RepeatNext:
+    if (r[p->a].Real() <= 0) QR_GO(p->b);
+    r[p->a].SetReal(r[p->a].Real() - 1);
+    QR_STEP();
+L_CallBuiltin:
+    QR_SLOW(CallBuiltin(p));
+L_CallScript:
+    QR_SLOW(CallScript(p));
+L_CheckDepth:
+    QR_SLOW(CheckDepth(p));
+L_Return:
+    if (!Return(p)) goto L_Failed;
+    return EResult::Exit;
+L_Exit:
+    return EResult::Exit;
+L_Leave:
+    return p->a == 0 ? EResult::Break : EResult::Continue;
+L_Result:
+    if (!Return(p)) goto L_Failed;
+    return EResult::Normal;
+L_Eval:
+    QR_SLOW(m_x.Eval(Node(p), r[p->a]));
+L_Run : {
+    int32_t next = int32_t(p - code) + 1;
+    EResult res = RunNode(p, next);
+    if (res != EResult::Normal) return res;
+    QR_GO(next);
+}
+L_Failed:
+    return EResult::Error;
+#undef QR_JUMP_UNLESS
+#undef QR_SLOWARITH
+#undef QR_ARITH
+#undef QR_SLOW
+#undef QR_GO
+#undef QR_STEP
+#undef QR_NEXT
+}
+
+bool CVm::GetLocal(const RVInstr* p) {
+    RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
+    if (slot.set) {
+        m_r[p->a] = slot.var.value;
+        return true;
+    }
+    return m_x.Missing(Node(p), 0, m_r[p->a]);
+}
+
+// The walk's Binary once both operands are known: a string or an operator
+// with an error of its own goes to the operators of Code_Operator.
+bool CVm::BinaryInto(const RVInstr* p, RValue& out) {
+    const XNode* n = Node(p);
+    RValue lt, rt;
+    const RValue* l = In(p->b, n->c[0], lt);
+    if (!l) return false;
+    const RValue* rv = In(p->c, n->c[1], rt);
+    if (!rv) return false;
+    if (l->IsReal() && rv->IsReal()) {
+        double d;
+        if (CExec::NumBinary(NOp(int(NOp::Add) + (int(n->op) - int(XOp::Add))), l->Real(),
+                             rv->Real(), d)) {
+            out.SetReal(d);
+            return true;
+        }
+    }
+    out = *l;
+    return BinaryOp(m_x.m_code, n->pos, n->b, out, *rv);
+}
+
+bool CVm::Binary(const RVInstr* p) {
+    RValue out;
+    if (!BinaryInto(p, out)) return false;
+    m_r[p->a] = std::move(out);
+    return true;
+}
+
+bool CVm::Unary(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[0], tmp);
+    if (!v) return false;
+    RValue out = *v;
+    if (!m_x.Unary(n, out)) return false;
+    m_r[p->a] = std::move(out);
+    return true;
+}
+
+// A condition that is no real: 1 true, 0 false, -1 failed.
+int CVm::Truth(const RVInstr* p, int32_t o, const XNode* at) {
+    RValue tmp;
+    const RValue* v = In(o, at, tmp);
+    if (!v) return -1;
+    if (v->IsString()) {
+        m_x.Fail(Node(p)->pos,
+                 p->flags & VF_BOOLEAN ? "Boolean expression expected" : "Expression expected");
+        return -1;
+    }
+    return qr::Truth(v->Real()) ? 1 : 0;
+}
+
+// A comparison condition whose operands are not both reals: 1 true, 0 false, -1 failed.
+int CVm::Compare(const RVInstr* p) {
+    RValue out;
+    if (!BinaryInto(p, out)) return -1;
+    return qr::Truth(out.Real()) ? 1 : 0;  // comparisons give reals
+}
+
+// `local = value` for a string or an unset local value. A temporary's string
+// moves, so that the local holds the only count but the holder's.
+bool CVm::SetLocal(const RVInstr* p) {
+    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RValue tmp;
+    const RValue* v = In(p->b, Node(p)->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    if (p->b >= 0 && p->b < kConstBase)
+        slot.var.value = std::move(m_r[p->b]);
+    else
+        slot.var.value = *v;
+    slot.set = true;
+    h = slot.var.value;
+    return true;
+}
+
+// The walk's AssignLocal for compound operators, on the value at hand.
+bool CVm::CompoundLocal(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue right = *v;  // the local itself may be the value (s += s)
+    if (!slot.set) {
+        RValue zero;
+        if (!m_x.Missing(n->c[0], 0, zero)) return false;
+        slot.var.value = zero;
+    }
+    RValue& h = Holder(p);
+    RValue& cur = slot.var.value;
+    if (cur.IsReal() && right.IsReal() && n->b == TK_ADD_ASSIGN)
+        cur.SetReal(cur.Real() + right.Real());
+    else if (!m_x.CompoundInPlace(n, cur, right, h))
+        return false;
+    slot.set = true;
+    h = cur;
+    return true;
+}
+
+// A built-in variable of self or a plain user variable := value, through the holder.
+bool CVm::SetVariable(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    h = *v;
+    const XNode* t = n->c[0];
+    bool ok = p->op == VOp::SetBuiltin ? t->setter && t->setter(m_x.m_self, 0, h)
+                                       : m_x.WriteRef({kOwnerPlain, t->a, 0}, h);
+    if (!ok) m_x.Fail(n->pos, "Cannot assign to the variable");
+    return ok;
+}
+
+bool CVm::RepeatInit(const RVInstr* p) {
+    RValue tmp;
+    const RValue* v = In(p->b, Node(p), tmp);
+    if (!v) return false;
+    if (v->IsString()) return m_x.FailB(Node(p)->pos, "Repeat count must be a number");
+    m_r[p->a].SetReal(RealToInt32(v->Real()));
+    return true;
+}
+
+// Strings left in argument registers would keep a second count on a text
+// that a later `s += t` could otherwise grow in place.
+void CVm::Release(RValue* args, int32_t argc) {
+    for (int32_t i = 0; i < argc; ++i)
+        if (args[i].IsString()) args[i].SetReal(0);
+}
+
+bool CVm::CallBuiltin(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RValue* args = m_r + p->b;
+    RValue& out = Dest(p);
+    out.SetReal(0);
+    if (TFunctionHandler fn = n->fn) {
+        SetCurrentFunctionIndex(n->a);
+        fn(m_x.m_self, m_x.m_other, p->c, args, out);
+    }
+    Release(args, p->c);
+    return true;
+}
+
+bool CVm::CheckDepth(const RVInstr* p) {
+    const CCode* script = ScriptCode(Node(p)->a);
+    if (script && TooDeep(script->Executable()->depth + kCallUnits))
+        return m_x.FailB(Node(p)->pos, kTooDeep);
+    return true;
+}
+
+// The callee reads its arguments from the caller's registers.
+bool CVm::CallScript(const RVInstr* p) {
+    const XNode* n = Node(p);
+    const CCode* script = ScriptCode(n->a);
+    if (!script) return false;
+    const int32_t units = script->Executable()->depth + kCallUnits;
+    if (TooDeep(units)) return m_x.FailB(n->pos, kTooDeep);
+    RValue& out = Dest(p);
+    RValue* args = m_r + p->b;
+    bool ok;
+    {
+        CArgumentScope scope(args, p->c);
+        ok = m_x.RunScript(*script, units, out);
+    }
+    if (!ok) CExec::ScriptFailed(n->a, out);
+    Release(args, p->c);
+    return ok;
+}
+
+bool CVm::Return(const RVInstr* p) {
+    RValue tmp;
+    const RValue* v = In(p->a, Node(p)->op == XOp::Return ? Node(p)->c[0] : Node(p), tmp);
+    if (!v) return false;
+    if (p->a >= 0 && p->a < kConstBase)
+        *m_x.m_holder = std::move(m_r[p->a]);
+    else
+        *m_x.m_holder = *v;
+    return true;
+}
+
+int32_t CVm::JumpSame(const RVInstr* p) const {
+    return CExec::SameValue(V(p->a), V(p->b)) ? p->c : int32_t(p - m_vm.code.data()) + 1;
+}
+
+int32_t CVm::Table(const RVInstr* p) const {
+    const RValue& v = V(p->a);
+    const RVTable& t = m_vm.tables[size_t(p->b)];
+    if (v.IsString()) return p->c;
+    double d = v.Real();
+    if (!(d >= double(t.lo) && d < double(t.lo) + double(t.targets.size()))) return p->c;
+    int64_t i = int64_t(d);
+    if (double(i) != d) return p->c;
+    return t.targets[size_t(i - t.lo)];
+}
+
+// The walk's turn: Break and Continue go where the compiler said (-1: up).
+EResult CVm::RunNode(const RVInstr* p, int32_t& next) {
+    EResult res = p->flags & VF_SCRATCH ? m_x.RunScratch(Node(p)) : m_x.Run(Node(p));
+    if (res == EResult::Normal) return res;
+    int32_t to = res == EResult::Break ? p->a : res == EResult::Continue ? p->b : -1;
+    if (to < 0) return res;
+    next = to;
+    return EResult::Normal;
+}
+
+EResult RunRegisterCode(CExec& exec) {
+    const RVmCode& vm = *exec.m_x.vm;
+    CRegisterStack::RMark mark;
+    RValue* regs = g_registers.Take(size_t(vm.registers), mark);
+    EResult res = CVm(exec, vm, regs).Run();
+    g_registers.Give(regs, size_t(vm.registers), mark);
+    return res;
+}
+
+}  // namespace exec
+
+}  // namespace qr

@@ -1,0 +1,127 @@
+// The register engine's instruction set: fixed-size instructions whose
+// operands name frame registers, constants or `var` locals, compiled from the
+// executable tree (Code_Node) by Code_Compile and run by one dispatch loop in
+// Code_Vm. Internal to lang.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lang/Variable_Value.h"
+
+namespace qr {
+
+struct XNode;
+struct RCompiled;
+
+/// Operands: a register (0 .. kConstBase - 1), a constant (kConstBase + i) or
+/// a `var` local (~slot, negative). One decoder (CExec::V) reads all three.
+constexpr int32_t kConstBase = 1 << 24;
+/// A call's destination that is the result holder (or the scratch holder of a
+/// `for` header) instead of a register.
+constexpr int32_t kHolder = -1;
+
+// ORDER VOp::Add .. VOp::Ge, VOp::JumpUnlessEq .. JumpUnlessGe and XOp::Add .. XOp::Ge
+#define QR_VM_OPS(X)                                                                             \
+    X(End)           /* the unit ends normally */                                                \
+    X(Move)          /* a := V(b); b a register or a constant */                                 \
+    X(GetLocal)      /* a := local slot b; an unset local is missing */                          \
+    X(GetArg)        /* a := argument b */                                                       \
+    X(GetBuiltin)    /* a := self's built-in variable of the node, through its getter */         \
+    X(GetPlain)      /* a := the plain user variable of the node */                              \
+    X(SetLocal)      /* local slot a := V(b); the holder too unless c */                         \
+    X(CompoundLocal) /* local slot a op= V(b), the node's operator; holder unless c */           \
+    X(SetBuiltin)    /* self's built-in variable of the node := V(b), through the holder */      \
+    X(SetPlain)      /* the plain user variable of the node := V(b), through the holder */       \
+    X(Not)           /* a := op V(b) */                                                          \
+    X(Negate)                                                                                    \
+    X(Identity)                                                                                  \
+    X(BitNot)                                                                                    \
+    X(Add) /* a := V(b) op V(c) */                                                               \
+    X(Sub)                                                                                       \
+    X(Mul)                                                                                       \
+    X(Div)                                                                                       \
+    X(IntDiv)                                                                                    \
+    X(Mod)                                                                                       \
+    X(And)                                                                                       \
+    X(Or)                                                                                        \
+    X(Xor)                                                                                       \
+    X(BitOr)                                                                                     \
+    X(BitAnd)                                                                                    \
+    X(BitXor)                                                                                    \
+    X(Shl)                                                                                       \
+    X(Shr)                                                                                       \
+    X(Eq)                                                                                        \
+    X(Ne)                                                                                        \
+    X(Lt)                                                                                        \
+    X(Le)                                                                                        \
+    X(Gt)                                                                                        \
+    X(Ge)                                                                                        \
+    X(Jump)         /* go to a */                                                                \
+    X(JumpFalse)    /* go to b unless V(a) is true; a string fails with message c */             \
+    X(JumpUnlessEq) /* go to a unless V(b) op V(c) is true; message in the flags */              \
+    X(JumpUnlessNe)                                                                              \
+    X(JumpUnlessLt)                                                                              \
+    X(JumpUnlessLe)                                                                              \
+    X(JumpUnlessGt)                                                                              \
+    X(JumpUnlessGe)                                                                              \
+    X(JumpSame)    /* go to c when V(a) and V(b) are the same value (switch cases) */            \
+    X(JumpTable)   /* switch on constant real cases: table b, default target c */                \
+    X(Step)        /* one loop round of the step budget */                                       \
+    X(RepeatInit)  /* register a := the repeat count V(b) */                                     \
+    X(RepeatNext)  /* go to b when register a has no rounds left, else take one */               \
+    X(CallBuiltin) /* a := the node's built-in on registers b .. b + c - 1 */                    \
+    X(CallScript)  /* a := the node's script on registers b .. b + c - 1 */                      \
+    X(CheckDepth)  /* the node's script call would nest too deeply: fail before its arguments */ \
+    X(Return)      /* the holder := V(a); the unit exits */                                      \
+    X(Exit)                                                                                      \
+    X(Leave)  /* break (a = 0) or continue (a = 1) outside any loop ends the unit */             \
+    X(Result) /* an expression unit's value := V(a); it ends */                                  \
+    X(Eval)   /* a := the walk's value of the node */                                            \
+    X(Run)    /* the walk runs the node; break goes to a, continue to b (-1: the unit's) */
+
+enum class VOp : uint8_t {
+#define QR_VM_ENUM(name) name,
+    QR_VM_OPS(QR_VM_ENUM)
+#undef QR_VM_ENUM
+        Count_
+};
+
+/// Flags of an instruction.
+enum : uint8_t {
+    VF_SCRATCH = 1,  // a `for` header statement: the scratch holder stands for the holder
+    VF_BOOLEAN = 2,  // a condition failing on a string says "Boolean expression expected"
+};
+
+struct RVInstr {
+    VOp op = VOp::End;
+    uint8_t flags = 0;
+    int32_t a = 0, b = 0, c = 0;
+};
+
+/// A jump table of a `switch` whose cases are distinct integral reals: the
+/// targets of the values lo .. lo + targets.size() - 1.
+struct RVTable {
+    int64_t lo = 0;
+    std::vector<int32_t> targets;
+};
+
+/// A unit's compiled form. `nodes[i]` is the tree node instruction i stands
+/// for: its position, operator, call target or built-in variable.
+struct RVmCode {
+    std::vector<RVInstr> code;
+    std::vector<const XNode*> nodes;
+    std::vector<RValue> constants;
+    std::vector<RVTable> tables;
+    int32_t registers = 0;
+};
+
+/// Compiles the executable tree of `x` (a plain one: no numeric runs or regions).
+std::unique_ptr<RVmCode> CompileVm(const RCompiled& x);
+
+/// The compiled code as text, one instruction a line (tests and debugging).
+std::string DumpVm(const RVmCode& vm);
+
+}  // namespace qr
