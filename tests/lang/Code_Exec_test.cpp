@@ -25,7 +25,7 @@ void RunRows(const std::vector<RRow>& rows) {
                 << r.source << test::EngineName(engine);
         }
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
 TEST(Exec, StatementsAndControlFlow) {
@@ -570,7 +570,7 @@ TEST(Exec, EntryPoints) {
         EXPECT_EQ(test::RunProgram("var i; for (i = 0; i < 9; i += 1) __out(i)"),
                   "0\n1\n2\n3\n4\nerror 8: Execution step limit reached.");
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
     SetStepBudget(-1);
 }
 
@@ -707,7 +707,7 @@ TEST(Exec, RandomProgramsRunAlikeByEveryEngine) {
             out[e] = test::RunProgram(source);
             SetStepBudget(-1);
         }
-        test::UseEngine(test::EEngine::Fast);
+        test::UseEngine(test::EEngine::Register);
         ASSERT_EQ(out[0], out[1]) << source;
         ASSERT_EQ(out[0], out[2]) << source << " (registers)";
     }

@@ -15,7 +15,7 @@ std::string Dump(const std::string& source) {
     test::UseEngine(test::EEngine::Register);
     CCode code(source, false);
     bool ok = code.Compile();
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
     if (!ok || !code.Executable() || !code.Executable()->vm) return "not compiled";
     return DumpVm(*code.Executable()->vm);
 }
@@ -100,7 +100,7 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
                 EXPECT_EQ(out, walk) << source << test::EngineName(engine);
         }
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
 // `with` over instances destroyed and created while it runs, and the step
@@ -126,7 +126,7 @@ TEST(Vm, WithAndStepBudgetRunAsTheWalk) {
             << test::EngineName(engine);
         SetStepBudget(-1);
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
 }  // namespace

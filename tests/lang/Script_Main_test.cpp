@@ -152,7 +152,7 @@ TEST(Scripts, TooDeepIsReportedAtTheCallThatWentTooDeep) {
                   "scr_b(__out('arg')) + 1\r"
                   "                ^\rat position 15: Calls are nested too deeply.");
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
     SetExecutionDepthLimit(saved);
 }
 
