@@ -83,7 +83,7 @@ private:
             case XOp::Const:
                 return Place(Constant(n->k), dst, n);
             case XOp::Local:
-                if (n->indices) break;
+                if (n->indices) return Element(n, dst);
                 return Place(~n->b, dst, n);
             case XOp::Arg: {
                 int32_t r = Target(dst);
@@ -111,6 +111,40 @@ private:
         Emit(VOp::Eval, n, r);
         return r;
     }
+    // A local array's element: one instruction for a[i], the flat index and the
+    // element for a[i, j].
+    int32_t Element(const XNode* n, int32_t dst) {
+        int32_t base = m_top;
+        if (n->indices == 1) {
+            int32_t i = Expr(n->c[1]);
+            m_top = base;
+            int32_t d = Target(dst);
+            Emit(VOp::Elem1, n, d, n->b, i);
+            return d;
+        }
+        int32_t flat = FlatIndex(n);
+        m_top = base;
+        int32_t d = Target(dst);
+        Emit(VOp::ElemAt, n, d, n->b, flat);
+        return d;
+    }
+    // A register holding the checked flat index of the local element `n`. The
+    // row is checked before a column that runs code of its own.
+    int32_t FlatIndex(const XNode* n) {
+        int32_t flat = Temp();
+        int32_t i = Expr(n->c[1]);
+        if (n->indices == 1) {
+            Emit(VOp::Index, n, flat, i, kNone);
+            return flat;
+        }
+        if (!IsLeaf(n->c[2]) && n->c[2]->op != XOp::Arg) {
+            Emit(VOp::Index, n, flat, i, kNone);
+            i = flat;
+        }
+        int32_t j = Expr(n->c[2]);
+        Emit(VOp::Index, n, flat, i, j);
+        return flat;
+    }
     int32_t Load(VOp op, const XNode* n, int32_t dst) {
         int32_t r = Target(dst);
         Emit(op, n, r);
@@ -125,16 +159,18 @@ private:
         return r;
     }
     // A local left operand is read before a right operand that runs code.
-    int32_t Binary(const XNode* n, int32_t dst) {
+    // `local`: the destination is that local's operand, assigned as by `=`.
+    int32_t Binary(const XNode* n, int32_t dst, int32_t local = 0, uint8_t flags = 0) {
         int32_t base = m_top;
         int32_t l = Expr(n->c[0]);
         if (l < 0 && !IsLeaf(n->c[1])) l = Place(l, Temp(), n->c[0]);
         int32_t r = Expr(n->c[1]);
         m_top = base;
-        int32_t d = Target(dst);
-        Emit(VOp(int(VOp::Add) + (int(n->op) - int(XOp::Add))), n, d, l, r);
+        int32_t d = local < 0 ? local : Target(dst);
+        Emit(VOp(int(VOp::Add) + (int(n->op) - int(XOp::Add))), n, d, l, r, flags);
         return d;
     }
+    static bool IsBinary(const XNode* n) { return n->op >= XOp::Add && n->op <= XOp::Ge; }
 
     // The arguments go to consecutive registers above every live one.
     int32_t Call(const XNode* n, int32_t dst, uint8_t flags = 0) {
@@ -227,9 +263,25 @@ private:
     void Assign(const XNode* n, uint8_t flags) {
         const XNode* t = n->c[0];
         bool plainAssign = n->b == TK_ASSIGN;
+        if (IsPlainLocal(t) && plainAssign && IsBinary(n->c[1])) {
+            Binary(n->c[1], -1, ~t->b, flags);
+            return;
+        }
         if (IsPlainLocal(t)) {
             int32_t v = Expr(n->c[1]);
-            Emit(plainAssign ? VOp::SetLocal : VOp::CompoundLocal, n, t->b, v, 0, flags);
+            Emit(plainAssign ? VOp::SetLocal : VOp::CompoundLocal, n, t->b, v, n->b, flags);
+            return;
+        }
+        if (t->op == XOp::Local) {
+            // The indices are checked before the value runs.
+            if (t->indices == 1 && plainAssign && IsLeaf(n->c[1])) {
+                int32_t i = Expr(t->c[1]);
+                Emit(VOp::SetElem1, n, t->b, Expr(n->c[1]), i, flags);
+                return;
+            }
+            int32_t flat = FlatIndex(t);
+            int32_t v = Expr(n->c[1]);
+            Emit(plainAssign ? VOp::SetElemAt : VOp::CompoundElemAt, n, t->b, v, flat, flags);
             return;
         }
         if (plainAssign && ((t->op == XOp::Builtin && t->indices == 0) || t->op == XOp::Plain)) {
@@ -241,6 +293,18 @@ private:
     }
 
     // Jumps to a patched target unless `cond` is true.
+    // A loop's closing test: a comparison of leaves takes the round's step
+    // itself, anything else after a Step of its own.
+    int32_t LoopTest(const XNode* loop, const XNode* cond, uint8_t flags) {
+        if (cond->op >= XOp::Eq && cond->op <= XOp::Ge && IsLeaf(cond->c[0]) &&
+            IsLeaf(cond->c[1])) {
+            int32_t at = JumpUnless(cond, flags | VF_INVERT | VF_STEP);
+            m_out.nodes[size_t(at)] = loop;
+            return at;
+        }
+        Emit(VOp::Step, loop);
+        return JumpUnless(cond, flags | VF_INVERT);
+    }
     int32_t JumpUnless(const XNode* cond, uint8_t flags) {
         int32_t base = m_top;
         int32_t at;
@@ -293,14 +357,16 @@ private:
             m_out.code[size_t(at)].a = to;
     }
 
+    // Loops test at their end: the round's step and test, then back to the body.
     void While(const XNode* n) {
-        int32_t top = Emit(VOp::Step, n);
+        int32_t enter = Emit(VOp::Jump, n, kNoTarget);
         m_loops.push_back({});
-        int32_t exit = JumpUnless(n->c[0], VF_BOOLEAN);
+        int32_t body = Here();
         Statement(n->c[1], 0);
-        Emit(VOp::Jump, n, top);
-        Patch(exit, Here());
-        EndLoop(top);
+        int32_t test = Here();
+        Patch(enter, test);
+        Patch(LoopTest(n, n->c[0], VF_BOOLEAN), body);
+        EndLoop(test);
     }
 
     void Do(const XNode* n) {
@@ -314,17 +380,17 @@ private:
 
     void For(const XNode* n) {
         Statement(n->c[0], VF_SCRATCH);
-        int32_t top = Emit(VOp::Step, n);
+        int32_t enter = Emit(VOp::Jump, n, kNoTarget);
         m_loops.push_back({});
-        int32_t exit = JumpUnless(n->c[1], 0);
+        int32_t body = Here();
         Statement(n->c[3], 0);
         // A break or continue in the header statements leaves the loop that holds this one.
         RLoop loop = std::move(m_loops.back());
         m_loops.pop_back();
         int32_t next = Here();
         Statement(n->c[2], VF_SCRATCH);
-        Emit(VOp::Jump, n, top);
-        Patch(exit, Here());
+        Patch(enter, Here());
+        Patch(LoopTest(n, n->c[1], 0), body);
         for (int32_t at : loop.continues) PatchContinue(at, next);
         for (int32_t at : loop.breaks) PatchBreak(at, Here());
     }
@@ -466,7 +532,11 @@ std::string DumpVm(const RVmCode& vm) {
     std::string out;
     for (size_t pc = 0; pc < vm.code.size(); ++pc) {
         const RVInstr& i = vm.code[pc];
-        out += std::to_string(pc) + " " + kOpNames[size_t(i.op)];
+        std::string name = kOpNames[size_t(i.op)];
+        if (i.flags & VF_INVERT)  // jumps that go when the condition holds
+            name = name == "JumpFalse" ? "JumpTrue" : "JumpIf" + name.substr(10);
+        if (i.flags & VF_STEP) name = "Step" + name;
+        out += std::to_string(pc) + " " + name;
         auto operand = [&](int32_t o) { out += " " + OperandText(vm, o); };
         auto number = [&](int32_t v) { out += " " + std::to_string(v); };
         switch (i.op) {
@@ -486,6 +556,19 @@ std::string DumpVm(const RVmCode& vm) {
                 break;
             case VOp::GetLocal:
                 operand(i.a), operand(~i.b);
+                break;
+            case VOp::Index:
+                operand(i.a), operand(i.b);
+                if (i.c != kNone) operand(i.c);
+                break;
+            case VOp::Elem1:
+            case VOp::ElemAt:
+                operand(i.a), operand(~i.b), operand(i.c);
+                break;
+            case VOp::SetElem1:
+            case VOp::SetElemAt:
+            case VOp::CompoundElemAt:
+                operand(~i.a), operand(i.b), operand(i.c);
                 break;
             case VOp::GetArg:
             case VOp::RepeatNext:

@@ -1,6 +1,7 @@
 // The register engine: one dispatch loop over a unit's register code. Reals
 // take the short arms; strings, unset locals and every error go to the slow
 // helpers, which share the walk's variable access, operators and messages.
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <vector>
@@ -33,6 +34,12 @@ public:
 
 private:
     const XNode* Node(const RVInstr* p) const { return m_vm.nodes[size_t(p - m_vm.code.data())]; }
+    // The node of an instruction's own expression: for a loop's fused test, its condition.
+    const XNode* Condition(const RVInstr* p) const {
+        const XNode* n = Node(p);
+        if (!(p->flags & VF_STEP)) return n;
+        return n->op == XOp::While ? n->c[0] : n->c[1];
+    }
     RValue& Holder(const RVInstr* p) { return p->flags & VF_SCRATCH ? m_scratch : *m_x.m_holder; }
     RValue& Dest(const RVInstr* p) { return p->a == kHolder ? Holder(p) : m_r[p->a]; }
 
@@ -48,6 +55,11 @@ private:
         return m_x.Missing(at, 0, tmp) ? &tmp : nullptr;
     }
 
+    bool IndexValue(int32_t o, const XNode* at, int64_t& out);
+    bool Index(const RVInstr* p);
+    bool Element(const RVInstr* p, int64_t flat);
+    bool SetElement(const RVInstr* p, int64_t flat);
+    bool CompoundElement(const RVInstr* p);
     bool BinaryInto(const RVInstr* p, RValue& out);
     bool Binary(const RVInstr* p);
     bool Unary(const RVInstr* p);
@@ -75,14 +87,34 @@ private:
 };
 
 // Each arm ends in a dispatch of its own, so that each is predicted on its own.
-[[gnu::optimize("no-crossjumping", "no-gcse")]] EResult CVm::Run() {
+EResult CVm::Run() {
 #define QR_VM_LABEL(name) &&L_##name,
     static const void* const kLabels[] = {QR_VM_OPS(QR_VM_LABEL)};
 #undef QR_VM_LABEL
     static_assert(std::size(kLabels) == size_t(VOp::Count_));
     const RVInstr* const code = m_vm.code.data();
     const RVInstr* p = code;
+    // Kept in registers of the machine: stores through values cannot change them.
     RValue* const r = m_r;
+    RLocalSlot* const locals = m_x.m_locals;
+    const RValue* const k = m_k;
+    RValue* const holders[2] = {m_x.m_holder, &m_scratch};
+    static_assert(VF_SCRATCH == 1);
+#define V(o) ((o) < 0 ? locals[~(o)].var.value : (o) < kConstBase ? r[o] : k[(o)-kConstBase])
+#define QR_HOLDER() (*holders[p->flags & VF_SCRATCH])
+// An arithmetic result into its register, or into the local it is assigned to.
+#define QR_PUT(EXPR)                           \
+    do {                                       \
+        const double d_ = (EXPR);              \
+        if (p->a >= 0) [[likely]] {            \
+            r[p->a].SetReal(d_);               \
+        } else {                               \
+            RLocalSlot& slot_ = locals[~p->a]; \
+            slot_.var.value.SetReal(d_);       \
+            slot_.set = true;                  \
+            QR_HOLDER().SetReal(d_);           \
+        }                                      \
+    } while (0)
 #define QR_NEXT() goto* kLabels[size_t(p->op)]
 #define QR_STEP()  \
     do {           \
@@ -103,25 +135,39 @@ private:
         const RValue& y = V(p->c);                   \
         if (x.IsReal() && y.IsReal()) [[likely]] {   \
             const double a = x.Real(), b = y.Real(); \
-            r[p->a].SetReal(EXPR);                   \
+            QR_PUT(EXPR);                            \
             QR_STEP();                               \
         }                                            \
         QR_SLOW(Binary(p));                          \
     }
+// Division by 0 has its messages in the slow path.
+#define QR_ARITH_NONZERO(NAME, EXPR)                                \
+    L_##NAME : {                                                    \
+        const RValue& x = V(p->b);                                  \
+        const RValue& y = V(p->c);                                  \
+        if (x.IsReal() && y.IsReal() && y.Real() != 0) [[likely]] { \
+            const double a = x.Real(), b = y.Real();                \
+            QR_PUT(EXPR);                                           \
+            QR_STEP();                                              \
+        }                                                           \
+        QR_SLOW(Binary(p));                                         \
+    }
 #define QR_SLOWARITH(NAME) L_##NAME : QR_SLOW(Binary(p));
-#define QR_JUMP_UNLESS(NAME, TEST)                   \
-    L_##NAME : {                                     \
-        const RValue& x = V(p->b);                   \
-        const RValue& y = V(p->c);                   \
-        int c;                                       \
-        if (x.IsReal() && y.IsReal()) [[likely]] {   \
-            const double a = x.Real(), b = y.Real(); \
-            c = (TEST);                              \
-        } else if ((c = Compare(p)) < 0) {           \
-            goto L_Failed;                           \
-        }                                            \
-        if (c) QR_STEP();                            \
-        QR_GO(p->a);                                 \
+#define QR_JUMP_UNLESS(NAME, TEST)                              \
+    L_##NAME : {                                                \
+        if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
+            goto L_StepLimit;                                   \
+        const RValue& x = V(p->b);                              \
+        const RValue& y = V(p->c);                              \
+        int c;                                                  \
+        if (x.IsReal() && y.IsReal()) [[likely]] {              \
+            const double a = x.Real(), b = y.Real();            \
+            c = (TEST);                                         \
+        } else if ((c = Compare(p)) < 0) {                      \
+            goto L_Failed;                                      \
+        }                                                       \
+        if (c != ((p->flags & VF_INVERT) != 0)) QR_STEP();      \
+        QR_GO(p->a);                                            \
     }
     QR_NEXT();
 L_End:
@@ -139,25 +185,32 @@ L_GetBuiltin:
 L_GetPlain:
     QR_SLOW(m_x.ReadPlain(Node(p), r[p->a]));
 L_SetLocal : {
-    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RLocalSlot& slot = locals[p->a];
     const RValue& v = V(p->b);
     if (v.IsReal()) [[likely]] {
         const double d = v.Real();
         slot.var.value.SetReal(d);
         slot.set = true;
-        Holder(p).SetReal(d);
+        QR_HOLDER().SetReal(d);
         QR_STEP();
     }
     QR_SLOW(SetLocal(p));
 }
 L_CompoundLocal : {
-    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RValue& cur = locals[p->a].var.value;
     const RValue& v = V(p->b);
-    RValue& cur = slot.var.value;
-    double d = v.Real();
-    if (cur.IsReal() && v.IsReal() && CExec::NumCompound(Node(p)->b, cur.Real(), d)) [[likely]] {
+    if (cur.IsReal() && v.IsReal()) [[likely]] {
+        // c: the operator, as the compiler found it (+= and -= inline)
+        double d = v.Real();
+        if (p->c == TK_ADD_ASSIGN)
+            d = cur.Real() + d;
+        else if (p->c == TK_SUB_ASSIGN)
+            d = cur.Real() - d;
+        else if (!CExec::NumCompound(p->c, cur.Real(), d)) {
+            QR_SLOW(CompoundLocal(p));
+        }
         cur.SetReal(d);
-        Holder(p).SetReal(d);
+        QR_HOLDER().SetReal(d);
         QR_STEP();
     }
     QR_SLOW(CompoundLocal(p));
@@ -173,9 +226,9 @@ L_BitNot:
     QR_ARITH(Add, a + b)
     QR_ARITH(Sub, a - b)
     QR_ARITH(Mul, a * b)
-    QR_SLOWARITH(Div)
-    QR_SLOWARITH(IntDiv)
-    QR_SLOWARITH(Mod)
+    QR_ARITH_NONZERO(Div, a / b)
+    QR_ARITH_NONZERO(IntDiv, qr::IntDiv(a, b))
+    QR_ARITH_NONZERO(Mod, IntMod(a, b))
     QR_ARITH(And, qr::Truth(a) && qr::Truth(b))
     QR_ARITH(Or, qr::Truth(a) || qr::Truth(b))
     QR_SLOWARITH(Xor)
@@ -199,7 +252,7 @@ L_JumpFalse : {
         c = qr::Truth(v.Real());
     else if ((c = Truth(p, p->a, Node(p))) < 0)
         goto L_Failed;
-    if (c) QR_STEP();
+    if (c != ((p->flags & VF_INVERT) != 0)) QR_STEP();
     QR_GO(p->b);
 }
     QR_JUMP_UNLESS(JumpUnlessEq, RealEq(a, b))
@@ -212,9 +265,49 @@ L_JumpSame:
     QR_GO(JumpSame(p));
 L_JumpTable:
     QR_GO(Table(p));
+L_Index : {
+    const RValue& x = V(p->b);
+    const RValue& y = p->c == kNone ? x : V(p->c);
+    if (x.IsReal() && y.IsReal()) [[likely]] {
+        const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
+        if (std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize)) {
+            r[p->a].SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
+            QR_STEP();
+        }
+    }
+    QR_SLOW(Index(p));
+}
+L_Elem1 : {
+    const RValue& x = V(p->c);
+    const int64_t j = RealToInt64(x.Real());
+    if (x.IsReal() && uint64_t(j) < uint64_t(kArrayRowSize)) [[likely]] {
+        const RLocalSlot& slot = locals[p->b];
+        if (const RValue* e = slot.set ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
+            r[p->a] = *e;
+            QR_STEP();
+        }
+    }
+    int64_t k;
+    if (!IndexValue(p->c, Node(p)->c[1], k)) goto L_Failed;
+    QR_SLOW(Element(p, k));
+}
+L_ElemAt:
+    QR_SLOW(Element(p, int64_t(r[p->c].Real())));
+L_SetElem1 : {
+    const RValue& x = V(p->c);
+    int64_t j = RealToInt64(x.Real());
+    if (!x.IsReal() || uint64_t(j) >= uint64_t(kArrayRowSize))
+        if (!IndexValue(p->c, Node(p)->c[0]->c[1], j)) goto L_Failed;
+    QR_SLOW(SetElement(p, j));
+}
+L_SetElemAt:
+    QR_SLOW(SetElement(p, int64_t(r[p->c].Real())));
+L_CompoundElemAt:
+    QR_SLOW(CompoundElement(p));
 L_Step:
     if (--g_steps >= 0) [[likely]]
         QR_STEP();
+L_StepLimit:
     m_x.Fail(Node(p)->pos, kStepLimit);
     goto L_Failed;
 L_RepeatInit:
@@ -251,11 +344,15 @@ L_Failed:
     return EResult::Error;
 #undef QR_JUMP_UNLESS
 #undef QR_SLOWARITH
+#undef QR_ARITH_NONZERO
 #undef QR_ARITH
 #undef QR_SLOW
 #undef QR_GO
 #undef QR_STEP
 #undef QR_NEXT
+#undef QR_HOLDER
+#undef QR_PUT
+#undef V
 }
 
 bool CVm::GetLocal(const RVInstr* p) {
@@ -270,7 +367,7 @@ bool CVm::GetLocal(const RVInstr* p) {
 // The walk's Binary once both operands are known: a string or an operator
 // with an error of its own goes to the operators of Code_Operator.
 bool CVm::BinaryInto(const RVInstr* p, RValue& out) {
-    const XNode* n = Node(p);
+    const XNode* n = Condition(p);
     RValue lt, rt;
     const RValue* l = In(p->b, n->c[0], lt);
     if (!l) return false;
@@ -291,7 +388,14 @@ bool CVm::BinaryInto(const RVInstr* p, RValue& out) {
 bool CVm::Binary(const RVInstr* p) {
     RValue out;
     if (!BinaryInto(p, out)) return false;
-    m_r[p->a] = std::move(out);
+    if (p->a >= 0) {
+        m_r[p->a] = std::move(out);
+        return true;
+    }
+    RLocalSlot& slot = m_x.m_locals[size_t(~p->a)];
+    slot.var.value = std::move(out);
+    slot.set = true;
+    Holder(p) = slot.var.value;
     return true;
 }
 
@@ -303,6 +407,73 @@ bool CVm::Unary(const RVInstr* p) {
     RValue out = *v;
     if (!m_x.Unary(n, out)) return false;
     m_r[p->a] = std::move(out);
+    return true;
+}
+
+// The walk's index checks and messages, at the index expression `at`.
+bool CVm::IndexValue(int32_t o, const XNode* at, int64_t& out) {
+    RValue tmp;
+    const RValue* v = In(o, at, tmp);
+    if (!v) return false;
+    if (v->IsString()) return m_x.FailB(at->pos, "Wrong type of array index");
+    int64_t i = RealToInt64(v->Real());
+    if (i < 0) return m_x.FailB(at->pos, "Negative array index");
+    if (i >= kArrayRowSize) return m_x.FailB(at->pos, "Array index >= 32000");
+    out = i;
+    return true;
+}
+
+bool CVm::Index(const RVInstr* p) {
+    const XNode* n = Node(p);
+    int64_t i, j = 0;
+    if (!IndexValue(p->b, n->c[1], i)) return false;
+    if (p->c != kNone && !IndexValue(p->c, n->c[2], j)) return false;
+    m_r[p->a].SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
+    return true;
+}
+
+bool CVm::Element(const RVInstr* p, int64_t flat) {
+    const RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
+    const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+    if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
+    m_r[p->a] = *e;
+    return true;
+}
+
+// The walk's AssignElement for `=`: the value through the holder.
+bool CVm::SetElement(const RVInstr* p, int64_t flat) {
+    const XNode* n = Node(p);
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    h = *v;
+    CExec::MarkSet(m_x.m_locals[size_t(p->a)]).ElementForWrite(flat) = h;
+    return true;
+}
+
+bool CVm::CompoundElement(const RVInstr* p) {
+    const XNode* n = Node(p);
+    const int64_t flat = int64_t(m_r[p->c].Real());
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+    RValue current;
+    if (e)
+        current = *e;
+    else if (!m_x.Missing(n->c[0], flat, current))
+        return false;
+    double d = v->Real();
+    RValue& h = Holder(p);
+    if (current.IsReal() && v->IsReal() && CExec::NumCompound(n->b, current.Real(), d))
+        h.SetReal(d);
+    else if (m_x.Compound(n, current, *v))
+        h = std::move(current);
+    else
+        return false;
+    CExec::MarkSet(slot).ElementForWrite(flat) = h;
     return true;
 }
 

@@ -22,64 +22,72 @@ constexpr int32_t kConstBase = 1 << 24;
 /// A call's destination that is the result holder (or the scratch holder of a
 /// `for` header) instead of a register.
 constexpr int32_t kHolder = -1;
+/// An absent operand (the second index of a one-dimensional element).
+constexpr int32_t kNone = INT32_MIN;
 
 // ORDER VOp::Add .. VOp::Ge, VOp::JumpUnlessEq .. JumpUnlessGe and XOp::Add .. XOp::Ge
-#define QR_VM_OPS(X)                                                                             \
-    X(End)           /* the unit ends normally */                                                \
-    X(Move)          /* a := V(b); b a register or a constant */                                 \
-    X(GetLocal)      /* a := local slot b; an unset local is missing */                          \
-    X(GetArg)        /* a := argument b */                                                       \
-    X(GetBuiltin)    /* a := self's built-in variable of the node, through its getter */         \
-    X(GetPlain)      /* a := the plain user variable of the node */                              \
-    X(SetLocal)      /* local slot a := V(b); the holder too unless c */                         \
-    X(CompoundLocal) /* local slot a op= V(b), the node's operator; holder unless c */           \
-    X(SetBuiltin)    /* self's built-in variable of the node := V(b), through the holder */      \
-    X(SetPlain)      /* the plain user variable of the node := V(b), through the holder */       \
-    X(Not)           /* a := op V(b) */                                                          \
-    X(Negate)                                                                                    \
-    X(Identity)                                                                                  \
-    X(BitNot)                                                                                    \
-    X(Add) /* a := V(b) op V(c) */                                                               \
-    X(Sub)                                                                                       \
-    X(Mul)                                                                                       \
-    X(Div)                                                                                       \
-    X(IntDiv)                                                                                    \
-    X(Mod)                                                                                       \
-    X(And)                                                                                       \
-    X(Or)                                                                                        \
-    X(Xor)                                                                                       \
-    X(BitOr)                                                                                     \
-    X(BitAnd)                                                                                    \
-    X(BitXor)                                                                                    \
-    X(Shl)                                                                                       \
-    X(Shr)                                                                                       \
-    X(Eq)                                                                                        \
-    X(Ne)                                                                                        \
-    X(Lt)                                                                                        \
-    X(Le)                                                                                        \
-    X(Gt)                                                                                        \
-    X(Ge)                                                                                        \
-    X(Jump)         /* go to a */                                                                \
-    X(JumpFalse)    /* go to b unless V(a) is true; a string fails with message c */             \
-    X(JumpUnlessEq) /* go to a unless V(b) op V(c) is true; message in the flags */              \
-    X(JumpUnlessNe)                                                                              \
-    X(JumpUnlessLt)                                                                              \
-    X(JumpUnlessLe)                                                                              \
-    X(JumpUnlessGt)                                                                              \
-    X(JumpUnlessGe)                                                                              \
-    X(JumpSame)    /* go to c when V(a) and V(b) are the same value (switch cases) */            \
-    X(JumpTable)   /* switch on constant real cases: table b, default target c */                \
-    X(Step)        /* one loop round of the step budget */                                       \
-    X(RepeatInit)  /* register a := the repeat count V(b) */                                     \
-    X(RepeatNext)  /* go to b when register a has no rounds left, else take one */               \
-    X(CallBuiltin) /* a := the node's built-in on registers b .. b + c - 1 */                    \
-    X(CallScript)  /* a := the node's script on registers b .. b + c - 1 */                      \
-    X(CheckDepth)  /* the node's script call would nest too deeply: fail before its arguments */ \
-    X(Return)      /* the holder := V(a); the unit exits */                                      \
-    X(Exit)                                                                                      \
-    X(Leave)  /* break (a = 0) or continue (a = 1) outside any loop ends the unit */             \
-    X(Result) /* an expression unit's value := V(a); it ends */                                  \
-    X(Eval)   /* a := the walk's value of the node */                                            \
+#define QR_VM_OPS(X)                                                                               \
+    X(End)           /* the unit ends normally */                                                  \
+    X(Move)          /* a := V(b); b a register or a constant */                                   \
+    X(GetLocal)      /* a := local slot b; an unset local is missing */                            \
+    X(GetArg)        /* a := argument b */                                                         \
+    X(GetBuiltin)    /* a := self's built-in variable of the node, through its getter */           \
+    X(GetPlain)      /* a := the plain user variable of the node */                                \
+    X(SetLocal)      /* local slot a := V(b); the holder too unless c */                           \
+    X(CompoundLocal) /* local slot a op= V(b), the node's operator; holder unless c */             \
+    X(SetBuiltin)    /* self's built-in variable of the node := V(b), through the holder */        \
+    X(SetPlain)      /* the plain user variable of the node := V(b), through the holder */         \
+    X(Not)           /* a := op V(b) */                                                            \
+    X(Negate)                                                                                      \
+    X(Identity)                                                                                    \
+    X(BitNot)                                                                                      \
+    X(Add) /* a := V(b) op V(c); a may be a local, assigned as by `=` */                           \
+    X(Sub)                                                                                         \
+    X(Mul)                                                                                         \
+    X(Div)                                                                                         \
+    X(IntDiv)                                                                                      \
+    X(Mod)                                                                                         \
+    X(And)                                                                                         \
+    X(Or)                                                                                          \
+    X(Xor)                                                                                         \
+    X(BitOr)                                                                                       \
+    X(BitAnd)                                                                                      \
+    X(BitXor)                                                                                      \
+    X(Shl)                                                                                         \
+    X(Shr)                                                                                         \
+    X(Eq)                                                                                          \
+    X(Ne)                                                                                          \
+    X(Lt)                                                                                          \
+    X(Le)                                                                                          \
+    X(Gt)                                                                                          \
+    X(Ge)                                                                                          \
+    X(Jump)         /* go to a */                                                                  \
+    X(JumpFalse)    /* go to b unless V(a) is true; a string fails with message c */               \
+    X(JumpUnlessEq) /* go to a unless V(b) op V(c) is true; message in the flags */                \
+    X(JumpUnlessNe)                                                                                \
+    X(JumpUnlessLt)                                                                                \
+    X(JumpUnlessLe)                                                                                \
+    X(JumpUnlessGt)                                                                                \
+    X(JumpUnlessGe)                                                                                \
+    X(JumpSame)  /* go to c when V(a) and V(b) are the same value (switch cases) */                \
+    X(JumpTable) /* switch on constant real cases: table b, default target c */                    \
+    X(Index)  /* register a := the flat index of local element [V(b), V(c)] (c = kNone: [V(b)]) */ \
+    X(Elem1)  /* a := element V(c) of local slot b */                                              \
+    X(ElemAt) /* a := element at the flat index in register c of local slot b */                   \
+    X(SetElem1)       /* element V(c) of local slot a := V(b), through the holder */               \
+    X(SetElemAt)      /* element at flat index register c of local slot a := V(b) */               \
+    X(CompoundElemAt) /* element at flat index register c of local slot a op= V(b) */              \
+    X(Step)           /* one loop round of the step budget */                                      \
+    X(RepeatInit)     /* register a := the repeat count V(b) */                                    \
+    X(RepeatNext)     /* go to b when register a has no rounds left, else take one */              \
+    X(CallBuiltin)    /* a := the node's built-in on registers b .. b + c - 1 */                   \
+    X(CallScript)     /* a := the node's script on registers b .. b + c - 1 */                     \
+    X(CheckDepth) /* the node's script call would nest too deeply: fail before its arguments */    \
+    X(Return)     /* the holder := V(a); the unit exits */                                         \
+    X(Exit)                                                                                        \
+    X(Leave)  /* break (a = 0) or continue (a = 1) outside any loop ends the unit */               \
+    X(Result) /* an expression unit's value := V(a); it ends */                                    \
+    X(Eval)   /* a := the walk's value of the node */                                              \
     X(Run)    /* the walk runs the node; break goes to a, continue to b (-1: the unit's) */
 
 enum class VOp : uint8_t {
@@ -93,6 +101,9 @@ enum class VOp : uint8_t {
 enum : uint8_t {
     VF_SCRATCH = 1,  // a `for` header statement: the scratch holder stands for the holder
     VF_BOOLEAN = 2,  // a condition failing on a string says "Boolean expression expected"
+    VF_INVERT = 4,   // a conditional jump goes when the condition is true
+    VF_STEP = 8,     // a loop's compare-and-jump takes the round's step first; its node is
+                     // the loop, whose condition is the comparison
 };
 
 struct RVInstr {

@@ -2,6 +2,10 @@
 // the edges of each instruction kind against the walk.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "lang/Code_Exec.h"
 #include "lang/Code_Main.h"
 #include "lang/Code_Node.h"
@@ -21,11 +25,12 @@ std::string Dump(const std::string& source) {
 }
 
 TEST(Vm, CompilerChoosesFromWhatItKnows) {
-    // Locals are operands in place; a comparison condition is one jump; the
-    // loop round is one step; the call's argument sits in its own register.
+    // Locals are operands in place; a loop tests at its end, and a comparison of
+    // leaves there is one jump that takes the round's step; the call's argument
+    // sits in its own register.
     EXPECT_EQ(Dump("var i; i = 0; while (i < 3) i += 1; __out(i)"),
-              "0 SetLocal L0 0\n1 Step\n2 JumpUnlessLt 5 L0 3\n3 CompoundLocal L0 1\n"
-              "4 Jump 1\n5 GetLocal R0 L0\n6 CallBuiltin holder R0 1\n7 End\n");
+              "0 SetLocal L0 0\n1 Jump 3\n2 CompoundLocal L0 1\n3 StepJumpIfLt 2 L0 3\n"
+              "4 GetLocal R0 L0\n5 CallBuiltin holder R0 1\n6 End\n");
     // Distinct integral cases make a jump table; a string case tests one by one.
     EXPECT_NE(Dump("switch (argument0) { case 1: case 2: case 3: break; default: exit }")
                   .find("JumpTable"),
