@@ -122,28 +122,39 @@ private:
             Emit(VOp::Elem1, n, d, n->b, i);
             return d;
         }
-        int32_t flat = FlatIndex(n);
+        // The indices in a pair of registers; a column that calls code runs
+        // after the row is checked.
+        int32_t pair = Temp();
+        Temp();
+        Expr(n->c[1], pair);
+        Column(n, pair, pair + 1);
         m_top = base;
         int32_t d = Target(dst);
-        Emit(VOp::ElemAt, n, d, n->b, flat);
+        Emit(VOp::Elem2, n, d, n->b, pair);
         return d;
     }
     // A register holding the checked flat index of the local element `n`. The
     // row is checked before a column that runs code of its own.
     int32_t FlatIndex(const XNode* n) {
         int32_t flat = Temp();
-        int32_t i = Expr(n->c[1]);
         if (n->indices == 1) {
-            Emit(VOp::Index, n, flat, i, kNone);
+            Emit(VOp::Index, n, flat, Expr(n->c[1]), kNone);
             return flat;
         }
-        if (!IsLeaf(n->c[2]) && n->c[2]->op != XOp::Arg) {
-            Emit(VOp::Index, n, flat, i, kNone);
-            i = flat;
-        }
-        int32_t j = Expr(n->c[2]);
-        Emit(VOp::Index, n, flat, i, j);
+        int32_t row = Temp();
+        Expr(n->c[1], row);
+        int32_t column = Temp();
+        Column(n, row, column);
+        Emit(VOp::Index, n, flat, row, column);
         return flat;
+    }
+    // The column of element `n` into register `column`, the row being in
+    // register `row`: guarded, or after a check of the row when it calls code.
+    void Column(const XNode* n, int32_t row, int32_t column) {
+        if (!n->c[2]->pure) Emit(VOp::Index, n, row, row, kNone);
+        int32_t from = Here();
+        Expr(n->c[2], column);
+        if (n->c[2]->pure && Here() > from) m_out.guards.push_back({from, Here(), row, n});
     }
     int32_t Load(VOp op, const XNode* n, int32_t dst) {
         int32_t r = Target(dst);
@@ -562,6 +573,7 @@ std::string DumpVm(const RVmCode& vm) {
                 if (i.c != kNone) operand(i.c);
                 break;
             case VOp::Elem1:
+            case VOp::Elem2:
             case VOp::ElemAt:
                 operand(i.a), operand(~i.b), operand(i.c);
                 break;

@@ -56,8 +56,10 @@ private:
     }
 
     bool IndexValue(int32_t o, const XNode* at, int64_t& out);
+    void GuardedFailure(int32_t pc);
     bool Index(const RVInstr* p);
     bool Element(const RVInstr* p, int64_t flat);
+    bool Element2(const RVInstr* p);
     bool SetElement(const RVInstr* p, int64_t flat);
     bool CompoundElement(const RVInstr* p);
     bool BinaryInto(const RVInstr* p, RValue& out);
@@ -291,6 +293,20 @@ L_Elem1 : {
     if (!IndexValue(p->c, Node(p)->c[1], k)) goto L_Failed;
     QR_SLOW(Element(p, k));
 }
+L_Elem2 : {
+    const RValue& x = r[p->c];
+    const RValue& y = r[p->c + 1];
+    const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
+    if (x.IsReal() && y.IsReal() && std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize))
+        [[likely]] {
+        const RLocalSlot& slot = locals[p->b];
+        if (const RValue* e = slot.set ? slot.var.At(size_t(i), size_t(j)) : nullptr) [[likely]] {
+            r[p->a] = *e;
+            QR_STEP();
+        }
+    }
+    QR_SLOW(Element2(p));
+}
 L_ElemAt:
     QR_SLOW(Element(p, int64_t(r[p->c].Real())));
 L_SetElem1 : {
@@ -341,6 +357,7 @@ L_Run : {
     QR_GO(next);
 }
 L_Failed:
+    GuardedFailure(int32_t(p - code));
     return EResult::Error;
 #undef QR_JUMP_UNLESS
 #undef QR_SLOWARITH
@@ -423,6 +440,23 @@ bool CVm::IndexValue(int32_t o, const XNode* at, int64_t& out) {
     return true;
 }
 
+// A failure in a guarded column is the row's when the row is no index: the
+// outermost such row, as the walk checks rows before their columns.
+void CVm::GuardedFailure(int32_t pc) {
+    const RVGuard* found = nullptr;
+    for (const RVGuard& g : m_vm.guards) {
+        if (pc < g.from || pc >= g.to) continue;
+        const RValue& row = m_r[g.row];
+        int64_t i = RealToInt64(row.Real());
+        if (row.IsReal() && i >= 0 && i < kArrayRowSize) continue;
+        if (!found || g.from < found->from) found = &g;
+    }
+    if (!found) return;
+    ClearCodeError();
+    int64_t ignored;
+    IndexValue(found->row, found->element->c[1], ignored);
+}
+
 bool CVm::Index(const RVInstr* p) {
     const XNode* n = Node(p);
     int64_t i, j = 0;
@@ -438,6 +472,13 @@ bool CVm::Element(const RVInstr* p, int64_t flat) {
     if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
     m_r[p->a] = *e;
     return true;
+}
+
+bool CVm::Element2(const RVInstr* p) {
+    const XNode* n = Node(p);
+    int64_t i, j;
+    if (!IndexValue(p->c, n->c[1], i) || !IndexValue(p->c + 1, n->c[2], j)) return false;
+    return Element(p, i * kArrayRowSize + j);
 }
 
 // The walk's AssignElement for `=`: the value through the holder.

@@ -74,6 +74,7 @@ constexpr int32_t kNone = INT32_MIN;
     X(Index)  /* register a := the flat index of local element [V(b), V(c)] (c = kNone: [V(b)]) */ \
     X(Elem1)  /* a := element V(c) of local slot b */                                              \
     X(ElemAt) /* a := element at the flat index in register c of local slot b */                   \
+    X(Elem2)  /* a := element [register c, register c + 1] of local slot b */                      \
     X(SetElem1)       /* element V(c) of local slot a := V(b), through the holder */               \
     X(SetElemAt)      /* element at flat index register c of local slot a := V(b) */               \
     X(CompoundElemAt) /* element at flat index register c of local slot a op= V(b) */              \
@@ -119,6 +120,15 @@ struct RVTable {
     std::vector<int32_t> targets;
 };
 
+/// The code of an element's column (instructions from .. to - 1) runs before
+/// the row in register `row` is checked: an error there is the row's, when
+/// the row is no index, as the walk checks the row first. Only pure columns
+/// are guarded; a column that calls code runs after a check of its own.
+struct RVGuard {
+    int32_t from = 0, to = 0, row = 0;
+    const XNode* element = nullptr;
+};
+
 /// A unit's compiled form. `nodes[i]` is the tree node instruction i stands
 /// for: its position, operator, call target or built-in variable.
 struct RVmCode {
@@ -126,6 +136,7 @@ struct RVmCode {
     std::vector<const XNode*> nodes;
     std::vector<RValue> constants;
     std::vector<RVTable> tables;
+    std::vector<RVGuard> guards;  // inner columns before outer ones
     int32_t registers = 0;
 };
 

@@ -73,6 +73,13 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "var a; a[-1] = 1",
         "var a; a[2] = 1; __out(a[2], a[0])",
         "var a; a[1, 2] = 5; __out(a[1, 2]); __out(a[1, 3])",
+        // a row that is no index fails before a column that fails too
+        "var a, j; a[1, 1] = 1; __out(a[-1, j + 1])",
+        "var a, j; a[-1, j + 1] = 1",
+        "var a, j; a[-1, j + 1] += 1",
+        "var a, j; a[1, 1] = 1; __out(a[32000, a[j, 1]])",
+        "var a, j; a[1, 1] = 1; __out(a['r', a[1, j]])",
+        "var a, j; a[1, 1] = 1; __out(a[1, a[-1, j]])",
         // switch: strings, reals under the tolerance, order, defaults first
         "switch ('b') { case 'a': __out(1) case 'b': __out(2) case 'c': __out(3) }",
         "switch (0.1 + 0.2) { case 0.3: __out('near') default: __out('exact') }",
