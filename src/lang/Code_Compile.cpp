@@ -185,14 +185,17 @@ private:
 
     // The arguments go to consecutive registers above every live one.
     int32_t Call(const XNode* n, int32_t dst, uint8_t flags = 0) {
-        bool leaves = std::all_of(n->list.begin(), n->list.end(),
-                                  [](const XNode* a) { return IsLeaf(a) || a->op == XOp::Arg; });
-        if (n->op == XOp::CallScript && !leaves) Emit(VOp::CheckDepth, n);
+        bool pure =
+            std::all_of(n->list.begin(), n->list.end(), [](const XNode* a) { return a->pure; });
+        if (n->op == XOp::CallScript && !pure) Emit(VOp::CheckDepth, n);
+        int32_t from = Here();
         int32_t base = m_top;
         int32_t first = m_top;
         int32_t argc = int32_t(n->list.size());
         for (int32_t i = 0; i < argc; ++i) Temp();
         for (int32_t i = 0; i < argc; ++i) Expr(n->list[size_t(i)], first + i);
+        if (n->op == XOp::CallScript && pure && Here() > from)
+            m_out.guards.push_back({from, Here(), -1, n});
         m_top = base;
         Emit(n->op == XOp::CallScript ? VOp::CallScript : VOp::CallBuiltin, n, dst, first, argc,
              flags);

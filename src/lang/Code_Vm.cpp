@@ -57,6 +57,7 @@ private:
 
     bool IndexValue(int32_t o, const XNode* at, int64_t& out);
     void GuardedFailure(int32_t pc);
+    bool Fails(const RVGuard& g) const;
     bool Index(const RVInstr* p);
     bool Element(const RVInstr* p, int64_t flat);
     bool Element2(const RVInstr* p);
@@ -440,21 +441,30 @@ bool CVm::IndexValue(int32_t o, const XNode* at, int64_t& out) {
     return true;
 }
 
-// A failure in a guarded column is the row's when the row is no index: the
-// outermost such row, as the walk checks rows before their columns.
+// A failure in guarded code is the outermost failing check's, as the walk
+// makes the checks before it runs that code.
 void CVm::GuardedFailure(int32_t pc) {
     const RVGuard* found = nullptr;
-    for (const RVGuard& g : m_vm.guards) {
-        if (pc < g.from || pc >= g.to) continue;
-        const RValue& row = m_r[g.row];
-        int64_t i = RealToInt64(row.Real());
-        if (row.IsReal() && i >= 0 && i < kArrayRowSize) continue;
-        if (!found || g.from < found->from) found = &g;
-    }
+    for (const RVGuard& g : m_vm.guards)
+        if (pc >= g.from && pc < g.to && (!found || g.from < found->from) && Fails(g)) found = &g;
     if (!found) return;
     ClearCodeError();
+    if (found->row < 0) {
+        m_x.Fail(found->node->pos, kTooDeep);
+        return;
+    }
     int64_t ignored;
-    IndexValue(found->row, found->element->c[1], ignored);
+    IndexValue(found->row, found->node->c[1], ignored);
+}
+
+bool CVm::Fails(const RVGuard& g) const {
+    if (g.row < 0) {
+        const CCode* script = ScriptCode(g.node->a);
+        return script && TooDeep(script->Executable()->depth + kCallUnits);
+    }
+    const RValue& row = m_r[g.row];
+    int64_t i = RealToInt64(row.Real());
+    return !row.IsReal() || i < 0 || i >= kArrayRowSize;
 }
 
 bool CVm::Index(const RVInstr* p) {

@@ -120,13 +120,14 @@ struct RVTable {
     std::vector<int32_t> targets;
 };
 
-/// The code of an element's column (instructions from .. to - 1) runs before
-/// the row in register `row` is checked: an error there is the row's, when
-/// the row is no index, as the walk checks the row first. Only pure columns
-/// are guarded; a column that calls code runs after a check of its own.
+/// Pure code (instructions from .. to - 1) that runs before a check the walk
+/// makes first: an error there becomes the check's when the check fails.
+/// `node` is an element whose column that code is (its row in register
+/// `row`), or a script call whose arguments it is (the call would nest too
+/// deeply). Code that calls runs after a check of its own instead.
 struct RVGuard {
-    int32_t from = 0, to = 0, row = 0;
-    const XNode* element = nullptr;
+    int32_t from = 0, to = 0, row = -1;  // row -1: a call's depth
+    const XNode* node = nullptr;
 };
 
 /// A unit's compiled form. `nodes[i]` is the tree node instruction i stands
