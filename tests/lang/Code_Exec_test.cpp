@@ -15,7 +15,7 @@ struct RRow {
     std::string expected;
 };
 
-// Each row runs by the plain walk, the fast forms and the register engine, with the same outcome.
+// Each row runs by the plain walk and by the register engine, with the same outcome.
 void RunRows(const std::vector<RRow>& rows) {
     for (test::EEngine engine : test::kEngines) {
         test::UseEngine(engine);
@@ -586,7 +586,7 @@ TEST(Exec, RunawayRecursionEndsInAnError) {
     EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
 }
 
-// Random programs over locals, arrays and loops: the walk, the fast forms and the register engine
+// Random programs over locals, arrays and loops: the walk and the register engine
 // must print and fail alike (errors, positions, kinds turning mid-loop).
 class CProgramMaker {
 public:
@@ -699,8 +699,8 @@ TEST(Exec, RandomProgramsRunAlikeByEveryEngine) {
     CProgramMaker maker(12345);
     for (int n = 0; n < 1500; ++n) {
         std::string source = maker.Program();
-        std::string out[3];
-        for (int e = 0; e < 3; ++e) {
+        std::string out[2];
+        for (int e = 0; e < 2; ++e) {
             test::UseEngine(test::kEngines[e]);
             test::ResetLanguage();
             SetStepBudget(3000);
@@ -709,7 +709,6 @@ TEST(Exec, RandomProgramsRunAlikeByEveryEngine) {
         }
         test::UseEngine(test::EEngine::Register);
         ASSERT_EQ(out[0], out[1]) << source;
-        ASSERT_EQ(out[0], out[2]) << source << " (registers)";
     }
 }
 
