@@ -24,13 +24,23 @@ public:
     void Program(const XNode* root) {
         if (root) Statement(root, 0);
         Emit(VOp::End, nullptr);
+        PlaceConstants();
     }
     void Expression(const XNode* root) {
         int32_t v = Expr(root);
         Emit(VOp::Result, root, v);
+        PlaceConstants();
     }
 
 private:
+    // Constants move to the registers after the working ones. No field but
+    // an operand reaches kConstBase (targets, counts and slots stay below it).
+    void PlaceConstants() {
+        for (RVInstr& i : m_out.code)
+            for (int32_t* f : {&i.a, &i.b, &i.c})
+                if (*f >= kConstBase) *f = m_out.registers + (*f - kConstBase);
+    }
+
     // Loops and switches that break and continue may leave.
     struct RLoop {
         bool isSwitch = false;
@@ -530,8 +540,8 @@ const char* const kOpNames[] = {
 
 std::string OperandText(const RVmCode& vm, int32_t o) {
     if (o < 0) return "L" + std::to_string(~o);
-    if (o < kConstBase) return "R" + std::to_string(o);
-    const RValue& k = vm.constants[size_t(o - kConstBase)];
+    if (o < vm.registers) return "R" + std::to_string(o);
+    const RValue& k = vm.constants[size_t(o - vm.registers)];
     if (k.IsString()) return "'" + k.String() + "'";
     std::string t = std::to_string(k.Real());
     t.erase(t.find_last_not_of('0') + 1);

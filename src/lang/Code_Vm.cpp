@@ -27,8 +27,7 @@ CRegisterStack g_registers;
 
 class CVm {
 public:
-    CVm(CExec& x, const RVmCode& vm, RValue* regs)
-        : m_x(x), m_vm(vm), m_r(regs), m_k(vm.constants.data()) {}
+    CVm(CExec& x, const RVmCode& vm, RValue* regs) : m_x(x), m_vm(vm), m_r(regs) {}
 
     EResult Run();
 
@@ -46,7 +45,7 @@ private:
     // The one operand decoder: a local, a register or a constant.
     [[gnu::always_inline]] const RValue& V(int32_t o) const {
         if (o < 0) return m_x.m_locals[size_t(~o)].var.value;
-        return o < kConstBase ? m_r[o] : m_k[o - kConstBase];
+        return m_r[o];
     }
     // V, except that a local never set is missing (an error, or 0 where the
     // game reads those as 0). Null after an error.
@@ -85,7 +84,6 @@ private:
     CExec& m_x;
     const RVmCode& m_vm;
     RValue* m_r;
-    const RValue* m_k;
     RValue m_scratch;  // the holder of `for` header statements
 };
 
@@ -100,10 +98,9 @@ EResult CVm::Run() {
     // Kept in registers of the machine: stores through values cannot change them.
     RValue* const r = m_r;
     RLocalSlot* const locals = m_x.m_locals;
-    const RValue* const k = m_k;
     RValue* const holders[2] = {m_x.m_holder, &m_scratch};
     static_assert(VF_SCRATCH == 1);
-#define V(o) ((o) < 0 ? locals[~(o)].var.value : (o) < kConstBase ? r[o] : k[(o)-kConstBase])
+#define V(o) ((o) < 0 ? locals[~(o)].var.value : r[o])
 #define QR_HOLDER() (*holders[p->flags & VF_SCRATCH])
 // An arithmetic result into its register, or into the local it is assigned to.
 #define QR_PUT(EXPR)                           \
@@ -555,7 +552,7 @@ bool CVm::SetLocal(const RVInstr* p) {
     const RValue* v = In(p->b, Node(p)->c[1], tmp);
     if (!v) return false;
     RValue& h = Holder(p);
-    if (p->b >= 0 && p->b < kConstBase)
+    if (p->b >= 0 && p->b < m_vm.registers)
         slot.var.value = std::move(m_r[p->b]);
     else
         slot.var.value = *v;
@@ -662,7 +659,7 @@ bool CVm::Return(const RVInstr* p) {
     RValue tmp;
     const RValue* v = In(p->a, Node(p)->op == XOp::Return ? Node(p)->c[0] : Node(p), tmp);
     if (!v) return false;
-    if (p->a >= 0 && p->a < kConstBase)
+    if (p->a >= 0 && p->a < m_vm.registers)
         *m_x.m_holder = std::move(m_r[p->a]);
     else
         *m_x.m_holder = *v;
@@ -696,10 +693,12 @@ EResult CVm::RunNode(const RVInstr* p, int32_t& next) {
 
 EResult RunRegisterCode(CExec& exec) {
     const RVmCode& vm = *exec.m_x.vm;
+    const size_t size = size_t(vm.registers) + vm.constants.size();
     CRegisterStack::RMark mark;
-    RValue* regs = g_registers.Take(size_t(vm.registers), mark);
+    RValue* regs = g_registers.Take(size, mark);
+    std::copy(vm.constants.begin(), vm.constants.end(), regs + vm.registers);
     EResult res = CVm(exec, vm, regs).Run();
-    g_registers.Give(regs, size_t(vm.registers), mark);
+    g_registers.Give(regs, size, mark);
     return res;
 }
 

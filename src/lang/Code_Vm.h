@@ -16,8 +16,9 @@ namespace qr {
 struct XNode;
 struct RCompiled;
 
-/// Operands: a register (0 .. kConstBase - 1), a constant (kConstBase + i) or
-/// a `var` local (~slot, negative). One decoder (CExec::V) reads all three.
+/// Operands: a frame register (0 and up) or a `var` local (~slot, negative).
+/// A unit's constants sit in the registers after its working ones, copied
+/// there when it starts; while compiling, constant i is kConstBase + i.
 constexpr int32_t kConstBase = 1 << 24;
 /// A call's destination that is the result holder (or the scratch holder of a
 /// `for` header) instead of a register.
@@ -138,7 +139,7 @@ struct RVmCode {
     std::vector<RValue> constants;
     std::vector<RVTable> tables;
     std::vector<RVGuard> guards;  // inner columns before outer ones
-    int32_t registers = 0;
+    int32_t registers = 0;        // the working registers; the constants follow them
 };
 
 /// Compiles the executable tree of `x` (a plain one: no numeric runs or regions).
