@@ -101,10 +101,11 @@ private:
                 return r;
             }
             case XOp::Builtin:
-                if (n->indices) break;
-                return Load(VOp::GetBuiltin, n, dst);
+                return Variable(VOp::GetBuiltin, n, dst);
             case XOp::Plain:
                 return Load(VOp::GetPlain, n, dst);
+            case XOp::Var:
+                return Variable(VOp::GetVar, n, dst);
             case XOp::CallBuiltin:
             case XOp::CallScript:
                 return Call(n, Target(dst));
@@ -165,6 +166,24 @@ private:
         int32_t from = Here();
         Expr(n->c[2], column);
         if (n->c[2]->pure && Here() > from) m_out.guards.push_back({from, Here(), row, n});
+    }
+    // A variable read: its owner first (when it is computed), then its indices.
+    int32_t Variable(VOp op, const XNode* n, int32_t dst) {
+        int32_t base = m_top;
+        int32_t owner = Owner(n);
+        int32_t flat = n->indices ? FlatIndex(n) : kNone;
+        m_top = base;
+        int32_t d = Target(dst);
+        Emit(op, n, d, owner, flat);
+        return d;
+    }
+    // A register holding a computed owner, checked as the walk does; kNone
+    // for an owner known at compile time.
+    int32_t Owner(const XNode* n) {
+        if (n->op != XOp::Var || n->b != kDynamicOwner) return kNone;
+        int32_t owner = Temp();
+        Emit(VOp::Owner, n, owner, Expr(n->c[0]));
+        return owner;
     }
     int32_t Load(VOp op, const XNode* n, int32_t dst) {
         int32_t r = Target(dst);
@@ -311,6 +330,15 @@ private:
         if (plainAssign && ((t->op == XOp::Builtin && t->indices == 0) || t->op == XOp::Plain)) {
             int32_t v = Expr(n->c[1]);
             Emit(t->op == XOp::Plain ? VOp::SetPlain : VOp::SetBuiltin, n, 0, v, 0, flags);
+            return;
+        }
+        if (t->op == XOp::Var || t->op == XOp::Plain || t->op == XOp::Builtin ||
+            t->op == XOp::Arg) {
+            // The owner, then the indices, then the value, as the walk has them.
+            int32_t owner = Owner(t);
+            int32_t flat = t->indices ? FlatIndex(t) : kNone;
+            int32_t v = Expr(n->c[1]);
+            Emit(VOp::SetVar, n, owner, v, flat, flags);
             return;
         }
         Emit(VOp::Run, n, kNoTarget, kNoTarget, 0, flags);
@@ -581,6 +609,17 @@ std::string DumpVm(const RVmCode& vm) {
             case VOp::GetLocal:
                 operand(i.a), operand(~i.b);
                 break;
+            case VOp::GetVar:
+            case VOp::SetVar:
+                for (int32_t f : {i.a, i.b, i.c})
+                    if (f == kNone)
+                        out += " -";
+                    else
+                        operand(f);
+                break;
+            case VOp::Owner:
+                operand(i.a), operand(i.b);
+                break;
             case VOp::Index:
                 operand(i.a), operand(i.b);
                 if (i.c != kNone) operand(i.c);
@@ -611,10 +650,13 @@ std::string DumpVm(const RVmCode& vm) {
                 out += i.a == kHolder ? " holder" : " R" + std::to_string(i.a);
                 operand(i.b), number(i.c);
                 break;
+            case VOp::GetBuiltin:
+                operand(i.a);
+                if (i.c != kNone) operand(i.c);
+                break;
             case VOp::Return:
             case VOp::Result:
             case VOp::Eval:
-            case VOp::GetBuiltin:
             case VOp::GetPlain:
                 operand(i.a);
                 break;

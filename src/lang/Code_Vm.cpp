@@ -70,6 +70,9 @@ private:
     bool SetLocal(const RVInstr* p);
     bool CompoundLocal(const RVInstr* p);
     bool SetVariable(const RVInstr* p);
+    bool Owner(const RVInstr* p);
+    CExec::RRef Reference(const XNode* t, int32_t owner, int32_t flat) const;
+    bool SetVar(const RVInstr* p);
     bool GetLocal(const RVInstr* p);
     bool RepeatInit(const RVInstr* p);
     bool CallBuiltin(const RVInstr* p);
@@ -181,7 +184,13 @@ L_GetArg:
     r[p->a] = Arguments().Get(p->b);
     QR_STEP();
 L_GetBuiltin:
-    QR_SLOW(Node(p)->getter(m_x.m_self, 0, r[p->a]));
+    QR_SLOW(Node(p)->getter(m_x.m_self, p->c == kNone ? 0 : int64_t(r[p->c].Real()), r[p->a]));
+L_Owner:
+    QR_SLOW(Owner(p));
+L_GetVar:
+    QR_SLOW(m_x.ReadRef(Node(p), Reference(Node(p), p->b, p->c), r[p->a]));
+L_SetVar:
+    QR_SLOW(SetVar(p));
 L_GetPlain:
     QR_SLOW(m_x.ReadPlain(Node(p), r[p->a]));
 L_SetLocal : {
@@ -598,6 +607,43 @@ bool CVm::SetVariable(const RVInstr* p) {
                                        : m_x.WriteRef({kOwnerPlain, t->a, 0}, h);
     if (!ok) m_x.Fail(n->pos, "Cannot assign to the variable");
     return ok;
+}
+
+bool CVm::Owner(const RVInstr* p) {
+    RValue tmp;
+    const RValue* v = In(p->b, Node(p)->c[0], tmp);
+    if (!v) return false;
+    if (v->IsString()) return m_x.FailB(Node(p)->c[0]->pos, "Wrong type of variable index");
+    m_r[p->a].SetReal(RealToInt32(v->Real()));
+    return true;
+}
+
+// The walk's reference to variable `t`: its owner (register `owner`, or the
+// node's own), its id and its element (flat index register `flat`, or 0).
+CExec::RRef CVm::Reference(const XNode* t, int32_t owner, int32_t flat) const {
+    CExec::RRef ref{t->op == XOp::Arg ? kOwnerSelf : t->b, t->a, 0};
+    if (owner != kNone) ref.owner = int32_t(m_r[owner].Real());
+    if (flat != kNone) ref.flat = int64_t(m_r[flat].Real());
+    return ref;
+}
+
+// The walk's AssignGeneral once the owner, the indices and the value are known.
+bool CVm::SetVar(const RVInstr* p) {
+    const XNode* n = Node(p);
+    const XNode* t = n->c[0];
+    const CExec::RRef ref = Reference(t, p->a, p->c);
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    if (n->b == TK_ASSIGN) {
+        h = *v;
+    } else {
+        RValue current;
+        if (!m_x.ReadRef(t, ref, current) || !m_x.Compound(n, current, *v)) return false;
+        h = std::move(current);
+    }
+    return m_x.WriteRef(ref, h) || m_x.FailB(n->pos, "Cannot assign to the variable");
 }
 
 bool CVm::RepeatInit(const RVInstr* p) {

@@ -32,13 +32,18 @@ constexpr int32_t kNone = INT32_MIN;
     X(Move)          /* a := V(b); b a register or a constant */                                   \
     X(GetLocal)      /* a := local slot b; an unset local is missing */                            \
     X(GetArg)        /* a := argument b */                                                         \
-    X(GetBuiltin)    /* a := self's built-in variable of the node, through its getter */           \
+    X(GetBuiltin)    /* a := self's built-in variable of the node, element at flat register c */   \
     X(GetPlain)      /* a := the plain user variable of the node */                                \
     X(SetLocal)      /* local slot a := V(b); the holder too unless c */                           \
     X(CompoundLocal) /* local slot a op= V(b), the node's operator; holder unless c */             \
     X(SetBuiltin)    /* self's built-in variable of the node := V(b), through the holder */        \
     X(SetPlain)      /* the plain user variable of the node := V(b), through the holder */         \
-    X(Not)           /* a := op V(b) */                                                            \
+    X(Owner)  /* register a := the owner V(b) of a variable, as an instance id or owner code */    \
+    X(GetVar) /* a := the node's variable of owner register b (kNone: the node's), element at */   \
+              /* flat index register c (kNone: 0) */                                               \
+    X(SetVar) /* the target's variable of owner register a, element c, op= V(b) (the node's */     \
+              /* operator), through the holder */                                                  \
+    X(Not)    /* a := op V(b) */                                                                   \
     X(Negate)                                                                                      \
     X(Identity)                                                                                    \
     X(BitNot)                                                                                      \
