@@ -273,6 +273,8 @@ private:
                 return;
             case XOp::Nop:
                 return;
+            case XOp::With:
+                return With(n);
             default:
                 break;
         }
@@ -445,6 +447,26 @@ private:
         Patch(LoopTest(n, n->c[1], 0), body);
         for (int32_t at : loop.continues) PatchContinue(at, next);
         for (int32_t at : loop.breaks) PatchBreak(at, Here());
+    }
+
+    // The body runs once for each instance; continue goes to the next one,
+    // break ends the with.
+    void With(const XNode* n) {
+        int32_t base = m_top;
+        int32_t begin = Emit(VOp::WithBegin, n->c[0], 0, Expr(n->c[0]), kNoTarget);
+        m_top = base;
+        m_loops.push_back({});
+        int32_t body = Here();
+        Statement(n->c[1], 0);
+        int32_t next = Emit(VOp::WithNext, n, body);
+        int32_t over = Emit(VOp::Jump, n, kNoTarget);
+        int32_t end = Emit(VOp::WithEnd, n);
+        RLoop loop = std::move(m_loops.back());
+        m_loops.pop_back();
+        for (int32_t at : loop.continues) PatchContinue(at, next);
+        for (int32_t at : loop.breaks) PatchBreak(at, end);
+        m_out.code[size_t(over)].a = Here();
+        m_out.code[size_t(begin)].c = Here();
     }
 
     void Repeat(const XNode* n) {
@@ -660,6 +682,10 @@ std::string DumpVm(const RVmCode& vm) {
             case VOp::GetPlain:
                 operand(i.a);
                 break;
+            case VOp::WithBegin:
+                operand(i.b), number(i.c);
+                break;
+            case VOp::WithNext:
             case VOp::Jump:
             case VOp::Leave:
                 number(i.a);

@@ -84,8 +84,22 @@ private:
     EResult RunNode(const RVInstr* p, int32_t& next);
     static void Release(RValue* args, int32_t argc);
 
+    // A running with: its instances, the next one's index, and self, other
+    // and self's store as they were before it.
+    struct RWith {
+        std::vector<CInstance*> targets;
+        size_t next = 0;
+        CInstance *self, *other;
+        CVariableList* vars;
+    };
+    int WithBegin(const RVInstr* p);
+    bool WithNext();
+    void WithEnd();
+    void Enter(const RWith& w);
+
     CExec& m_x;
     const RVmCode& m_vm;
+    std::vector<RWith> m_with;
     RValue* m_r;
     RValue m_scratch;  // the holder of `for` header statements
 };
@@ -355,6 +369,18 @@ L_Leave:
 L_Result:
     if (!Return(p)) goto L_Failed;
     return EResult::Normal;
+L_WithBegin : {
+    int c = WithBegin(p);
+    if (c < 0) goto L_Failed;
+    if (c) QR_STEP();
+    QR_GO(p->c);
+}
+L_WithNext:
+    if (WithNext()) QR_GO(p->a);
+    QR_STEP();
+L_WithEnd:
+    WithEnd();
+    QR_STEP();
 L_Eval:
     QR_SLOW(m_x.Eval(Node(p), r[p->a]));
 L_Run : {
@@ -644,6 +670,78 @@ bool CVm::SetVar(const RVInstr* p) {
         h = std::move(current);
     }
     return m_x.WriteRef(ref, h) || m_x.FailB(n->pos, "Cannot assign to the variable");
+}
+
+// The walk's With: 1 when the body runs for a first instance, 0 when there
+// is none, -1 after an error.
+int CVm::WithBegin(const RVInstr* p) {
+    const XNode* at = Node(p);
+    RValue tmp;
+    const RValue* v = In(p->b, at, tmp);
+    if (!v) return -1;
+    if (v->IsString()) return m_x.Fail(at->pos, "Object id expected"), -1;
+    int32_t target = RealToInt32(v->Real());
+    RWith w{{}, 0, m_x.m_self, m_x.m_other, m_x.m_selfVars};
+    IInstanceWorld& world = m_x.m_world;
+    switch (target) {
+        case kOwnerSelf:
+        case kOwnerPlain:
+            w.targets.push_back(m_x.m_self);
+            break;
+        case kOwnerOther:
+            w.targets.push_back(m_x.m_other);
+            break;
+        case kOwnerNoone:
+            return 0;
+        case kOwnerGlobal:
+            return m_x.Fail(at->pos, "Cannot use global in with statement."), -1;
+        case kOwnerLocal:
+            return m_x.Fail(at->pos, "Cannot use local in with statement."), -1;
+        default:
+            if (target >= 100000) {
+                CInstance* inst = world.FindById(target);
+                if (!inst || world.IsDestroyed(inst)) return 0;
+                w.targets.push_back(inst);
+            } else if (target >= kOwnerAll) {
+                world.Collect(target, w.targets);
+                // the one instance of self or other runs even when destroyed; these do not
+                w.next = 0;
+                while (w.next < w.targets.size() && world.IsDestroyed(w.targets[w.next])) ++w.next;
+                if (w.next == w.targets.size()) return 0;
+            }
+            break;
+    }
+    if (w.targets.empty()) return 0;
+    m_with.push_back(std::move(w));
+    Enter(m_with.back());
+    return 1;
+}
+
+void CVm::Enter(const RWith& w) {
+    m_x.m_other = w.self;
+    m_x.m_self = w.targets[w.next];
+    m_x.m_selfVars = nullptr;
+}
+
+// The with's next instance that is not destroyed, or its end.
+bool CVm::WithNext() {
+    RWith& w = m_with.back();
+    IInstanceWorld& world = m_x.m_world;
+    while (++w.next < w.targets.size())
+        if (!world.IsDestroyed(w.targets[w.next])) {
+            Enter(w);
+            return true;
+        }
+    WithEnd();
+    return false;
+}
+
+void CVm::WithEnd() {
+    RWith& w = m_with.back();
+    m_x.m_self = w.self;
+    m_x.m_other = w.other;
+    m_x.m_selfVars = w.vars;
+    m_with.pop_back();
 }
 
 bool CVm::RepeatInit(const RVInstr* p) {

@@ -92,10 +92,13 @@ constexpr int32_t kNone = INT32_MIN;
     X(CheckDepth) /* the node's script call would nest too deeply: fail before its arguments */    \
     X(Return)     /* the holder := V(a); the unit exits */                                         \
     X(Exit)                                                                                        \
-    X(Leave)  /* break (a = 0) or continue (a = 1) outside any loop ends the unit */               \
-    X(Result) /* an expression unit's value := V(a); it ends */                                    \
-    X(Eval)   /* a := the walk's value of the node */                                              \
-    X(Run)    /* the walk runs the node; break goes to a, continue to b (-1: the unit's) */
+    X(Leave)     /* break (a = 0) or continue (a = 1) outside any loop ends the unit */            \
+    X(Result)    /* an expression unit's value := V(a); it ends */                                 \
+    X(WithBegin) /* self becomes the first instance of the with target V(b); none: go to c */      \
+    X(WithNext)  /* self becomes the with's next instance and it goes to a; none: the with ends */ \
+    X(WithEnd)   /* the with ends: self and other are again as before it */                        \
+    X(Eval)      /* a := the walk's value of the node */                                           \
+    X(Run)       /* the walk runs the node; break goes to a, continue to b (-1: the unit's) */
 
 enum class VOp : uint8_t {
 #define QR_VM_ENUM(name) name,

@@ -37,6 +37,11 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
               std::string::npos);
     EXPECT_NE(Dump("switch (argument0) { case 1: case 'b': case 3: break }").find("JumpSame"),
               std::string::npos);
+    // Variables of other owners and `with` compile; only what no instruction
+    // covers goes to the walk.
+    EXPECT_EQ(Dump("with (other) global.g += self.q[1]; globalvar h;"),
+              "0 WithBegin -2 7\n1 Index R0 1\n2 GetVar R0 - R0\n3 SetVar - R0 -\n"
+              "4 WithNext 1\n5 Jump 7\n6 WithEnd\n7 Run -1 -1\n8 End\n");
     // A local left operand is read before a right operand that runs code.
     EXPECT_EQ(Dump("var a; __out(a + __out(1))"),
               "0 GetLocal R1 L0\n1 Move R3 1\n2 CallBuiltin R2 R3 1\n"
@@ -97,6 +102,23 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "id = 3",
         "id += 3",
         "__out(ticker[1], id[0])",
+        // with: break, continue and exit in it, owners it refuses, instances
+        // destroyed and created while it runs
+        "with (self) { __out(id); break; __out(2) } __out(3)",
+        "with (self) { continue; } __out(3)",
+        "var i; for (i = 0; i < 3; i += 1) with (self) { if (i == 1) continue; __out(i) }",
+        "with (self) exit; __out(1)",
+        "with (global) __out(1)",
+        "with (local) __out(1)",
+        "with ('a') __out(1)",
+        "var o; with (o) __out(1)",
+        "with (other) __out(id)",
+        "__instance(3); with (3) with (other) __out(id)",
+        "__instance(3); __instance(3); with (3) { __out(id); __destroy() } with (3) __out(id)",
+        "__instance(3); with (3) { __instance(3); __out(id) } with (3) __out(id)",
+        "__instance(3); __instance(3); with (3) { if (id == 100002) break; __out(id) }",
+        "__instance(3); with (3) { q = id } __out(q); with (100002) { __destroy(); __out(id) }",
+        "__instance(3); with (3) return id",
         // switch: strings, reals under the tolerance, order, defaults first
         "switch ('b') { case 'a': __out(1) case 'b': __out(2) case 'c': __out(3) }",
         "switch (0.1 + 0.2) { case 0.3: __out('near') default: __out('exact') }",
