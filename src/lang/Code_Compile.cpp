@@ -108,6 +108,7 @@ private:
                 return Variable(VOp::GetVar, n, dst);
             case XOp::CallBuiltin:
             case XOp::CallScript:
+            case XOp::CallExtension:
                 return Call(n, Target(dst));
             case XOp::Not:
             case XOp::Negate:
@@ -226,8 +227,10 @@ private:
         if (n->op == XOp::CallScript && pure && Here() > from)
             m_out.guards.push_back({from, Here(), -1, n});
         m_top = base;
-        Emit(n->op == XOp::CallScript ? VOp::CallScript : VOp::CallBuiltin, n, dst, first, argc,
-             flags);
+        VOp op = n->op == XOp::CallScript      ? VOp::CallScript
+                 : n->op == XOp::CallExtension ? VOp::CallExtension
+                                               : VOp::CallBuiltin;
+        Emit(op, n, dst, first, argc, flags);
         return dst;
     }
 
@@ -248,6 +251,7 @@ private:
                 return Assign(n, flags);
             case XOp::CallBuiltin:
             case XOp::CallScript:
+            case XOp::CallExtension:
                 Call(n, kHolder, flags);
                 return;
             case XOp::If:
@@ -669,6 +673,7 @@ std::string DumpVm(const RVmCode& vm) {
                 break;
             case VOp::CallBuiltin:
             case VOp::CallScript:
+            case VOp::CallExtension:
                 out += i.a == kHolder ? " holder" : " R" + std::to_string(i.a);
                 operand(i.b), number(i.c);
                 break;

@@ -78,6 +78,7 @@ private:
     bool CallBuiltin(const RVInstr* p);
     bool CallScript(const RVInstr* p);
     bool CheckDepth(const RVInstr* p);
+    bool CallExtension(const RVInstr* p);
     bool Return(const RVInstr* p);
     int32_t Table(const RVInstr* p) const;
     int32_t JumpSame(const RVInstr* p) const;
@@ -357,6 +358,8 @@ L_CallBuiltin:
     QR_SLOW(CallBuiltin(p));
 L_CallScript:
     QR_SLOW(CallScript(p));
+L_CallExtension:
+    QR_SLOW(CallExtension(p));
 L_CheckDepth:
     QR_SLOW(CheckDepth(p));
 L_Return:
@@ -771,6 +774,15 @@ bool CVm::CallBuiltin(const RVInstr* p) {
     }
     Release(args, p->c);
     return true;
+}
+
+bool CVm::CallExtension(const RVInstr* p) {
+    RValue* args = m_r + p->b;
+    RValue& out = Dest(p);
+    out.SetReal(0);
+    bool ok = CallExtensionFunction(Node(p)->a, m_x.m_self, m_x.m_other, p->c, args, out);
+    Release(args, p->c);
+    return ok;
 }
 
 bool CVm::CheckDepth(const RVInstr* p) {

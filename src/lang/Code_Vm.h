@@ -89,6 +89,7 @@ constexpr int32_t kNone = INT32_MIN;
     X(RepeatNext)     /* go to b when register a has no rounds left, else take one */              \
     X(CallBuiltin)    /* a := the node's built-in on registers b .. b + c - 1 */                   \
     X(CallScript)     /* a := the node's script on registers b .. b + c - 1 */                     \
+    X(CallExtension)  /* a := the node's extension function on registers b .. b + c - 1 */         \
     X(CheckDepth) /* the node's script call would nest too deeply: fail before its arguments */    \
     X(Return)     /* the holder := V(a); the unit exits */                                         \
     X(Exit)                                                                                        \
