@@ -480,7 +480,6 @@ private:
         m_top = count + 1;
         Emit(VOp::RepeatInit, n->c[0], count, v);
         int32_t top = Emit(VOp::RepeatNext, n, count, kNoTarget);
-        Emit(VOp::Step, n);
         m_loops.push_back({});
         Statement(n->c[1], 0);
         Emit(VOp::Jump, n, top);

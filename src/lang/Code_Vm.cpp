@@ -353,6 +353,8 @@ L_RepeatInit:
 L_RepeatNext:
     if (r[p->a].Real() <= 0) QR_GO(p->b);
     r[p->a].SetReal(r[p->a].Real() - 1);
+    if (--g_steps < 0) [[unlikely]]
+        goto L_StepLimit;
     QR_STEP();
 L_CallBuiltin:
     QR_SLOW(CallBuiltin(p));

@@ -86,7 +86,7 @@ constexpr int32_t kNone = INT32_MIN;
     X(CompoundElemAt) /* element at flat index register c of local slot a op= V(b) */              \
     X(Step)           /* one loop round of the step budget */                                      \
     X(RepeatInit)     /* register a := the repeat count V(b) */                                    \
-    X(RepeatNext)     /* go to b when register a has no rounds left, else take one */              \
+    X(RepeatNext)     /* go to b when register a has no rounds left, else take one, and a step */  \
     X(CallBuiltin)    /* a := the node's built-in on registers b .. b + c - 1 */                   \
     X(CallScript)     /* a := the node's script on registers b .. b + c - 1 */                     \
     X(CallExtension)  /* a := the node's extension function on registers b .. b + c - 1 */         \
