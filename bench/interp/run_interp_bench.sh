@@ -7,8 +7,9 @@
 # print the same checksum, and prints the ratios QSL / Lua per program (driver
 # and game) and their geometric means.
 #
-# usage: run_interp_bench.sh [-b BUILD_DIR] [-d PROGRAM_DIR] [-r REPEAT] [-s SCALE]
+# usage: run_interp_bench.sh [-b BUILD_DIR] [-d PROGRAM_DIR] [-r REPEAT] [-s SCALE] [-e]
 #   SCALE divides every program's size (for quick runs; default 1 = full size).
+#   -e: qsl_interp runs the register engine (the games run the runner's default).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,12 +17,14 @@ build="$here/../../build-lang-bench"
 dir="$here/../../../shared/bench/interp"
 repeat=3
 scale=1
-while getopts "b:d:r:s:" opt; do
+engine=()
+while getopts "b:d:r:s:e" opt; do
     case $opt in
         b) build="$OPTARG" ;;
         d) dir="$OPTARG" ;;
         r) repeat="$OPTARG" ;;
         s) scale="$OPTARG" ;;
+        e) engine=(--registers) ;;
         *) exit 2 ;;
     esac
 done
@@ -66,7 +69,7 @@ for qsl in "$dir"/qsl/*.qsl "$here"/qsl/*.qsl; do
     # fib grows exponentially: scale its argument down by the log of the scale instead.
     if [[ "$name" == a_fib ]]; then size=$(awk -v n="$(sed -nE 's/.*= *([0-9]+); *\/\/ size.*/\1/p' "$qsl")" -v s="$scale" 'BEGIN { printf "%d", n - log(s) / log(1.618) }'); fi
     sed -E "s/= *[0-9]+; *\/\/ size/= $size; \/\/ size/" "$qsl" > "$work/$name.qsl"
-    tq=$(best_time "$interp" "$work/$name.qsl" "${scripts_all[@]}")
+    tq=$(best_time "$interp" "${engine[@]}" "$work/$name.qsl" "${scripts_all[@]}")
     outq=$(cat "$work/out")
     make_game "$work/$name.qsl"
     tg=$(best_time "$build/bin/qrunner" --headless --steps 1 "$work/bench.game")

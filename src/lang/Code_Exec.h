@@ -37,9 +37,15 @@ int32_t ExecutionDepthLimit();
 /// Unlimited unless set; a negative value restores that.
 void SetStepBudget(int64_t steps);
 
-/// Whether code compiled from now on runs by the register engine (Code_Vm);
-/// on by default, and the walk then runs only what the register code hands
-/// it. Off, every unit runs by the plain tree walk: tests compare the two.
+/// Whether code compiled from now on gets the fast forms (numeric runs and
+/// whole loops compiled with jumps) beside the walk; on by default. Off, every
+/// piece runs by the plain walk: tests compare the two.
+void SetFastForms(bool on);
+
+/// Whether code compiled from now on runs by the register engine (Code_Vm),
+/// which takes precedence over the fast forms; the walk then runs only what
+/// the register code hands it. Off by default: on numeric loops and script
+/// calls the fast forms are still the faster.
 void SetRegisterEngine(bool on);
 
 }  // namespace qr

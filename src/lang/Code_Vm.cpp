@@ -430,7 +430,8 @@ bool CVm::BinaryInto(const RVInstr* p, RValue& out) {
     if (!rv) return false;
     if (l->IsReal() && rv->IsReal()) {
         double d;
-        if (CExec::NumBinary(n->op, l->Real(), rv->Real(), d)) {
+        if (CExec::NumBinary(NOp(int(NOp::Add) + (int(n->op) - int(XOp::Add))), l->Real(),
+                             rv->Real(), d)) {
             out.SetReal(d);
             return true;
         }

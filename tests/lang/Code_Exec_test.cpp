@@ -15,7 +15,7 @@ struct RRow {
     std::string expected;
 };
 
-// Each row runs by the plain walk and by the register engine, with the same outcome.
+// Each row runs by the plain walk, the fast forms and the register engine, with the same outcome.
 void RunRows(const std::vector<RRow>& rows) {
     for (test::EEngine engine : test::kEngines) {
         test::UseEngine(engine);
@@ -25,7 +25,7 @@ void RunRows(const std::vector<RRow>& rows) {
                 << r.source << test::EngineName(engine);
         }
     }
-    test::UseEngine(test::EEngine::Register);
+    test::UseEngine(test::EEngine::Fast);
 }
 
 TEST(Exec, StatementsAndControlFlow) {
@@ -570,7 +570,7 @@ TEST(Exec, EntryPoints) {
         EXPECT_EQ(test::RunProgram("var i; for (i = 0; i < 9; i += 1) __out(i)"),
                   "0\n1\n2\n3\n4\nerror 8: Execution step limit reached.");
     }
-    test::UseEngine(test::EEngine::Register);
+    test::UseEngine(test::EEngine::Fast);
     SetStepBudget(-1);
 }
 
@@ -586,7 +586,7 @@ TEST(Exec, RunawayRecursionEndsInAnError) {
     EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
 }
 
-// Random programs over locals, arrays and loops: the walk and the register engine
+// Random programs over locals, arrays and loops: the walk, the fast forms and the register engine
 // must print and fail alike (errors, positions, kinds turning mid-loop).
 class CProgramMaker {
 public:
@@ -699,16 +699,17 @@ TEST(Exec, RandomProgramsRunAlikeByEveryEngine) {
     CProgramMaker maker(12345);
     for (int n = 0; n < 1500; ++n) {
         std::string source = maker.Program();
-        std::string out[2];
-        for (int e = 0; e < 2; ++e) {
+        std::string out[3];
+        for (int e = 0; e < 3; ++e) {
             test::UseEngine(test::kEngines[e]);
             test::ResetLanguage();
             SetStepBudget(3000);
             out[e] = test::RunProgram(source);
             SetStepBudget(-1);
         }
-        test::UseEngine(test::EEngine::Register);
+        test::UseEngine(test::EEngine::Fast);
         ASSERT_EQ(out[0], out[1]) << source;
+        ASSERT_EQ(out[0], out[2]) << source << " (registers)";
     }
 }
 

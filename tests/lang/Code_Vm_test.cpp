@@ -19,7 +19,7 @@ std::string Dump(const std::string& source) {
     test::UseEngine(test::EEngine::Register);
     CCode code(source, false);
     bool ok = code.Compile();
-    test::UseEngine(test::EEngine::Register);
+    test::UseEngine(test::EEngine::Fast);
     if (!ok || !code.Executable() || !code.Executable()->vm) return "not compiled";
     return DumpVm(*code.Executable()->vm);
 }
@@ -151,7 +151,7 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
                 EXPECT_EQ(out, walk) << source << test::EngineName(engine);
         }
     }
-    test::UseEngine(test::EEngine::Register);
+    test::UseEngine(test::EEngine::Fast);
 }
 
 // `with` over instances destroyed and created while it runs, and the step
@@ -177,7 +177,7 @@ TEST(Vm, WithAndStepBudgetRunAsTheWalk) {
             << test::EngineName(engine);
         SetStepBudget(-1);
     }
-    test::UseEngine(test::EEngine::Register);
+    test::UseEngine(test::EEngine::Fast);
 }
 
 }  // namespace
