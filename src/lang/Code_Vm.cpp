@@ -42,11 +42,12 @@ private:
     RValue& Holder(const RVInstr* p) { return p->flags & VF_SCRATCH ? m_scratch : *m_x.m_holder; }
     RValue& Dest(const RVInstr* p) { return p->a == kHolder ? Holder(p) : m_r[p->a]; }
 
-    // The one operand decoder: a local, a register or a constant.
-    [[gnu::always_inline]] const RValue& V(int32_t o) const {
-        if (o < 0) return m_x.m_locals[size_t(~o)].var.value;
-        return m_r[o];
+    // The one operand decoder: a local, or a register (a constant among them).
+    [[gnu::always_inline]] static const RValue& Operand(const RLocalSlot* locals, const RValue* r,
+                                                        int32_t o) {
+        return o < 0 ? locals[~o].var.value : r[o];
     }
+    const RValue& V(int32_t o) const { return Operand(m_x.m_locals, m_r, o); }
     // V, except that a local never set is missing (an error, or 0 where the
     // game reads those as 0). Null after an error.
     const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
@@ -118,7 +119,7 @@ EResult CVm::Run() {
     RLocalSlot* const locals = m_x.m_locals;
     RValue* const holders[2] = {m_x.m_holder, &m_scratch};
     static_assert(VF_SCRATCH == 1);
-#define V(o) ((o) < 0 ? locals[~(o)].var.value : r[o])
+#define V(o) Operand(locals, r, (o))
 #define QR_HOLDER() (*holders[p->flags & VF_SCRATCH])
 // An arithmetic result into its register, or into the local it is assigned to.
 #define QR_PUT(EXPR)                           \
