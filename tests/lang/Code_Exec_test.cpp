@@ -574,16 +574,22 @@ TEST(Exec, EntryPoints) {
     SetStepBudget(-1);
 }
 
+// Within the depth limit every engine's native stack holds out.
 TEST(Exec, RunawayRecursionEndsInAnError) {
-    test::ResetLanguage();
-    ASSERT_TRUE(test::DefineScripts({{"scr_down", "return scr_down(argument0 + 1)"},
-                                     {"scr_str", "execute_string('return scr_str()')"}}));
-    std::string r = test::RunProgram("x = scr_down(0)");
-    EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
-    EXPECT_NE(r.find("In script scr_down:"), std::string::npos);
-    test::Output().clear();
-    r = test::RunProgram("x = scr_str()");
-    EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
+    for (test::EEngine engine : test::kEngines) {
+        test::UseEngine(engine);
+        test::ResetLanguage();
+        ASSERT_TRUE(test::DefineScripts({{"scr_down", "return scr_down(argument0 + 1)"},
+                                         {"scr_str", "execute_string('return scr_str()')"}}));
+        std::string r = test::RunProgram("x = scr_down(0)");
+        EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos)
+            << r.substr(0, 200) << test::EngineName(engine);
+        EXPECT_NE(r.find("In script scr_down:"), std::string::npos);
+        test::Output().clear();
+        r = test::RunProgram("x = scr_str()");
+        EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
+    }
+    test::UseEngine(test::EEngine::Fast);
 }
 
 // Random programs over locals, arrays and loops: the walk, the fast forms and the register engine
