@@ -48,6 +48,13 @@ private:
         return o < 0 ? locals[~o].var.value : r[o];
     }
     const RValue& V(int32_t o) const { return Operand(m_x.m_locals, m_r, o); }
+    // A copy that takes the short way for reals.
+    [[gnu::always_inline]] static void Copy(RValue& to, const RValue& from) {
+        if (from.IsReal())
+            to.SetReal(from.Real());
+        else
+            to = from;
+    }
     // V, except that a local never set is missing (an error, or 0 where the
     // game reads those as 0). Null after an error.
     const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
@@ -192,12 +199,18 @@ EResult CVm::Run() {
 L_End:
     return EResult::Normal;
 L_Move:
-    r[p->a] = V(p->b);
+    Copy(r[p->a], V(p->b));
     QR_STEP();
-L_GetLocal:
+L_GetLocal : {
+    const RLocalSlot& slot = locals[p->b];
+    if (slot.set) [[likely]] {
+        Copy(r[p->a], slot.var.value);
+        QR_STEP();
+    }
     QR_SLOW(GetLocal(p));
+}
 L_GetArg:
-    r[p->a] = Arguments().Get(p->b);
+    Copy(r[p->a], Arguments().Get(p->b));
     QR_STEP();
 L_GetBuiltin:
     QR_SLOW(Node(p)->getter(m_x.m_self, p->c == kNone ? 0 : int64_t(r[p->c].Real()), r[p->a]));
@@ -308,7 +321,7 @@ L_Elem1 : {
     if (x.IsReal() && uint64_t(j) < uint64_t(kArrayRowSize)) [[likely]] {
         const RLocalSlot& slot = locals[p->b];
         if (const RValue* e = slot.set ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
-            r[p->a] = *e;
+            Copy(r[p->a], *e);
             QR_STEP();
         }
     }
@@ -324,7 +337,7 @@ L_Elem2 : {
         [[likely]] {
         const RLocalSlot& slot = locals[p->b];
         if (const RValue* e = slot.set ? slot.var.At(size_t(i), size_t(j)) : nullptr) [[likely]] {
-            r[p->a] = *e;
+            Copy(r[p->a], *e);
             QR_STEP();
         }
     }
