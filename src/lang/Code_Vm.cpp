@@ -121,6 +121,7 @@ EResult CVm::Run() {
     static_assert(std::size(kLabels) == size_t(VOp::Count_));
     const RVInstr* const code = m_vm.code.data();
     const RVInstr* p = code;
+    int64_t flat;  // the element a store instruction writes
     // Kept in registers of the machine: stores through values cannot change them.
     RValue* const r = m_r;
     RLocalSlot* const locals = m_x.m_locals;
@@ -350,10 +351,24 @@ L_SetElem1 : {
     int64_t j = RealToInt64(x.Real());
     if (!x.IsReal() || uint64_t(j) >= uint64_t(kArrayRowSize))
         if (!IndexValue(p->c, Node(p)->c[0]->c[1], j)) goto L_Failed;
-    QR_SLOW(SetElement(p, j));
+    flat = j;
+    goto L_PutElement;
 }
 L_SetElemAt:
-    QR_SLOW(SetElement(p, int64_t(r[p->c].Real())));
+    flat = int64_t(r[p->c].Real());
+L_PutElement : {
+    // A real into a local that is set goes the short way; anything else as
+    // the walk does it.
+    const RValue& v = V(p->b);
+    RLocalSlot& slot = locals[p->a];
+    if (v.IsReal() && slot.set) [[likely]] {
+        const double d = v.Real();
+        slot.var.ElementForWrite(flat).SetReal(d);
+        QR_HOLDER().SetReal(d);
+        QR_STEP();
+    }
+    QR_SLOW(SetElement(p, flat));
+}
 L_CompoundElemAt:
     QR_SLOW(CompoundElement(p));
 L_Step:
