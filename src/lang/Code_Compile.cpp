@@ -163,10 +163,11 @@ private:
     // The column of element `n` into register `column`, the row being in
     // register `row`: guarded, or after a check of the row when it calls code.
     void Column(const XNode* n, int32_t row, int32_t column) {
-        if (!n->c[2]->pure) Emit(VOp::Index, n, row, row, kNone);
+        const bool guarded = !Calls(n->c[2]);
+        if (!guarded) Emit(VOp::Index, n, row, row, kNone);
         int32_t from = Here();
         Expr(n->c[2], column);
-        if (n->c[2]->pure && Here() > from) m_out.guards.push_back({from, Here(), row, n});
+        if (guarded && Here() > from) m_out.guards.push_back({from, Here(), row, n});
     }
     // A variable read: its owner first (when it is computed), then its indices.
     int32_t Variable(VOp op, const XNode* n, int32_t dst) {
@@ -212,11 +213,20 @@ private:
         return d;
     }
     static bool IsBinary(const XNode* n) { return n->op >= XOp::Add && n->op <= XOp::Ge; }
+    // Whether evaluating `n` calls anything: even a call without state may
+    // report an error of its own, which guarded code must not show first.
+    static bool Calls(const XNode* n) {
+        if (n->op == XOp::CallBuiltin || n->op == XOp::CallScript || n->op == XOp::CallExtension ||
+            n->op == XOp::BadExpression)
+            return true;
+        for (const XNode* c : n->c)
+            if (c && Calls(c)) return true;
+        return false;
+    }
 
     // The arguments go to consecutive registers above every live one.
     int32_t Call(const XNode* n, int32_t dst, uint8_t flags = 0) {
-        bool pure =
-            std::all_of(n->list.begin(), n->list.end(), [](const XNode* a) { return a->pure; });
+        bool pure = std::none_of(n->list.begin(), n->list.end(), Calls);
         if (n->op == XOp::CallScript && !pure) Emit(VOp::CheckDepth, n);
         int32_t from = Here();
         int32_t base = m_top;

@@ -130,8 +130,8 @@ struct RVTable {
     std::vector<int32_t> targets;
 };
 
-/// Pure code (instructions from .. to - 1) that runs before a check the walk
-/// makes first: an error there becomes the check's when the check fails.
+/// Code without calls (instructions from .. to - 1) that runs before a check
+/// the walk makes first: an error there becomes the check's when the check fails.
 /// `node` is an element whose column that code is (its row in register
 /// `row`), or a script call whose arguments it is (the call would nest too
 /// deeply). Code that calls runs after a check of its own instead.

@@ -85,6 +85,8 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "var a, j; a[1, 1] = 1; __out(a[32000, a[j, 1]])",
         "var a, j; a[1, 1] = 1; __out(a['r', a[1, j]])",
         "var a, j; a[1, 1] = 1; __out(a[1, a[-1, j]])",
+        "var a; a[1, 1] = 1; __out(a[-1, __sqrt(-1)])",
+        "var a; a[-1, __sqrt(-1)] = 1",
         // variables of every owner, computed owners, elements, compound assignment
         "global.g = 2; global.g += 3; __out(global.g)",
         "global.a[2] = 5; __out(global.a[2]); __out(global.a[3])",
