@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "data/Game_Data.h"
 #include "data/Script_Class.h"
@@ -129,8 +130,14 @@ std::string ReadFile(const char* path) {
 }
 
 int Main(int argc, char** argv) {
+    // --registers: the program and its scripts run by the register engine.
+    if (argc > 1 && std::string_view(argv[1]) == "--registers") {
+        SetRegisterEngine(true);
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: qsl_interp PROGRAM.qsl [SCRIPT.qsl...]\n");
+        std::fprintf(stderr, "usage: qsl_interp [--registers] PROGRAM.qsl [SCRIPT.qsl...]\n");
         return 2;
     }
     RegisterFunctions(kBenchFunctions);

@@ -42,4 +42,10 @@ void SetStepBudget(int64_t steps);
 /// piece runs by the plain walk: tests compare the two.
 void SetFastForms(bool on);
 
+/// Whether code compiled from now on runs by the register engine (Code_Vm),
+/// which takes precedence over the fast forms; the walk then runs only what
+/// the register code hands it. Off by default: on numeric loops and script
+/// calls the fast forms are still the faster.
+void SetRegisterEngine(bool on);
+
 }  // namespace qr

@@ -16,6 +16,7 @@ namespace qr {
 namespace {
 
 bool g_fastForms = true;
+bool g_registerEngine = false;
 
 // ORDER token kinds 201..222 (203 and 220 are unary only).
 XOp BinaryXOp(int32_t op) {
@@ -1144,6 +1145,10 @@ void SetFastForms(bool on) {
     g_fastForms = on;
 }
 
+void SetRegisterEngine(bool on) {
+    g_registerEngine = on;
+}
+
 std::unique_ptr<RCompiled> LowerTree(const RToken& root, bool program) {
     auto out = std::make_unique<RCompiled>();
     out->program = program;
@@ -1154,6 +1159,10 @@ std::unique_ptr<RCompiled> LowerTree(const RToken& root, bool program) {
         out->root = nullptr;
     else
         out->root = lower.Statement(root, 1);
+    if (g_registerEngine) {
+        out->vm = CompileVm(*out);
+        return out;
+    }
     if (!g_fastForms) return out;
     CNumCompiler num(*out);
     num.Walk(out->root, false);

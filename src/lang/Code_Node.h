@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lang/Code_Function.h"
+#include "lang/Code_Vm.h"
 #include "lang/Variable_BuiltIn.h"
 #include "lang/Variable_Class.h"
 #include "lang/Variable_Value.h"
@@ -274,6 +275,7 @@ struct RCompiled {
     std::vector<RFallback> fallbacks;   // of the regions' instructions
     std::vector<int32_t> regionLocals;  // Region: slots a .. a + b - 1 are its frame's locals
     std::vector<double> regionConsts;   // Region: its constant cells' values, from constStart
+    std::unique_ptr<RVmCode> vm;        // the register code, when the unit is compiled so
 };
 
 /// A shared string that marks a local never written: numeric runs then only

@@ -56,13 +56,13 @@ double ShiftRight(double a, double b);
 /// `div` and `mod` with a non-zero divisor: the quotient truncated, low 32 bits.
 /// A quotient within the 32-bit range truncates in one conversion (the same
 /// integer RealTrunc64 and Wrap32 give it); NaN and the rest take the guarded way.
-inline double IntDiv(double a, double b) {
+[[gnu::always_inline]] inline double IntDiv(double a, double b) {
     double q = a / b;
     if (q > -2147483649.0 && q < 2147483648.0) [[likely]]
         return double(int32_t(q));
     return double(Wrap32(RealTrunc64(q)));
 }
-inline double IntMod(double a, double b) {
+[[gnu::always_inline]] inline double IntMod(double a, double b) {
     return a - IntDiv(a, b) * b;
 }
 

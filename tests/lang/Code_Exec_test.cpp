@@ -15,17 +15,17 @@ struct RRow {
     std::string expected;
 };
 
-// Each row runs by the plain walk and by the fast forms, with the same outcome.
+// Each row runs by the plain walk, the fast forms and the register engine, with the same outcome.
 void RunRows(const std::vector<RRow>& rows) {
-    for (bool fast : {false, true}) {
-        SetFastForms(fast);
+    for (test::EEngine engine : test::kEngines) {
+        test::UseEngine(engine);
         for (const RRow& r : rows) {
             test::ResetLanguage();
             EXPECT_EQ(test::RunProgram(r.source), r.expected)
-                << r.source << (fast ? "" : " (walk)");
+                << r.source << test::EngineName(engine);
         }
     }
-    SetFastForms(true);
+    test::UseEngine(test::EEngine::Fast);
 }
 
 TEST(Exec, StatementsAndControlFlow) {
@@ -560,8 +560,8 @@ TEST(Exec, EntryPoints) {
     EXPECT_EQ(result.Real(), 255.0);
 
     test::Output().clear();
-    for (bool fast : {false, true}) {
-        SetFastForms(fast);
+    for (test::EEngine engine : test::kEngines) {
+        test::UseEngine(engine);
         test::Output().clear();
         SetStepBudget(10);
         EXPECT_EQ(test::RunProgram("while (1) {}"), "error 1: Execution step limit reached.");
@@ -570,23 +570,29 @@ TEST(Exec, EntryPoints) {
         EXPECT_EQ(test::RunProgram("var i; for (i = 0; i < 9; i += 1) __out(i)"),
                   "0\n1\n2\n3\n4\nerror 8: Execution step limit reached.");
     }
-    SetFastForms(true);
+    test::UseEngine(test::EEngine::Fast);
     SetStepBudget(-1);
 }
 
+// Within the depth limit every engine's native stack holds out.
 TEST(Exec, RunawayRecursionEndsInAnError) {
-    test::ResetLanguage();
-    ASSERT_TRUE(test::DefineScripts({{"scr_down", "return scr_down(argument0 + 1)"},
-                                     {"scr_str", "execute_string('return scr_str()')"}}));
-    std::string r = test::RunProgram("x = scr_down(0)");
-    EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
-    EXPECT_NE(r.find("In script scr_down:"), std::string::npos);
-    test::Output().clear();
-    r = test::RunProgram("x = scr_str()");
-    EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
+    for (test::EEngine engine : test::kEngines) {
+        test::UseEngine(engine);
+        test::ResetLanguage();
+        ASSERT_TRUE(test::DefineScripts({{"scr_down", "return scr_down(argument0 + 1)"},
+                                         {"scr_str", "execute_string('return scr_str()')"}}));
+        std::string r = test::RunProgram("x = scr_down(0)");
+        EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos)
+            << r.substr(0, 200) << test::EngineName(engine);
+        EXPECT_NE(r.find("In script scr_down:"), std::string::npos);
+        test::Output().clear();
+        r = test::RunProgram("x = scr_str()");
+        EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
+    }
+    test::UseEngine(test::EEngine::Fast);
 }
 
-// Random programs over locals, arrays and loops: the walk and the fast forms
+// Random programs over locals, arrays and loops: the walk, the fast forms and the register engine
 // must print and fail alike (errors, positions, kinds turning mid-loop).
 class CProgramMaker {
 public:
@@ -695,20 +701,21 @@ private:
     uint64_t m_state;
 };
 
-TEST(Exec, RandomProgramsRunAlikeByWalkAndFastForms) {
+TEST(Exec, RandomProgramsRunAlikeByEveryEngine) {
     CProgramMaker maker(12345);
     for (int n = 0; n < 1500; ++n) {
         std::string source = maker.Program();
-        std::string out[2];
-        for (int fast = 0; fast < 2; ++fast) {
-            SetFastForms(fast == 1);
+        std::string out[3];
+        for (int e = 0; e < 3; ++e) {
+            test::UseEngine(test::kEngines[e]);
             test::ResetLanguage();
             SetStepBudget(3000);
-            out[fast] = test::RunProgram(source);
+            out[e] = test::RunProgram(source);
             SetStepBudget(-1);
         }
-        SetFastForms(true);
+        test::UseEngine(test::EEngine::Fast);
         ASSERT_EQ(out[0], out[1]) << source;
+        ASSERT_EQ(out[0], out[2]) << source << " (registers)";
     }
 }
 

@@ -235,4 +235,13 @@ bool DefineScripts(const std::vector<std::pair<std::string, std::string>>& scrip
     return CompileScripts(sources);
 }
 
+void UseEngine(EEngine e) {
+    SetFastForms(e != EEngine::Walk);
+    SetRegisterEngine(e == EEngine::Register);
+}
+
+const char* EngineName(EEngine e) {
+    return e == EEngine::Walk ? " (walk)" : e == EEngine::Fast ? " (fast forms)" : " (registers)";
+}
+
 }  // namespace qr::test

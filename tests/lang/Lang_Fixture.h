@@ -44,6 +44,13 @@ private:
     int32_t m_nextId = 100001;
 };
 
+/// The ways code runs: the plain walk (the reference), the walk with its
+/// fast forms, and the register engine. UseEngine affects code compiled after it.
+enum class EEngine { Walk, Fast, Register };
+inline constexpr EEngine kEngines[] = {EEngine::Walk, EEngine::Fast, EEngine::Register};
+void UseEngine(EEngine e);
+const char* EngineName(EEngine e);
+
 /// Registers the test functions and variables once, installs a fresh world,
 /// clears output, globals, scripts, settings and error state.
 CTestWorld& ResetLanguage();

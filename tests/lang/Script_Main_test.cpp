@@ -136,11 +136,11 @@ TEST(Scripts, CallsTakeSteps) {
 
 // The depth is checked at each call before its arguments run: the error is
 // located at the call that went too deep, inside the scripts that led there,
-// by the walk and by the fast forms alike.
+// by the walk, the fast forms and the register engine alike.
 TEST(Scripts, TooDeepIsReportedAtTheCallThatWentTooDeep) {
     const int32_t saved = ExecutionDepthLimit();
-    for (bool fast : {false, true}) {
-        SetFastForms(fast);
+    for (test::EEngine engine : test::kEngines) {
+        test::UseEngine(engine);
         test::ResetLanguage();
         ASSERT_TRUE(test::DefineScripts(
             {{"scr_a", "x = 1; return scr_b(__out('arg')) + 1"}, {"scr_b", "return 2"}}));
@@ -153,7 +153,7 @@ TEST(Scripts, TooDeepIsReportedAtTheCallThatWentTooDeep) {
                   "scr_b(__out('arg')) + 1\r"
                   "                ^\rat position 15: Calls are nested too deeply.");
     }
-    SetFastForms(true);
+    test::UseEngine(test::EEngine::Fast);
     SetExecutionDepthLimit(saved);
 }
 

@@ -1,0 +1,895 @@
+// The register engine: one dispatch loop over a unit's register code. Reals
+// take the short arms; strings, unset locals and every error go to the slow
+// helpers, which share the walk's variable access, operators and messages.
+#include <algorithm>
+#include <bit>
+#include <memory>
+#include <vector>
+
+#include "lang/Code_Walk.h"
+
+namespace qr {
+
+namespace exec {
+
+namespace {
+
+// A register given back lets go of its string.
+void ResetRegister(RValue& r) {
+    if (r.IsString()) r.SetReal(0);
+}
+
+using CRegisterStack = CSlotStack<RValue, ResetRegister, 1024>;
+
+CRegisterStack g_registers;
+
+}  // namespace
+
+class CVm {
+public:
+    CVm(CExec& x, const RVmCode& vm, RValue* regs) : m_x(x), m_vm(vm), m_r(regs) {}
+
+    EResult Run();
+
+private:
+    const XNode* Node(const RVInstr* p) const { return m_vm.nodes[size_t(p - m_vm.code.data())]; }
+    // The node of an instruction's own expression: for a loop's fused test, its condition.
+    const XNode* Condition(const RVInstr* p) const {
+        const XNode* n = Node(p);
+        if (!(p->flags & VF_STEP)) return n;
+        return n->op == XOp::While ? n->c[0] : n->c[1];
+    }
+    RValue& Holder(const RVInstr* p) { return p->flags & VF_SCRATCH ? m_scratch : *m_x.m_holder; }
+    RValue& Dest(const RVInstr* p) { return p->a == kHolder ? Holder(p) : m_r[p->a]; }
+
+    // The one operand decoder: a local, or a register (a constant among them).
+    [[gnu::always_inline]] static const RValue& Operand(const RLocalSlot* locals, const RValue* r,
+                                                        int32_t o) {
+        return o < 0 ? locals[~o].var.value : r[o];
+    }
+    const RValue& V(int32_t o) const { return Operand(m_x.m_locals, m_r, o); }
+    // A copy that takes the short way for reals.
+    [[gnu::always_inline]] static void Copy(RValue& to, const RValue& from) {
+        if (from.IsReal())
+            to.SetReal(from.Real());
+        else
+            to = from;
+    }
+    // V, except that a local never set is missing (an error, or 0 where the
+    // game reads those as 0). Null after an error.
+    const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
+        if (o >= 0 || m_x.m_locals[size_t(~o)].set) return &V(o);
+        return m_x.Missing(at, 0, tmp) ? &tmp : nullptr;
+    }
+
+    bool IndexValue(int32_t o, const XNode* at, int64_t& out);
+    void GuardedFailure(int32_t pc);
+    bool Fails(const RVGuard& g) const;
+    bool Index(const RVInstr* p);
+    bool Element(const RVInstr* p, int64_t flat);
+    bool Element2(const RVInstr* p);
+    bool SetElement(const RVInstr* p, int64_t flat);
+    bool CompoundElement(const RVInstr* p);
+    bool BinaryInto(const RVInstr* p, RValue& out);
+    bool Binary(const RVInstr* p);
+    bool Unary(const RVInstr* p);
+    int Truth(const RVInstr* p, int32_t o, const XNode* at);
+    int Compare(const RVInstr* p);
+    bool SetLocal(const RVInstr* p);
+    bool CompoundLocal(const RVInstr* p);
+    bool SetVariable(const RVInstr* p);
+    bool Owner(const RVInstr* p);
+    CExec::RRef Reference(const XNode* t, int32_t owner, int32_t flat) const;
+    bool SetVar(const RVInstr* p);
+    bool GetLocal(const RVInstr* p);
+    bool RepeatInit(const RVInstr* p);
+    bool CallBuiltin(const RVInstr* p);
+    bool CallScript(const RVInstr* p);
+    bool CheckDepth(const RVInstr* p);
+    bool CallExtension(const RVInstr* p);
+    bool Return(const RVInstr* p);
+    int32_t Table(const RVInstr* p) const;
+    int32_t JumpSame(const RVInstr* p) const;
+    EResult RunNode(const RVInstr* p, int32_t& next);
+    static void Release(RValue* args, int32_t argc);
+
+    // A running with: its instances, the next one's index, and self, other
+    // and self's store as they were before it.
+    struct RWith {
+        std::vector<CInstance*> targets;
+        size_t next = 0;
+        CInstance *self, *other;
+        CVariableList* vars;
+    };
+    int WithBegin(const RVInstr* p);
+    bool WithNext();
+    void WithEnd();
+    void Enter(const RWith& w);
+
+    CExec& m_x;
+    const RVmCode& m_vm;
+    std::vector<RWith> m_with;
+    RValue* m_r;
+    RValue m_scratch;  // the holder of `for` header statements
+};
+
+// Each arm ends in a dispatch of its own, so that each is predicted on its own.
+EResult CVm::Run() {
+#define QR_VM_LABEL(name) &&L_##name,
+    static const void* const kLabels[] = {QR_VM_OPS(QR_VM_LABEL)};
+#undef QR_VM_LABEL
+    static_assert(std::size(kLabels) == size_t(VOp::Count_));
+    const RVInstr* const code = m_vm.code.data();
+    const RVInstr* p = code;
+    int64_t flat;  // the element a store instruction writes
+    // Kept in registers of the machine: stores through values cannot change them.
+    RValue* const r = m_r;
+    RLocalSlot* const locals = m_x.m_locals;
+    RValue* const holders[2] = {m_x.m_holder, &m_scratch};
+    static_assert(VF_SCRATCH == 1);
+#define V(o) Operand(locals, r, (o))
+#define QR_HOLDER() (*holders[p->flags & VF_SCRATCH])
+// An arithmetic result into its register, or into the local it is assigned to.
+#define QR_PUT(EXPR)                           \
+    do {                                       \
+        const double d_ = (EXPR);              \
+        if (p->a >= 0) [[likely]] {            \
+            r[p->a].SetReal(d_);               \
+        } else {                               \
+            RLocalSlot& slot_ = locals[~p->a]; \
+            slot_.var.value.SetReal(d_);       \
+            slot_.set = true;                  \
+            QR_HOLDER().SetReal(d_);           \
+        }                                      \
+    } while (0)
+#define QR_NEXT() goto* kLabels[size_t(p->op)]
+#define QR_STEP()  \
+    do {           \
+        ++p;       \
+        QR_NEXT(); \
+    } while (0)
+#define QR_GO(PC)        \
+    do {                 \
+        p = code + (PC); \
+        QR_NEXT();       \
+    } while (0)
+#define QR_SLOW(CALL)           \
+    if (!(CALL)) goto L_Failed; \
+    QR_STEP()
+#define QR_ARITH(NAME, EXPR)                         \
+    L_##NAME : {                                     \
+        const RValue& x = V(p->b);                   \
+        const RValue& y = V(p->c);                   \
+        if (x.IsReal() && y.IsReal()) [[likely]] {   \
+            const double a = x.Real(), b = y.Real(); \
+            QR_PUT(EXPR);                            \
+            QR_STEP();                               \
+        }                                            \
+        QR_SLOW(Binary(p));                          \
+    }
+// Division by 0 has its messages in the slow path.
+#define QR_ARITH_NONZERO(NAME, EXPR)                                \
+    L_##NAME : {                                                    \
+        const RValue& x = V(p->b);                                  \
+        const RValue& y = V(p->c);                                  \
+        if (x.IsReal() && y.IsReal() && y.Real() != 0) [[likely]] { \
+            const double a = x.Real(), b = y.Real();                \
+            QR_PUT(EXPR);                                           \
+            QR_STEP();                                              \
+        }                                                           \
+        QR_SLOW(Binary(p));                                         \
+    }
+#define QR_SLOWARITH(NAME) L_##NAME : QR_SLOW(Binary(p));
+#define QR_JUMP_UNLESS(NAME, TEST)                              \
+    L_##NAME : {                                                \
+        if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
+            goto L_StepLimit;                                   \
+        const RValue& x = V(p->b);                              \
+        const RValue& y = V(p->c);                              \
+        int c;                                                  \
+        if (x.IsReal() && y.IsReal()) [[likely]] {              \
+            const double a = x.Real(), b = y.Real();            \
+            c = (TEST);                                         \
+        } else if ((c = Compare(p)) < 0) {                      \
+            goto L_Failed;                                      \
+        }                                                       \
+        if (c != ((p->flags & VF_INVERT) != 0)) QR_STEP();      \
+        QR_GO(p->a);                                            \
+    }
+    QR_NEXT();
+L_End:
+    return EResult::Normal;
+L_Move:
+    Copy(r[p->a], V(p->b));
+    QR_STEP();
+L_GetLocal : {
+    const RLocalSlot& slot = locals[p->b];
+    if (slot.set) [[likely]] {
+        Copy(r[p->a], slot.var.value);
+        QR_STEP();
+    }
+    QR_SLOW(GetLocal(p));
+}
+L_GetArg:
+    Copy(r[p->a], Arguments().Get(p->b));
+    QR_STEP();
+L_GetBuiltin:
+    QR_SLOW(Node(p)->getter(m_x.m_self, p->c == kNone ? 0 : int64_t(r[p->c].Real()), r[p->a]));
+L_Owner:
+    QR_SLOW(Owner(p));
+L_GetVar:
+    QR_SLOW(m_x.ReadRef(Node(p), Reference(Node(p), p->b, p->c), r[p->a]));
+L_SetVar:
+    QR_SLOW(SetVar(p));
+L_GetPlain:
+    QR_SLOW(m_x.ReadPlain(Node(p), r[p->a]));
+L_SetLocal : {
+    RLocalSlot& slot = locals[p->a];
+    const RValue& v = V(p->b);
+    if (v.IsReal()) [[likely]] {
+        const double d = v.Real();
+        slot.var.value.SetReal(d);
+        slot.set = true;
+        QR_HOLDER().SetReal(d);
+        QR_STEP();
+    }
+    QR_SLOW(SetLocal(p));
+}
+L_CompoundLocal : {
+    RValue& cur = locals[p->a].var.value;
+    const RValue& v = V(p->b);
+    if (cur.IsReal() && v.IsReal()) [[likely]] {
+        // c: the operator, as the compiler found it (+= and -= inline)
+        double d = v.Real();
+        if (p->c == TK_ADD_ASSIGN)
+            d = cur.Real() + d;
+        else if (p->c == TK_SUB_ASSIGN)
+            d = cur.Real() - d;
+        else if (!CExec::NumCompound(p->c, cur.Real(), d)) {
+            QR_SLOW(CompoundLocal(p));
+        }
+        cur.SetReal(d);
+        QR_HOLDER().SetReal(d);
+        QR_STEP();
+    }
+    QR_SLOW(CompoundLocal(p));
+}
+L_SetBuiltin:
+L_SetPlain:
+    QR_SLOW(SetVariable(p));
+L_Not:
+L_Negate:
+L_Identity:
+L_BitNot:
+    QR_SLOW(Unary(p));
+    QR_ARITH(Add, a + b)
+    QR_ARITH(Sub, a - b)
+    QR_ARITH(Mul, a * b)
+    QR_ARITH_NONZERO(Div, a / b)
+    QR_ARITH_NONZERO(IntDiv, qr::IntDiv(a, b))
+    QR_ARITH_NONZERO(Mod, IntMod(a, b))
+    QR_ARITH(And, qr::Truth(a) && qr::Truth(b))
+    QR_ARITH(Or, qr::Truth(a) || qr::Truth(b))
+    QR_SLOWARITH(Xor)
+    QR_SLOWARITH(BitOr)
+    QR_SLOWARITH(BitAnd)
+    QR_SLOWARITH(BitXor)
+    QR_SLOWARITH(Shl)
+    QR_SLOWARITH(Shr)
+    QR_ARITH(Eq, RealEq(a, b))
+    QR_ARITH(Ne, RealNe(a, b))
+    QR_ARITH(Lt, RealLt(a, b))
+    QR_ARITH(Le, RealLe(a, b))
+    QR_ARITH(Gt, RealGt(a, b))
+    QR_ARITH(Ge, RealGe(a, b))
+L_Jump:
+    QR_GO(p->a);
+L_JumpFalse : {
+    const RValue& v = V(p->a);
+    int c;
+    if (v.IsReal()) [[likely]]
+        c = qr::Truth(v.Real());
+    else if ((c = Truth(p, p->a, Node(p))) < 0)
+        goto L_Failed;
+    if (c != ((p->flags & VF_INVERT) != 0)) QR_STEP();
+    QR_GO(p->b);
+}
+    QR_JUMP_UNLESS(JumpUnlessEq, RealEq(a, b))
+    QR_JUMP_UNLESS(JumpUnlessNe, RealNe(a, b))
+    QR_JUMP_UNLESS(JumpUnlessLt, RealLt(a, b))
+    QR_JUMP_UNLESS(JumpUnlessLe, RealLe(a, b))
+    QR_JUMP_UNLESS(JumpUnlessGt, RealGt(a, b))
+    QR_JUMP_UNLESS(JumpUnlessGe, RealGe(a, b))
+L_JumpSame:
+    QR_GO(JumpSame(p));
+L_JumpTable:
+    QR_GO(Table(p));
+L_Index : {
+    const RValue& x = V(p->b);
+    const RValue& y = p->c == kNone ? x : V(p->c);
+    if (x.IsReal() && y.IsReal()) [[likely]] {
+        const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
+        if (std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize)) {
+            r[p->a].SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
+            QR_STEP();
+        }
+    }
+    QR_SLOW(Index(p));
+}
+L_Elem1 : {
+    const RValue& x = V(p->c);
+    const int64_t j = RealToInt64(x.Real());
+    if (x.IsReal() && uint64_t(j) < uint64_t(kArrayRowSize)) [[likely]] {
+        const RLocalSlot& slot = locals[p->b];
+        if (const RValue* e = slot.set ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
+            Copy(r[p->a], *e);
+            QR_STEP();
+        }
+    }
+    int64_t k;
+    if (!IndexValue(p->c, Node(p)->c[1], k)) goto L_Failed;
+    QR_SLOW(Element(p, k));
+}
+L_Elem2 : {
+    const RValue& x = r[p->c];
+    const RValue& y = r[p->c + 1];
+    const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
+    if (x.IsReal() && y.IsReal() && std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize))
+        [[likely]] {
+        const RLocalSlot& slot = locals[p->b];
+        if (const RValue* e = slot.set ? slot.var.At(size_t(i), size_t(j)) : nullptr) [[likely]] {
+            Copy(r[p->a], *e);
+            QR_STEP();
+        }
+    }
+    QR_SLOW(Element2(p));
+}
+L_ElemAt:
+    QR_SLOW(Element(p, int64_t(r[p->c].Real())));
+L_SetElem1 : {
+    const RValue& x = V(p->c);
+    int64_t j = RealToInt64(x.Real());
+    if (!x.IsReal() || uint64_t(j) >= uint64_t(kArrayRowSize))
+        if (!IndexValue(p->c, Node(p)->c[0]->c[1], j)) goto L_Failed;
+    flat = j;
+    goto L_PutElement;
+}
+L_SetElemAt:
+    flat = int64_t(r[p->c].Real());
+L_PutElement : {
+    // A real into a local that is set goes the short way; anything else as
+    // the walk does it.
+    const RValue& v = V(p->b);
+    RLocalSlot& slot = locals[p->a];
+    if (v.IsReal() && slot.set) [[likely]] {
+        const double d = v.Real();
+        slot.var.ElementForWrite(flat).SetReal(d);
+        QR_HOLDER().SetReal(d);
+        QR_STEP();
+    }
+    QR_SLOW(SetElement(p, flat));
+}
+L_CompoundElemAt:
+    QR_SLOW(CompoundElement(p));
+L_Step:
+    if (--g_steps >= 0) [[likely]]
+        QR_STEP();
+L_StepLimit:
+    m_x.Fail(Node(p)->pos, kStepLimit);
+    goto L_Failed;
+L_RepeatInit:
+    QR_SLOW(RepeatInit(p));
+L_RepeatNext:
+    if (r[p->a].Real() <= 0) QR_GO(p->b);
+    r[p->a].SetReal(r[p->a].Real() - 1);
+    if (--g_steps < 0) [[unlikely]]
+        goto L_StepLimit;
+    QR_STEP();
+L_CallBuiltin:
+    QR_SLOW(CallBuiltin(p));
+L_CallScript:
+    QR_SLOW(CallScript(p));
+L_CallExtension:
+    QR_SLOW(CallExtension(p));
+L_CheckDepth:
+    QR_SLOW(CheckDepth(p));
+L_Return:
+    if (!Return(p)) goto L_Failed;
+    return EResult::Exit;
+L_Exit:
+    return EResult::Exit;
+L_Leave:
+    return p->a == 0 ? EResult::Break : EResult::Continue;
+L_Result:
+    if (!Return(p)) goto L_Failed;
+    return EResult::Normal;
+L_WithBegin : {
+    int c = WithBegin(p);
+    if (c < 0) goto L_Failed;
+    if (c) QR_STEP();
+    QR_GO(p->c);
+}
+L_WithNext:
+    if (WithNext()) QR_GO(p->a);
+    QR_STEP();
+L_WithEnd:
+    WithEnd();
+    QR_STEP();
+L_Eval:
+    QR_SLOW(m_x.Eval(Node(p), r[p->a]));
+L_Run : {
+    int32_t next = int32_t(p - code) + 1;
+    EResult res = RunNode(p, next);
+    if (res != EResult::Normal) return res;
+    QR_GO(next);
+}
+L_Failed:
+    GuardedFailure(int32_t(p - code));
+    return EResult::Error;
+#undef QR_JUMP_UNLESS
+#undef QR_SLOWARITH
+#undef QR_ARITH_NONZERO
+#undef QR_ARITH
+#undef QR_SLOW
+#undef QR_GO
+#undef QR_STEP
+#undef QR_NEXT
+#undef QR_HOLDER
+#undef QR_PUT
+#undef V
+}
+
+bool CVm::GetLocal(const RVInstr* p) {
+    RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
+    if (slot.set) {
+        m_r[p->a] = slot.var.value;
+        return true;
+    }
+    return m_x.Missing(Node(p), 0, m_r[p->a]);
+}
+
+// The walk's Binary once both operands are known: a string or an operator
+// with an error of its own goes to the operators of Code_Operator.
+bool CVm::BinaryInto(const RVInstr* p, RValue& out) {
+    const XNode* n = Condition(p);
+    RValue lt, rt;
+    const RValue* l = In(p->b, n->c[0], lt);
+    if (!l) return false;
+    const RValue* rv = In(p->c, n->c[1], rt);
+    if (!rv) return false;
+    if (l->IsReal() && rv->IsReal()) {
+        double d;
+        if (CExec::NumBinary(NOp(int(NOp::Add) + (int(n->op) - int(XOp::Add))), l->Real(),
+                             rv->Real(), d)) {
+            out.SetReal(d);
+            return true;
+        }
+    }
+    out = *l;
+    return BinaryOp(m_x.m_code, n->pos, n->b, out, *rv);
+}
+
+bool CVm::Binary(const RVInstr* p) {
+    RValue out;
+    if (!BinaryInto(p, out)) return false;
+    if (p->a >= 0) {
+        m_r[p->a] = std::move(out);
+        return true;
+    }
+    RLocalSlot& slot = m_x.m_locals[size_t(~p->a)];
+    slot.var.value = std::move(out);
+    slot.set = true;
+    Holder(p) = slot.var.value;
+    return true;
+}
+
+bool CVm::Unary(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[0], tmp);
+    if (!v) return false;
+    RValue out = *v;
+    if (!m_x.Unary(n, out)) return false;
+    m_r[p->a] = std::move(out);
+    return true;
+}
+
+// The walk's index checks and messages, at the index expression `at`.
+bool CVm::IndexValue(int32_t o, const XNode* at, int64_t& out) {
+    RValue tmp;
+    const RValue* v = In(o, at, tmp);
+    if (!v) return false;
+    if (v->IsString()) return m_x.FailB(at->pos, "Wrong type of array index");
+    int64_t i = RealToInt64(v->Real());
+    if (i < 0) return m_x.FailB(at->pos, "Negative array index");
+    if (i >= kArrayRowSize) return m_x.FailB(at->pos, "Array index >= 32000");
+    out = i;
+    return true;
+}
+
+// A failure in guarded code is the outermost failing check's, as the walk
+// makes the checks before it runs that code.
+void CVm::GuardedFailure(int32_t pc) {
+    const RVGuard* found = nullptr;
+    for (const RVGuard& g : m_vm.guards)
+        if (pc >= g.from && pc < g.to && (!found || g.from < found->from) && Fails(g)) found = &g;
+    if (!found) return;
+    ClearCodeError();
+    if (found->row < 0) {
+        m_x.Fail(found->node->pos, kTooDeep);
+        return;
+    }
+    int64_t ignored;
+    IndexValue(found->row, found->node->c[1], ignored);
+}
+
+bool CVm::Fails(const RVGuard& g) const {
+    if (g.row < 0) {
+        const CCode* script = ScriptCode(g.node->a);
+        return script && TooDeep(script->Executable()->depth + kCallUnits);
+    }
+    const RValue& row = m_r[g.row];
+    int64_t i = RealToInt64(row.Real());
+    return !row.IsReal() || i < 0 || i >= kArrayRowSize;
+}
+
+bool CVm::Index(const RVInstr* p) {
+    const XNode* n = Node(p);
+    int64_t i, j = 0;
+    if (!IndexValue(p->b, n->c[1], i)) return false;
+    if (p->c != kNone && !IndexValue(p->c, n->c[2], j)) return false;
+    m_r[p->a].SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
+    return true;
+}
+
+bool CVm::Element(const RVInstr* p, int64_t flat) {
+    const RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
+    const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+    if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
+    m_r[p->a] = *e;
+    return true;
+}
+
+bool CVm::Element2(const RVInstr* p) {
+    const XNode* n = Node(p);
+    int64_t i, j;
+    if (!IndexValue(p->c, n->c[1], i) || !IndexValue(p->c + 1, n->c[2], j)) return false;
+    return Element(p, i * kArrayRowSize + j);
+}
+
+// The walk's AssignElement for `=`: the value through the holder.
+bool CVm::SetElement(const RVInstr* p, int64_t flat) {
+    const XNode* n = Node(p);
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    h = *v;
+    CExec::MarkSet(m_x.m_locals[size_t(p->a)]).ElementForWrite(flat) = h;
+    return true;
+}
+
+bool CVm::CompoundElement(const RVInstr* p) {
+    const XNode* n = Node(p);
+    const int64_t flat = int64_t(m_r[p->c].Real());
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+    RValue current;
+    if (e)
+        current = *e;
+    else if (!m_x.Missing(n->c[0], flat, current))
+        return false;
+    double d = v->Real();
+    RValue& h = Holder(p);
+    if (current.IsReal() && v->IsReal() && CExec::NumCompound(n->b, current.Real(), d))
+        h.SetReal(d);
+    else if (m_x.Compound(n, current, *v))
+        h = std::move(current);
+    else
+        return false;
+    CExec::MarkSet(slot).ElementForWrite(flat) = h;
+    return true;
+}
+
+// A condition that is no real: 1 true, 0 false, -1 failed.
+int CVm::Truth(const RVInstr* p, int32_t o, const XNode* at) {
+    RValue tmp;
+    const RValue* v = In(o, at, tmp);
+    if (!v) return -1;
+    if (v->IsString()) {
+        m_x.Fail(Node(p)->pos,
+                 p->flags & VF_BOOLEAN ? "Boolean expression expected" : "Expression expected");
+        return -1;
+    }
+    return qr::Truth(v->Real()) ? 1 : 0;
+}
+
+// A comparison condition whose operands are not both reals: 1 true, 0 false, -1 failed.
+int CVm::Compare(const RVInstr* p) {
+    RValue out;
+    if (!BinaryInto(p, out)) return -1;
+    return qr::Truth(out.Real()) ? 1 : 0;  // comparisons give reals
+}
+
+// `local = value` for a string or an unset local value. A temporary's string
+// moves, so that the local holds the only count but the holder's.
+bool CVm::SetLocal(const RVInstr* p) {
+    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RValue tmp;
+    const RValue* v = In(p->b, Node(p)->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    if (p->b >= 0 && p->b < m_vm.registers)
+        slot.var.value = std::move(m_r[p->b]);
+    else
+        slot.var.value = *v;
+    slot.set = true;
+    h = slot.var.value;
+    return true;
+}
+
+// The walk's AssignLocal for compound operators, on the value at hand.
+bool CVm::CompoundLocal(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue right = *v;  // the local itself may be the value (s += s)
+    if (!slot.set) {
+        RValue zero;
+        if (!m_x.Missing(n->c[0], 0, zero)) return false;
+        slot.var.value = zero;
+    }
+    RValue& h = Holder(p);
+    RValue& cur = slot.var.value;
+    if (cur.IsReal() && right.IsReal() && n->b == TK_ADD_ASSIGN)
+        cur.SetReal(cur.Real() + right.Real());
+    else if (!m_x.CompoundInPlace(n, cur, right, h))
+        return false;
+    slot.set = true;
+    h = cur;
+    return true;
+}
+
+// A built-in variable of self or a plain user variable := value, through the holder.
+bool CVm::SetVariable(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    h = *v;
+    const XNode* t = n->c[0];
+    bool ok = p->op == VOp::SetBuiltin ? t->setter && t->setter(m_x.m_self, 0, h)
+                                       : m_x.WriteRef({kOwnerPlain, t->a, 0}, h);
+    if (!ok) m_x.Fail(n->pos, "Cannot assign to the variable");
+    return ok;
+}
+
+bool CVm::Owner(const RVInstr* p) {
+    RValue tmp;
+    const RValue* v = In(p->b, Node(p)->c[0], tmp);
+    if (!v) return false;
+    if (v->IsString()) return m_x.FailB(Node(p)->c[0]->pos, "Wrong type of variable index");
+    m_r[p->a].SetReal(RealToInt32(v->Real()));
+    return true;
+}
+
+// The walk's reference to variable `t`: its owner (register `owner`, or the
+// node's own), its id and its element (flat index register `flat`, or 0).
+CExec::RRef CVm::Reference(const XNode* t, int32_t owner, int32_t flat) const {
+    CExec::RRef ref{t->op == XOp::Arg ? kOwnerSelf : t->b, t->a, 0};
+    if (owner != kNone) ref.owner = int32_t(m_r[owner].Real());
+    if (flat != kNone) ref.flat = int64_t(m_r[flat].Real());
+    return ref;
+}
+
+// The walk's AssignGeneral once the owner, the indices and the value are known.
+bool CVm::SetVar(const RVInstr* p) {
+    const XNode* n = Node(p);
+    const XNode* t = n->c[0];
+    const CExec::RRef ref = Reference(t, p->a, p->c);
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    if (n->b == TK_ASSIGN) {
+        h = *v;
+    } else {
+        RValue current;
+        if (!m_x.ReadRef(t, ref, current) || !m_x.Compound(n, current, *v)) return false;
+        h = std::move(current);
+    }
+    return m_x.WriteRef(ref, h) || m_x.FailB(n->pos, "Cannot assign to the variable");
+}
+
+// The walk's With: 1 when the body runs for a first instance, 0 when there
+// is none, -1 after an error.
+int CVm::WithBegin(const RVInstr* p) {
+    const XNode* at = Node(p);
+    RValue tmp;
+    const RValue* v = In(p->b, at, tmp);
+    if (!v) return -1;
+    if (v->IsString()) return m_x.Fail(at->pos, "Object id expected"), -1;
+    int32_t target = RealToInt32(v->Real());
+    RWith w{{}, 0, m_x.m_self, m_x.m_other, m_x.m_selfVars};
+    IInstanceWorld& world = m_x.m_world;
+    switch (target) {
+        case kOwnerSelf:
+        case kOwnerPlain:
+            w.targets.push_back(m_x.m_self);
+            break;
+        case kOwnerOther:
+            w.targets.push_back(m_x.m_other);
+            break;
+        case kOwnerNoone:
+            return 0;
+        case kOwnerGlobal:
+            return m_x.Fail(at->pos, "Cannot use global in with statement."), -1;
+        case kOwnerLocal:
+            return m_x.Fail(at->pos, "Cannot use local in with statement."), -1;
+        default:
+            if (target >= 100000) {
+                CInstance* inst = world.FindById(target);
+                if (!inst || world.IsDestroyed(inst)) return 0;
+                w.targets.push_back(inst);
+            } else if (target >= kOwnerAll) {
+                world.Collect(target, w.targets);
+                // the one instance of self or other runs even when destroyed; these do not
+                w.next = 0;
+                while (w.next < w.targets.size() && world.IsDestroyed(w.targets[w.next])) ++w.next;
+                if (w.next == w.targets.size()) return 0;
+            }
+            break;
+    }
+    if (w.targets.empty()) return 0;
+    m_with.push_back(std::move(w));
+    Enter(m_with.back());
+    return 1;
+}
+
+void CVm::Enter(const RWith& w) {
+    m_x.m_other = w.self;
+    m_x.m_self = w.targets[w.next];
+    m_x.m_selfVars = nullptr;
+}
+
+// The with's next instance that is not destroyed, or its end.
+bool CVm::WithNext() {
+    RWith& w = m_with.back();
+    IInstanceWorld& world = m_x.m_world;
+    while (++w.next < w.targets.size())
+        if (!world.IsDestroyed(w.targets[w.next])) {
+            Enter(w);
+            return true;
+        }
+    WithEnd();
+    return false;
+}
+
+void CVm::WithEnd() {
+    RWith& w = m_with.back();
+    m_x.m_self = w.self;
+    m_x.m_other = w.other;
+    m_x.m_selfVars = w.vars;
+    m_with.pop_back();
+}
+
+bool CVm::RepeatInit(const RVInstr* p) {
+    RValue tmp;
+    const RValue* v = In(p->b, Node(p), tmp);
+    if (!v) return false;
+    if (v->IsString()) return m_x.FailB(Node(p)->pos, "Repeat count must be a number");
+    m_r[p->a].SetReal(RealToInt32(v->Real()));
+    return true;
+}
+
+// Strings left in argument registers would keep a second count on a text
+// that a later `s += t` could otherwise grow in place.
+void CVm::Release(RValue* args, int32_t argc) {
+    for (int32_t i = 0; i < argc; ++i)
+        if (args[i].IsString()) args[i].SetReal(0);
+}
+
+bool CVm::CallBuiltin(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RValue* args = m_r + p->b;
+    RValue& out = Dest(p);
+    out.SetReal(0);
+    if (TFunctionHandler fn = n->fn) {
+        SetCurrentFunctionIndex(n->a);
+        fn(m_x.m_self, m_x.m_other, p->c, args, out);
+    }
+    Release(args, p->c);
+    return true;
+}
+
+bool CVm::CallExtension(const RVInstr* p) {
+    RValue* args = m_r + p->b;
+    RValue& out = Dest(p);
+    out.SetReal(0);
+    bool ok = CallExtensionFunction(Node(p)->a, m_x.m_self, m_x.m_other, p->c, args, out);
+    Release(args, p->c);
+    return ok;
+}
+
+bool CVm::CheckDepth(const RVInstr* p) {
+    const CCode* script = ScriptCode(Node(p)->a);
+    if (script && TooDeep(script->Executable()->depth + kCallUnits))
+        return m_x.FailB(Node(p)->pos, kTooDeep);
+    return true;
+}
+
+// The callee reads its arguments from the caller's registers.
+bool CVm::CallScript(const RVInstr* p) {
+    const XNode* n = Node(p);
+    const CCode* script = ScriptCode(n->a);
+    if (!script) return false;
+    const int32_t units = script->Executable()->depth + kCallUnits;
+    if (TooDeep(units)) return m_x.FailB(n->pos, kTooDeep);
+    RValue& out = Dest(p);
+    RValue* args = m_r + p->b;
+    bool ok;
+    {
+        CArgumentScope scope(args, p->c);
+        ok = m_x.RunScript(*script, units, out);
+    }
+    if (!ok) CExec::ScriptFailed(n->a, out);
+    Release(args, p->c);
+    return ok;
+}
+
+bool CVm::Return(const RVInstr* p) {
+    RValue tmp;
+    const RValue* v = In(p->a, Node(p)->op == XOp::Return ? Node(p)->c[0] : Node(p), tmp);
+    if (!v) return false;
+    if (p->a >= 0 && p->a < m_vm.registers)
+        *m_x.m_holder = std::move(m_r[p->a]);
+    else
+        *m_x.m_holder = *v;
+    return true;
+}
+
+int32_t CVm::JumpSame(const RVInstr* p) const {
+    return CExec::SameValue(V(p->a), V(p->b)) ? p->c : int32_t(p - m_vm.code.data()) + 1;
+}
+
+int32_t CVm::Table(const RVInstr* p) const {
+    const RValue& v = V(p->a);
+    const RVTable& t = m_vm.tables[size_t(p->b)];
+    if (v.IsString()) return p->c;
+    double d = v.Real();
+    if (!(d >= double(t.lo) && d < double(t.lo) + double(t.targets.size()))) return p->c;
+    int64_t i = int64_t(d);
+    if (double(i) != d) return p->c;
+    return t.targets[size_t(i - t.lo)];
+}
+
+// The walk's turn: Break and Continue go where the compiler said (-1: up).
+EResult CVm::RunNode(const RVInstr* p, int32_t& next) {
+    EResult res = p->flags & VF_SCRATCH ? m_x.RunScratch(Node(p)) : m_x.Run(Node(p));
+    if (res == EResult::Normal) return res;
+    int32_t to = res == EResult::Break ? p->a : res == EResult::Continue ? p->b : -1;
+    if (to < 0) return res;
+    next = to;
+    return EResult::Normal;
+}
+
+EResult RunRegisterCode(CExec& exec) {
+    const RVmCode& vm = *exec.m_x.vm;
+    const size_t size = size_t(vm.registers) + vm.constants.size();
+    CRegisterStack::RMark mark;
+    RValue* regs = g_registers.Take(size, mark);
+    std::copy(vm.constants.begin(), vm.constants.end(), regs + vm.registers);
+    EResult res = CVm(exec, vm, regs).Run();
+    g_registers.Give(regs, size, mark);
+    return res;
+}
+
+}  // namespace exec
+
+}  // namespace qr

@@ -1,0 +1,186 @@
+// The register compiler's choices, read from its dump of compiled code, and
+// the edges of each instruction kind against the walk.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "lang/Code_Exec.h"
+#include "lang/Code_Main.h"
+#include "lang/Code_Node.h"
+#include "lang/Lang_Fixture.h"
+
+namespace qr {
+namespace {
+
+std::string Dump(const std::string& source) {
+    test::ResetLanguage();
+    test::UseEngine(test::EEngine::Register);
+    CCode code(source, false);
+    bool ok = code.Compile();
+    test::UseEngine(test::EEngine::Fast);
+    if (!ok || !code.Executable() || !code.Executable()->vm) return "not compiled";
+    return DumpVm(*code.Executable()->vm);
+}
+
+TEST(Vm, CompilerChoosesFromWhatItKnows) {
+    // Locals are operands in place; a loop tests at its end, and a comparison of
+    // leaves there is one jump that takes the round's step; the call's argument
+    // sits in its own register.
+    EXPECT_EQ(Dump("var i; i = 0; while (i < 3) i += 1; __out(i)"),
+              "0 SetLocal L0 0\n1 Jump 3\n2 CompoundLocal L0 1\n3 StepJumpIfLt 2 L0 3\n"
+              "4 GetLocal R0 L0\n5 CallBuiltin holder R0 1\n6 End\n");
+    // Distinct integral cases make a jump table; a string case tests one by one.
+    EXPECT_NE(Dump("switch (argument0) { case 1: case 2: case 3: break; default: exit }")
+                  .find("JumpTable"),
+              std::string::npos);
+    EXPECT_NE(Dump("switch (argument0) { case 1: case 'b': case 3: break }").find("JumpSame"),
+              std::string::npos);
+    // Variables of other owners and `with` compile; only what no instruction
+    // covers goes to the walk.
+    EXPECT_EQ(Dump("with (other) global.g += self.q[1]; globalvar h;"),
+              "0 WithBegin -2 7\n1 Index R0 1\n2 GetVar R0 - R0\n3 SetVar - R0 -\n"
+              "4 WithNext 1\n5 Jump 7\n6 WithEnd\n7 Run -1 -1\n8 End\n");
+    // A local left operand is read before a right operand that runs code.
+    EXPECT_EQ(Dump("var a; __out(a + __out(1))"),
+              "0 GetLocal R1 L0\n1 Move R3 1\n2 CallBuiltin R2 R3 1\n"
+              "3 Add R0 R1 R2\n4 CallBuiltin holder R0 1\n5 End\n");
+}
+
+// Each row runs by every engine and must match the walk's output exactly.
+TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
+    const char* const programs[] = {
+        // strings where reals were expected, and reals where strings were
+        "var s; s = 'a'; __out(s - 1)",
+        "var s; s = 'a'; if (s) __out(1)",
+        "var s; s = 'a'; while (s) {}",
+        "var s; s = 'a'; do {} until (s)",
+        "var s; s = 'a'; repeat (s) {}",
+        "var s; s = 'a'; __out(-s, !s, ~s)",
+        "var s; s = 'a'; s *= 2",
+        "var s; s = 'ab'; s += s; s += 'c'; __out(s, s < 'b', s == 'ababc')",
+        "var s; s = 1; s += 'x'",
+        "__out(1 / 0)",
+        "__out(5 mod 0)",
+        "__out(5 div 0)",
+        // missing variables: locals, plain, fields, and the order operands fail in
+        "var a; __out(a)",
+        "var a; a += 1",
+        "var a, b; __out(a + b)",
+        "var a; __out(a + __out(1))",
+        "__out(nothing_here)",
+        "x = nothing_here + 1",
+        "var a; switch (a) { case 1: __out(1) }",
+        "switch (1) { case missing: __out(1) }",
+        // array bounds
+        "var a; a[32000] = 1",
+        "var a; a[-1] = 1",
+        "var a; a[2] = 1; __out(a[2], a[0])",
+        "var a; a[1, 2] = 5; __out(a[1, 2]); __out(a[1, 3])",
+        // a row that is no index fails before a column that fails too
+        "var a, j; a[1, 1] = 1; __out(a[-1, j + 1])",
+        "var a, j; a[-1, j + 1] = 1",
+        "var a, j; a[-1, j + 1] += 1",
+        "var a, j; a[1, 1] = 1; __out(a[32000, a[j, 1]])",
+        "var a, j; a[1, 1] = 1; __out(a['r', a[1, j]])",
+        "var a, j; a[1, 1] = 1; __out(a[1, a[-1, j]])",
+        "var a; a[1, 1] = 1; __out(a[-1, __sqrt(-1)])",
+        "var a; a[-1, __sqrt(-1)] = 1",
+        // variables of every owner, computed owners, elements, compound assignment
+        "global.g = 2; global.g += 3; __out(global.g)",
+        "global.a[2] = 5; __out(global.a[2]); __out(global.a[3])",
+        "var o; o = 'x'; __out(o.y)",
+        "var o; o = 'x'; o.y = 1",
+        "var o; o[1] = 2; o.y[__out(1)] = __out(2)",
+        "noone.q = 1; __out(noone.q)",
+        "self.q = 4; self.q *= 2; q -= 1; __out(self.q, q)",
+        "other.q = 3; __out(other.q); other.q += 'a'",
+        "(100001).q = 7; __out((100001).q); __out((100009).q)",
+        "all.q = 1; __out(all.q); all.q += 1; __out(q)",
+        "argument0 = 5; __out(argument0, argument1)",
+        "self.q[1, 2] = 3; __out(self.q[1, 2]); __out(self.q[1, 5])",
+        "score = 3; score += 2; score[0] *= 2; __out(score, score[0])",
+        "id = 3",
+        "id += 3",
+        "__out(ticker[1], id[0])",
+        // with: break, continue and exit in it, owners it refuses, instances
+        // destroyed and created while it runs
+        "with (self) { __out(id); break; __out(2) } __out(3)",
+        "with (self) { continue; } __out(3)",
+        "var i; for (i = 0; i < 3; i += 1) with (self) { if (i == 1) continue; __out(i) }",
+        "with (self) exit; __out(1)",
+        "with (global) __out(1)",
+        "with (local) __out(1)",
+        "with ('a') __out(1)",
+        "var o; with (o) __out(1)",
+        "with (other) __out(id)",
+        "__instance(3); with (3) with (other) __out(id)",
+        "__instance(3); __instance(3); with (3) { __out(id); __destroy() } with (3) __out(id)",
+        "__instance(3); with (3) { __instance(3); __out(id) } with (3) __out(id)",
+        "__instance(3); __instance(3); with (3) { if (id == 100002) break; __out(id) }",
+        "__instance(3); with (3) { q = id } __out(q); with (100002) { __destroy(); __out(id) }",
+        "__instance(3); with (3) return id",
+        // switch: strings, reals under the tolerance, order, defaults first
+        "switch ('b') { case 'a': __out(1) case 'b': __out(2) case 'c': __out(3) }",
+        "switch (0.1 + 0.2) { case 0.3: __out('near') default: __out('exact') }",
+        "switch (2) { case 1: case 2: case 3: __out(23) break; case 4: __out(4) }",
+        "switch (2.5) { case 1: case 2: case 3: __out(1) break; default: __out('d') }",
+        "switch ('2') { case 1: case 2: case 3: __out(1) break; default: __out('d') }",
+        "switch (7) { default: __out('d') case 7: __out(7) }",
+        "switch (3) { case 3: case 3: __out(3) case 1: __out(1) case 2: __out(2) }",
+        "var i; for (i = 0; i < 3; i += 1) switch (i) { case 1: continue; default: __out(i) }",
+        // loops: break and continue in every position
+        "var i; i = 0; repeat (5) { i += 1; if (i == 2) continue; if (i == 4) break; __out(i) }",
+        "var i; i = 0; do { i += 1; if (i < 3) continue; break } until (false); __out(i)",
+        "break; __out(1)",
+        "continue; __out(1)",
+        "switch (1) { case 1: continue; } __out(2)",
+        "var i, j; for (i = 0; i < 2; i += 1) for (j = 0; j < 9; continue) { break } __out(i, j)",
+        // exit and return values of a program
+        "x = 3; exit; x = 4",
+        "return 5; __out(1)",
+    };
+    for (const char* source : programs) {
+        std::string walk;
+        for (test::EEngine engine : test::kEngines) {
+            test::UseEngine(engine);
+            test::ResetLanguage();
+            std::string out = test::RunProgram(source);
+            if (engine == test::EEngine::Walk)
+                walk = out;
+            else
+                EXPECT_EQ(out, walk) << source << test::EngineName(engine);
+        }
+    }
+    test::UseEngine(test::EEngine::Fast);
+}
+
+// `with` over instances destroyed and created while it runs, and the step
+// budget inside loops the register code runs itself.
+TEST(Vm, WithAndStepBudgetRunAsTheWalk) {
+    for (test::EEngine engine : test::kEngines) {
+        test::UseEngine(engine);
+        test::CTestWorld& world = test::ResetLanguage();
+        world.Add(1);
+        world.Add(2);
+        world.Add(2);
+        world.Of(world.At(2)).destroyed = true;
+        EXPECT_EQ(test::RunProgram("var n; n = 0; with (2) { n += 1; __out(id) } __out(n)"),
+                  "100002\n1\n")
+            << test::EngineName(engine);
+        test::Output().clear();
+        EXPECT_EQ(test::RunProgram("with (noone) __out(1); with (100009) __out(2); __out(3)"),
+                  "3\n");
+        test::Output().clear();
+        SetStepBudget(20);
+        EXPECT_EQ(test::RunProgram("var i; i = 0; repeat (100) i += 1"),
+                  "error 15: Execution step limit reached.")
+            << test::EngineName(engine);
+        SetStepBudget(-1);
+    }
+    test::UseEngine(test::EEngine::Fast);
+}
+
+}  // namespace
+}  // namespace qr
