@@ -6,6 +6,7 @@
 #include "graphics/Function_Graphics.h"
 #include "graphics/Graphics_D3D.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Secure.h"
 
 namespace qr::fn {
 
@@ -26,8 +27,10 @@ int32_t SurfaceArg(const RValue* a) {
 }
 
 void Save(const RValue* a, int32_t x, int32_t y, int32_t w, int32_t h) {
+    const std::string name = a[1].String();
+    if (SecureModeRefuses(name, "In secure mode you cannot save surface to file " + name)) return;
     if (SurfaceArg(a) < 0) return;
-    if (a[1].Str().empty()) {
+    if (name.empty()) {
         ReportRuntimeError("Trying to save surface to empty image file name.", false);
         return;
     }

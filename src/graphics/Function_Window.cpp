@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Secure.h"
 #include "lang/Variable_BuiltIn.h"
 
 namespace qr {
@@ -307,6 +308,8 @@ void SaveScreen(std::string_view name, int32_t x, int32_t y, int32_t w, int32_t 
         ReportRuntimeError("Trying to save screen to empty image file name.", false);
         return;
     }
+    const std::string text(name);
+    if (SecureModeRefuses(name, "In secure mode you cannot save screen to file " + text)) return;
     if (std::optional<TBitmap32> bmp = grab_screen(x, y, w, h)) save_grabbed(name, std::move(*bmp));
 }
 
