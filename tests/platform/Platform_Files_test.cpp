@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "Test_Folder.h"
 
 namespace qr::files {
 namespace {
@@ -45,11 +46,7 @@ class FilesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_saved = GetPathRoots();
-        m_root = fs::temp_directory_path() /
-                 ("qr_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        m_root = test::MakeTestFolder("qr_files_");
         SetPathRoots({m_root.string(), (m_root / "drives").string()});
     }
     void TearDown() override {

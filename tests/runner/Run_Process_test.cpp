@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Test_Folder.h"
 #include "runner/Game_Fixture.h"
 
 namespace qr {
@@ -36,11 +37,7 @@ RProcessResult RunRunner(const std::string& args) {
 class Process : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("qr_process_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::MakeTestFolder("qr_process_");
         setenv("XDG_CONFIG_HOME", (dir / "config").string().c_str(), 1);
     }
     void TearDown() override { fs::remove_all(dir); }
