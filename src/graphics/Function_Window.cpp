@@ -241,13 +241,14 @@ QR_HANDLER(window_get_region_scale) {
 }
 
 QR_HANDLER(window_mouse_get_x) {
-    Ret(result, mouse_on_screen().x - client_rect().x);
+    Ret(result, double(mouse_on_screen().x) - client_rect().x);
 }
 QR_HANDLER(window_mouse_get_y) {
-    Ret(result, mouse_on_screen().y - client_rect().y);
+    Ret(result, double(mouse_on_screen().y) - client_rect().y);
 }
 QR_HANDLER(window_mouse_set) {
-    set_mouse_on_screen(client_rect().x + I(a, 0), client_rect().y + I(a, 1));
+    const RRect c = client_rect();
+    set_mouse_on_screen(RealToInt32Clamped(c.x + R(a, 0)), RealToInt32Clamped(c.y + R(a, 1)));
 }
 QR_HANDLER(window_view_mouse_get_x) {
     RPoint r = RegionMouse();
@@ -269,7 +270,7 @@ QR_HANDLER(window_views_mouse_get_y) {
 QR_HANDLER(window_views_mouse_set) {
     int32_t port = first_active_port();
     if (port < 0)
-        PlaceInRegion({I(a, 0), I(a, 1)});
+        PlaceInRegion({RealToInt32Clamped(R(a, 0)), RealToInt32Clamped(R(a, 1))});
     else
         PlaceInRegion(room_to_region(port, R(a, 0), R(a, 1)));
 }

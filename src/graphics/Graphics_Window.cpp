@@ -338,11 +338,9 @@ void adapt_to_room(const RRoomPorts& room) {
 RPoint mouse_in_region(RPoint screen) {
     RWindowState& w = W();
     RRect c = CurrentClient();
-    int32_t x = screen.x - c.x, y = screen.y - c.y;
-    if (w.regionScale == 0) {
-        return {Round(double(w.regionW * x) / std::max(1, c.w)),
-                Round(double(w.regionH * y) / std::max(1, c.h))};
-    }
+    const double x = double(screen.x) - c.x, y = double(screen.y) - c.y;
+    if (w.regionScale == 0)
+        return {Round(w.regionW * x / std::max(1, c.w)), Round(w.regionH * y / std::max(1, c.h))};
     double s = EffectiveScale(c);
     if (s == 0) return {0, 0};
     int64_t ox = (int64_t(c.w) - RealToInt64(w.regionW * s)) / 2;
@@ -353,13 +351,15 @@ RPoint mouse_in_region(RPoint screen) {
 RPoint region_to_window(int32_t rx, int32_t ry) {
     RWindowState& w = W();
     RRect c = CurrentClient();
-    if (w.regionScale == 0) {
-        return {c.x + Round(double(rx) * c.w / w.regionW),
-                c.y + Round(double(ry) * c.h / w.regionH)};
-    }
+    // In reals, then clamped: a region point far outside gives the screen's edge.
+    if (w.regionScale == 0)
+        return {RealToInt32Clamped(c.x + RealToInt64(double(rx) * c.w / w.regionW)),
+                RealToInt32Clamped(c.y + RealToInt64(double(ry) * c.h / w.regionH))};
     double s = EffectiveScale(c);
-    return {c.x + (c.w / 2 - Round(w.regionW * s) / 2) + Round(rx * s),
-            c.y + (c.h / 2 - Round(w.regionH * s) / 2) + Round(ry * s)};
+    return {RealToInt32Clamped(c.x + (c.w / 2 - Round(w.regionW * s) / 2) +
+                               double(RealToInt64(rx * s))),
+            RealToInt32Clamped(c.y + (c.h / 2 - Round(w.regionH * s) / 2) +
+                               double(RealToInt64(ry * s)))};
 }
 
 void register_port(int32_t i, double xport, double yport, double wport, double hport, double xview,

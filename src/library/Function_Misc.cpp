@@ -11,8 +11,8 @@ namespace {
 // One line on standard output, in every mode (the debug window shows it as well
 // once it exists).
 void ShowDebugMessage(CInstance*, CInstance*, int, RValue* args, RValue&) {
-    const std::string_view text = args[0].Str();
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string_view text = args[0].Str();  // a real has no text: an empty line
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }

@@ -1,5 +1,7 @@
 #include "world/Input_State.h"
 
+#include "support/Support_Real.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -12,6 +14,7 @@
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Window.h"
+#include "support/Support_Real.h"
 #include "world/Collision_Test.h"
 #include "world/Event_Main.h"
 #include "world/Input_Replay.h"
@@ -237,7 +240,7 @@ void Button(int32_t b, bool down) {
 void MouseMoved(int32_t x, int32_t y) {
     if (!MousePinned()) return;  // live play reads the system's mouse
     const RRect c = client_rect();
-    TheWindow().PinMouse(true, c.x + x, c.y + y);
+    TheWindow().PinMouse(true, Clamp32(int64_t(c.x) + x), Clamp32(int64_t(c.y) + y));
 }
 
 void CloseRequested() {
@@ -395,7 +398,7 @@ void AttachInput() {
     if (r.replaying)
         DeliverReplayed();
     else
-        RecordEvent({INPUT_MOUSE_MOVE, 0, x - c.x, y - c.y});
+        RecordEvent({INPUT_MOUSE_MOVE, 0, Clamp32(int64_t(x) - c.x), Clamp32(int64_t(y) - c.y)});
 }
 
 void ProcessInput() {
