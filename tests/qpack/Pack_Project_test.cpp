@@ -132,6 +132,13 @@ TEST(PackProject, BrokenProjectsNameFileLineAndFault) {
          "game.toml",
          1,
          "Error while parsing table header: expected ']', saw '\\n'"},
+        {"a key that starts badly (no assertion inside the parser)",
+         "[,\n",
+         {},
+         "game.toml",
+         1,
+         "Error while parsing key: expected bare key starting character or string delimiter, "
+         "saw ','"},
         {"no room order",
          "[game]\nid = 1\n",
          {},
