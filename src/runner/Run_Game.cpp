@@ -171,11 +171,16 @@ void AwaitGameEnd() {
     }
 }
 
+void ReleaseDevices() {
+    RRunHooks& h = RunHooks();
+    if (h.releaseDevice) h.releaseDevice();
+    if (h.shutDownSound) h.shutDownSound();
+}
+
 void CleanUpGame() {
     RRunHooks& h = RunHooks();
     if (h.unloadGraphicsLibrary) h.unloadGraphicsLibrary();
-    if (h.releaseDevice) h.releaseDevice();
-    if (h.shutDownSound) h.shutDownSound();
+    ReleaseDevices();
     RemoveIncludedFiles();
 }
 

@@ -101,7 +101,10 @@ int Run(const RRunOptions& o) {
     const bool ran = RunGame(game);
     if (ran) AwaitGameEnd();
     StopRecording();
-    if (ran) CleanUpGame();
+    if (ran)
+        CleanUpGame();
+    else
+        ReleaseDevices();
     if (ran && !o.screenshot.empty()) {
         auto& save = RunHooks().saveLastFrame;
         if (!save || !save(screenshot))

@@ -92,8 +92,13 @@ void PlayWithWindow() {
     IRoomPainter& device = RoomPainter();
     CWindowPainter painter(device);
     SetRoomPainter(&painter);
+    // The device's painter comes back however the game ends, an exception
+    // (no memory) included: `painter` dies with this frame.
+    struct RRestore {
+        IRoomPainter& device;
+        ~RRestore() { SetRoomPainter(&device); }
+    } restore{device};
     PlayGame();
-    SetRoomPainter(&device);
 }
 
 }  // namespace
