@@ -64,6 +64,15 @@ void StartSession(const RRunOptions& o, const std::string& gameHostPath) {
             "Failed to create temp dir. This can cause serious problems with sounds, etc.");
 }
 
+// The platform's devices stop in order, the window last, before the process
+// ends: none is left to a static destructor, which would run after SDL stopped.
+void StopDevices() {
+    StopDialogs();
+    StopInput();
+    StopWindow();
+    DeleteTempFolder();
+}
+
 int Run(const RRunOptions& o) {
     std::error_code ec;
     const std::string game = o.gameFile.empty()
@@ -110,10 +119,7 @@ int Run(const RRunOptions& o) {
         if (!save || !save(screenshot))
             std::fprintf(stderr, "screenshot: no frame was presented\n");
     }
-    StopDialogs();
-    StopInput();
-    StopWindow();
-    DeleteTempFolder();
+    StopDevices();
     return ran ? 0 : 1;
 }
 
@@ -149,7 +155,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         // Nothing may leave the runner as a crash: say what happened and end.
         std::fprintf(stderr, "qrunner: unexpected failure: %s\n", e.what());
-        qr::DeleteTempFolder();
+        qr::ReleaseDevices();
+        qr::StopDevices();
         return 1;
     }
 }
