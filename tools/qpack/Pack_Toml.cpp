@@ -1,9 +1,9 @@
 #include "Pack_Toml.h"
 
-#include <toml++/toml.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include "Pack_TomlLibrary.h"
 
 #include "Pack_Text.h"
 
