@@ -50,6 +50,11 @@ int32_t Round(double v) {
     return RealToInt32(v);
 }
 
+// The offset that centres `inner` in `outer`, for sizes of any range.
+int32_t Centred(int32_t outer, int32_t inner) {
+    return Clamp32((int64_t(outer) - inner) / 2);
+}
+
 RRect CurrentClient() {
     RWindowState& w = W();
     if (!w.form) return {w.clientX, w.clientY, w.clientW, w.clientH};
@@ -251,7 +256,7 @@ void set_rectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 void center() {
     RRect c = CurrentClient();
-    set_position((display_width() - c.w) / 2, (display_height() - c.h) / 2);
+    set_position(Centred(display_width(), c.w), Centred(display_height(), c.h));
 }
 
 void default_size() {
@@ -261,7 +266,7 @@ void default_size() {
         cw = Round(cw * w.regionScale);
         ch = Round(ch * w.regionScale);
     }
-    set_rectangle((display_width() - cw) / 2, (display_height() - ch) / 2, cw, ch);
+    set_rectangle(Centred(display_width(), cw), Centred(display_height(), ch), cw, ch);
 }
 
 RRect client_rect() {
@@ -314,7 +319,7 @@ RRect dest_rect() {
     if (w.regionScale == 0) return {0, 0, c.w, c.h};
     double s = EffectiveScale(c);
     int32_t dw = Round(w.regionW * s), dh = Round(w.regionH * s);
-    return {(c.w - dw) / 2, (c.h - dh) / 2, dw, dh};
+    return {Centred(c.w, dw), Centred(c.h, dh), dw, dh};
 }
 
 void adapt_to_room(const RRoomPorts& room) {
@@ -323,8 +328,8 @@ void adapt_to_room(const RRoomPorts& room) {
         w = h = 8;
         for (const auto& v : room.views) {
             if (!v.visible) continue;
-            w = std::max(w, v.xport + v.wport);
-            h = std::max(h, v.yport + v.hport);
+            w = std::max(w, Clamp32(int64_t(v.xport) + v.wport));
+            h = std::max(h, Clamp32(int64_t(v.yport) + v.hport));
         }
     }
     w = std::min(w, display_width());

@@ -55,6 +55,19 @@ TEST_F(WindowTest, DestinationRectangleByScale) {
     ExpectRect(dest_rect(), 0, 0, 960, 720);
 }
 
+// Sizes at the ends of the integer range (a scaled region that wraps around, a
+// client of the largest size) centre without overflowing.
+TEST_F(WindowTest, ExtremeSizesCentreWithinRange) {
+    set_region_scale(0, false);
+    set_size(INT32_MAX, INT32_MAX);
+    set_region_scale(1e7, false);  // 320 x 1e7 wraps to -1094967296
+    ExpectRect(dest_rect(), 1621225471, 2021225471, -1094967296, -1894967296);
+    set_region_scale(2147483648.0 / 320, false);  // the scaled width wraps to INT32_MIN
+    default_size();
+    center();
+    EXPECT_EQ(client_rect().w, INT32_MIN);
+}
+
 TEST_F(WindowTest, FixedScaleKeepsTheClientAtLeastRegionSized) {
     set_size(100, 100);
     ExpectRect(client_rect(), 100, 100, 320, 240);

@@ -49,23 +49,45 @@ namespace {
 // pages, libraries, the desktop's clipboard), or run code given as text (a
 // loop in it would hang the target; the compiler has its own fuzz target).
 constexpr std::string_view kSkipped[] = {
-    "sleep",           "keyboard_wait",       "mouse_wait",        "screen_wait_vsync",
-    "execute_program", "execute_shell",       "execute_string",    "execute_file",
-    "external_define", "external_call",       "external_free",     "MCI_command",
-    "clipboard_set_text", "clipboard_get_text", "clipboard_has_text",
+    "sleep",
+    "keyboard_wait",
+    "mouse_wait",
+    "screen_wait_vsync",
+    "execute_program",
+    "execute_shell",
+    "execute_string",
+    "execute_file",
+    "external_define",
+    "external_call",
+    "external_free",
+    "MCI_command",
+    "clipboard_set_text",
+    "clipboard_get_text",
+    "clipboard_has_text",
     "set_program_priority",
 };
-constexpr std::string_view kSkippedPrefixes[] = {"external_define", "external_call", "splash_",
-                                                  "action_splash", "action_sleep", "action_webpage",
-                                                  "action_show_video"};
+constexpr std::string_view kSkippedPrefixes[] = {
+    "external_define", "external_call",  "splash_",          "action_splash",
+    "action_sleep",    "action_webpage", "action_show_video"};
 
 // Take sizes or counts (cells, characters, pixels, steps, particles) among
 // their arguments: names starting so.
 constexpr std::string_view kSized[] = {
-    "ds_grid_",         "string_repeat",       "string_format",   "surface_",
-    "sprite_create",    "background_create",   "screen_save_part", "move_contact",
-    "move_outside",     "action_move_contact", "draw_set_circle_precision",
-    "mp_",              "part_",               "action_part",     "effect_",
+    "ds_grid_",
+    "string_repeat",
+    "string_format",
+    "surface_",
+    "sprite_create",
+    "background_create",
+    "screen_save_part",
+    "move_contact",
+    "move_outside",
+    "action_move_contact",
+    "draw_set_circle_precision",
+    "mp_",
+    "part_",
+    "action_part",
+    "effect_",
     "action_effect",
 };
 
@@ -93,8 +115,8 @@ const double kReals[] = {0,
                          std::numeric_limits<double>::infinity(),
                          -std::numeric_limits<double>::infinity(),
                          std::numeric_limits<double>::quiet_NaN()};
-const char* const kTexts[] = {"", "a", "0", "-1", "1e9", "obj", "rm", "spr", "sub/x.txt",
-                              "..\\x", "C:\\x", "C:x", "#", "%", "\\", "é"};
+const char* const kTexts[] = {"",          "a",     "0",     "-1",  "1e9", "obj", "rm", "spr",
+                              "sub/x.txt", "..\\x", "C:\\x", "C:x", "#",   "%",   "\\", "é"};
 
 struct CInput {
     const uint8_t* at;

@@ -52,9 +52,8 @@ void WriteFolder(std::string_view text) {
         if (eol == std::string_view::npos) return;
         const std::string_view path = text.substr(at, eol - at);
         const size_t next = text.find("\n==> ", eol);
-        const std::string_view body =
-            text.substr(eol + 1, next == std::string_view::npos ? std::string_view::npos
-                                                                : next - eol - 1);
+        const std::string_view body = text.substr(
+            eol + 1, next == std::string_view::npos ? std::string_view::npos : next - eol - 1);
         if (SafePath(path)) {
             std::error_code ec;
             fs::create_directories((g_root / path).parent_path(), ec);
