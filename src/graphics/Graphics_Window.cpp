@@ -361,9 +361,10 @@ RPoint region_to_window(int32_t rx, int32_t ry) {
         return {RealToInt32Clamped(c.x + RealToInt64(double(rx) * c.w / w.regionW)),
                 RealToInt32Clamped(c.y + RealToInt64(double(ry) * c.h / w.regionH))};
     double s = EffectiveScale(c);
-    return {RealToInt32Clamped(c.x + (c.w / 2 - Round(w.regionW * s) / 2) +
+    // Halves of int32 values: their difference stays in range.
+    return {RealToInt32Clamped(double(c.x) + (c.w / 2 - Round(w.regionW * s) / 2) +
                                double(RealToInt64(rx * s))),
-            RealToInt32Clamped(c.y + (c.h / 2 - Round(w.regionH * s) / 2) +
+            RealToInt32Clamped(double(c.y) + (c.h / 2 - Round(w.regionH * s) / 2) +
                                double(RealToInt64(ry * s)))};
 }
 

@@ -66,6 +66,11 @@ TEST_F(WindowTest, ExtremeSizesCentreWithinRange) {
     default_size();
     center();
     EXPECT_EQ(client_rect().w, INT32_MIN);
+    set_region_scale(1, false);
+    set_rectangle(INT32_MAX, INT32_MIN, 640, 480);  // a point of the region stops at the edge
+    const RPoint p = region_to_window(0, 0);
+    EXPECT_EQ(p.x, INT32_MAX);
+    EXPECT_EQ(p.y, INT32_MIN + 120);
 }
 
 TEST_F(WindowTest, FixedScaleKeepsTheClientAtLeastRegionSized) {
