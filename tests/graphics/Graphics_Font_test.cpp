@@ -96,6 +96,15 @@ TEST_F(TextTest, Measures) {
     EXPECT_EQ(string_height_ext("", -1, -1), 1);
     EXPECT_EQ(string_height_ext("abc", -1, -1), font_height(f));
     EXPECT_EQ(string_height_ext("a#b#c", 20, -1), font_height(f) + 40);
+    // A separation at the end of the range: the height wraps as 32-bit sums do,
+    // and text drawn with it stays defined.
+    EXPECT_EQ(string_height_ext("a#b#c", INT32_MAX, -1), font_height(f) - 2);
+    for (int32_t v : {1, 2}) {
+        draw_set_valign(v);
+        draw_text_ext(0, 0, "a#b#c", INT32_MAX, -1);
+        draw_text_ext_transformed(0, 0, "a#b#c", INT32_MAX, -1, 1, 1, 30);
+    }
+    draw_set_valign(0);
     EXPECT_EQ(string_width_ext("ab#abcd", -1, -1), string_line_width(f, "abcd"));
     EXPECT_GT(font_height(f), 10);
     draw_set_font(5);  // no such font: the default one
