@@ -222,6 +222,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qr::Session().headless = true;
     qr::Session().tempFolder = qr::files::HostToGame(root + "/tmp");
     qr::SetRegistry(qr::OpenRegistryMemory());
+    static std::vector<std::string> launched;  // nothing starts, should a call get that far
+    qr::files::SetLauncher(qr::files::MakeRecordingLauncher(&launched));
     qr::RegisterAllFunctions();
     qr::RegisterWorldVariables();
     qr::RegisterBuiltinConstants();
