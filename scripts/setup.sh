@@ -13,6 +13,7 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libvorbis-dev libmpg123-dev
   libsdl2-mixer-dev
   libenet-dev libffi-dev
+  libx11-dev xvfb
   lua5.4 valgrind
   xvfb xauth xfonts-base bc
 )

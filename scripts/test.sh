@@ -35,26 +35,20 @@ run_ctest build release
 echo "== sanitizer build (ASan + UBSan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" run_ctest build-asan sanitizer
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" run_ctest build-asan sanitizer
 
 echo "== fuzz targets (${FUZZ_SECONDS}s each)"
 if [ -n "$(ls tests/fuzz/*/CMakeLists.txt 2>/dev/null)" ]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQR_FUZZ=ON -DQR_TESTS=OFF -DQR_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j "$JOBS" --target $(cut -d' ' -f1 build-fuzz/fuzz_targets.txt)
-  while read -r name corpus; do
-    bin="build-fuzz/bin/$name"
-    [ -x "$bin" ] || { failed=$((failed + 1)); echo "fuzz $name: not built"; continue; }
-    work=$(mktemp -d)
-    cp -r "$corpus/." "$work/" 2>/dev/null || true
-    if "$bin" "$work" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$ROOT/build-fuzz/${name}-" >"build-fuzz/$name.log" 2>&1; then
-      passed=$((passed + 1)); echo "fuzz $name: no crash"
-    else
-      failed=$((failed + 1)); echo "fuzz $name: FAILED"; tail -n 30 "build-fuzz/$name.log"
-    fi
-    rm -rf "$work"
-  done < build-fuzz/fuzz_targets.txt
+  fuzzlog=$(mktemp)
+  JOBS="$JOBS" bash scripts/fuzz.sh --seconds "$FUZZ_SECONDS" | tee "$fuzzlog" || true
+  summary=$(tail -n 1 "$fuzzlog")
+  if [[ "$summary" =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
+    passed=$((passed + BASH_REMATCH[1])); failed=$((failed + BASH_REMATCH[2]))
+  else
+    failed=$((failed + 1)); echo "fuzz targets: no summary"
+  fi
+  rm -f "$fuzzlog"
 fi
 
 echo

@@ -8,6 +8,7 @@
 #include "graphics/Graphics_Draw.h"
 #include "graphics/Graphics_Model.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Secure.h"
 #include "lang/Function_Args.h"
 
 namespace qr {
@@ -18,18 +19,9 @@ namespace {
     void name(CInstance*, CInstance*, int, [[maybe_unused]] RValue* a, \
               [[maybe_unused]] RValue& result)
 
-double R(const RValue* a, int i) {
-    return ArgReal(a[i]);
-}
-int32_t I(const RValue* a, int i) {
-    return ArgInt(a[i]);
-}
-bool B(const RValue* a, int i) {
-    return ArgFlag(a[i]);
-}
 RBox Box(const RValue* a, int first) {
-    return {R(a, first),     R(a, first + 1), R(a, first + 2),
-            R(a, first + 3), R(a, first + 4), R(a, first + 5)};
+    return {ArgReal(a[first]),     ArgReal(a[first + 1]), ArgReal(a[first + 2]),
+            ArgReal(a[first + 3]), ArgReal(a[first + 4]), ArgReal(a[first + 5])};
 }
 
 // --- mode and states
@@ -41,35 +33,35 @@ QR_HANDLER(D3dEnd) {
     ResultFlag(result, Set3DMode(false));
 }
 QR_HANDLER(D3dSetPerspective) {
-    SetPerspective(B(a, 0));
+    SetPerspective(ArgFlag(a[0]));
 }
 QR_HANDLER(D3dSetHidden) {
-    SetZTest(B(a, 0));
+    SetZTest(ArgFlag(a[0]));
 }
 QR_HANDLER(D3dSetDepth) {
-    SetDepth(R(a, 0));
+    SetDepth(ArgReal(a[0]));
 }
 QR_HANDLER(D3dSetLighting) {
-    SetLighting(B(a, 0));
+    SetLighting(ArgFlag(a[0]));
 }
 QR_HANDLER(D3dSetShading) {
-    SetGouraud(B(a, 0));
+    SetGouraud(ArgFlag(a[0]));
 }
 QR_HANDLER(D3dSetCulling) {
-    SetCulling(B(a, 0));
+    SetCulling(ArgFlag(a[0]));
 }
 // The range is kept in single precision, as the device takes it.
 QR_HANDLER(D3dSetFog) {
-    SetFog(B(a, 0), I(a, 1), double(float(R(a, 2))), double(float(R(a, 3))));
+    SetFog(ArgFlag(a[0]), ArgInt(a[1]), double(float(ArgReal(a[2]))), double(float(ArgReal(a[3]))));
 }
 
 // --- primitives: the vertex kinds take their extras after x, y, z
 
 QR_HANDLER(D3dPrimitiveBegin) {
-    Primitive3DBegin(I(a, 0), -1);
+    Primitive3DBegin(ArgInt(a[0]), -1);
 }
 QR_HANDLER(D3dPrimitiveBeginTexture) {
-    Primitive3DBegin(I(a, 0), I(a, 1));
+    Primitive3DBegin(ArgInt(a[0]), ArgInt(a[1]));
 }
 QR_HANDLER(D3dPrimitiveEnd) {
     Primitive3DEnd();
@@ -78,21 +70,28 @@ QR_HANDLER(D3dPrimitiveEnd) {
 // A vertex from arguments at `at`: position, then the parts the flags name.
 template <bool kNormal, bool kTexture, bool kColour>
 void Vertex(const RValue* a, int at) {
-    GpuVertexNormal v = {
-        float(R(a, at)), float(R(a, at + 1)), float(R(a, at + 2)), 0, 0, 0, DrawColourArgb(), 0, 0};
+    GpuVertexNormal v = {float(ArgReal(a[at])),
+                         float(ArgReal(a[at + 1])),
+                         float(ArgReal(a[at + 2])),
+                         0,
+                         0,
+                         0,
+                         DrawColourArgb(),
+                         0,
+                         0};
     int r = at + 3;
     if constexpr (kNormal) {
-        v.nx = float(R(a, r));
-        v.ny = float(R(a, r + 1));
-        v.nz = float(R(a, r + 2));
+        v.nx = float(ArgReal(a[r]));
+        v.ny = float(ArgReal(a[r + 1]));
+        v.nz = float(ArgReal(a[r + 2]));
         r += 3;
     }
     if constexpr (kTexture) {
-        v.u = float(R(a, r));
-        v.v = float(R(a, r + 1));
+        v.u = float(ArgReal(a[r]));
+        v.v = float(ArgReal(a[r + 1]));
         r += 2;
     }
-    if constexpr (kColour) v.colour = ColourToArgb(I(a, r), R(a, r + 1));
+    if constexpr (kColour) v.colour = ColourToArgb(ArgInt(a[r]), ArgReal(a[r + 1]));
     Primitive3DVertex(v);
 }
 
@@ -104,41 +103,47 @@ void VertexHandler(CInstance*, CInstance*, int, RValue* a, RValue&) {
 // --- shapes
 
 QR_HANDLER(D3dDrawBlock) {
-    DrawBlock(Box(a, 0), I(a, 6), R(a, 7), R(a, 8));
+    DrawBlock(Box(a, 0), ArgInt(a[6]), ArgReal(a[7]), ArgReal(a[8]));
 }
 QR_HANDLER(D3dDrawCylinder) {
-    DrawCylinder(Box(a, 0), I(a, 6), R(a, 7), R(a, 8), B(a, 9), I(a, 10), false);
+    DrawCylinder(Box(a, 0), ArgInt(a[6]), ArgReal(a[7]), ArgReal(a[8]), ArgFlag(a[9]),
+                 ArgInt(a[10]), false);
 }
 QR_HANDLER(D3dDrawCone) {
-    DrawCylinder(Box(a, 0), I(a, 6), R(a, 7), R(a, 8), B(a, 9), I(a, 10), true);
+    DrawCylinder(Box(a, 0), ArgInt(a[6]), ArgReal(a[7]), ArgReal(a[8]), ArgFlag(a[9]),
+                 ArgInt(a[10]), true);
 }
 QR_HANDLER(D3dDrawEllipsoid) {
-    DrawEllipsoid(Box(a, 0), I(a, 6), R(a, 7), R(a, 8), I(a, 9));
+    DrawEllipsoid(Box(a, 0), ArgInt(a[6]), ArgReal(a[7]), ArgReal(a[8]), ArgInt(a[9]));
 }
 QR_HANDLER(D3dDrawWall) {
-    DrawWall(Box(a, 0), I(a, 6), R(a, 7), R(a, 8));
+    DrawWall(Box(a, 0), ArgInt(a[6]), ArgReal(a[7]), ArgReal(a[8]));
 }
 QR_HANDLER(D3dDrawFloor) {
-    DrawFloor(Box(a, 0), I(a, 6), R(a, 7), R(a, 8));
+    DrawFloor(Box(a, 0), ArgInt(a[6]), ArgReal(a[7]), ArgReal(a[8]));
 }
 
 // --- projections
 
 QR_HANDLER(D3dSetProjection) {
-    const double from[3] = {R(a, 0), R(a, 1), R(a, 2)}, to[3] = {R(a, 3), R(a, 4), R(a, 5)},
-                 up[3] = {R(a, 6), R(a, 7), R(a, 8)};
+    const double from[3] = {ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2])},
+                 to[3] = {ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5])},
+                 up[3] = {ArgReal(a[6]), ArgReal(a[7]), ArgReal(a[8])};
     SetProjection(from, to, up);
 }
 QR_HANDLER(D3dSetProjectionExt) {
-    const double from[3] = {R(a, 0), R(a, 1), R(a, 2)}, to[3] = {R(a, 3), R(a, 4), R(a, 5)},
-                 up[3] = {R(a, 6), R(a, 7), R(a, 8)};
-    SetProjectionExt(from, to, up, R(a, 9), R(a, 10), R(a, 11), R(a, 12));
+    const double from[3] = {ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2])},
+                 to[3] = {ArgReal(a[3]), ArgReal(a[4]), ArgReal(a[5])},
+                 up[3] = {ArgReal(a[6]), ArgReal(a[7]), ArgReal(a[8])};
+    SetProjectionExt(from, to, up, ArgReal(a[9]), ArgReal(a[10]), ArgReal(a[11]), ArgReal(a[12]));
 }
 QR_HANDLER(D3dSetProjectionOrtho) {
-    SetProjectionRoom(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), false);
+    SetProjectionRoom(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
+                      false);
 }
 QR_HANDLER(D3dSetProjectionPerspective) {
-    SetProjectionRoom(R(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), true);
+    SetProjectionRoom(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
+                      true);
 }
 
 // --- transforms: set replaces the world transform, add applies after it
@@ -149,19 +154,19 @@ void Identity(CInstance*, CInstance*, int, RValue*, RValue&) {
 }
 template <void (*Apply)(const RMatrix&)>
 void Translation(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    Apply(MatrixTranslation(R(a, 0), R(a, 1), R(a, 2)));
+    Apply(MatrixTranslation(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2])));
 }
 template <void (*Apply)(const RMatrix&)>
 void Scaling(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    Apply(MatrixScaling(R(a, 0), R(a, 1), R(a, 2)));
+    Apply(MatrixScaling(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2])));
 }
 template <void (*Apply)(const RMatrix&), RMatrix (*Rotation)(double)>
 void Rotation1(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    Apply(Rotation(R(a, 0)));
+    Apply(Rotation(ArgReal(a[0])));
 }
 template <void (*Apply)(const RMatrix&)>
 void RotationAxis(CInstance*, CInstance*, int, RValue* a, RValue&) {
-    Apply(GameRotationAxis(R(a, 0), R(a, 1), R(a, 2), R(a, 3)));
+    Apply(GameRotationAxis(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3])));
 }
 
 template <bool (*Op)()>
@@ -175,13 +180,14 @@ QR_HANDLER(D3dTransformStackClear) {
 // --- lights
 
 QR_HANDLER(D3dLightDefineDirection) {
-    LightDefineDirection(I(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4));
+    LightDefineDirection(ArgInt(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgInt(a[4]));
 }
 QR_HANDLER(D3dLightDefinePoint) {
-    LightDefinePoint(I(a, 0), R(a, 1), R(a, 2), R(a, 3), R(a, 4), I(a, 5));
+    LightDefinePoint(ArgInt(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4]),
+                     ArgInt(a[5]));
 }
 QR_HANDLER(D3dLightEnable) {
-    LightEnable(I(a, 0), B(a, 1));
+    LightEnable(ArgInt(a[0]), ArgFlag(a[1]));
 }
 
 // --- models
@@ -190,31 +196,28 @@ QR_HANDLER(D3dModelCreate) {
     ResultReal(result, ModelCreate());
 }
 QR_HANDLER(D3dModelDestroy) {
-    ModelDestroy(I(a, 0));
+    ModelDestroy(ArgInt(a[0]));
 }
 QR_HANDLER(D3dModelClear) {
-    ModelClear(I(a, 0));
+    ModelClear(ArgInt(a[0]));
 }
 QR_HANDLER(D3dModelLoad) {
-    ModelLoad(I(a, 0), ArgText(a[1]));
+    ModelLoad(ArgInt(a[0]), ArgText(a[1]));
 }
 // Secure mode keeps the game's writes in its own folder.
 QR_HANDLER(D3dModelSave) {
-    std::string name(ArgText(a[1]));
-    if (Session().secureMode && name.find_first_of("\\/:") != std::string::npos) {
-        ReportRuntimeError("In secure mode you cannot write file " + name, false);
-        return;
-    }
-    ModelSave(I(a, 0), name);
+    const std::string name(ArgText(a[1]));
+    if (SecureModeRefuses(name, "In secure mode you cannot write file " + name)) return;
+    ModelSave(ArgInt(a[0]), name);
 }
 QR_HANDLER(D3dModelDraw) {
-    ModelDraw(I(a, 0), R(a, 1), R(a, 2), R(a, 3), I(a, 4));
+    ModelDraw(ArgInt(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgInt(a[4]));
 }
 QR_HANDLER(D3dModelPrimitiveBegin) {
-    ModelAdd(I(a, 0), MODEL_PRIMITIVE_BEGIN, {R(a, 1)});
+    ModelAdd(ArgInt(a[0]), MODEL_PRIMITIVE_BEGIN, {ArgReal(a[1])});
 }
 QR_HANDLER(D3dModelPrimitiveEnd) {
-    ModelAdd(I(a, 0), MODEL_PRIMITIVE_END, {});
+    ModelAdd(ArgInt(a[0]), MODEL_PRIMITIVE_END, {});
 }
 
 // A recorded command of `kind` from the arguments after the model id: `n`
@@ -224,11 +227,11 @@ template <int32_t kKind, int kCount, int kColourAt = -1, int kFlagAt = -1>
 void Record(CInstance*, CInstance*, int, RValue* a, RValue&) {
     double v[10] = {};
     for (int i = 0; i < kCount; ++i) {
-        v[i] = R(a, i + 1);
-        if (i == kColourAt) v[i] = I(a, i + 1);
-        if (i == kFlagAt) v[i] = B(a, i + 1) ? 1 : 0;
+        v[i] = ArgReal(a[i + 1]);
+        if (i == kColourAt) v[i] = ArgInt(a[i + 1]);
+        if (i == kFlagAt) v[i] = ArgFlag(a[i + 1]) ? 1 : 0;
     }
-    ModelAdd(I(a, 0), kKind, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
+    ModelAdd(ArgInt(a[0]), kKind, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
 }
 
 constexpr RFunctionBinding kBindings[] = {

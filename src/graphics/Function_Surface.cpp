@@ -6,6 +6,7 @@
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Hooks.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Secure.h"
 #include "lang/Function_Args.h"
 
 namespace qr {
@@ -27,8 +28,10 @@ int32_t SurfaceArg(const RValue* a) {
 }
 
 void Save(const RValue* a, int32_t x, int32_t y, int32_t w, int32_t h) {
+    const std::string name = a[1].String();
+    if (SecureModeRefuses(name, "In secure mode you cannot save surface to file " + name)) return;
     if (SurfaceArg(a) < 0) return;
-    if (ArgText(a[1]).empty()) {
+    if (name.empty()) {
         ReportRuntimeError("Trying to save surface to empty image file name.", false);
         return;
     }

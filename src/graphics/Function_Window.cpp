@@ -6,6 +6,7 @@
 #include "graphics/Graphics_Transition.h"
 #include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Secure.h"
 #include "lang/Function_Args.h"
 
 namespace qr {
@@ -169,13 +170,15 @@ QR_HANDLER(window_get_region_scale) {
 }
 
 QR_HANDLER(window_mouse_get_x) {
-    ResultReal(result, MouseOnScreen().x - ClientRect().x);
+    ResultReal(result, double(MouseOnScreen().x) - ClientRect().x);
 }
 QR_HANDLER(window_mouse_get_y) {
-    ResultReal(result, MouseOnScreen().y - ClientRect().y);
+    ResultReal(result, double(MouseOnScreen().y) - ClientRect().y);
 }
 QR_HANDLER(window_mouse_set) {
-    SetMouseOnScreen(ClientRect().x + ArgInt(a[0]), ClientRect().y + ArgInt(a[1]));
+    const RRect c = ClientRect();
+    SetMouseOnScreen(RealToInt32Clamped(c.x + ArgReal(a[0])),
+                     RealToInt32Clamped(c.y + ArgReal(a[1])));
 }
 QR_HANDLER(window_view_mouse_get_x) {
     RPoint r = RegionMouse();
@@ -197,7 +200,7 @@ QR_HANDLER(window_views_mouse_get_y) {
 QR_HANDLER(window_views_mouse_set) {
     int32_t port = FirstActivePort();
     if (port < 0)
-        PlaceInRegion({ArgInt(a[0]), ArgInt(a[1])});
+        PlaceInRegion({RealToInt32Clamped(ArgReal(a[0])), RealToInt32Clamped(ArgReal(a[1]))});
     else
         PlaceInRegion(RoomToRegion(port, ArgReal(a[0]), ArgReal(a[1])));
 }
@@ -236,6 +239,8 @@ void SaveScreen(std::string_view name, int32_t x, int32_t y, int32_t w, int32_t 
         ReportRuntimeError("Trying to save screen to empty image file name.", false);
         return;
     }
+    const std::string text(name);
+    if (SecureModeRefuses(name, "In secure mode you cannot save screen to file " + text)) return;
     if (std::optional<TBitmap32> bmp = GrabScreen(x, y, w, h)) SaveGrabbed(name, std::move(*bmp));
 }
 

@@ -116,8 +116,8 @@ inline void ClampAddressing() {
 
 /// ARGB of a window colour and an alpha from 0 to 1.
 inline uint32_t ArgbOf(int32_t colour, double alpha) {
-    double a = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha);
-    auto ab = uint32_t(std::nearbyint(a * 255.0));  // ties to even
+    double a = alpha >= 0 ? (alpha > 1 ? 1 : alpha) : 0;  // NaN counts as 0
+    auto ab = uint32_t(std::nearbyint(a * 255.0));        // ties to even
     auto c = uint32_t(colour);
     return (ab << 24) | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }

@@ -106,8 +106,9 @@ void DrawText(double x, double y, std::string_view text, int32_t sep, int32_t w,
     if (sep == -1) sep = FontHeight(font);
     auto n = int32_t(lines.size());
     if (!transformed) {
-        if (T().valign == 1) y -= (n * sep) / 2;
-        if (T().valign == 2) y -= n * sep;
+        // In 64 bits: a separation of any size keeps the whole-pixel halving.
+        if (T().valign == 1) y -= double((int64_t(n) * sep) / 2);
+        if (T().valign == 2) y -= double(int64_t(n) * sep);
         for (const std::string& line : lines) {
             DrawLine(font, line, x + LineStart(0, StringLineWidth(font, line)), y, st);
             y += sep;
@@ -124,7 +125,7 @@ void DrawText(double x, double y, std::string_view text, int32_t sep, int32_t w,
         y -= total * c;
     }
     for (int32_t k = 0; k < n; ++k) {
-        double lx = x + k * sep * st.yscale * s, ly = y + k * sep * st.yscale * c;
+        double lx = x + double(k) * sep * st.yscale * s, ly = y + double(k) * sep * st.yscale * c;
         double width = StringLineWidth(font, lines[size_t(k)]) * st.xscale;
         double back = T().halign == 1 ? width / 2 : T().halign == 2 ? width : 0;
         DrawLine(font, lines[size_t(k)], lx - back * c, ly + back * s, st);
@@ -322,7 +323,7 @@ int32_t StringHeightExt(std::string_view text, int32_t sep, int32_t w) {
     auto n = int32_t(SplitLines(font, TextLineBreaks(text), w).size());
     if (n == 0) return 1;
     if (sep == -1) sep = FontHeight(font);
-    return FontHeight(font) + sep * (n - 1);
+    return Wrap32(FontHeight(font) + int64_t(sep) * (n - 1));  // 32-bit, as the sum wraps
 }
 
 void DrawTextExt(double x, double y, std::string_view text, int32_t sep, int32_t w) {

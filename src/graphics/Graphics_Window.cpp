@@ -52,6 +52,11 @@ int32_t Round(double v) {
     return RealToInt32(v);
 }
 
+// The offset that centres `inner` in `outer`, for sizes of any range.
+int32_t Centred(int32_t outer, int32_t inner) {
+    return Clamp32((int64_t(outer) - inner) / 2);
+}
+
 RRect CurrentClient() {
     RWindowState& w = W();
     if (!w.form) return {w.clientX, w.clientY, w.clientW, w.clientH};
@@ -266,7 +271,7 @@ void SetRectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 void Center() {
     RRect c = CurrentClient();
-    SetPosition((DisplayWidth() - c.w) / 2, (DisplayHeight() - c.h) / 2);
+    SetPosition(Centred(DisplayWidth(), c.w), Centred(DisplayHeight(), c.h));
 }
 
 void DefaultSize() {
@@ -276,7 +281,7 @@ void DefaultSize() {
         cw = Round(cw * w.regionScale);
         ch = Round(ch * w.regionScale);
     }
-    SetRectangle((DisplayWidth() - cw) / 2, (DisplayHeight() - ch) / 2, cw, ch);
+    SetRectangle(Centred(DisplayWidth(), cw), Centred(DisplayHeight(), ch), cw, ch);
 }
 
 RRect ClientRect() {
@@ -329,7 +334,7 @@ RRect DestRect() {
     if (w.regionScale == 0) return {0, 0, c.w, c.h};
     double s = EffectiveScale(c);
     int32_t dw = Round(w.regionW * s), dh = Round(w.regionH * s);
-    return {(c.w - dw) / 2, (c.h - dh) / 2, dw, dh};
+    return {Centred(c.w, dw), Centred(c.h, dh), dw, dh};
 }
 
 void AdaptToRoom(const RRoomPorts& room) {
@@ -338,8 +343,8 @@ void AdaptToRoom(const RRoomPorts& room) {
         w = h = 8;
         for (const auto& v : room.views) {
             if (!v.visible) continue;
-            w = std::max(w, v.xport + v.wport);
-            h = std::max(h, v.yport + v.hport);
+            w = std::max(w, Clamp32(int64_t(v.xport) + v.wport));
+            h = std::max(h, Clamp32(int64_t(v.yport) + v.hport));
         }
     }
     w = std::min(w, DisplayWidth());
@@ -353,11 +358,9 @@ void AdaptToRoom(const RRoomPorts& room) {
 RPoint MouseInRegion(RPoint screen) {
     RWindowState& w = W();
     RRect c = CurrentClient();
-    int32_t x = screen.x - c.x, y = screen.y - c.y;
-    if (w.regionScale == 0) {
-        return {Round(double(w.regionW * x) / std::max(1, c.w)),
-                Round(double(w.regionH * y) / std::max(1, c.h))};
-    }
+    const double x = double(screen.x) - c.x, y = double(screen.y) - c.y;
+    if (w.regionScale == 0)
+        return {Round(w.regionW * x / std::max(1, c.w)), Round(w.regionH * y / std::max(1, c.h))};
     double s = EffectiveScale(c);
     if (s == 0) return {0, 0};
     int64_t ox = (int64_t(c.w) - RealToInt64(w.regionW * s)) / 2;
@@ -368,13 +371,16 @@ RPoint MouseInRegion(RPoint screen) {
 RPoint RegionToWindow(int32_t rx, int32_t ry) {
     RWindowState& w = W();
     RRect c = CurrentClient();
-    if (w.regionScale == 0) {
-        return {c.x + Round(double(rx) * c.w / w.regionW),
-                c.y + Round(double(ry) * c.h / w.regionH)};
-    }
+    // In reals, then clamped: a region point far outside gives the screen's edge.
+    if (w.regionScale == 0)
+        return {RealToInt32Clamped(c.x + RealToInt64(double(rx) * c.w / w.regionW)),
+                RealToInt32Clamped(c.y + RealToInt64(double(ry) * c.h / w.regionH))};
     double s = EffectiveScale(c);
-    return {c.x + (c.w / 2 - Round(w.regionW * s) / 2) + Round(rx * s),
-            c.y + (c.h / 2 - Round(w.regionH * s) / 2) + Round(ry * s)};
+    // Halves of int32 values: their difference stays in range.
+    return {RealToInt32Clamped(double(c.x) + (c.w / 2 - Round(w.regionW * s) / 2) +
+                               double(RealToInt64(rx * s))),
+            RealToInt32Clamped(double(c.y) + (c.h / 2 - Round(w.regionH * s) / 2) +
+                               double(RealToInt64(ry * s)))};
 }
 
 void RegisterPort(int32_t i, double xport, double yport, double wport, double hport, double xview,

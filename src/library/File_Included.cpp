@@ -5,16 +5,13 @@
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Secure.h"
 #include "lang/Variable_Value.h"
 #include "platform/Platform_Files.h"
 
 namespace qr {
 
 namespace {
-
-bool HasFolderPart(const std::string& name) {
-    return name.find('\\') != std::string::npos || name.find('/') != std::string::npos;
-}
 
 // The target of an export kind, or none for kind 0 and unknown kinds.
 bool TargetOf(const CDataFile& f, std::string& target) {
@@ -35,11 +32,10 @@ bool TargetOf(const CDataFile& f, std::string& target) {
 
 // Secure mode refuses a file name with a folder part, and any chosen folder.
 bool RefusedInSecureMode(const CDataFile& f) {
-    if (!Session().secureMode) return false;
-    if (HasFolderPart(f.FileName)) {
-        ReportRuntimeError("In secure mode you cannot export a data file to " + f.FileName, false);
+    if (SecureModeRefuses(f.FileName,
+                          "In secure mode you cannot export a data file to " + f.FileName))
         return true;
-    }
+    if (!Session().secureMode) return false;
     if (f.ExportKind == EXPORT_FOLDER) {
         ReportRuntimeError(
             "In secure mode you cannot export a data file to an indicated directory.", false);
@@ -79,7 +75,7 @@ void Discard(CDataFile& f) {
 bool Remove(CDataFile& f) {
     if (!f.RemoveAtEnd) return true;
     const bool secure = Session().secureMode;
-    if (secure && HasFolderPart(f.FileName)) return false;
+    if (SecureModeForbids(f.FileName)) return false;
     if (f.ExportKind == EXPORT_NONE) return true;
     if (f.ExportKind == EXPORT_FOLDER && secure) return false;
     std::string target;

@@ -12,6 +12,7 @@
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Secure.h"
 #include "lang/Function_Args.h"
 #include "library/File_Included.h"
 #include "library/File_Ini.h"
@@ -31,23 +32,6 @@ constexpr const char* kTableFull = "Cannot open another file (maximum exceeded).
 
 void Report(const std::string& message) {
     ReportRuntimeError(message, false);
-}
-
-// A name that reaches beyond the current folder: one with a folder part, or
-// with a drive ("C:name" names a file in another folder just as "C:\name" does).
-bool HasFolderPart(std::string_view name) {
-    return name.find_first_of("\\/:") != std::string_view::npos;
-}
-
-// True (after reporting `prefix` + what) when secure mode forbids touching `names`.
-bool SecureRefuses(std::initializer_list<std::string_view> names, const std::string& message) {
-    if (!Session().secureMode) return false;
-    for (std::string_view n : names)
-        if (HasFolderPart(n)) {
-            Report(message);
-            return true;
-        }
-    return false;
 }
 
 std::string Text(const RValue& v) {
@@ -78,7 +62,8 @@ void FileBinOpen(CInstance*, CInstance*, int, RValue* a, RValue& r) {
     r.SetReal(-1);
     const std::string name = Text(a[0]);
     const int64_t mode = RealToInt64(ArgReal(a[1]));
-    if (mode != 0 && SecureRefuses({name}, "In secure mode you cannot write file " + name)) return;
+    if (mode != 0 && SecureModeRefuses(name, "In secure mode you cannot write file " + name))
+        return;
     size_t slot = 1;
     while (slot <= kSlots && g_binary[slot]) ++slot;
     if (slot > kSlots) return Report(kTableFull);
@@ -185,9 +170,9 @@ bool OpenText(RTextFile& f, const std::string& name, ETextOpen how) {
 
 bool SecureRefusesText(const std::string& name, ETextOpen how) {
     if (how == TEXTOPEN_READ) return false;
-    return SecureRefuses({name}, how == TEXTOPEN_WRITE
-                                     ? "In secure mode you cannot write file " + name
-                                     : "In secure mode you cannot append to file " + name);
+    return SecureModeRefuses(name, how == TEXTOPEN_WRITE
+                                       ? "In secure mode you cannot write file " + name
+                                       : "In secure mode you cannot append to file " + name);
 }
 
 template <ETextOpen kHow>
@@ -288,22 +273,23 @@ void DirectoryExists(CInstance*, CInstance*, int, RValue* a, RValue& r) {
 
 void FileDelete(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string name = Text(a[0]);
-    if (!SecureRefuses({name}, "In Secure mode you cannot delete file " + name))
+    if (!SecureModeRefuses(name, "In Secure mode you cannot delete file " + name))
         files::DeleteFile(name);
 }
 void FileRename(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string from = Text(a[0]), to = Text(a[1]);
-    if (!SecureRefuses({from, to}, "In Secure mode you cannot rename file " + from + " into " + to))
+    if (!SecureModeRefuses({from, to},
+                           "In Secure mode you cannot rename file " + from + " into " + to))
         files::RenameFile(from, to);
 }
 void FileCopy(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string from = Text(a[0]), to = Text(a[1]);
-    if (!SecureRefuses({from, to}, "In Secure mode you cannot copy file " + from + " to " + to))
+    if (!SecureModeRefuses({from, to}, "In Secure mode you cannot copy file " + from + " to " + to))
         files::CopyFile(from, to);
 }
 void DirectoryCreate(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string name = Text(a[0]);
-    if (!SecureRefuses({name}, "In Secure mode you cannot create directory " + name))
+    if (!SecureModeRefuses(name, "In Secure mode you cannot create directory " + name))
         files::CreateFolders(name);
 }
 
@@ -544,7 +530,7 @@ void SaveIni() {
 
 void IniOpen(CInstance*, CInstance*, int, RValue* a, RValue&) {
     const std::string name = Text(a[0]);
-    if (HasFolderPart(name))
+    if (NameHasFolderPart(name))
         return Report("INI files must be located in the same directory as the program");
     g_ini.emplace();
     g_ini->path = files::CurrentFolder() + "\\" + name;

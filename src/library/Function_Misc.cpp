@@ -15,8 +15,8 @@ namespace {
 // One line on standard output, in every mode, and in debug mode on the debug
 // window's messages too.
 void ShowDebugMessage(CInstance*, CInstance*, int, RValue* args, RValue&) {
-    const std::string_view text = ArgText(args[0]);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string_view text = ArgText(args[0]);  // a real has no text: an empty line
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
     if (WorldHooks().debugMessage) WorldHooks().debugMessage(text);

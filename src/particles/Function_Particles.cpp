@@ -13,18 +13,8 @@ namespace {
 
 #define QR_HANDLER(name) void name(CInstance*, CInstance*, int, RValue* a, RValue& result)
 
-double R(const RValue* a, int i) {
-    return ArgReal(a[i]);
-}
-int32_t I(const RValue* a, int i) {
-    return ArgInt(a[i]);
-}
-bool B(const RValue* a, int i) {
-    return ArgFlag(a[i]);
-}
-
 RParticleRange Range(const RValue* a) {
-    return {R(a, 1), R(a, 2), R(a, 3), R(a, 4)};
+    return {ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]), ArgReal(a[4])};
 }
 
 // --- types
@@ -33,37 +23,37 @@ using TTypeSetter = void (*)(RParticleType& t, const RValue* a);
 
 template <TTypeSetter F>
 QR_HANDLER(TypeSet) {
-    if (RParticleType* t = ParticleType(I(a, 0))) F(*t, a);
+    if (RParticleType* t = ParticleType(ArgInt(a[0]))) F(*t, a);
 }
 
 void SetShape(RParticleType& t, const RValue* a) {
-    t.shape = I(a, 1);
+    t.shape = ArgInt(a[1]);
     t.sprite = -1;
 }
 void SetSprite(RParticleType& t, const RValue* a) {
-    t.sprite = I(a, 1);
-    t.animated = B(a, 2);
-    t.stretched = B(a, 3);
-    t.randomImage = B(a, 4);
+    t.sprite = ArgInt(a[1]);
+    t.animated = ArgFlag(a[2]);
+    t.stretched = ArgFlag(a[3]);
+    t.randomImage = ArgFlag(a[4]);
 }
 void SetSize(RParticleType& t, const RValue* a) {
     t.size = Range(a);
 }
 void SetScale(RParticleType& t, const RValue* a) {
-    t.xscale = R(a, 1);
-    t.yscale = R(a, 2);
+    t.xscale = ArgReal(a[1]);
+    t.yscale = ArgReal(a[2]);
 }
 void SetLife(RParticleType& t, const RValue* a) {
-    t.lifeMin = I(a, 1);
-    t.lifeMax = I(a, 2);
+    t.lifeMin = ArgInt(a[1]);
+    t.lifeMax = ArgInt(a[2]);
 }
 void SetStep(RParticleType& t, const RValue* a) {
-    t.stepNumber = I(a, 1);
-    t.stepType = I(a, 2);
+    t.stepNumber = ArgInt(a[1]);
+    t.stepType = ArgInt(a[2]);
 }
 void SetDeath(RParticleType& t, const RValue* a) {
-    t.deathNumber = I(a, 1);
-    t.deathType = I(a, 2);
+    t.deathNumber = ArgInt(a[1]);
+    t.deathType = ArgInt(a[2]);
 }
 void SetSpeed(RParticleType& t, const RValue* a) {
     t.speed = Range(a);
@@ -73,32 +63,32 @@ void SetDirection(RParticleType& t, const RValue* a) {
 }
 void SetOrientation(RParticleType& t, const RValue* a) {
     t.orientation = Range(a);
-    t.orientationRelative = B(a, 5);
+    t.orientationRelative = ArgFlag(a[5]);
 }
 void SetGravity(RParticleType& t, const RValue* a) {
-    t.gravity = R(a, 1);
-    t.gravityDirection = R(a, 2);
+    t.gravity = ArgReal(a[1]);
+    t.gravityDirection = ArgReal(a[2]);
 }
 
 template <int32_t Mode, int Count>
 void SetColours(RParticleType& t, const RValue* a) {
     t.colourMode = Mode;
-    for (int k = 0; k < Count; ++k) t.colour[k] = R(a, k + 1);
+    for (int k = 0; k < Count; ++k) t.colour[k] = ArgReal(a[k + 1]);
 }
 
 void SetAlpha1(RParticleType& t, const RValue* a) {
-    t.alpha[0] = t.alpha[1] = t.alpha[2] = R(a, 1);
+    t.alpha[0] = t.alpha[1] = t.alpha[2] = ArgReal(a[1]);
 }
 void SetAlpha2(RParticleType& t, const RValue* a) {
-    t.alpha[0] = R(a, 1);
-    t.alpha[2] = R(a, 2);
-    t.alpha[1] = (R(a, 1) + R(a, 2)) / 2;
+    t.alpha[0] = ArgReal(a[1]);
+    t.alpha[2] = ArgReal(a[2]);
+    t.alpha[1] = (ArgReal(a[1]) + ArgReal(a[2])) / 2;
 }
 void SetAlpha3(RParticleType& t, const RValue* a) {
-    for (int k = 0; k < 3; ++k) t.alpha[k] = R(a, k + 1);
+    for (int k = 0; k < 3; ++k) t.alpha[k] = ArgReal(a[k + 1]);
 }
 void SetBlend(RParticleType& t, const RValue* a) {
-    t.additive = B(a, 1);
+    t.additive = ArgFlag(a[1]);
 }
 void ClearType(RParticleType& t, const RValue*) {
     t.Clear();
@@ -108,10 +98,10 @@ QR_HANDLER(part_type_create) {
     ResultReal(result, ParticleTypeCreate());
 }
 QR_HANDLER(part_type_destroy) {
-    ParticleTypeDestroy(I(a, 0));
+    ParticleTypeDestroy(ArgInt(a[0]));
 }
 QR_HANDLER(part_type_exists) {
-    ResultFlag(result, ParticleType(I(a, 0)) != nullptr);
+    ResultFlag(result, ParticleType(ArgInt(a[0])) != nullptr);
 }
 
 // --- systems
@@ -120,36 +110,37 @@ using TSystemAction = void (*)(RParticleSystem& ps, const RValue* a, RValue& res
 
 template <TSystemAction F>
 QR_HANDLER(SystemDo) {
-    if (RParticleSystem* ps = ParticleSystem(I(a, 0))) F(*ps, a, result);
+    if (RParticleSystem* ps = ParticleSystem(ArgInt(a[0]))) F(*ps, a, result);
 }
 
 void SystemClear(RParticleSystem& ps, const RValue*, RValue&) {
     ps.Reset();
 }
 void DrawOrder(RParticleSystem& ps, const RValue* a, RValue&) {
-    ps.oldToNew = B(a, 1);
+    ps.oldToNew = ArgFlag(a[1]);
 }
 void Depth(RParticleSystem& ps, const RValue* a, RValue&) {
-    ps.depth = R(a, 1);
+    ps.depth = ArgReal(a[1]);
 }
 void Position(RParticleSystem& ps, const RValue* a, RValue&) {
-    ps.x = R(a, 1);
-    ps.y = R(a, 2);
+    ps.x = ArgReal(a[1]);
+    ps.y = ArgReal(a[2]);
 }
 void AutoUpdate(RParticleSystem& ps, const RValue* a, RValue&) {
-    ps.automaticUpdate = B(a, 1);
+    ps.automaticUpdate = ArgFlag(a[1]);
 }
 void AutoDraw(RParticleSystem& ps, const RValue* a, RValue&) {
-    ps.automaticDraw = B(a, 1);
+    ps.automaticDraw = ArgFlag(a[1]);
 }
 void DrawIt(RParticleSystem& ps, const RValue*, RValue&) {
     ParticleSystemDraw(ps);
 }
 void Create(RParticleSystem& ps, const RValue* a, RValue&) {
-    ParticlesCreate(ps, R(a, 1), R(a, 2), I(a, 3), I(a, 4));
+    ParticlesCreate(ps, ArgReal(a[1]), ArgReal(a[2]), ArgInt(a[3]), ArgInt(a[4]));
 }
 void CreateColour(RParticleSystem& ps, const RValue* a, RValue&) {
-    ParticlesCreate(ps, R(a, 1), R(a, 2), I(a, 3), I(a, 5), true, I(a, 4));
+    ParticlesCreate(ps, ArgReal(a[1]), ArgReal(a[2]), ArgInt(a[3]), ArgInt(a[5]), true,
+                    ArgInt(a[4]));
 }
 void ClearParticles(RParticleSystem& ps, const RValue*, RValue&) {
     ps.p.Clear();
@@ -162,13 +153,13 @@ QR_HANDLER(part_system_create) {
     ResultReal(result, ParticleSystemCreate());
 }
 QR_HANDLER(part_system_destroy) {
-    ParticleSystemDestroy(I(a, 0));
+    ParticleSystemDestroy(ArgInt(a[0]));
 }
 QR_HANDLER(part_system_exists) {
-    ResultFlag(result, ParticleSystem(I(a, 0)) != nullptr);
+    ResultFlag(result, ParticleSystem(ArgInt(a[0])) != nullptr);
 }
 QR_HANDLER(part_system_update) {
-    ParticleSystemUpdate(I(a, 0));
+    ParticleSystemUpdate(ArgInt(a[0]));
 }
 
 // --- elements: the same five functions for each kind
@@ -180,7 +171,7 @@ T* Element(std::vector<T>& list, int32_t ind) {
 
 template <class T, std::vector<T> RParticleSystem::*List>
 QR_HANDLER(ElementCreate) {
-    RParticleSystem* ps = ParticleSystem(I(a, 0));
+    RParticleSystem* ps = ParticleSystem(ArgInt(a[0]));
     if (!ps) return ResultReal(result, -1);
     std::vector<T>& list = ps->*List;
     size_t k = 0;
@@ -193,25 +184,25 @@ QR_HANDLER(ElementCreate) {
 
 template <class T, std::vector<T> RParticleSystem::*List>
 QR_HANDLER(ElementDestroy) {
-    if (RParticleSystem* ps = ParticleSystem(I(a, 0)))
-        if (T* e = Element(ps->*List, I(a, 1))) e->inUse = false;
+    if (RParticleSystem* ps = ParticleSystem(ArgInt(a[0])))
+        if (T* e = Element(ps->*List, ArgInt(a[1]))) e->inUse = false;
 }
 
 template <class T, std::vector<T> RParticleSystem::*List>
 QR_HANDLER(ElementDestroyAll) {
-    if (RParticleSystem* ps = ParticleSystem(I(a, 0))) (ps->*List).clear();
+    if (RParticleSystem* ps = ParticleSystem(ArgInt(a[0]))) (ps->*List).clear();
 }
 
 template <class T, std::vector<T> RParticleSystem::*List>
 QR_HANDLER(ElementExists) {
-    RParticleSystem* ps = ParticleSystem(I(a, 0));
-    ResultFlag(result, ps && Element(ps->*List, I(a, 1)));
+    RParticleSystem* ps = ParticleSystem(ArgInt(a[0]));
+    ResultFlag(result, ps && Element(ps->*List, ArgInt(a[1])));
 }
 
 template <class T, std::vector<T> RParticleSystem::*List>
 QR_HANDLER(ElementClear) {
-    if (RParticleSystem* ps = ParticleSystem(I(a, 0)))
-        if (T* e = Element(ps->*List, I(a, 1))) {
+    if (RParticleSystem* ps = ParticleSystem(ArgInt(a[0])))
+        if (T* e = Element(ps->*List, ArgInt(a[1]))) {
             *e = T{};
             e->inUse = true;
         }
@@ -220,69 +211,69 @@ QR_HANDLER(ElementClear) {
 template <class T, std::vector<T> RParticleSystem::*List,
           void (*F)(RParticleSystem& ps, T& e, const RValue* a)>
 QR_HANDLER(ElementSet) {
-    if (RParticleSystem* ps = ParticleSystem(I(a, 0)))
-        if (T* e = Element(ps->*List, I(a, 1))) F(*ps, *e, a);
+    if (RParticleSystem* ps = ParticleSystem(ArgInt(a[0])))
+        if (T* e = Element(ps->*List, ArgInt(a[1]))) F(*ps, *e, a);
 }
 
 template <class T>
 void SetRegion(T& e, const RValue* a) {
-    e.xmin = R(a, 2);
-    e.xmax = R(a, 3);
-    e.ymin = R(a, 4);
-    e.ymax = R(a, 5);
+    e.xmin = ArgReal(a[2]);
+    e.xmax = ArgReal(a[3]);
+    e.ymin = ArgReal(a[4]);
+    e.ymax = ArgReal(a[5]);
 }
 
 void EmitterRegion(RParticleSystem&, REmitter& e, const RValue* a) {
     SetRegion(e, a);
-    e.shape = I(a, 6);
-    e.distribution = I(a, 7);
+    e.shape = ArgInt(a[6]);
+    e.distribution = ArgInt(a[7]);
 }
 void EmitterBurstNow(RParticleSystem& ps, REmitter& e, const RValue* a) {
-    EmitterBurst(ps, e, I(a, 2), I(a, 3));
+    EmitterBurst(ps, e, ArgInt(a[2]), ArgInt(a[3]));
 }
 void EmitterStream(RParticleSystem&, REmitter& e, const RValue* a) {
-    e.streamType = I(a, 2);
-    e.streamNumber = I(a, 3);
+    e.streamType = ArgInt(a[2]);
+    e.streamNumber = ArgInt(a[3]);
 }
 void AttractorPosition(RParticleSystem&, RAttractor& e, const RValue* a) {
-    e.x = R(a, 2);
-    e.y = R(a, 3);
+    e.x = ArgReal(a[2]);
+    e.y = ArgReal(a[3]);
 }
 void AttractorForce(RParticleSystem&, RAttractor& e, const RValue* a) {
-    e.force = R(a, 2);
-    e.distance = R(a, 3);
-    e.kind = I(a, 4);
-    e.additive = B(a, 5);
+    e.force = ArgReal(a[2]);
+    e.distance = ArgReal(a[3]);
+    e.kind = ArgInt(a[4]);
+    e.additive = ArgFlag(a[5]);
 }
 template <class T>
 void ShapedRegion(RParticleSystem&, T& e, const RValue* a) {
     SetRegion(e, a);
-    e.shape = I(a, 6);
+    e.shape = ArgInt(a[6]);
 }
 void DeflectorRegion(RParticleSystem&, RDeflector& e, const RValue* a) {
     SetRegion(e, a);
 }
 void DeflectorKind(RParticleSystem&, RDeflector& e, const RValue* a) {
-    e.kind = I(a, 2);
+    e.kind = ArgInt(a[2]);
 }
 void DeflectorFriction(RParticleSystem&, RDeflector& e, const RValue* a) {
-    e.friction = R(a, 2);
+    e.friction = ArgReal(a[2]);
 }
 void ChangerKind(RParticleSystem&, RChanger& e, const RValue* a) {
-    e.kind = I(a, 2);
+    e.kind = ArgInt(a[2]);
 }
 void ChangerTypes(RParticleSystem&, RChanger& e, const RValue* a) {
-    e.type1 = I(a, 2);
-    e.type2 = I(a, 3);
+    e.type1 = ArgInt(a[2]);
+    e.type2 = ArgInt(a[3]);
 }
 
 // --- effects
 
 QR_HANDLER(effect_create_below) {
-    EffectCreate(false, I(a, 0), R(a, 1), R(a, 2), I(a, 3), I(a, 4));
+    EffectCreate(false, ArgInt(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgInt(a[3]), ArgInt(a[4]));
 }
 QR_HANDLER(effect_create_above) {
-    EffectCreate(true, I(a, 0), R(a, 1), R(a, 2), I(a, 3), I(a, 4));
+    EffectCreate(true, ArgInt(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgInt(a[3]), ArgInt(a[4]));
 }
 QR_HANDLER(effect_clear) {
     EffectClear();

@@ -8,6 +8,7 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
+#include "lang/Code_Secure.h"
 #include "library/File_Included.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Dialogs.h"
@@ -69,8 +70,11 @@ public:
     // No Windows library can load here. The file is written where the graphics
     // layer looks for it, and "loading" succeeds when it is there under the one
     // name the graphics layer accepts (the lookup ignores case).
+    // The name comes from the game file: one with a folder part would write
+    // outside the temporary folder, so it is not written (and loading fails).
     bool LoadGraphicsLibrary(std::string_view fileName, const CStream& contents) override {
         const std::string folder = Session().tempFolder;
+        if (NameHasFolderPart(fileName)) return false;
         files::WriteWholeFile(folder + "\\" + std::string(fileName), contents.Bytes());
         return files::FileExists(folder + "\\" + std::string(kGraphicsLibraryName));
     }
@@ -216,11 +220,16 @@ void AwaitGameEnd() {
     }
 }
 
+void ReleaseDevices() {
+    RRunHooks& h = RunHooks();
+    if (h.releaseDevice) h.releaseDevice();
+    if (h.shutDownSound) h.shutDownSound();
+}
+
 void CleanUpGame() {
     RRunHooks& h = RunHooks();
     if (h.unloadGraphicsLibrary) h.unloadGraphicsLibrary();
-    if (h.releaseDevice) h.releaseDevice();
-    if (h.shutDownSound) h.shutDownSound();
+    ReleaseDevices();
     RemoveIncludedFiles();
 }
 

@@ -55,5 +55,9 @@ bool PrepareGame();
 void AwaitGameEnd();
 /// The clean-up after a game that ran.
 void CleanUpGame();
+/// The part of the clean-up that every run needs, one that failed included:
+/// the graphics device with its window, and the sound, released in order
+/// before the window layer stops (never left to static destructors).
+void ReleaseDevices();
 
 }  // namespace qr

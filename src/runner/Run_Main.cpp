@@ -90,6 +90,15 @@ void EnterWritableFolder(const std::string& gameHostFolder) {
     files::SetPathRoots(std::move(roots));
 }
 
+// The platform's devices stop in order, the window last, before the process
+// ends: none is left to a static destructor, which would run after SDL stopped.
+void StopDevices() {
+    StopDialogs();
+    StopInput();
+    StopWindow();
+    DeleteTempFolder();
+}
+
 int Run(const RRunOptions& o) {
     std::error_code ec;
     const std::string game = o.gameFile.empty()
@@ -145,16 +154,16 @@ int Run(const RRunOptions& o) {
     if (ran) AwaitGameEnd();
     CloseDebugWindow();  // before the window system it lives in goes
     StopRecording();
-    if (ran) CleanUpGame();
+    if (ran)
+        CleanUpGame();
+    else
+        ReleaseDevices();
     if (ran && !o.screenshot.empty()) {
         auto& save = RunHooks().saveLastFrame;
         if (!save || !save(screenshot))
             std::fprintf(stderr, "screenshot: no frame was presented\n");
     }
-    StopDialogs();
-    StopInput();
-    StopWindow();
-    DeleteTempFolder();
+    StopDevices();
     if (!ran) return 1;
     return GameEndRequested() ? 3 : 0;  // Abort, a fatal error or abort on errors
 }
@@ -206,7 +215,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         // Nothing may leave the runner as a crash: say what happened and end.
         std::fprintf(stderr, "qrunner: unexpected failure: %s\n", e.what());
-        qr::DeleteTempFolder();
+        qr::ReleaseDevices();
+        qr::StopDevices();
         return 1;
     }
 }

@@ -38,6 +38,17 @@ inline int64_t RealFloor64(double v) {
     return RealTrunc64(std::floor(v));
 }
 
+/// A 64-bit integer saturated to the int32 range.
+inline int32_t Clamp32(int64_t v) {
+    return int32_t(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v);
+}
+
+/// Rounds like RealToInt64 and saturates to the int32 range: for positions on
+/// the screen, where wrapping around would jump to the other side.
+inline int32_t RealToInt32Clamped(double v) {
+    return Clamp32(RealToInt64(v));
+}
+
 /// 32-bit two's-complement wrap-around of a 64-bit integer.
 inline int32_t Wrap32(int64_t v) {
     return int32_t(uint32_t(uint64_t(v)));

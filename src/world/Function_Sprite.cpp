@@ -8,6 +8,7 @@
 #include "graphics/Graphics_D3D.h"
 #include "graphics/Graphics_Image.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Secure.h"
 #include "lang/Function_Args.h"
 #include "platform/Platform_Image.h"
 #include "world/Function_World.h"
@@ -40,9 +41,7 @@ int32_t AddBackground(CBackground background) {
 // Secure mode keeps written files in the game's own folder, as it does for
 // the file functions.
 bool WriteRefused(std::string_view name) {
-    if (!Session().secureMode || name.find_first_of("\\/:") == std::string_view::npos) return false;
-    ReportRuntimeError("In secure mode you cannot write file " + std::string(name), false);
-    return true;
+    return SecureModeRefuses(name, "In secure mode you cannot write file " + std::string(name));
 }
 
 // -1 for a sprite that does not exist.

@@ -6,6 +6,7 @@
 #include "data/Game_Session.h"
 #include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
+#include "lang/Code_Secure.h"
 #include "lang/Variable_Main.h"
 #include "platform/Platform_Files.h"
 #include "support/Support_Assert.h"
@@ -272,17 +273,11 @@ void Commit(RLoaded& l) {
     Game().lastTileId = l.lastTileId;
 }
 
-bool HasFolderPart(const std::string& name) {
-    return name.find_first_of("\\/") != std::string::npos;
-}
-
 }  // namespace
 
 void SaveGame(const std::string& fileName) {
-    if (Session().secureMode && HasFolderPart(fileName)) {
-        ReportRuntimeError("In secure mode you cannot save game to file " + fileName, false);
+    if (SecureModeRefuses(fileName, "In secure mode you cannot save game to file " + fileName))
         return;
-    }
     const RWorldState& w = World();
     if (w.running) w.running->SettleInstances();
     CStream s;

@@ -137,6 +137,14 @@ std::string ParseLine(std::string_view line, std::vector<RReplayEvent>& out) {
     return "unknown event '" + std::string(name) + "'";
 }
 
+// A name as the rest of one line: its line breaks become blanks, since a
+// line end (LF, or CR before it) would cut or shorten it when read back.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ' ';
+    return text;
+}
+
 }  // namespace
 
 bool ParseReplay(std::string_view text, std::vector<RReplayEvent>& out, std::string& error) {
@@ -186,7 +194,7 @@ std::string FormatReplayEvent(const RReplayEvent& e) {
             return s.str();
         case REPLAY_JOYSTICK_INFO:
             s << " joystick_info " << e.joystick + 1 << ' ' << e.info.axes << ' ' << e.info.buttons
-              << ' ' << (e.info.hasPov ? 1 : 0) << ' ' << e.info.name;
+              << ' ' << (e.info.hasPov ? 1 : 0) << ' ' << OneLine(e.info.name);
             return s.str();
         case REPLAY_EVENT:
             break;

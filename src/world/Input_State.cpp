@@ -12,6 +12,7 @@
 #include "graphics/Graphics_Window.h"
 #include "platform/Platform_Clock.h"
 #include "platform/Platform_Window.h"
+#include "support/Support_Real.h"
 #include "world/Collision_Test.h"
 #include "world/Event_Main.h"
 #include "world/Input_Replay.h"
@@ -237,7 +238,7 @@ void Button(int32_t b, bool down) {
 void MouseMoved(int32_t x, int32_t y) {
     if (!MousePinned()) return;  // live play reads the system's mouse
     const RRect c = ClientRect();
-    TheWindow().PinMouse(true, c.x + x, c.y + y);
+    TheWindow().PinMouse(true, Clamp32(int64_t(c.x) + x), Clamp32(int64_t(c.y) + y));
 }
 
 void CloseRequested() {
@@ -395,7 +396,7 @@ void AttachInput() {
     if (r.replaying)
         DeliverReplayed();
     else
-        RecordEvent({INPUT_MOUSE_MOVE, 0, x - c.x, y - c.y});
+        RecordEvent({INPUT_MOUSE_MOVE, 0, Clamp32(int64_t(x) - c.x), Clamp32(int64_t(y) - c.y)});
 }
 
 void ProcessInput() {

@@ -246,7 +246,7 @@ bool SetRoomCaption(CInstance*, int64_t, const RValue& v) {
 bool SetRoomSpeed(CInstance*, int64_t, const RValue& v) {
     const int32_t speed = RealToInt32(v.Real());
     if (speed <= 0) {
-        ReportRuntimeError("Trying to set the room speed to a value <= 0.", false);
+        ShowError("Trying to set the room speed to a value <= 0.", false);
         return false;
     }
     RunningRoom().room.speed = speed;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -261,6 +262,60 @@ TEST(Demo, ItsReplayCollectsEveryGem) {
         Trimmed(out),
         "Level 1: score 0, lives 3\nLevel 2: score 100, lives 3\nEvery gem is yours! Score: 210");
     EXPECT_TRUE(fs::exists(work / "end.png"));
+    fs::remove_all(work);
+}
+
+// A game that runs out of memory ends with the message of an unexpected error,
+// never with an abort. Under a limit of 4 GB of address space, which the
+// sanitizers' shadow memory cannot live with: those builds skip it.
+TEST(Limits, AGameThatExhaustsMemoryEndsWithItsMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+    const fs::path work = FreshWorkFolder("out_of_memory");
+    int status = 0;
+    const std::string built =
+        PackGame(kGames / "limits" / "out_of_memory", work / "game.game", status);
+    ASSERT_EQ(status, 0) << built;
+    for (const char* how : {"string", "list", "array"}) {
+        const std::string out =
+            RunCommand("cd " + Quote(work) + " && ulimit -v 4000000 && " + Quote(kBin / "qrunner") +
+                           " --headless --steps 3 game.game " + how + " 2>&1",
+                       status);
+        ASSERT_TRUE(WIFEXITED(status)) << how << ": " << out;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << how;
+        EXPECT_EQ(Trimmed(out), std::string("hogging by ") + how +
+                                    "\nmessage: Unexpected error occured when running the game.");
+    }
+    fs::remove_all(work);
+}
+
+// The display goes away under a running game (its X server ends): the runner
+// ends at once with the error status, without a crash or a sanitizer report.
+TEST(Limits, ALostDisplayEndsTheGameWithTheErrorStatus) {
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
+    const fs::path work = FreshWorkFolder("lost_display");
+    int status = 0;
+    const std::string built = PackGame(kGames / "step_order", work / "game.game", status);
+    ASSERT_EQ(status, 0) << built;
+    // Xvfb picks a free display and names it on descriptor 3; the game plays
+    // until its first frames are drawn, then the server is killed.
+    const std::string script =
+        "cd " + Quote(work) +
+        " && { Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>display.txt "
+        ">/dev/null 2>&1 & x=$!; "
+        "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done; "
+        "DISPLAY=:$(cat display.txt) SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 60 " +
+        Quote(kBin / "qrunner") +
+        " --steps 100000 game.game >out.txt 2>&1 & r=$!; "
+        "for i in $(seq 200); do grep -q draw out.txt 2>/dev/null && break; sleep 0.05; done; "
+        "kill $x; wait $r; echo status $?; wait $x; } 2>&1";
+    const std::string result = RunCommand(script, status);
+    const std::string out = ReadFile(work / "out.txt");
+    EXPECT_EQ(Trimmed(result), "status 3") << out;
+    EXPECT_NE(out.find("draw"), std::string::npos) << out;  // the game had started
+    EXPECT_NE(out.find("error: The connection to the display was lost."), std::string::npos) << out;
+    EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
     fs::remove_all(work);
 }
 

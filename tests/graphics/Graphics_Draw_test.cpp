@@ -341,5 +341,15 @@ TEST_F(DrawTest, SurfacesAndTargets) {
     EXPECT_FALSE(SurfaceSetTarget(-1));
 }
 
+// Alphas outside 0 to 1, NaN among them, end at the nearer bound (NaN at 0).
+TEST(DrawColour, AlphaIsClampedBeforeItBecomesAByte) {
+    const struct {
+        double alpha;
+        uint32_t argb;
+    } rows[] = {{0.5, 0x800000FFu},          {-3, 0x000000FFu},        {7, 0xFF0000FFu},
+                {std::nan(""), 0x000000FFu}, {-INFINITY, 0x000000FFu}, {INFINITY, 0xFF0000FFu}};
+    for (const auto& r : rows) EXPECT_EQ(ArgbOf(0xFF0000, r.alpha), r.argb) << r.alpha;
+}
+
 }  // namespace
 }  // namespace qr

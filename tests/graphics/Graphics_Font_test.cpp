@@ -96,6 +96,15 @@ TEST_F(TextTest, Measures) {
     EXPECT_EQ(StringHeightExt("", -1, -1), 1);
     EXPECT_EQ(StringHeightExt("abc", -1, -1), FontHeight(f));
     EXPECT_EQ(StringHeightExt("a#b#c", 20, -1), FontHeight(f) + 40);
+    // A separation at the end of the range: the height wraps as 32-bit sums do,
+    // and text drawn with it stays defined.
+    EXPECT_EQ(StringHeightExt("a#b#c", INT32_MAX, -1), FontHeight(f) - 2);
+    for (int32_t v : {1, 2}) {
+        DrawSetValign(v);
+        DrawTextExt(0, 0, "a#b#c", INT32_MAX, -1);
+        DrawTextExtTransformed(0, 0, "a#b#c", INT32_MAX, -1, 1, 1, 30);
+    }
+    DrawSetValign(0);
     EXPECT_EQ(StringWidthExt("ab#abcd", -1, -1), StringLineWidth(f, "abcd"));
     EXPECT_GT(FontHeight(f), 10);
     DrawSetFont(5);  // no such font: the default one

@@ -55,6 +55,24 @@ TEST_F(WindowTest, DestinationRectangleByScale) {
     ExpectRect(DestRect(), 0, 0, 960, 720);
 }
 
+// Sizes at the ends of the integer range (a scaled region that wraps around, a
+// client of the largest size) centre without overflowing.
+TEST_F(WindowTest, ExtremeSizesCentreWithinRange) {
+    SetRegionScale(0, false);
+    SetSize(INT32_MAX, INT32_MAX);
+    SetRegionScale(1e7, false);  // 320 x 1e7 wraps to -1094967296
+    ExpectRect(DestRect(), 1621225471, 2021225471, -1094967296, -1894967296);
+    SetRegionScale(2147483648.0 / 320, false);  // the scaled width wraps to INT32_MIN
+    DefaultSize();
+    Center();
+    EXPECT_EQ(ClientRect().w, INT32_MIN);
+    SetRegionScale(1, false);
+    SetRectangle(INT32_MAX, INT32_MIN, 640, 480);  // a point of the region stops at the edge
+    const RPoint p = RegionToWindow(0, 0);
+    EXPECT_EQ(p.x, INT32_MAX);
+    EXPECT_EQ(p.y, INT32_MIN + 120);
+}
+
 TEST_F(WindowTest, FixedScaleKeepsTheClientAtLeastRegionSized) {
     SetSize(100, 100);
     ExpectRect(ClientRect(), 100, 100, 320, 240);

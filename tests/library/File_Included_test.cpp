@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Test_Folder.h"
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
 #include "lang/Code_Error.h"
@@ -21,10 +22,7 @@ namespace fs = std::filesystem;
 class IncludedFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("qr_included_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = test::MakeTestFolder("qr_included_");
         fs::create_directories(root / "cwd");
         fs::create_directories(root / "tmp");
         saved = fs::current_path();

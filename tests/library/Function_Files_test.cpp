@@ -7,8 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "Test_Folder.h"
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
 #include "library/File_Parameters.h"
@@ -44,9 +46,7 @@ class Files : public ::testing::Test {
 protected:
     void SetUp() override {
         m_saved = fs::current_path();
-        m_root = fs::temp_directory_path() /
-                 ("qr_files_" +
-                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        m_root = test::MakeTestFolder("qr_files_");
         fs::create_directories(m_root / "game");
         fs::current_path(m_root / "game");
         m_roots = files::GetPathRoots();
@@ -292,6 +292,106 @@ TEST_F(Files, SecureModeRefusals) {
     EXPECT_TRUE(fs::exists("ok2.txt"));
     EXPECT_EQ(ErrorOf("file_delete", {S("ok2.txt")}), "");
     EXPECT_FALSE(fs::exists("ok2.txt"));
+}
+
+// Every function that writes, deletes or renames a file on the game's behalf,
+// against every kind of name: only a bare name of the current folder passes.
+TEST_F(Files, SecureModeKeepsEveryWriterInTheCurrentFolder) {
+    const std::string absolute = (m_root / "out.txt").string();
+    const std::string names[] = {"out.txt",   "sub/out.txt", "sub\\out.txt", "../out.txt", absolute,
+                                 "\\out.txt", "C:\\out.txt", "C:out.txt",    "out:txt"};
+    auto included = std::make_unique<CDataFile>();
+    included->Stored = true;
+    included->Data = {'x'};
+    included->FreeAfterExport = false;
+    CDataFile* file = included.get();
+    Game().includedFiles.push_back(std::move(included));
+    struct Writer {
+        const char* call;
+        std::function<std::vector<RValue>(const std::string&)> args;
+        const char* refusal;  // the message, followed by the name
+    };
+    const Writer writers[] = {
+        {"file_bin_open",
+         [](auto& n) {
+             return std::vector<RValue>{S(n), 1.0};
+         },
+         "In secure mode you cannot write file "},
+        {"file_text_open_write", [](auto& n) { return std::vector<RValue>{S(n)}; },
+         "In secure mode you cannot write file "},
+        {"file_text_open_append", [](auto& n) { return std::vector<RValue>{S(n)}; },
+         "In secure mode you cannot append to file "},
+        {"file_open_write", [](auto& n) { return std::vector<RValue>{S(n)}; },
+         "In secure mode you cannot write file "},
+        {"file_open_append", [](auto& n) { return std::vector<RValue>{S(n)}; },
+         "In secure mode you cannot append to file "},
+        {"file_delete", [](auto& n) { return std::vector<RValue>{S(n)}; },
+         "In Secure mode you cannot delete file "},
+        {"directory_create", [](auto& n) { return std::vector<RValue>{S(n)}; },
+         "In Secure mode you cannot create directory "},
+        {"game_save", [](auto& n) { return std::vector<RValue>{S(n)}; },
+         "In secure mode you cannot save game to file "},
+        {"screen_save", [](auto& n) { return std::vector<RValue>{S(n)}; },
+         "In secure mode you cannot save screen to file "},
+        {"screen_save_part",
+         [](auto& n) {
+             return std::vector<RValue>{S(n), 0.0, 0.0, 1.0, 1.0};
+         },
+         "In secure mode you cannot save screen to file "},
+        {"surface_save",
+         [](auto& n) {
+             return std::vector<RValue>{0.0, S(n)};
+         },
+         "In secure mode you cannot save surface to file "},
+        {"surface_save_part",
+         [](auto& n) { return std::vector<RValue>{0.0, S(n), 0.0, 0.0, 1.0, 1.0}; },
+         "In secure mode you cannot save surface to file "},
+        {"export_include_file",
+         [file](auto& n) {
+             file->FileName = n;
+             return std::vector<RValue>{S(n)};
+         },
+         "In secure mode you cannot export a data file to "},
+    };
+    // Anything a refused call left behind carries "out" in its name.
+    auto leftovers = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(m_root))
+            if (e.path().filename().string().find("out") != std::string::npos)
+                found.push_back(e.path().string());
+        return found;
+    };
+    Session().secureMode = true;
+    for (const Writer& w : writers)
+        for (const std::string& name : names) {
+            SCOPED_TRACE(std::string(w.call) + "(" + name + ")");
+            fs::create_directories(m_root / "game" / "sub");
+            const std::string error = ErrorOf(w.call, w.args(name));
+            Call("file_close");
+            ErrorOf("file_bin_close", {1.0});
+            ErrorOf("file_text_close", {1.0});
+            if (name == "out.txt") {
+                EXPECT_EQ(error.find("secure mode"), std::string::npos) << error;
+                EXPECT_EQ(error.find("Secure mode"), std::string::npos) << error;
+                fs::remove_all(m_root / "game" / name);
+                continue;
+            }
+            EXPECT_EQ(error, w.refusal + name);
+            EXPECT_EQ(leftovers(), std::vector<std::string>{});
+        }
+    // Two names: either one with a folder part refuses the call.
+    Put("src.txt", "x");
+    EXPECT_EQ(ErrorOf("file_rename", {S("src.txt"), S("C:out.txt")}),
+              "In Secure mode you cannot rename file src.txt into C:out.txt");
+    EXPECT_EQ(ErrorOf("file_copy", {S("src.txt"), S(absolute)}),
+              "In Secure mode you cannot copy file src.txt to " + absolute);
+    EXPECT_EQ(ErrorOf("export_include_file_location", {S("out.txt"), S("out.txt")}),
+              "In secure mode you cannot export a file to a location.");
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+    // ini files never leave the current folder, in secure mode or not.
+    EXPECT_EQ(ErrorOf("ini_open", {S("C:out.ini")}),
+              "INI files must be located in the same directory as the program");
+    Game().includedFiles.clear();
 }
 
 TEST_F(Files, FileSystem) {

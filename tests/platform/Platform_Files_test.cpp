@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+
+#include "Test_Folder.h"
 
 namespace qr::files {
 namespace {
@@ -45,11 +50,7 @@ class FilesFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_saved = GetPathRoots();
-        m_root = fs::temp_directory_path() /
-                 ("qr_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        m_root = test::MakeTestFolder("qr_files_");
         SetPathRoots({m_root.string(), (m_root / "drives").string()});
     }
     void TearDown() override {
@@ -169,6 +170,30 @@ TEST_F(FilesFixture, ReplaceWholeFileKeepsTheOldFileOnFailure) {
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(m_root / "Saves")) ++entries;
     EXPECT_EQ(entries, 2u);  // Game.sav and Slot: no temporary file is left
+}
+
+// A runner killed during a replacement leaves its temporary file; the next
+// replacement of that file removes those of processes that are gone.
+TEST_F(FilesFixture, ReplaceWholeFileRemovesStaleTemporaries) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);  // its id now names no process
+    const std::string gone = std::to_string(child);
+    const char* const stale[] = {"game.sav.%.qrtmp"};
+    const char* const kept[] = {"game.sav.1.qrtmp",   // a running process (init)
+                                "other.sav.%.qrtmp",  // another file's
+                                "game.sav.%x.qrtmp",  // not a process id
+                                "game.sav..qrtmp", "game.sav.%.tmp"};
+    auto named = [&](std::string pattern) {
+        if (size_t at = pattern.find('%'); at != std::string::npos) pattern.replace(at, 1, gone);
+        return m_root / pattern;
+    };
+    for (const char* n : stale) std::ofstream(named(n)) << "x";
+    for (const char* n : kept) std::ofstream(named(n)) << "x";
+    ASSERT_TRUE(ReplaceWholeFile("C:\\temp\\game.sav", std::vector<uint8_t>{7}));
+    for (const char* n : stale) EXPECT_FALSE(fs::exists(named(n))) << n;
+    for (const char* n : kept) EXPECT_TRUE(fs::exists(named(n))) << n;
 }
 
 TEST_F(FilesFixture, FindAndAttributes) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "Test_Folder.h"
 #include "platform/Platform_Files.h"
 
 namespace qr {
@@ -50,8 +51,7 @@ TEST(PlatformImage, DamagedInputGivesNothing) {
 
 TEST(PlatformImage, FilesByExtension) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "qr_image_files";
-    fs::create_directories(dir);
+    fs::path dir = test::MakeTestFolder("qr_image_files_");
     TBitmap32 bmp = Gradient(5, 4);
     for (uint8_t* p = bmp.pixels.data(); p < bmp.pixels.data() + bmp.pixels.size(); p += 4)
         p[3] = 255;

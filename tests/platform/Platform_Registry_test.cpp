@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include "Test_Folder.h"
 
 namespace qr {
 namespace {
@@ -18,11 +19,7 @@ struct Backend {
 class RegistryTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        m_dir =
-            fs::temp_directory_path() /
-            ("qr_registry_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + GetParam().name);
-        fs::remove_all(m_dir);
+        m_dir = test::MakeTestFolder(std::string("qr_registry_") + GetParam().name + "_");
         m_path = (m_dir / "sub/registry.sqlite").string();
         m_reg = GetParam().open(m_path);
         ASSERT_NE(m_reg, nullptr);
@@ -116,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PlatformRegistry, FileKeepsValuesAcrossOpens) {
-    fs::path dir = fs::temp_directory_path() / "qr_registry_reopen";
-    fs::remove_all(dir);
+    fs::path dir = test::MakeTestFolder("qr_registry_reopen_");
     std::string path = (dir / "registry.sqlite").string(), error;
     {
         std::unique_ptr<Registry> reg = OpenRegistryFile(path, error);

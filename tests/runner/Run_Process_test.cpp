@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Test_Folder.h"
 #include "runner/Game_Fixture.h"
 
 namespace qr {
@@ -36,11 +37,7 @@ RProcessResult RunRunner(const std::string& args) {
 class Process : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("qr_process_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::MakeTestFolder("qr_process_");
         setenv("XDG_CONFIG_HOME", (dir / "config").string().c_str(), 1);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -65,6 +62,8 @@ TEST_F(Process, LoadFailuresShowTheirMessageAndExitWithOne) {
     unsafePackage.packages.push_back(std::move(package));
     RGameData otherLib = MinimalGame();
     otherLib.libraryName = "other.dll";
+    RGameData escapingLib = MinimalGame();
+    escapingLib.libraryName = "..\\..\\..\\escaped.dll";  // would write beside its folder
     std::vector<uint8_t> good = GameFileAt(MinimalGame(), kFirstMagicOffset);
     std::vector<uint8_t> truncated(good.begin(), good.end() - 40);
     std::vector<uint8_t> wrongVersion = good;
@@ -84,17 +83,25 @@ TEST_F(Process, LoadFailuresShowTheirMessageAndExitWithOne) {
         {ver, named("Error: Wrong version number.", ver)},
         {Write("lib.exe", GameFileAt(otherLib, kFirstMagicOffset)),
          "message: Error: Failed to initialize D3DX.\n"},
+        {Write("escape.exe", GameFileAt(escapingLib, kFirstMagicOffset)),
+         "message: Error: Failed to initialize D3DX.\n"},
         {Write("pkg.exe", GameFileAt(unsafePackage, kFirstMagicOffset)),
          "message: Error in loading extension packages.\nmessage: Error: Error in resource "
          "data.\\n" +
              (dir / "pkg.exe").string() + "\n"},
     };
+    // The runner's temporary folder is made three folders below this test's.
+    setenv("TMPDIR", (dir / "a" / "b" / "c").string().c_str(), 1);
+    fs::create_directories(dir / "a" / "b" / "c");
     for (const auto& [file, message] : rows) {
         SCOPED_TRACE(file);
         RProcessResult r = RunRunner("--steps 2 '" + file + "'");
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.output, message);
     }
+    unsetenv("TMPDIR");
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        EXPECT_NE(e.path().filename(), "escaped.dll") << e.path();
 }
 
 TEST_F(Process, BadOptionsExitWithTwo) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Test_Folder.h"
 #include "data/Game_Session.h"
 #include "platform/Platform_Files.h"
 
@@ -18,10 +19,7 @@ namespace fs = std::filesystem;
 class TempFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("qr_tempfolder_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
+        root = test::MakeTestFolder("qr_tempfolder_");
         fs::create_directories(root / "game");
         fs::create_directories(root / "systemp");
         files::SetPathRoots({(root / "systemp").string(), (root / "drives").string()});

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "Test_Folder.h"
 #include "data/Game_Session.h"
 #include "world/Action_Main.h"
 #include "world/Event_Main.h"
@@ -222,8 +223,8 @@ std::string ShowCode(std::string code) {
 
 TEST_F(LoopTest, ThePreviousPositionIsTheOneAtTheStartOfTheStep) {
     constexpr int32_t A = 0, B = 1, C = 2;
-    const std::string save =
-        (std::filesystem::temp_directory_path() / "qr_previous_test.sav").string();
+    const std::filesystem::path folder = test::MakeTestFolder("qr_previous_");
+    const std::string save = (folder / "previous.sav").string();
     const std::vector<RPreviousCase> cases = {
         {"created mid-step, moved by its create event",
          {{A, EV_STEP, 0, "if (global.t == 1) instance_create(50, 60, 2)"},
@@ -364,8 +365,8 @@ TEST_F(LoopTest, ThePreviousPositionIsTheOneAtTheStartOfTheStep) {
         }
         EXPECT_EQ(Errors(), std::vector<std::string>{});
         EXPECT_EQ(Log(), row.expected);
-        std::filesystem::remove(save);
     }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

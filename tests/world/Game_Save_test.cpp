@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "Test_Folder.h"
 #include "data/Game_Data.h"
 #include "platform/Platform_Files.h"
 #include "world/Game_Loop.h"
@@ -22,12 +23,7 @@ class GameSave : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        m_folder =
-            fs::temp_directory_path() /
-            ("qr_game_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
+        m_folder = test::MakeTestFolder("qr_game_save_");
         const int32_t obj = AddObject("obj");
         AddRoom("first",
                 {RRoomInstance{.x = 10, .y = 20, .object = obj, .id = 100001, .creationCode = ""}});

@@ -28,6 +28,22 @@ TEST(InputReplay, LinesReadBackAsTheyAreWritten) {
     EXPECT_EQ(Formatted(events), lines);
 }
 
+// A device may give a name with line breaks: written as blanks, it reads back
+// as it was written rather than cutting the line.
+TEST(InputReplay, ANameWithLineBreaksStaysOnItsLine) {
+    RReplayEvent e;
+    e.step = 2;
+    e.kind = REPLAY_JOYSTICK_INFO;
+    e.info = {"Pad\r\nTwo\r", 2, 8, true};
+    const std::string line = FormatReplayEvent(e);
+    EXPECT_EQ(line, "2 joystick_info 1 2 8 1 Pad  Two ");
+    std::vector<RReplayEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseReplay("qrunner input 1\n" + line + "\n", events, error)) << error;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].info.name, "Pad  Two ");
+}
+
 TEST(InputReplay, TextTypesEachByteAsACharacter) {
     std::vector<RReplayEvent> events;
     std::string error;

@@ -1,3 +1,5 @@
+#include "lang/Code_Error.h"
+#include "lang/Lang_Hooks.h"
 #include "world/World_Fixture.h"
 #include "world/World_State.h"
 
@@ -50,11 +52,15 @@ TEST_F(VariableTest, RefusedAssignmentsReportTheirMessages) {
     AddRoom("rm", {{0, 0, o, 100001, ""}});
     Start();
     CInstance* inst = RunningRoom().InstanceAt(0);
+    LanguageHooks().errorWindow = [](std::string_view text, bool) {  // whole texts, headings
+        WorldTest_Errors().emplace_back(text);
+        return EErrorChoice::Ignore;
+    };
     EXPECT_FALSE(Run("room_speed = 0", inst));
     EXPECT_EQ(Eval("room_speed", inst).Real(), 30);
     EXPECT_FALSE(Run("id = 5", inst));
     ASSERT_EQ(Errors().size(), 3u);
-    EXPECT_EQ(Errors()[0], "Trying to set the room speed to a value <= 0.");
+    EXPECT_EQ(Errors()[0], "Trying to set the room speed to a value <= 0.");  // its own heading
     EXPECT_NE(Errors()[1].find("Cannot assign to the variable"), std::string::npos) << Errors()[1];
     EXPECT_NE(Errors()[2].find("Cannot assign to the variable"), std::string::npos) << Errors()[2];
 }

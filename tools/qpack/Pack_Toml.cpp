@@ -1,10 +1,10 @@
 #include "Pack_Toml.h"
 
-#include <toml++/toml.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include "Pack_TomlLibrary.h"
 
 #include "Pack_Text.h"
 

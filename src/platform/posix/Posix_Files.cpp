@@ -1,6 +1,7 @@
 // Files and folders on POSIX, every path through the mapper.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -173,8 +174,48 @@ bool WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
     return close(fd) == 0 && ok;
 }
 
+namespace {
+
+std::string FolderOfHost(const std::string& host) {
+    const size_t slash = host.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+}
+
+// Whether a process id read from a file name names no running process.
+bool ProcessIsGone(std::string_view digits) {
+    if (digits.empty() || digits.size() > 9) return false;
+    long pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 && pid != long(getpid()) && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A replacement killed half-way leaves "NAME.<pid>.qrtmp" beside NAME. Those of
+// processes that no longer run are removed; a running process's (another
+// runner saving the same file) stays.
+void RemoveStaleTemporaries(const std::string& host) {
+    const std::string prefix = host.substr(host.rfind('/') + 1) + ".";
+    constexpr std::string_view kSuffix = ".qrtmp";
+    DIR* dir = opendir(FolderOfHost(host).c_str());
+    if (!dir) return;
+    while (const dirent* e = readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name.size() <= prefix.size() + kSuffix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(kSuffix))
+            continue;
+        if (ProcessIsGone(name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size())))
+            unlinkat(dirfd(dir), e->d_name, 0);
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
 bool ReplaceWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
     const std::string host = MapPath(path);
+    RemoveStaleTemporaries(host);
     const std::string temp = host + "." + std::to_string(getpid()) + ".qrtmp";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
@@ -186,11 +227,7 @@ bool ReplaceWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
         return false;
     }
     // The rename itself reaches the disk with the folder's entry.
-    const size_t slash = host.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : host.substr(0, slash);
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = open(FolderOfHost(host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         fsync(dir);
         close(dir);

@@ -1,8 +1,11 @@
 // The window layer on SDL: video start with SDL's signal handlers off, the event
 // pump, the screen's mode, the emulated vertical blank and the game window.
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -17,9 +20,11 @@ namespace qr {
 
 namespace {
 
+// Never destroyed: a listener's owner may go after the static destructors
+// began (an exit from inside a library), and its removal must still be safe.
 std::map<int, SdlEventListener>& Listeners() {
-    static std::map<int, SdlEventListener> listeners;
-    return listeners;
+    static auto* listeners = new std::map<int, SdlEventListener>;
+    return *listeners;
 }
 
 // ORDER window-cursor ids 0, -1, ..., -22 (index = -id); -1 hides the cursor.
@@ -217,6 +222,21 @@ void RemoveSdlListener(int id) {
     Listeners().erase(id);
 }
 
+namespace {
+
+// Xlib calls this when the display connection is gone (the server ended, or
+// the client was killed from outside) and would then call exit(), whose static
+// destructors talk to the dead connection (a hang or a double free). The game
+// ends here at once with the error status: there is nothing left to show it on.
+int LostDisplay(Display*) {
+    std::fflush(stdout);
+    static constexpr char kMessage[] = "error: The connection to the display was lost.\n";
+    [[maybe_unused]] ssize_t n = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    _exit(3);
+}
+
+}  // namespace
+
 std::unique_ptr<Window> MakeSdlWindow(const WindowOptions& options, std::string& error) {
     // Ctrl-C must end the process, not become a quit event nobody may read.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -233,6 +253,8 @@ std::unique_ptr<Window> MakeSdlWindow(const WindowOptions& options, std::string&
         SDL_Quit();
         return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "x11") XSetIOErrorHandler(LostDisplay);
     return std::make_unique<SdlWindow>();
 }
 
