@@ -1296,7 +1296,7 @@ void RegisterAllFunctions() {
     const RBindingTable tables[] = {
         ActionsBindings(),   MathBindings(),           GraphicsBindings(), GamePlayBindings(),
         FilesBindings(),     InteractionBindings(),    MiscBindings(),     ResourcesBindings(),
-        ParticlesBindings(), DataStructuresBindings(), ExternalBindings(),
+        ParticlesBindings(), DataStructuresBindings(), ExternalBindings(), DialogsBindings(),
     };
     const std::string error = RegisterCatalogue(kCatalogue, tables);
     if (!error.empty()) {

@@ -23,5 +23,6 @@ RBindingTable ResourcesBindings();
 RBindingTable ParticlesBindings();
 RBindingTable DataStructuresBindings();
 RBindingTable ExternalBindings();
+RBindingTable DialogsBindings();
 
 }  // namespace qr

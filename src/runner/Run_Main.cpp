@@ -88,6 +88,11 @@ int Run(const RRunOptions& o) {
         std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
         return 2;
     }
+    if (!o.answers.empty() &&
+        !LoadDialogAnswers(std::filesystem::absolute(o.answers, ec).string(), inputError)) {
+        std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
+        return 2;
+    }
     RegisterBuiltIns();
     StartWindow(WindowOptions{o.headless});
     StartInput(o.headless);

@@ -27,13 +27,16 @@ const char* RunUsage() {
            "  --record FILE       write every input event with its step to FILE\n"
            "  --replay FILE       take the input from a recording instead of the player\n"
            "                      (with --seed the game runs exactly as recorded)\n"
+           "  --answers FILE      answer the game's dialogs in order from FILE, one line\n"
+           "                      each (a button number, a text, a number, a file name)\n"
            "  --realtime          with --headless, still run at the game's speed\n"
            "  --keep-cwd          keep the current folder (default: the game file's folder)\n"
            "  --functions         list the built-in functions with their state, then exit\n"
            "  --help, --version\n"
            "\n"
            "Exit status: 0 the game ran and ended; 1 loading or preparing failed;\n"
-           "2 bad options, or a recording that cannot be read or written.\n";
+           "2 bad options, a recording that cannot be read or written, or an\n"
+           "answers file that cannot be read.\n";
 }
 
 std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
@@ -87,6 +90,10 @@ std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
             const std::string* v = value("--screenshot");
             if (!v) return std::nullopt;
             o.screenshot = *v;
+        } else if (a == "--answers") {
+            const std::string* v = value("--answers");
+            if (!v) return std::nullopt;
+            o.answers = *v;
         } else if (a == "--record" || a == "--replay") {
             const std::string* v = value(a.c_str());
             if (!v) return std::nullopt;

@@ -19,6 +19,8 @@ struct RRunOptions {
     std::string record;
     /// Take every input event from this recording instead of the player (--replay).
     std::string replay;
+    /// Answer the game's dialogs in order from this file, one line each (--answers).
+    std::string answers;
     bool keepCwd = false;
     bool help = false;
     bool version = false;

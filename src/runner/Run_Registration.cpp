@@ -15,6 +15,7 @@ void RegisterBuiltIns() {
     WireGraphics();
     WireWorld();
     WireExtensions();
+    WireDialogs();
 }
 
 void PrintFunctions() {

@@ -16,5 +16,6 @@ void WireLanguage();
 void WireGraphics();
 void WireWorld();
 void WireExtensions();
+void WireDialogs();
 
 }  // namespace qr

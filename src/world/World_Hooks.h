@@ -30,6 +30,8 @@ struct RWorldHooks {
     bool (*gameEnd)() = nullptr;
     /// After every completed step (the debug window's watches and controls).
     void (*afterStep)() = nullptr;
+    /// F1 with the key on: the game information window, until it is closed.
+    void (*showGameInfo)() = nullptr;
 };
 
 /// The one table; runner/ fills it before the game starts.

@@ -131,14 +131,14 @@ public:
         const SDL_MessageBoxButtonData buttons[] = {
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
              "OK"}};
-        if (Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 1) < 0) PrintLine("message", text);
+        if (Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 1, 0) < 0) PrintLine("message", text);
     }
 
     bool AskQuestion(std::string_view text) override {
         const SDL_MessageBoxButtonData buttons[] = {
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
-        int answer = Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 2);
+        int answer = Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 2, 0);
         if (answer < 0) PrintLine("question", text);
         return answer != 0;
     }
@@ -158,9 +158,57 @@ public:
     }
     void HideLoadWindow() override { m_load.Hide(); }
 
+    // The message form as a system message box with the form's captions; an
+    // input box is not drawn in a window yet and answers as headless does.
+    RMessageAnswer ShowMessageForm(const RMessageRequest& request) override {
+        if (request.input) return m_headless->ShowMessageForm(request);
+        if (std::optional<std::string> line = NextDialogAnswer()) {
+            PrintLine(request.kind, request.text);
+            return AnswerMessageForm(request, line);
+        }
+        SDL_MessageBoxButtonData buttons[3];
+        std::string captions[3];
+        int n = 0;
+        for (int b = 0; b < 3; ++b) {
+            if (request.buttons[b].empty()) continue;
+            captions[b] = CodePageToUtf8(request.buttons[b]);
+            buttons[n++] = {n == 0 ? Uint32(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u, b + 1,
+                            captions[b].c_str()};
+        }
+        if (n == 0) return m_headless->ShowMessageForm(request);
+        // Escape and closing the box choose no button: result 0.
+        int answer = Ask(SDL_MESSAGEBOX_INFORMATION, request.text, buttons, n, 0);
+        if (answer < 0) return m_headless->ShowMessageForm(request);
+        return {answer, request.inputText};
+    }
+    // Drawn by us in a later version; until then they answer as headless does.
+    int32_t ShowPopupMenu(int32_t x, int32_t y, const std::vector<std::string>& items) override {
+        return m_headless->ShowPopupMenu(x, y, items);
+    }
+    std::optional<std::string> Choose(const RChooserRequest& request) override {
+        return m_headless->Choose(request);
+    }
+    std::string ShowScoreWindow(const RScoreWindow& window) override {
+        return m_headless->ShowScoreWindow(window);
+    }
+    void ShowTextWindow(const RTextWindow& window) override { m_headless->ShowTextWindow(window); }
+
+    bool ClipboardHasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
+    std::string ClipboardText() override {
+        char* text = SDL_GetClipboardText();
+        std::string result = text ? Utf8ToCodePage(text) : std::string();
+        SDL_free(text);
+        return result;
+    }
+    void SetClipboardText(std::string_view text) override {
+        SDL_SetClipboardText(CodePageToUtf8(text).c_str());
+    }
+
 private:
-    // The chosen button's id; -1 when no message box could be shown.
-    int Ask(Uint32 flags, std::string_view text, const SDL_MessageBoxButtonData* buttons, int n) {
+    // The chosen button's id, `closedId` when the box was closed without one;
+    // -1 when no message box could be shown.
+    int Ask(Uint32 flags, std::string_view text, const SDL_MessageBoxButtonData* buttons, int n,
+            int closedId) {
         std::string utf8 = CodePageToUtf8(text);
         SDL_MessageBoxData data{};
         data.flags = flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
@@ -170,10 +218,11 @@ private:
         data.buttons = buttons;
         int id = -1;
         if (SDL_ShowMessageBox(&data, &id) != 0) return -1;
-        return id < 0 ? buttons[n - 1].buttonid : id;  // closed: the escape button
+        return id < 0 ? closedId : id;
     }
 
     std::string m_caption;
+    std::unique_ptr<Dialogs> m_headless = MakeHeadlessDialogs();
     ErrorMemo m_memo;
     SdlLoadWindow m_load;
 };

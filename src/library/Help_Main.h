@@ -1,0 +1,45 @@
+// The game information window (F1 and show_info) and the splash screens
+// (splash_show_..., show_image, show_text, show_video).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qr {
+
+/// Shows the game information as the game's settings place it, then clears
+/// the input state.
+void ShowGameInfo();
+/// Replaces the game information's text with the file's rich or plain text;
+/// false (and nothing changed) when it does not exist or cannot be read.
+bool LoadGameInfo(std::string_view fileName);
+
+/// Splash settings, global to the game, with their defaults.
+struct RSplashSettings {
+    bool main = true;
+    double scale = -1;
+    int32_t color = 0;
+    bool fullscreen = false, border = true, top = true, interrupt = true, cursor = true;
+    std::string caption;
+    int32_t x = -1, y = -1, width = 640, height = 480;
+    bool adapt = true, stopKey = true, stopMouse = true, closeButton = true;
+};
+RSplashSettings& SplashSettings();
+
+/// Where a picture of w x h goes in a splash panel of pw x ph: the scale
+/// setting when above 0, else the one that fits; centred, truncating.
+struct RSplashPlace {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+RSplashPlace PlaceSplashPicture(int32_t w, int32_t h, int32_t pw, int32_t ph, double scale);
+
+/// The splashes; each reports its run-time error when the file is missing and
+/// clears the input state afterwards. The delay closes after that many
+/// milliseconds when 1 or more.
+void SplashImage(std::string_view fileName, int32_t delay);
+void SplashText(std::string_view fileName, int32_t delay);
+void SplashVideo(std::string_view fileName, bool loop);
+void SplashWeb(std::string_view url, int32_t delay);
+
+}  // namespace qr
