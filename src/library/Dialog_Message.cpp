@@ -4,6 +4,7 @@
 #include <charconv>
 #include <vector>
 
+#include "data/Game_Data.h"
 #include "platform/Platform_Dialogs.h"
 #include "world/World_State.h"
 
@@ -11,8 +12,21 @@ namespace qr {
 
 namespace {
 
+// The look with the pictures of the game's resources as they are now.
+RMessageStyle CurrentStyle() {
+    const RMessageLook& look = MessageLook();
+    RMessageStyle style = look.style;
+    if (const CBackground* back = Game().backgrounds.Get(look.background))
+        style.background = back->image;
+    if (const CSprite* sprite = Game().sprites.Get(look.buttonSprite))
+        for (int32_t i = 0; i < 3; ++i)
+            if (size_t(i) < sprite->images.size()) style.buttons[i] = sprite->images[size_t(i)];
+    return style;
+}
+
 RMessageAnswer Ask(RMessageRequest request) {
     request.text = MessageText(request.text);
+    request.style = CurrentStyle();
     RMessageAnswer answer = TheDialogs().ShowMessageForm(request);
     ClearInput();
     return answer;

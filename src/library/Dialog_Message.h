@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Platform_Dialogs.h"
+
 namespace qr {
 
 /// "#" becomes a line break (CR LF) except "\#", which becomes "#".
@@ -16,13 +18,9 @@ std::string MessageText(std::string_view text);
 
 /// The look the message_... functions set; the backends that draw the form read it.
 struct RMessageLook {
-    int32_t background = -1;  ///< a background resource; -1 the runner's own picture
-    int32_t buttonSprite = -1;
-    int32_t alpha = 255;
-    int32_t x = -1, y = -1, width = 0, height = 0;
-    bool showCaption = true;
-    std::string caption;
-    uint32_t mouseColor = 0x000080, inputColor = 0xFFFFFF;
+    int32_t background = -1;    ///< a background resource; -1 the runner's own picture
+    int32_t buttonSprite = -1;  ///< a sprite whose subimages 0..2 are the buttons
+    RMessageStyle style;        ///< everything else; its pictures are filled when shown
 };
 RMessageLook& MessageLook();
 

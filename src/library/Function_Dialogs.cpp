@@ -32,8 +32,8 @@ QR_DIALOG(ShowQuestion) {
     ResultFlag(result, AskQuestionBox(MessageArg(a[0])));
 }
 QR_DIALOG(ShowMessageExtFn) {
-    ResultReal(result, ShowMessageExt(MessageArg(a[0]), ArgText(a[1]), ArgText(a[2]),
-                                      ArgText(a[3])));
+    ResultReal(result,
+               ShowMessageExt(MessageArg(a[0]), ArgText(a[1]), ArgText(a[2]), ArgText(a[3])));
 }
 QR_DIALOG(GetString) {
     ResultText(result, AskString(MessageArg(a[0]), MessageArg(a[1])));
@@ -60,34 +60,37 @@ QR_DIALOG(MessageButton) {
 }
 QR_DIALOG(MessageAlpha) {
     (void)result;
-    MessageLook().alpha = std::clamp(RealToInt32(ArgReal(a[0]) * 255.0), 0, 255);
+    MessageLook().style.alpha = std::clamp(RealToInt32(ArgReal(a[0]) * 255.0), 0, 255);
 }
-// The fonts are the backend's to draw; the headless form keeps no font.
+template <RDialogFont RMessageStyle::*Font>
 QR_DIALOG(MessageFont) {
-    (void)a, (void)result;
+    (void)result;
+    RDialogFont& font = MessageLook().style.*Font;
+    font = {std::string(ArgText(a[0])), ArgInt(a[1]), uint32_t(ArgInt(a[2])) & 0xFFFFFF,
+            ArgInt(a[3])};
 }
 QR_DIALOG(MessageMouseColor) {
     (void)result;
-    MessageLook().mouseColor = uint32_t(ArgInt(a[0])) & 0xFFFFFF;
+    MessageLook().style.mouseColor = uint32_t(ArgInt(a[0])) & 0xFFFFFF;
 }
 QR_DIALOG(MessageInputColor) {
     (void)result;
-    MessageLook().inputColor = uint32_t(ArgInt(a[0])) & 0xFFFFFF;
+    MessageLook().style.inputColor = uint32_t(ArgInt(a[0])) & 0xFFFFFF;
 }
 QR_DIALOG(MessagePosition) {
     (void)result;
-    MessageLook().x = ArgInt(a[0]);
-    MessageLook().y = ArgInt(a[1]);
+    MessageLook().style.x = ArgInt(a[0]);
+    MessageLook().style.y = ArgInt(a[1]);
 }
 QR_DIALOG(MessageSize) {
     (void)result;
-    MessageLook().width = ArgInt(a[0]);
-    MessageLook().height = ArgInt(a[1]);
+    MessageLook().style.width = ArgInt(a[0]);
+    MessageLook().style.height = ArgInt(a[1]);
 }
 QR_DIALOG(MessageCaption) {
     (void)result;
-    MessageLook().showCaption = ArgFlag(a[0]);
-    MessageLook().caption = ArgText(a[1]);
+    MessageLook().style.showCaption = ArgFlag(a[0]);
+    MessageLook().style.caption = ArgText(a[1]);
 }
 
 QR_DIALOG(ShowMenuFn) {
@@ -257,9 +260,9 @@ constexpr RFunctionBinding kBindings[] = {
     {"message_background", MessageBackground},
     {"message_button", MessageButton},
     {"message_alpha", MessageAlpha},
-    {"message_text_font", MessageFont},
-    {"message_button_font", MessageFont},
-    {"message_input_font", MessageFont},
+    {"message_text_font", MessageFont<&RMessageStyle::textFont>},
+    {"message_button_font", MessageFont<&RMessageStyle::buttonFont>},
+    {"message_input_font", MessageFont<&RMessageStyle::inputFont>},
     {"message_mouse_color", MessageMouseColor},
     {"message_input_color", MessageInputColor},
     {"message_position", MessagePosition},

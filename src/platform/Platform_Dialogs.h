@@ -96,12 +96,37 @@ enum EErrorAnswer : int32_t { ERROR_ABORT = 0, ERROR_IGNORE = 1 };
 /// (Enter), the input box's text unchanged. Scripted answer: for an input box
 /// the line is the typed text and the first visible button is chosen; else a
 /// button number 0 .. 3 (0: Escape) or a visible button's caption (ignoring case).
+/// A font of the dialogs: a system face by name, in points, 0xBBGGRR.
+struct RDialogFont {
+    std::string name = "Arial";
+    int32_t size = 10;
+    uint32_t color = 0xFFFFFF;
+    int32_t style = 0;  ///< 0 plain, 1 bold, 2 italic, 3 both
+};
+
+/// How the message form looks (message_...); empty pictures mean our own.
+struct RMessageStyle {
+    std::optional<TBitmap32> background;  ///< its bottom-left colour is see-through
+    std::optional<TBitmap32> buttons[3];  ///< normal, mouse over, pressed
+    int32_t alpha = 255;
+    int32_t x = -1, y = -1;         ///< -1: centred on the screen
+    int32_t width = 0, height = 0;  ///< below 1: automatic
+    bool showCaption = false;
+    std::string caption;
+    RDialogFont textFont{"Arial", 10, 0xFFFFFF, 0};
+    RDialogFont buttonFont{"Arial", 10, 0x000000, 1};
+    RDialogFont inputFont{"Arial", 10, 0xFFFFFF, 0};
+    uint32_t mouseColor = 0x800000;  ///< caption colour of the button under the mouse
+    uint32_t inputColor = 0x302010;  ///< the input box's background
+};
+
 struct RMessageRequest {
     std::string kind = "message";  ///< "message", "question" or "input"
     std::string text;              ///< with its line breaks already made
     std::string buttons[3];        ///< captions; empty hides a button
     bool input = false;
     std::string inputText;  ///< the input box's starting text
+    RMessageStyle style;
 };
 struct RMessageAnswer {
     int32_t button = 0;  ///< 1 .. 3, or 0 when closed without a choice

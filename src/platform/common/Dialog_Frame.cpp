@@ -1,0 +1,244 @@
+#include "platform/common/Dialog_Frame.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qr {
+
+namespace {
+
+constexpr int32_t kKeyEnter = 13, kKeyEscape = 27, kKeySpace = 32;
+
+void Put(uint8_t* p, uint32_t color, int32_t coverage) {
+    const int32_t c[3] = {int32_t(color >> 16) & 255, int32_t(color >> 8) & 255,
+                          int32_t(color) & 255};  // B, G, R
+    for (int i = 0; i < 3; ++i) p[i] = uint8_t((c[i] * coverage + p[i] * (255 - coverage)) / 255);
+    p[3] = 255;
+}
+
+void Fill(TBitmap32& bmp, const LoadRect& r, uint32_t color) {
+    for (int32_t y = std::max(r.y, 0); y < std::min(r.y + r.h, bmp.height); ++y)
+        for (int32_t x = std::max(r.x, 0); x < std::min(r.x + r.w, bmp.width); ++x)
+            Put(bmp.Row(y) + size_t(x) * 4, color, 255);
+}
+
+// Nearest-neighbour stretch of `src` over the rectangle.
+void Stretch(TBitmap32& dst, const TBitmap32& src, const LoadRect& r) {
+    if (src.width <= 0 || src.height <= 0 || r.w <= 0 || r.h <= 0) return;
+    for (int32_t y = std::max(r.y, 0); y < std::min(r.y + r.h, dst.height); ++y) {
+        const uint8_t* row = src.Row(int32_t(int64_t(y - r.y) * src.height / r.h));
+        for (int32_t x = std::max(r.x, 0); x < std::min(r.x + r.w, dst.width); ++x) {
+            const uint8_t* s = row + size_t(int64_t(x - r.x) * src.width / r.w) * 4;
+            uint8_t* d = dst.Row(y) + size_t(x) * 4;
+            d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+        }
+    }
+}
+
+// Our backdrop: a deep blue gradient with a light frame.
+TBitmap32 DefaultBackdrop(int32_t w, int32_t h) {
+    TBitmap32 bmp;
+    bmp.Resize(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        const uint32_t shade = uint32_t(110 - y * 50 / std::max(h, 1));
+        Fill(bmp, {0, y, w, 1}, (shade + 30) << 16 | (shade / 2) << 8 | shade / 3);
+    }
+    for (const LoadRect& edge : {LoadRect{0, 0, w, 1}, LoadRect{0, h - 1, w, 1},
+                                 LoadRect{0, 0, 1, h}, LoadRect{w - 1, 0, 1, h}})
+        Fill(bmp, edge, 0xD0C0B0);
+    return bmp;
+}
+
+// Our button: a light face with a bevel; lighter under the mouse, darker pressed.
+void DrawDefaultButton(TBitmap32& bmp, const LoadRect& r, int32_t state) {
+    static constexpr uint32_t kFaces[] = {0xD8D0C8, 0xF0E8E0, 0xB0A8A0};
+    Fill(bmp, r, kFaces[state]);
+    const uint32_t light = state == 2 ? 0x606060 : 0xFFFFFF;
+    const uint32_t dark = state == 2 ? 0xFFFFFF : 0x606060;
+    Fill(bmp, {r.x, r.y, r.w, 1}, light);
+    Fill(bmp, {r.x, r.y, 1, r.h}, light);
+    Fill(bmp, {r.x, r.y + r.h - 1, r.w, 1}, dark);
+    Fill(bmp, {r.x + r.w - 1, r.y, 1, r.h}, dark);
+}
+
+// Words of the text broken to lines no wider than `width`; CR LF, CR and LF break.
+std::vector<std::string> WrapText(const FontFace& face, std::string_view text, int32_t width) {
+    std::vector<std::string> lines(1);
+    std::string word;
+    auto flushWord = [&] {
+        std::string& line = lines.back();
+        if (!line.empty() && DialogTextWidth(face, line + word) > width) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            lines.push_back({});
+        }
+        lines.back() += word;
+        word.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            flushWord();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            lines.push_back({});
+        } else {
+            word += c;
+            if (c == ' ') flushWord();
+        }
+    }
+    flushWord();
+    return lines;
+}
+
+LoadRect ButtonSize(const RMessageRequest& r) {
+    const std::optional<TBitmap32>& image = r.style.buttons[0];
+    if (image && image->width > 0) return {0, 0, image->width, image->height};
+    return {0, 0, MESSAGE_BUTTON_WIDTH, MESSAGE_BUTTON_HEIGHT};
+}
+
+}  // namespace
+
+int32_t DialogTextWidth(const FontFace& face, std::string_view text) {
+    int32_t w = 0;
+    for (unsigned char c : text) {
+        const GlyphWidths g = face.Widths(c);
+        w += g.a + g.b + g.c;
+    }
+    return w;
+}
+
+int32_t DrawDialogText(TBitmap32& bmp, const FontFace& face, int32_t x, int32_t y,
+                       std::string_view text, uint32_t color, const LoadRect& clip) {
+    const int32_t w = DialogTextWidth(face, text), h = face.Height();
+    if (w <= 0 || h <= 0) return x;
+    std::vector<uint8_t> coverage(size_t(w) * size_t(h), 0);
+    int32_t pen = 0;
+    for (unsigned char c : text) {
+        face.Render(c, pen, 0, coverage.data(), w, h);
+        const GlyphWidths g = face.Widths(c);
+        pen += g.a + g.b + g.c;
+    }
+    const int32_t x0 = std::max({clip.x, 0, x}), x1 = std::min({clip.x + clip.w, bmp.width, x + w});
+    const int32_t y0 = std::max({clip.y, 0, y}), y1 = std::min({clip.y + clip.h, bmp.height, y + h});
+    for (int32_t py = y0; py < y1; ++py)
+        for (int32_t px = x0; px < x1; ++px)
+            if (const uint8_t cov = coverage[size_t(py - y) * size_t(w) + size_t(px - x)])
+                Put(bmp.Row(py) + size_t(px) * 4, color, cov);
+    return x + w;
+}
+
+std::string ButtonCaption(std::string_view caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
+char ButtonShortcut(std::string_view caption) {
+    const size_t amp = caption.find('&');
+    const char c = amp != std::string_view::npos && amp + 1 < caption.size() ? caption[amp + 1]
+                   : caption.empty()                                         ? '\0'
+                                                                             : caption[0];
+    return char(std::toupper(static_cast<unsigned char>(c)));
+}
+
+RMessageLayout ComputeMessageLayout(const RMessageRequest& r, const FontFace& textFace,
+                                    const FontFace& inputFace, int32_t screenWidth,
+                                    int32_t screenHeight) {
+    const RMessageStyle& s = r.style;
+    RMessageLayout l;
+    const bool ownBack = !s.background || s.background->width <= 0;
+    const int32_t cw = s.width >= 1 ? s.width : ownBack ? MESSAGE_DEFAULT_WIDTH : s.background->width;
+    l.lines = WrapText(textFace, r.text + " ", cw - 48);
+    const int32_t textHeight = int32_t(l.lines.size()) * textFace.Height();
+    l.text = {24, 16, cw - 48, textHeight};
+    const LoadRect button = ButtonSize(r);
+    const int32_t inputHeight = inputFace.Height() + 8;
+    int32_t ch = s.height >= 1 ? s.height
+                               : textHeight + button.h + 48 + (r.input ? inputHeight + 16 : 0);
+    const int32_t top = ch - button.h - 16;
+    const int32_t xs[3] = {24, (cw - button.w) / 2, cw - button.w - 24};
+    for (int32_t b = 0; b < 3; ++b)
+        l.buttons[b] = {xs[b], top, r.buttons[b].empty() ? 0 : button.w, button.h};
+    if (r.input) l.input = {24, top - inputHeight - 16, cw - 48, inputHeight};
+    l.window = {s.x >= 0 ? s.x : (screenWidth - cw) / 2, s.y >= 0 ? s.y : (screenHeight - ch) / 2,
+                cw, ch};
+    return l;
+}
+
+TBitmap32 ComposeMessageFrame(const RMessageRequest& r, const RMessageLayout& l,
+                              const FontFace& textFace, const FontFace& buttonFace,
+                              const FontFace& inputFace, std::string_view typed, int32_t hover,
+                              int32_t pressed) {
+    const RMessageStyle& s = r.style;
+    TBitmap32 frame;
+    frame.Resize(l.window.w, l.window.h);
+    const LoadRect all{0, 0, l.window.w, l.window.h};
+    if (s.background && s.background->width > 0) Stretch(frame, *s.background, all);
+    else frame = DefaultBackdrop(all.w, all.h);
+    for (size_t i = 0; i < l.lines.size(); ++i)
+        DrawDialogText(frame, textFace, l.text.x, l.text.y + int32_t(i) * textFace.Height(),
+                       l.lines[i], s.textFont.color, l.text);
+    if (l.input.w > 0) {
+        Fill(frame, l.input, s.inputColor);
+        const LoadRect inner{l.input.x + 4, l.input.y, l.input.w - 8, l.input.h};
+        DrawDialogText(frame, inputFace, inner.x, l.input.y + 4, std::string(typed) + "|",
+                       s.inputFont.color, inner);
+    }
+    for (int32_t b = 0; b < 3; ++b) {
+        const LoadRect& br = l.buttons[b];
+        if (br.w == 0) continue;
+        const int32_t state = pressed == b + 1 ? 2 : hover == b + 1 ? 1 : 0;
+        if (s.buttons[state] && s.buttons[state]->width > 0) Stretch(frame, *s.buttons[state], br);
+        else DrawDefaultButton(frame, br, state);
+        const std::string caption = ButtonCaption(r.buttons[b]);
+        const int32_t tx = br.x + (br.w - DialogTextWidth(buttonFace, caption)) / 2;
+        const int32_t ty = br.y + (br.h - buttonFace.Height()) / 2;
+        DrawDialogText(frame, buttonFace, tx, ty, caption,
+                       state == 1 ? s.mouseColor : s.buttonFont.color, br);
+    }
+    return frame;
+}
+
+int32_t MessageFormKey(const RMessageRequest& r, int32_t key, bool alt) {
+    if (key == kKeyEscape) return 0;
+    if (key == kKeyEnter || (key == kKeySpace && !r.input)) {
+        for (int32_t b = 0; b < 3; ++b)
+            if (!r.buttons[b].empty()) return b + 1;
+        return -1;
+    }
+    if (r.input && !alt) return -1;
+    for (int32_t b = 0; b < 3; ++b)
+        if (!r.buttons[b].empty() && ButtonShortcut(r.buttons[b]) == char(std::toupper(key & 0xFF)) &&
+            key < 256)
+            return b + 1;
+    return -1;
+}
+
+TBitmap32 ComposeScoreFrame(const RScoreWindow& w, const FontFace& face, std::string_view typed) {
+    TBitmap32 frame;
+    frame.Resize(SCORE_WIDTH, SCORE_HEIGHT);
+    const LoadRect all{0, 0, SCORE_WIDTH, SCORE_HEIGHT};
+    Fill(frame, all, w.style.backColor);
+    if (w.back) Stretch(frame, *w.back, all);
+    for (int32_t i = 0; i < 10; ++i) {
+        const int32_t y = 48 + 32 * i;
+        const int32_t ty = y + (25 - face.Height()) / 2;
+        const bool naming = w.newRank == i + 1;
+        const uint32_t color = naming ? w.style.newColor : w.style.otherColor;
+        const std::string rank = std::to_string(i + 1) + ".";
+        const std::string name = naming ? std::string(typed) + "|" : w.rows[i].name;
+        const std::string score = std::to_string(w.rows[i].score);
+        const LoadRect rankBox{8, y, 33, 25}, nameBox{48, y, 209, 25}, scoreBox{264, y, 73, 25};
+        DrawDialogText(frame, face, rankBox.x + rankBox.w - DialogTextWidth(face, rank), ty, rank,
+                       color, rankBox);
+        DrawDialogText(frame, face, nameBox.x, ty, name, color, nameBox);
+        DrawDialogText(frame, face, scoreBox.x + scoreBox.w - DialogTextWidth(face, score), ty,
+                       score, color, scoreBox);
+    }
+    DrawDialogText(frame, face, 112, 376, w.escape, w.style.otherColor, all);
+    return frame;
+}
+
+}  // namespace qr

@@ -1,0 +1,70 @@
+// The message form and the score window composed in plain code, as bitmaps
+// that a backend only has to show; and the message form's keys.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Font.h"
+
+namespace qr {
+
+/// The runner's own pictures: the form's backdrop and a button (normal,
+/// mouse over, pressed).
+inline constexpr int32_t MESSAGE_DEFAULT_WIDTH = 360;
+inline constexpr int32_t MESSAGE_DEFAULT_HEIGHT = 160;
+inline constexpr int32_t MESSAGE_BUTTON_WIDTH = 88;
+inline constexpr int32_t MESSAGE_BUTTON_HEIGHT = 26;
+
+/// Where everything of the message form goes.
+struct RMessageLayout {
+    LoadRect window;      ///< client area on the screen
+    LoadRect text;        ///< the label
+    LoadRect buttons[3];  ///< hidden buttons have width 0
+    LoadRect input;       ///< width 0 without an input box
+    std::vector<std::string> lines;  ///< the label's text, word-wrapped
+};
+
+/// The layout before showing: the client width from the set width (when 1 or
+/// more) or the backdrop's; the label at 24, 16, client width - 48 wide with a
+/// blank appended and wrapped; the height from the set height or text height +
+/// button height + 48 (+ input box height + 16); button 1 at 24, button 2
+/// centred (truncating), button 3 at 24 from the right, all 16 above the
+/// bottom; the input box 16 above the buttons; the window at the set position
+/// or centred.
+RMessageLayout ComputeMessageLayout(const RMessageRequest& request, const FontFace& textFace,
+                                    const FontFace& inputFace, int32_t screenWidth,
+                                    int32_t screenHeight);
+
+/// The form as shown: backdrop, label, input box with its text and caret, and
+/// the buttons (`hover` and `pressed` are 1..3 or 0).
+TBitmap32 ComposeMessageFrame(const RMessageRequest& request, const RMessageLayout& layout,
+                              const FontFace& textFace, const FontFace& buttonFace,
+                              const FontFace& inputFace, std::string_view typed, int32_t hover,
+                              int32_t pressed);
+
+/// A key while the form is open: the chosen button 1..3, 0 for Escape, or -1
+/// when the form stays open. `key` is a virtual-key code, `alt` the Alt key.
+int32_t MessageFormKey(const RMessageRequest& request, int32_t key, bool alt);
+/// A button's caption as drawn ("&" marks the shortcut and is not drawn) and
+/// its shortcut: the marked character, else the first, upper-cased.
+std::string ButtonCaption(std::string_view caption);
+char ButtonShortcut(std::string_view caption);
+
+/// The score window's client area (360 x 400): background colour, the stretched
+/// background picture, ten rows of rank, name and score, and the escape string;
+/// the row being named shows `typed` and "|" in the new colour.
+inline constexpr int32_t SCORE_WIDTH = 360;
+inline constexpr int32_t SCORE_HEIGHT = 400;
+TBitmap32 ComposeScoreFrame(const RScoreWindow& window, const FontFace& face,
+                            std::string_view typed);
+
+/// Text in an opaque colour (0xBBGGRR) with its line's top-left at x, y,
+/// clipped to the rectangle; returns the pen's end.
+int32_t DrawDialogText(TBitmap32& bmp, const FontFace& face, int32_t x, int32_t y,
+                       std::string_view text, uint32_t color, const LoadRect& clip);
+int32_t DialogTextWidth(const FontFace& face, std::string_view text);
+
+}  // namespace qr

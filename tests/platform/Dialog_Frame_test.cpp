@@ -1,0 +1,124 @@
+// The message form's layout and keys, the answers of the game's dialogs, and
+// reference frames of the message form and the score window drawn with the
+// built-in bitmap face (QR_UPDATE_GOLDEN=1 writes the references anew).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Platform_Image.h"
+#include "platform/common/Dialog_Frame.h"
+
+namespace qr {
+namespace {
+
+namespace fs = std::filesystem;
+
+RMessageRequest Form(const char* text, const char* b1, const char* b2, const char* b3,
+                     bool input = false) {
+    RMessageRequest r;
+    r.text = text;
+    r.buttons[0] = b1, r.buttons[1] = b2, r.buttons[2] = b3;
+    r.input = input;
+    return r;
+}
+
+TEST(MessageLayout, FollowsTheBackdropTheTextAndTheSettings) {
+    auto face = OpenBitmapFontFace();  // lines 9 high, 6 per character
+    RMessageRequest r = Form("one\r\ntwo", "", "OK", "");
+    RMessageLayout l = ComputeMessageLayout(r, *face, *face, 1000, 800);
+    EXPECT_EQ(l.lines, (std::vector<std::string>{"one", "two "}));
+    EXPECT_EQ(l.window.w, MESSAGE_DEFAULT_WIDTH);
+    EXPECT_EQ(l.window.h, 2 * 9 + MESSAGE_BUTTON_HEIGHT + 48);
+    EXPECT_EQ(l.window.x, (1000 - l.window.w) / 2);
+    EXPECT_EQ(l.buttons[0].w, 0);
+    EXPECT_EQ(l.buttons[1].x, (MESSAGE_DEFAULT_WIDTH - MESSAGE_BUTTON_WIDTH) / 2);
+    EXPECT_EQ(l.buttons[1].y, l.window.h - MESSAGE_BUTTON_HEIGHT - 16);
+
+    r = Form("a b c d", "Yes", "", "No", true);
+    r.style.width = 72;  // 24 pixels of text: "a b " and "c d "
+    r.style.x = 5;
+    TBitmap32 button;
+    button.Resize(20, 10);
+    r.style.buttons[0] = button;
+    l = ComputeMessageLayout(r, *face, *face, 1000, 800);
+    EXPECT_EQ(l.lines.size(), 2u);
+    EXPECT_EQ(l.window.h, 2 * 9 + 10 + 48 + (9 + 8) + 16);
+    EXPECT_EQ(l.window.x, 5);
+    EXPECT_EQ(l.buttons[0].x, 24);
+    EXPECT_EQ(l.buttons[2].x, 72 - 20 - 24);
+    EXPECT_EQ(l.input.y, l.buttons[0].y - l.input.h - 16);
+    EXPECT_EQ(l.input.w, 72 - 48);
+
+    r.style.height = 300;
+    EXPECT_EQ(ComputeMessageLayout(r, *face, *face, 1000, 800).window.h, 300);
+}
+
+TEST(MessageLayout, KeysChooseButtons) {
+    const RMessageRequest plain = Form("", "&Retry", "", "No");
+    const RMessageRequest input = Form("", "", "OK", "", true);
+    struct Case {
+        const RMessageRequest* form;
+        int32_t key;
+        bool alt;
+        int32_t button;
+    } cases[] = {
+        {&plain, 13, false, 1}, {&plain, 32, false, 1}, {&plain, 27, false, 0},
+        {&plain, 'R', false, 1}, {&plain, 'N', false, 3}, {&plain, 'X', false, -1},
+        {&input, 32, false, -1}, {&input, 13, false, 2}, {&input, 'O', false, -1},
+        {&input, 'O', true, 2},  {&input, 27, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageFormKey(*c.form, c.key, c.alt), c.button) << c.key;
+    EXPECT_EQ(ButtonCaption("&Retry"), "Retry");
+}
+
+TEST(DialogAnswers, ScriptedAndDefault) {
+    const RMessageRequest q = Form("?", "Yes", "", "No");
+    struct Case {
+        std::optional<std::string> line;
+        int32_t button;
+    } cases[] = {{std::nullopt, 1}, {"3", 3}, {"2", 0}, {"no", 3}, {"YES", 1}, {"0", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AnswerMessageForm(q, c.line).button, c.button) << c.line.value_or("(none)");
+    const std::vector<std::string> menu{"a", "-", "b"};
+    EXPECT_EQ(AnswerPopupMenu(menu, "1"), 1);
+    EXPECT_EQ(AnswerPopupMenu(menu, "2"), -1);
+    EXPECT_EQ(AnswerPopupMenu(menu, std::nullopt), -1);
+    EXPECT_EQ(AnswerChooser({CHOOSER_SAVE, "", "x.txt"}, std::nullopt), "x.txt");
+    EXPECT_EQ(AnswerChooser({CHOOSER_SAVE, "", "x.txt"}, ""), std::nullopt);
+    SetDialogAnswers({"first"});
+    EXPECT_EQ(NextDialogAnswer(), "first");
+    EXPECT_EQ(NextDialogAnswer(), std::nullopt);
+}
+
+// Exact comparison: the frames are composed in plain code, the same on every machine.
+void ExpectReference(const TBitmap32& frame, const std::string& name) {
+    const fs::path file = fs::path(QR_SOURCE_DIR) / "tests" / "golden" / (name + ".png");
+    if (std::getenv("QR_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(SaveImageFile(file.string(), frame));
+    }
+    std::optional<TBitmap32> expected = LoadImageFile(file.string());
+    ASSERT_TRUE(expected) << file;
+    ASSERT_EQ(expected->width, frame.width);
+    ASSERT_EQ(expected->height, frame.height);
+    EXPECT_TRUE(expected->pixels == frame.pixels) << name;
+}
+
+TEST(DialogFrames, MessageFormAndScoreWindow) {
+    auto face = OpenBitmapFontFace();
+    RMessageRequest r = Form("Save the game before#you quit?", "Yes", "Cancel", "No", true);
+    r.text = "Save the game before\r\nyou quit?";
+    const RMessageLayout l = ComputeMessageLayout(r, *face, *face, 800, 600);
+    ExpectReference(ComposeMessageFrame(r, l, *face, *face, *face, "Ann", 3, 0), "message_form");
+
+    RScoreWindow w;
+    w.escape = "press <Escape> to close";
+    for (int i = 0; i < 10; ++i) w.rows[i] = {i < 2 ? "Player" + std::to_string(i) : "<nobody>",
+                                              i < 3 ? 50 - 10 * i : 0};
+    w.newRank = 3;
+    ExpectReference(ComposeScoreFrame(w, *face, "Bo"), "score_window");
+}
+
+}  // namespace
+}  // namespace qr
