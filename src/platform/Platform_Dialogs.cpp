@@ -152,6 +152,23 @@ void SetDialogAnswers(std::vector<std::string> lines) {
     Script() = RAnswerScript{std::move(lines), 0};
 }
 
+namespace {
+
+std::function<bool()>& Probe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
+}  // namespace
+
+void SetDialogProbe(std::function<bool()> probe) {
+    Probe() = std::move(probe);
+}
+
+bool ProbeDialogShown() {
+    return Probe() && Probe()();
+}
+
 std::optional<std::string> NextDialogAnswer() {
     RAnswerScript& s = Script();
     if (s.next >= s.lines.size()) return std::nullopt;

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -241,6 +242,12 @@ bool LoadDialogAnswers(const std::string& hostPath, std::string& error);
 void SetDialogAnswers(std::vector<std::string> lines);
 /// The next scripted answer, none when the script has run out or there is none.
 std::optional<std::string> NextDialogAnswer();
+
+/// Called each time a window of the game's own dialogs has a frame on screen;
+/// true closes that dialog as Escape would (benchmarks and window tests).
+void SetDialogProbe(std::function<bool()> probe);
+/// The probe's answer; false without one.
+bool ProbeDialogShown();
 
 /// The headless lines of the game's own dialogs, as described with their requests.
 std::string MessageFormLine(const RMessageRequest& request);

@@ -118,7 +118,8 @@ int32_t DrawDialogText(TBitmap32& bmp, const FontFace& face, int32_t x, int32_t 
         pen += g.a + g.b + g.c;
     }
     const int32_t x0 = std::max({clip.x, 0, x}), x1 = std::min({clip.x + clip.w, bmp.width, x + w});
-    const int32_t y0 = std::max({clip.y, 0, y}), y1 = std::min({clip.y + clip.h, bmp.height, y + h});
+    const int32_t y0 = std::max({clip.y, 0, y}),
+                  y1 = std::min({clip.y + clip.h, bmp.height, y + h});
     for (int32_t py = y0; py < y1; ++py)
         for (int32_t px = x0; px < x1; ++px)
             if (const uint8_t cov = coverage[size_t(py - y) * size_t(w) + size_t(px - x)])
@@ -149,14 +150,16 @@ RMessageLayout ComputeMessageLayout(const RMessageRequest& r, const FontFace& te
     const RMessageStyle& s = r.style;
     RMessageLayout l;
     const bool ownBack = !s.background || s.background->width <= 0;
-    const int32_t cw = s.width >= 1 ? s.width : ownBack ? MESSAGE_DEFAULT_WIDTH : s.background->width;
+    const int32_t cw = s.width >= 1 ? s.width
+                       : ownBack    ? MESSAGE_DEFAULT_WIDTH
+                                    : s.background->width;
     l.lines = WrapText(textFace, r.text + " ", cw - 48);
     const int32_t textHeight = int32_t(l.lines.size()) * textFace.Height();
     l.text = {24, 16, cw - 48, textHeight};
     const LoadRect button = ButtonSize(r);
     const int32_t inputHeight = inputFace.Height() + 8;
-    int32_t ch = s.height >= 1 ? s.height
-                               : textHeight + button.h + 48 + (r.input ? inputHeight + 16 : 0);
+    int32_t ch =
+        s.height >= 1 ? s.height : textHeight + button.h + 48 + (r.input ? inputHeight + 16 : 0);
     const int32_t top = ch - button.h - 16;
     const int32_t xs[3] = {24, (cw - button.w) / 2, cw - button.w - 24};
     for (int32_t b = 0; b < 3; ++b)
@@ -175,8 +178,10 @@ TBitmap32 ComposeMessageFrame(const RMessageRequest& r, const RMessageLayout& l,
     TBitmap32 frame;
     frame.Resize(l.window.w, l.window.h);
     const LoadRect all{0, 0, l.window.w, l.window.h};
-    if (s.background && s.background->width > 0) Stretch(frame, *s.background, all);
-    else frame = DefaultBackdrop(all.w, all.h);
+    if (s.background && s.background->width > 0)
+        Stretch(frame, *s.background, all);
+    else
+        frame = DefaultBackdrop(all.w, all.h);
     for (size_t i = 0; i < l.lines.size(); ++i)
         DrawDialogText(frame, textFace, l.text.x, l.text.y + int32_t(i) * textFace.Height(),
                        l.lines[i], s.textFont.color, l.text);
@@ -190,8 +195,10 @@ TBitmap32 ComposeMessageFrame(const RMessageRequest& r, const RMessageLayout& l,
         const LoadRect& br = l.buttons[b];
         if (br.w == 0) continue;
         const int32_t state = pressed == b + 1 ? 2 : hover == b + 1 ? 1 : 0;
-        if (s.buttons[state] && s.buttons[state]->width > 0) Stretch(frame, *s.buttons[state], br);
-        else DrawDefaultButton(frame, br, state);
+        if (s.buttons[state] && s.buttons[state]->width > 0)
+            Stretch(frame, *s.buttons[state], br);
+        else
+            DrawDefaultButton(frame, br, state);
         const std::string caption = ButtonCaption(r.buttons[b]);
         const int32_t tx = br.x + (br.w - DialogTextWidth(buttonFace, caption)) / 2;
         const int32_t ty = br.y + (br.h - buttonFace.Height()) / 2;
@@ -210,8 +217,8 @@ int32_t MessageFormKey(const RMessageRequest& r, int32_t key, bool alt) {
     }
     if (r.input && !alt) return -1;
     for (int32_t b = 0; b < 3; ++b)
-        if (!r.buttons[b].empty() && ButtonShortcut(r.buttons[b]) == char(std::toupper(key & 0xFF)) &&
-            key < 256)
+        if (!r.buttons[b].empty() &&
+            ButtonShortcut(r.buttons[b]) == char(std::toupper(key & 0xFF)) && key < 256)
             return b + 1;
     return -1;
 }

@@ -20,10 +20,10 @@ inline constexpr int32_t MESSAGE_BUTTON_HEIGHT = 26;
 
 /// Where everything of the message form goes.
 struct RMessageLayout {
-    LoadRect window;      ///< client area on the screen
-    LoadRect text;        ///< the label
-    LoadRect buttons[3];  ///< hidden buttons have width 0
-    LoadRect input;       ///< width 0 without an input box
+    LoadRect window;                 ///< client area on the screen
+    LoadRect text;                   ///< the label
+    LoadRect buttons[3];             ///< hidden buttons have width 0
+    LoadRect input;                  ///< width 0 without an input box
     std::vector<std::string> lines;  ///< the label's text, word-wrapped
 };
 

@@ -9,6 +9,7 @@
 #include "platform/Platform_Window.h"
 #include "platform/common/Load_Frame.h"
 #include "platform/sdl/Sdl_Backends.h"
+#include "platform/sdl/Sdl_DialogWindow.h"
 #include "platform/sdl/Sdl_ErrorWindow.h"
 #include "platform/sdl/Sdl_Events.h"
 #include "support/Support_Text.h"
@@ -158,30 +159,20 @@ public:
     }
     void HideLoadWindow() override { m_load.Hide(); }
 
-    // The message form as a system message box with the form's captions; an
-    // input box is not drawn in a window yet and answers as headless does.
+    // The message form in a window of our own; when none can be made, a
+    // system message box with the form's captions (an input box then answers
+    // as headless does).
     RMessageAnswer ShowMessageForm(const RMessageRequest& request) override {
-        if (request.input) return m_headless->ShowMessageForm(request);
         if (std::optional<std::string> line = NextDialogAnswer()) {
-            PrintLine(request.kind, request.text);
+            std::string text = MessageFormLine(request);
+            std::fwrite(text.data(), 1, text.size(), stderr);
             return AnswerMessageForm(request, line);
         }
-        SDL_MessageBoxButtonData buttons[3];
-        std::string captions[3];
-        int n = 0;
-        for (int b = 0; b < 3; ++b) {
-            if (request.buttons[b].empty()) continue;
-            captions[b] = CodePageToUtf8(request.buttons[b]);
-            buttons[n++] = {n == 0 ? Uint32(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u, b + 1,
-                            captions[b].c_str()};
-        }
-        if (n == 0) return m_headless->ShowMessageForm(request);
-        // Escape and closing the box choose no button: result 0.
-        int answer = Ask(SDL_MESSAGEBOX_INFORMATION, request.text, buttons, n, 0);
-        if (answer < 0) return m_headless->ShowMessageForm(request);
-        return {answer, request.inputText};
+        if (std::optional<RMessageAnswer> answer = RunSdlMessageForm(request)) return *answer;
+        if (request.input) return m_headless->ShowMessageForm(request);
+        return ShowFormAsMessageBox(request);
     }
-    // Drawn by us in a later version; until then they answer as headless does.
+    // Not drawn by us yet: they answer as headless does.
     int32_t ShowPopupMenu(int32_t x, int32_t y, const std::vector<std::string>& items) override {
         return m_headless->ShowPopupMenu(x, y, items);
     }
@@ -189,6 +180,12 @@ public:
         return m_headless->Choose(request);
     }
     std::string ShowScoreWindow(const RScoreWindow& window) override {
+        if (std::optional<std::string> line = NextDialogAnswer()) {
+            std::string text = ScoreWindowLine(window);
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            return *line;
+        }
+        if (std::optional<std::string> typed = RunSdlScoreWindow(window)) return *typed;
         return m_headless->ShowScoreWindow(window);
     }
     void ShowTextWindow(const RTextWindow& window) override { m_headless->ShowTextWindow(window); }
@@ -205,6 +202,23 @@ public:
     }
 
 private:
+    RMessageAnswer ShowFormAsMessageBox(const RMessageRequest& request) {
+        SDL_MessageBoxButtonData buttons[3];
+        std::string captions[3];
+        int n = 0;
+        for (int b = 0; b < 3; ++b) {
+            if (request.buttons[b].empty()) continue;
+            captions[b] = CodePageToUtf8(request.buttons[b]);
+            buttons[n++] = {n == 0 ? Uint32(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u, b + 1,
+                            captions[b].c_str()};
+        }
+        // Escape and closing the box choose no button: result 0.
+        const int answer =
+            n == 0 ? -1 : Ask(SDL_MESSAGEBOX_INFORMATION, request.text, buttons, n, 0);
+        if (answer < 0) return m_headless->ShowMessageForm(request);
+        return {answer, request.inputText};
+    }
+
     // The chosen button's id, `closedId` when the box was closed without one;
     // -1 when no message box could be shown.
     int Ask(Uint32 flags, std::string_view text, const SDL_MessageBoxButtonData* buttons, int n,

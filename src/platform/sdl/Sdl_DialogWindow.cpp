@@ -1,0 +1,209 @@
+#include "platform/sdl/Sdl_DialogWindow.h"
+
+#include <SDL.h>
+
+#include <map>
+#include <tuple>
+
+#include "platform/Platform_Font.h"
+#include "platform/Platform_Window.h"
+#include "platform/common/Dialog_Frame.h"
+#include "platform/sdl/Sdl_Keys.h"
+#include "support/Support_Text.h"
+
+namespace qr {
+
+namespace {
+
+constexpr int32_t kKeyBackspace = 8, kKeyEnter = 13, kKeyEscape = 27;
+
+// Faces stay open for the next dialog: finding a system face costs milliseconds.
+const FontFace& Face(const std::string& name, int32_t size, int32_t style) {
+    static std::map<std::tuple<std::string, int32_t, int32_t>, std::unique_ptr<FontFace>> faces;
+    std::unique_ptr<FontFace>& face = faces[{name, size, style}];
+    if (!face) face = OpenFontFace(name, size, (style & 1) != 0, (style & 2) != 0);
+    return *face;
+}
+
+const FontFace& Face(const RDialogFont& f) {
+    return Face(f.name, f.size, f.style);
+}
+
+// A window that shows bitmaps; closes itself when it goes.
+class CFrameWindow {
+public:
+    bool Open(const LoadRect& r, const std::string& title, bool border, int32_t alpha) {
+        const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP |
+                             (border ? 0u : Uint32(SDL_WINDOW_BORDERLESS));
+        m_window = SDL_CreateWindow(CodePageToUtf8(title).c_str(), r.x, r.y, r.w, r.h, flags);
+        if (!m_window) return false;
+        if (alpha < 255) SDL_SetWindowOpacity(m_window, float(alpha) / 255.0f);
+        SDL_ShowWindow(m_window);
+        SDL_RaiseWindow(m_window);
+        SDL_StartTextInput();
+        return true;
+    }
+    ~CFrameWindow() {
+        SDL_StopTextInput();
+        if (m_window) SDL_DestroyWindow(m_window);
+    }
+
+    void Show(TBitmap32& frame) {
+        SDL_Surface* src =
+            SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
+                                               frame.width * 4, SDL_PIXELFORMAT_BGRA32);
+        if (!src) return;
+        if (SDL_Surface* dst = SDL_GetWindowSurface(m_window)) {
+            SDL_BlitSurface(src, nullptr, dst, nullptr);
+            SDL_UpdateWindowSurface(m_window);
+        }
+        SDL_FreeSurface(src);
+        m_probeClosed = m_probeClosed || ProbeDialogShown();
+    }
+    /// The probe asked to close the dialog.
+    bool ProbeClosed() const { return m_probeClosed; }
+
+    bool Owns(Uint32 windowId) const { return windowId == SDL_GetWindowID(m_window); }
+
+private:
+    SDL_Window* m_window = nullptr;
+    bool m_probeClosed = false;
+};
+
+// What an event means to a modal dialog, whatever dialog it is.
+struct RDialogEvent {
+    int32_t key = 0;     // virtual-key code of a key down
+    bool alt = false;
+    std::string text;    // typed text, game text
+    int32_t mouseX = -1, mouseY = -1;
+    bool mouseDown = false, mouseUp = false, close = false;
+};
+
+// The next event for the window, waiting up to 10 ms. Closing the game meanwhile
+// closes the dialog and is kept for the game to see.
+std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 10)) return std::nullopt;
+    RDialogEvent d;
+    switch (e.type) {
+    case SDL_QUIT:
+        SDL_PushEvent(&e);
+        d.close = true;
+        return d;
+    case SDL_WINDOWEVENT:
+        if (!w.Owns(e.window.windowID)) return std::nullopt;
+        d.close = e.window.event == SDL_WINDOWEVENT_CLOSE;
+        return d;
+    case SDL_KEYDOWN:
+        d.key = SdlVirtualKey(e.key.keysym.scancode, e.key.keysym.sym,
+                              (SDL_GetModState() & KMOD_NUM) != 0);
+        d.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        return d;
+    case SDL_TEXTINPUT: d.text = Utf8ToCodePage(e.text.text); return d;
+    case SDL_MOUSEMOTION:
+        if (!w.Owns(e.motion.windowID)) return std::nullopt;
+        d.mouseX = e.motion.x, d.mouseY = e.motion.y;
+        return d;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (!w.Owns(e.button.windowID) || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
+        d.mouseX = e.button.x, d.mouseY = e.button.y;
+        (e.type == SDL_MOUSEBUTTONDOWN ? d.mouseDown : d.mouseUp) = true;
+        return d;
+    default: return std::nullopt;
+    }
+}
+
+int32_t ButtonAt(const RMessageLayout& l, int32_t x, int32_t y) {
+    for (int32_t b = 0; b < 3; ++b) {
+        const LoadRect& r = l.buttons[b];
+        if (r.w > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return b + 1;
+    }
+    return 0;
+}
+
+// The message form's state between events.
+struct RFormState {
+    std::string typed;
+    bool selected = true;  // the starting text is all selected: typing replaces it
+    int32_t hover = 0, pressed = 0;
+};
+
+// Applies one event; the chosen button, 0 for a close, or -1 to go on.
+int32_t FormEvent(const RMessageRequest& r, const RMessageLayout& l, const RDialogEvent& e,
+                  RFormState& s) {
+    if (e.close) return 0;
+    if (e.mouseX >= 0) {
+        const int32_t at = ButtonAt(l, e.mouseX, e.mouseY);
+        s.hover = at;
+        if (e.mouseDown) s.pressed = at;
+        if (e.mouseUp) {
+            const int32_t chosen = at != 0 && at == s.pressed ? at : -1;
+            s.pressed = 0;
+            return chosen;
+        }
+    }
+    if (r.input && !e.text.empty() && !e.alt) {
+        if (s.selected) s.typed.clear();
+        s.selected = false;
+        s.typed += e.text;
+    }
+    if (e.key == 0) return -1;
+    if (r.input && e.key == kKeyBackspace) {
+        if (s.selected) s.typed.clear();
+        else if (!s.typed.empty()) s.typed.pop_back();
+        s.selected = false;
+        return -1;
+    }
+    return MessageFormKey(r, e.key, e.alt);
+}
+
+}  // namespace
+
+std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
+    const FontFace &textFace = Face(r.style.textFont), &buttonFace = Face(r.style.buttonFont),
+                   &inputFace = Face(r.style.inputFont);
+    const ScreenMode screen = TheWindow().GetScreenMode();
+    const RMessageLayout layout =
+        ComputeMessageLayout(r, textFace, inputFace, screen.width, screen.height);
+    CFrameWindow window;
+    if (!window.Open(layout.window, r.style.caption, r.style.showCaption, r.style.alpha))
+        return std::nullopt;
+    RFormState s;
+    s.typed = r.inputText;
+    int32_t chosen = -1;
+    while (chosen < 0) {
+        TBitmap32 frame = ComposeMessageFrame(r, layout, textFace, buttonFace, inputFace,
+                                              s.typed, s.hover, s.pressed);
+        window.Show(frame);
+        if (window.ProbeClosed()) chosen = 0;
+        else if (std::optional<RDialogEvent> e = NextEvent(window))
+            chosen = FormEvent(r, layout, *e, s);
+    }
+    return RMessageAnswer{chosen, s.typed};
+}
+
+std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& w) {
+    const FontFace& face = Face(w.style.fontName, w.style.fontSize, w.style.fontStyle);
+    const ScreenMode screen = TheWindow().GetScreenMode();
+    const LoadRect r{(screen.width - SCORE_WIDTH) / 2, (screen.height - SCORE_HEIGHT) / 2,
+                     SCORE_WIDTH, SCORE_HEIGHT};
+    CFrameWindow window;
+    if (!window.Open(r, w.caption, w.style.border, 255)) return std::nullopt;
+    std::string typed;
+    for (bool open = true; open;) {
+        TBitmap32 frame = ComposeScoreFrame(w, face, typed);
+        window.Show(frame);
+        if (window.ProbeClosed()) break;
+        std::optional<RDialogEvent> e = NextEvent(window);
+        if (!e) continue;
+        open = !e->close && e->key != kKeyEscape && e->key != kKeyEnter;
+        if (w.newRank < 1) continue;
+        if (e->key == kKeyBackspace && !typed.empty()) typed.pop_back();
+        for (char c : e->text)
+            if (static_cast<unsigned char>(c) >= 32) typed += c;
+    }
+    return typed;
+}
+
+}  // namespace qr

@@ -1,0 +1,17 @@
+// The message form and the score window in SDL windows of their own, drawn by
+// our composition code, each run modally until the player closes it.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform_Dialogs.h"
+
+namespace qr {
+
+/// The form until a button, Escape or the close button ends it. None when no
+/// window could be made (the caller then answers as headless does).
+std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& request);
+/// The score window; the typed name, or none when no window could be made.
+std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& window);
+
+}  // namespace qr
