@@ -233,6 +233,32 @@ QR_DIALOG(SplashShowWeb) {
     SplashWeb(ArgText(a[0]), ArgInt(a[1]));
 }
 
+// The older show_ functions: a splash in a window of its own (or the full
+// screen) with these settings for the one call.
+template <class Show>
+void OwnWindowSplash(bool full, Show show) {
+    const RSplashSettings kept = SplashSettings();
+    SplashSettings().main = false;
+    SplashSettings().fullscreen = full;
+    show();
+    SplashSettings() = kept;
+}
+QR_DIALOG(ShowImage) {
+    (void)result;
+    OwnWindowSplash(ArgFlag(a[1]), [&] { SplashImage(ArgText(a[0]), ArgInt(a[2])); });
+}
+QR_DIALOG(ShowVideo) {
+    (void)result;
+    OwnWindowSplash(ArgFlag(a[1]), [&] { SplashVideo(ArgText(a[0]), ArgFlag(a[2])); });
+}
+QR_DIALOG(ShowText) {
+    (void)result;
+    OwnWindowSplash(ArgFlag(a[1]), [&] {
+        SplashSettings().color = ArgInt(a[2]);
+        SplashText(ArgText(a[0]), ArgInt(a[3]));
+    });
+}
+
 QR_DIALOG(ClipboardHasText) {
     (void)a;
     ResultFlag(result, TheDialogs().ClipboardHasText());
@@ -308,6 +334,9 @@ constexpr RFunctionBinding kBindings[] = {
     {"splash_show_image", SplashShowImage},
     {"splash_show_text", SplashShowText},
     {"splash_show_web", SplashShowWeb},
+    {"show_image", ShowImage},
+    {"show_video", ShowVideo},
+    {"show_text", ShowText},
     {"clipboard_has_text", ClipboardHasText},
     {"clipboard_set_text", ClipboardSetText},
     {"clipboard_get_text", ClipboardGetText},

@@ -6,6 +6,7 @@
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
+#include "graphics/Graphics_Window.h"
 #include "lang/Code_Error.h"
 #include "library/Rich_Text.h"
 #include "platform/Platform_Dialogs.h"
@@ -34,19 +35,25 @@ std::string ReadText(std::string_view fileName, bool& found) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
-// The splash panel's size: the screen's when full screen, else the setting's.
-void SplashPanel(const RSplashSettings& s, int32_t& w, int32_t& h) {
+// The splash's headless line: what it shows, where, and how it closes.
+void ShowSplash(const std::string& what, int32_t pw, int32_t ph, int32_t delay) {
+    const RSplashSettings& s = SplashSettings();
     const ScreenMode screen = TheWindow().GetScreenMode();
-    w = s.fullscreen ? screen.width : s.width;
-    h = s.fullscreen ? screen.height : s.height;
-}
-
-void ShowSplashLine(std::string_view what) {
+    const RRect game = client_rect();
+    const RSplashGeometry g = PlaceSplash(s, pw, ph, game.w, game.h, screen.width, screen.height);
+    auto rect = [](const RSplashPlace& p) {
+        return std::to_string(p.w) + "x" + std::to_string(p.h) + " at " + std::to_string(p.x) +
+               "," + std::to_string(p.y);
+    };
+    std::string line =
+        what + (g.inGame ? " in the game window " : " in a window ") + rect(g.window);
+    if (pw > 0) line += ", picture " + rect(g.picture);
     RTextWindow w;
     w.kind = "splash";
-    w.caption = SplashSettings().caption;
-    w.plainText = what;
+    w.caption = s.caption;
+    w.plainText = line + "\nclosing: " + SplashClosing(s, delay);
     TheDialogs().ShowTextWindow(w);
+    ClearInput();
 }
 
 }  // namespace
@@ -76,6 +83,35 @@ RSplashSettings& SplashSettings() {
     return settings;
 }
 
+RSplashGeometry PlaceSplash(const RSplashSettings& s, int32_t pw, int32_t ph, int32_t gameW,
+                            int32_t gameH, int32_t screenW, int32_t screenH) {
+    RSplashGeometry g;
+    g.inGame = s.main;
+    if (s.main)
+        g.window = {0, 0, gameW, gameH};
+    else if (s.fullscreen)
+        g.window = {0, 0, screenW, screenH};
+    else
+        g.window = {s.x >= 0 ? s.x : -1, s.y >= 0 ? s.y : -1, s.width, s.height};
+    g.picture = PlaceSplashPicture(pw, ph, g.window.w, g.window.h, s.scale);
+    if (pw > 0 && s.adapt && !s.main && !s.fullscreen) {
+        g.window.w = g.picture.w;
+        g.window.h = g.picture.h;
+        g.picture.x = g.picture.y = 0;
+    }
+    return g;
+}
+
+std::string SplashClosing(const RSplashSettings& s, int32_t delay) {
+    std::string out;
+    auto add = [&](const std::string& what) { out += (out.empty() ? "" : " ") + what; };
+    if (s.stopKey) add("escape");
+    if (s.stopMouse) add("click");
+    if (s.closeButton) add("button");
+    if (delay >= 1) add("after " + std::to_string(delay) + " ms");
+    return out.empty() ? "never" : out;
+}
+
 RSplashPlace PlaceSplashPicture(int32_t w, int32_t h, int32_t pw, int32_t ph, double scale) {
     if (w <= 0 || h <= 0) return {};
     const double s = scale > 0 ? scale : std::min(double(pw) / w, double(ph) / h);
@@ -88,52 +124,32 @@ RSplashPlace PlaceSplashPicture(int32_t w, int32_t h, int32_t pw, int32_t ph, do
 }
 
 void SplashImage(std::string_view fileName, int32_t delay) {
-    if (!files::FileExists(fileName)) {
-        ReportRuntimeError("Image file not found.", false);
-        return;
-    }
-    int32_t pw = 0, ph = 0;
-    SplashPanel(SplashSettings(), pw, ph);
+    if (!files::FileExists(fileName)) return ReportRuntimeError("Image file not found.", false);
     // A damaged picture shows an empty splash, and the game goes on.
     std::optional<TBitmap32> image = LoadImageFile(fileName);
-    const RSplashPlace p =
-        image ? PlaceSplashPicture(image->width, image->height, pw, ph, SplashSettings().scale)
-              : RSplashPlace{};
-    ShowSplashLine("image " + std::string(fileName) + " " + std::to_string(p.w) + "x" +
-                   std::to_string(p.h) + " at " + std::to_string(p.x) + "," +
-                   std::to_string(p.y) + " delay " + std::to_string(delay));
-    ClearInput();
+    ShowSplash("image " + std::string(fileName), image ? image->width : 0,
+               image ? image->height : 0, delay);
 }
 
 void SplashText(std::string_view fileName, int32_t delay) {
     bool found = false;
     std::string text = ReadText(fileName, found);
-    if (!found) {
-        ReportRuntimeError("Text file not found.", false);
-        return;
-    }
-    (void)delay;
-    ShowSplashLine(RichPlainText(ReadRichText(text)));
-    ClearInput();
+    if (!found) return ReportRuntimeError("Text file not found.", false);
+    ShowSplash("text " + std::string(fileName) + ": " + RichPlainText(ReadRichText(text)), 0, 0,
+               delay);
 }
 
+// Videos are not decoded yet: the splash shows an empty panel of the set size.
 void SplashVideo(std::string_view fileName, bool loop) {
-    if (fileName.size() >= 127 || !files::FileExists(fileName)) {
-        ReportRuntimeError("Video file not found (or name too long).", false);
-        return;
-    }
-    ShowSplashLine("video " + std::string(fileName) + (loop ? " looping" : ""));
-    ClearInput();
+    if (fileName.size() >= 127 || !files::FileExists(fileName))
+        return ReportRuntimeError("Video file not found (or name too long).", false);
+    ShowSplash("video " + std::string(fileName) + (loop ? " looping" : ""), 0, 0, 0);
 }
 
 void SplashWeb(std::string_view url, int32_t delay) {
-    (void)delay;
-    if (Session().secureMode) {
-        ReportRuntimeError("In secure mode you cannot open webpages.", false);
-        return;
-    }
-    ShowSplashLine("web " + std::string(url));
-    ClearInput();
+    if (Session().secureMode)
+        return ReportRuntimeError("In secure mode you cannot open webpages.", false);
+    ShowSplash("web " + std::string(url), 0, 0, delay);
 }
 
 }  // namespace qr

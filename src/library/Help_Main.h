@@ -34,6 +34,22 @@ struct RSplashPlace {
 };
 RSplashPlace PlaceSplashPicture(int32_t w, int32_t h, int32_t pw, int32_t ph, double scale);
 
+/// Where a splash goes: inside the game window (its client area is the
+/// panel) or in a window of its own (full screen, or at the set position and
+/// size, the client adapted to the picture when asked), and its picture.
+struct RSplashGeometry {
+    bool inGame = false;
+    RSplashPlace window;   ///< the splash window's client area; -1 keeps a coordinate
+    RSplashPlace picture;  ///< in the panel
+};
+/// `pw` x `ph` is the picture's natural size (0 for text and web pages);
+/// `gameW` x `gameH` the game window's client size, `screenW` x `screenH` the screen's.
+RSplashGeometry PlaceSplash(const RSplashSettings& s, int32_t pw, int32_t ph, int32_t gameW,
+                            int32_t gameH, int32_t screenW, int32_t screenH);
+/// How the splash closes as the settings say, for the headless line:
+/// "escape", "click", "button" and "after N ms", blank-separated.
+std::string SplashClosing(const RSplashSettings& s, int32_t delay);
+
 /// The splashes; each reports its run-time error when the file is missing and
 /// clears the input state afterwards. The delay closes after that many
 /// milliseconds when 1 or more.

@@ -44,11 +44,15 @@ private:
     void Step() {
         const char c = m_src[m_at++];
         if (c == '{') {
-            if (m_stack.size() < kMaxDepth) m_stack.push_back(Top());
-            else ++m_overflow;
+            if (m_stack.size() < kMaxDepth)
+                m_stack.push_back(Top());
+            else
+                ++m_overflow;
         } else if (c == '}') {
-            if (m_overflow > 0) --m_overflow;
-            else if (m_stack.size() > 1) m_stack.pop_back();
+            if (m_overflow > 0)
+                --m_overflow;
+            else if (m_stack.size() > 1)
+                m_stack.pop_back();
         } else if (c == '\\') {
             Control();
         } else if (c != '\r' && c != '\n') {
@@ -91,14 +95,22 @@ private:
     void Symbol() {
         const char c = m_src[m_at++];
         switch (c) {
-        case '\'': return Char(char(ReadHex()));
-        case '~': return Char('\xA0');
-        case '_': return Char('-');
-        case '-': return;
-        case '*': Top().dest = DEST_SKIP; return;
-        case '\r':
-        case '\n': return Paragraph();
-        default: return Char(c);
+            case '\'':
+                return Char(char(ReadHex()));
+            case '~':
+                return Char('\xA0');
+            case '_':
+                return Char('-');
+            case '-':
+                return;
+            case '*':
+                Top().dest = DEST_SKIP;
+                return;
+            case '\r':
+            case '\n':
+                return Paragraph();
+            default:
+                return Char(c);
         }
     }
 
@@ -106,7 +118,7 @@ private:
         int32_t v = 0;
         for (int i = 0; i < 2 && m_at < m_src.size(); ++i) {
             const char h = m_src[m_at];
-            int32_t d = h >= '0' && h <= '9' ? h - '0'
+            int32_t d = h >= '0' && h <= '9'   ? h - '0'
                         : h >= 'a' && h <= 'f' ? h - 'a' + 10
                         : h >= 'A' && h <= 'F' ? h - 'A' + 10
                                                : -1;
@@ -122,39 +134,66 @@ private:
         RRichStyle& s = g.style;
         const std::string_view w = k.word;
         const bool on = !k.hasValue || k.value != 0;
-        if (w == "fonttbl") g.dest = DEST_FONTS;
-        else if (w == "colortbl") g.dest = DEST_COLORS;
+        if (w == "fonttbl")
+            g.dest = DEST_FONTS;
+        else if (w == "colortbl")
+            g.dest = DEST_COLORS;
         else if (w == "stylesheet" || w == "info" || w == "pict" || w == "object" ||
                  w == "header" || w == "footer" || w == "listtable" || w == "generator")
             g.dest = DEST_SKIP;
-        else if (g.dest == DEST_COLORS) ColorWord(w, k.value);
-        else if (w == "f") FontWord(k.value);
-        else if (w == "par") Paragraph();
-        else if (w == "line") Char('\n');
-        else if (w == "tab") Char('\t');
-        else if (w == "pard") Current().align = RICH_LEFT;
-        else if (w == "plain") s = RRichStyle{};
-        else if (w == "b") s.bold = on;
-        else if (w == "i") s.italic = on;
-        else if (w == "ul") s.underline = on;
-        else if (w == "ulnone") s.underline = false;
-        else if (w == "fs" && k.value > 0) s.halfPoints = std::min(k.value, 3276);
-        else if (w == "cf") s.color = k.value >= 0 && size_t(k.value) < m_colors.size()
-                                          ? m_colors[size_t(k.value)]
-                                          : 0;
-        else if (w == "ql") Current().align = RICH_LEFT;
-        else if (w == "qc") Current().align = RICH_CENTER;
-        else if (w == "qr") Current().align = RICH_RIGHT;
-        else if (w == "qj") Current().align = RICH_JUSTIFY;
-        else if (w == "uc") g.skipAfterUnicode = std::clamp(k.value, 0, 8);
-        else if (w == "u") Unicode(k.value);
-        else if (w == "emdash") Char('\x97');
-        else if (w == "endash") Char('\x96');
-        else if (w == "bullet") Char('\x95');
-        else if (w == "lquote") Char('\x91');
-        else if (w == "rquote") Char('\x92');
-        else if (w == "ldblquote") Char('\x93');
-        else if (w == "rdblquote") Char('\x94');
+        else if (g.dest == DEST_COLORS)
+            ColorWord(w, k.value);
+        else if (w == "f")
+            FontWord(k.value);
+        else if (w == "par")
+            Paragraph();
+        else if (w == "line")
+            Char('\n');
+        else if (w == "tab")
+            Char('\t');
+        else if (w == "pard")
+            Current().align = RICH_LEFT;
+        else if (w == "plain")
+            s = RRichStyle{};
+        else if (w == "b")
+            s.bold = on;
+        else if (w == "i")
+            s.italic = on;
+        else if (w == "ul")
+            s.underline = on;
+        else if (w == "ulnone")
+            s.underline = false;
+        else if (w == "fs" && k.value > 0)
+            s.halfPoints = std::min(k.value, 3276);
+        else if (w == "cf")
+            s.color =
+                k.value >= 0 && size_t(k.value) < m_colors.size() ? m_colors[size_t(k.value)] : 0;
+        else if (w == "ql")
+            Current().align = RICH_LEFT;
+        else if (w == "qc")
+            Current().align = RICH_CENTER;
+        else if (w == "qr")
+            Current().align = RICH_RIGHT;
+        else if (w == "qj")
+            Current().align = RICH_JUSTIFY;
+        else if (w == "uc")
+            g.skipAfterUnicode = std::clamp(k.value, 0, 8);
+        else if (w == "u")
+            Unicode(k.value);
+        else if (w == "emdash")
+            Char('\x97');
+        else if (w == "endash")
+            Char('\x96');
+        else if (w == "bullet")
+            Char('\x95');
+        else if (w == "lquote")
+            Char('\x91');
+        else if (w == "rquote")
+            Char('\x92');
+        else if (w == "ldblquote")
+            Char('\x93');
+        else if (w == "rdblquote")
+            Char('\x94');
     }
 
     void FontWord(int32_t index) {
@@ -168,9 +207,12 @@ private:
 
     void ColorWord(std::string_view w, int32_t v) {
         const uint32_t c = uint32_t(std::clamp(v, 0, 255));
-        if (w == "red") m_color = (m_color & 0xFFFF00) | c;
-        else if (w == "green") m_color = (m_color & 0xFF00FF) | (c << 8);
-        else if (w == "blue") m_color = (m_color & 0x00FFFF) | (c << 16);
+        if (w == "red")
+            m_color = (m_color & 0xFFFF00) | c;
+        else if (w == "green")
+            m_color = (m_color & 0xFF00FF) | (c << 8);
+        else if (w == "blue")
+            m_color = (m_color & 0x00FFFF) | (c << 16);
     }
 
     // A \uN character in the code page (N may be written as a negative 16-bit
@@ -178,10 +220,13 @@ private:
     void Unicode(int32_t n) {
         uint32_t cp = uint32_t(n < 0 ? n + 65536 : n) & 0xFFFF;
         std::string utf8;
-        if (cp < 0x80) utf8 += char(cp);
-        else if (cp < 0x800) utf8 = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+        if (cp < 0x80)
+            utf8 += char(cp);
+        else if (cp < 0x800)
+            utf8 = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
         else if (cp < 0xD800 || cp > 0xDFFF)
-            utf8 = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+            utf8 = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)),
+                    char(0x80 | (cp & 0x3F))};
         for (char c : Utf8ToCodePage(utf8)) Char(c);
         for (int32_t i = 0; i < Top().skipAfterUnicode && m_at < m_src.size(); ++i) {
             const char c = m_src[m_at];
@@ -215,8 +260,10 @@ private:
         RGroup& g = Top();
         if (g.dest == DEST_SKIP) return;
         if (g.dest == DEST_FONTS) {
-            if (c == ';') m_font = -1;
-            else if (m_font >= 0) m_text.fonts[size_t(m_font)] += c;
+            if (c == ';')
+                m_font = -1;
+            else if (m_font >= 0)
+                m_text.fonts[size_t(m_font)] += c;
             return;
         }
         if (g.dest == DEST_COLORS) {

@@ -17,9 +17,9 @@ namespace qr {
 enum ERichAlign : int32_t { RICH_LEFT, RICH_CENTER, RICH_RIGHT, RICH_JUSTIFY, RICH_ALIGN_COUNT };
 
 struct RRichStyle {
-    int32_t font = 0;       ///< index into the font table
+    int32_t font = 0;         ///< index into the font table
     int32_t halfPoints = 24;  ///< size in half points
-    uint32_t color = 0;     ///< 0xBBGGRR
+    uint32_t color = 0;       ///< 0xBBGGRR
     bool bold = false, italic = false, underline = false;
     bool operator==(const RRichStyle&) const = default;
 };

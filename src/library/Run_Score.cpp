@@ -27,9 +27,9 @@ std::string RankName(int32_t place) {
 }
 
 void WriteRank(int32_t place, const RScoreRow& row) {
-    TheRegistry().WriteValue(REGROOT_CURRENT_USER, ScoreKey(), RankName(place),
-                             RegistryValue::String(EncodeScoreEntry(row.name, row.score,
-                                                                    Game().gameId)));
+    TheRegistry().WriteValue(
+        REGROOT_CURRENT_USER, ScoreKey(), RankName(place),
+        RegistryValue::String(EncodeScoreEntry(row.name, row.score, Game().gameId)));
 }
 
 }  // namespace
@@ -55,7 +55,8 @@ RScoreRow DecodeScoreEntry(std::string_view stored, int32_t gameId, std::string_
     if (stored.size() % 2 != 0 || stored.size() < 2 * kScoreBytes) return none;
     std::string block(stored.size() / 2, '\0');
     for (size_t i = 0; i < block.size(); ++i) {
-        const int64_t b = int64_t(uint8_t(stored[2 * i]) - 'A') * 16 + (uint8_t(stored[2 * i + 1]) - 'A');
+        const int64_t b =
+            int64_t(uint8_t(stored[2 * i]) - 'A') * 16 + (uint8_t(stored[2 * i + 1]) - 'A');
         block[i] = char(Wrap256(b - int64_t(i + 1) - gameId));
     }
     // Bytes 4..15 weigh multiples of 2^32 and vanish in 32-bit arithmetic.

@@ -11,7 +11,8 @@ TEST(RichText, ReadsToPlainText) {
         const char* source;
         const char* plain;
     } cases[] = {
-        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 Hello\\par World\\par}", "Hello\nWorld"},
+        {"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 Hello\\par World\\par}",
+         "Hello\nWorld"},
         {"{\\rtf1 a\\tab b\\line c}", "a\tb\nc"},
         {"{\\rtf1 Caf\\'e9 \\u8364? \\u-3913? x}", "Caf\xE9 \x80 ? x"},
         {"{\\rtf1\\uc2 \\u233 ab c}", "\xE9 c"},
@@ -23,7 +24,8 @@ TEST(RichText, ReadsToPlainText) {
         {"{\\rtf1 }}}} extra closers", " extra closers"},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(RichPlainText(ReadRichText(c.source)), c.plain) << c.source;
+    for (const Case& c : cases)
+        EXPECT_EQ(RichPlainText(ReadRichText(c.source)), c.plain) << c.source;
 }
 
 TEST(RichText, StylesFontsColoursAndAlignment) {
@@ -69,7 +71,8 @@ TEST(RichText, BreaksLinesAtBlanksWithinTheWidth) {
     EXPECT_EQ(lines("{\\rtf1 aa bb cc}", 50), (V{"aa bb |60", "cc|20"}));
     EXPECT_EQ(lines("{\\rtf1 aa {\\b bb} cc}", 60), (V{"aa |30", "bb |50", "cc|20"}));
     EXPECT_EQ(lines("{\\rtf1 toolongword x}", 50), (V{"toolongword |120", "x|10"}));
-    EXPECT_EQ(lines("{\\rtf1 a\\tab b\\line c\\par\\par d}", 100), (V{"a\tb|50", "c|10", "|0", "d|10"}));
+    EXPECT_EQ(lines("{\\rtf1 a\\tab b\\line c\\par\\par d}", 100),
+              (V{"a\tb|50", "c|10", "|0", "d|10"}));
 }
 
 }  // namespace

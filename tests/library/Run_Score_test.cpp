@@ -16,9 +16,14 @@ TEST(ScoreEntry, ComesBackExactlyAndStaysLetters) {
         std::string name;
         int32_t score, gameId;
     } cases[] = {
-        {"player", 5, 1234}, {"neg", -5, 1234},        {"", 0, 0},
-        {"zero id", -1, 0},  {"low", INT32_MIN, 7},    {"high", INT32_MAX, -3},
-        {"\xE9t\xE9", 256, 99999}, {"big id", -70000, INT32_MAX},
+        {"player", 5, 1234},
+        {"neg", -5, 1234},
+        {"", 0, 0},
+        {"zero id", -1, 0},
+        {"low", INT32_MIN, 7},
+        {"high", INT32_MAX, -3},
+        {"\xE9t\xE9", 256, 99999},
+        {"big id", -70000, INT32_MAX},
     };
     for (const Case& c : cases) {
         const std::string stored = EncodeScoreEntry(c.name, c.score, c.gameId);
@@ -46,7 +51,8 @@ TEST(ScoreEntry, LongNamesAreCutAndMalformedEntriesReadAsNobody) {
     EXPECT_EQ(DecodeScoreEntry(EncodeScoreEntry(name, 9, 4), 4, "-").name,
               std::string(kScoreNameLimit, 'x'));
     const std::string good = EncodeScoreEntry("ab", 9, 4);
-    for (const std::string& bad : {std::string(), good.substr(0, 31), good.substr(0, good.size() - 1)}) {
+    for (const std::string& bad :
+         {std::string(), good.substr(0, 31), good.substr(0, good.size() - 1)}) {
         const RScoreRow row = DecodeScoreEntry(bad, 4, "nobody");
         EXPECT_EQ(row.name, "nobody");
         EXPECT_EQ(row.score, 0);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/Platform_Image.h"
+#include "platform/Platform_Window.h"
 #include "platform/common/Dialog_Frame.h"
 
 namespace qr {
@@ -63,13 +64,12 @@ TEST(MessageLayout, KeysChooseButtons) {
         bool alt;
         int32_t button;
     } cases[] = {
-        {&plain, 13, false, 1}, {&plain, 32, false, 1}, {&plain, 27, false, 0},
+        {&plain, 13, false, 1},  {&plain, 32, false, 1},  {&plain, 27, false, 0},
         {&plain, 'R', false, 1}, {&plain, 'N', false, 3}, {&plain, 'X', false, -1},
-        {&input, 32, false, -1}, {&input, 13, false, 2}, {&input, 'O', false, -1},
+        {&input, 32, false, -1}, {&input, 13, false, 2},  {&input, 'O', false, -1},
         {&input, 'O', true, 2},  {&input, 27, false, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MessageFormKey(*c.form, c.key, c.alt), c.button) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(MessageFormKey(*c.form, c.key, c.alt), c.button) << c.key;
     EXPECT_EQ(ButtonCaption("&Retry"), "Retry");
 }
 
@@ -114,10 +114,44 @@ TEST(DialogFrames, MessageFormAndScoreWindow) {
 
     RScoreWindow w;
     w.escape = "press <Escape> to close";
-    for (int i = 0; i < 10; ++i) w.rows[i] = {i < 2 ? "Player" + std::to_string(i) : "<nobody>",
-                                              i < 3 ? 50 - 10 * i : 0};
+    for (int i = 0; i < 10; ++i)
+        w.rows[i] = {i < 2 ? "Player" + std::to_string(i) : "<nobody>", i < 3 ? 50 - 10 * i : 0};
     w.newRank = 3;
     ExpectReference(ComposeScoreFrame(w, *face, "Bo"), "score_window");
+}
+
+}  // namespace
+}  // namespace qr
+
+namespace qr {
+namespace {
+
+// The windowed backend on SDL's offscreen driver: each dialog opens its window,
+// draws a frame and closes when the probe asks, so nothing waits for a person.
+TEST(SdlDialogWindows, OpenDrawAndClose) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    StartWindow(WindowOptions{false});
+    StartDialogs(false);
+    if (std::string(TheDialogs().BackendName()) != "sdl") {
+        StopWindow();
+        GTEST_SKIP() << "no SDL video here";
+    }
+    int frames = 0;
+    SetDialogProbe([&] { return ++frames == 1; });
+    RMessageRequest r = Form("Quit?", "Yes", "", "No", true);
+    r.inputText = "kept";
+    const RMessageAnswer a = TheDialogs().ShowMessageForm(r);
+    EXPECT_EQ(a.button, 0);
+    EXPECT_EQ(a.input, "kept");
+    EXPECT_EQ(frames, 1);
+    frames = 0;
+    RScoreWindow w;
+    w.newRank = 2;
+    EXPECT_EQ(TheDialogs().ShowScoreWindow(w), "");
+    EXPECT_EQ(frames, 1);
+    SetDialogProbe(nullptr);
+    StopDialogs();
+    StopWindow();
 }
 
 }  // namespace
