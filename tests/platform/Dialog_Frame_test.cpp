@@ -149,6 +149,14 @@ TEST(SdlDialogWindows, OpenDrawAndClose) {
     w.newRank = 2;
     EXPECT_EQ(TheDialogs().ShowScoreWindow(w), "");
     EXPECT_EQ(frames, 1);
+    // A dialog asked for while one is open answers at once with its default.
+    int32_t inner = -1;
+    SetDialogProbe([&] {
+        inner = TheDialogs().ShowMessageForm(Form("Inner", "", "OK", "")).button;
+        return true;
+    });
+    EXPECT_EQ(TheDialogs().ShowMessageForm(r).button, 0);
+    EXPECT_EQ(inner, 2);
     SetDialogProbe(nullptr);
     StopDialogs();
     StopWindow();

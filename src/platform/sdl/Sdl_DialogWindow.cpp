@@ -29,6 +29,8 @@ const FontFace& Face(const RDialogFont& f) {
     return Face(f.name, f.size, f.style);
 }
 
+bool g_windowOpen = false;
+
 // A window that shows bitmaps; closes itself when it goes.
 class CFrameWindow {
 public:
@@ -41,11 +43,14 @@ public:
         SDL_ShowWindow(m_window);
         SDL_RaiseWindow(m_window);
         SDL_StartTextInput();
+        g_windowOpen = true;
         return true;
     }
     ~CFrameWindow() {
+        if (!m_window) return;
         SDL_StopTextInput();
-        if (m_window) SDL_DestroyWindow(m_window);
+        SDL_DestroyWindow(m_window);
+        g_windowOpen = false;
     }
 
     void Show(TBitmap32& frame) {
@@ -72,9 +77,9 @@ private:
 
 // What an event means to a modal dialog, whatever dialog it is.
 struct RDialogEvent {
-    int32_t key = 0;     // virtual-key code of a key down
+    int32_t key = 0;  // virtual-key code of a key down
     bool alt = false;
-    std::string text;    // typed text, game text
+    std::string text;  // typed text, game text
     int32_t mouseX = -1, mouseY = -1;
     bool mouseDown = false, mouseUp = false, close = false;
 };
@@ -86,31 +91,35 @@ std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
     if (!SDL_WaitEventTimeout(&e, 10)) return std::nullopt;
     RDialogEvent d;
     switch (e.type) {
-    case SDL_QUIT:
-        SDL_PushEvent(&e);
-        d.close = true;
-        return d;
-    case SDL_WINDOWEVENT:
-        if (!w.Owns(e.window.windowID)) return std::nullopt;
-        d.close = e.window.event == SDL_WINDOWEVENT_CLOSE;
-        return d;
-    case SDL_KEYDOWN:
-        d.key = SdlVirtualKey(e.key.keysym.scancode, e.key.keysym.sym,
-                              (SDL_GetModState() & KMOD_NUM) != 0);
-        d.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-        return d;
-    case SDL_TEXTINPUT: d.text = Utf8ToCodePage(e.text.text); return d;
-    case SDL_MOUSEMOTION:
-        if (!w.Owns(e.motion.windowID)) return std::nullopt;
-        d.mouseX = e.motion.x, d.mouseY = e.motion.y;
-        return d;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (!w.Owns(e.button.windowID) || e.button.button != SDL_BUTTON_LEFT) return std::nullopt;
-        d.mouseX = e.button.x, d.mouseY = e.button.y;
-        (e.type == SDL_MOUSEBUTTONDOWN ? d.mouseDown : d.mouseUp) = true;
-        return d;
-    default: return std::nullopt;
+        case SDL_QUIT:
+            SDL_PushEvent(&e);
+            d.close = true;
+            return d;
+        case SDL_WINDOWEVENT:
+            if (!w.Owns(e.window.windowID)) return std::nullopt;
+            d.close = e.window.event == SDL_WINDOWEVENT_CLOSE;
+            return d;
+        case SDL_KEYDOWN:
+            d.key = SdlVirtualKey(e.key.keysym.scancode, e.key.keysym.sym,
+                                  (SDL_GetModState() & KMOD_NUM) != 0);
+            d.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            return d;
+        case SDL_TEXTINPUT:
+            d.text = Utf8ToCodePage(e.text.text);
+            return d;
+        case SDL_MOUSEMOTION:
+            if (!w.Owns(e.motion.windowID)) return std::nullopt;
+            d.mouseX = e.motion.x, d.mouseY = e.motion.y;
+            return d;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!w.Owns(e.button.windowID) || e.button.button != SDL_BUTTON_LEFT)
+                return std::nullopt;
+            d.mouseX = e.button.x, d.mouseY = e.button.y;
+            (e.type == SDL_MOUSEBUTTONDOWN ? d.mouseDown : d.mouseUp) = true;
+            return d;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -150,8 +159,10 @@ int32_t FormEvent(const RMessageRequest& r, const RMessageLayout& l, const RDial
     }
     if (e.key == 0) return -1;
     if (r.input && e.key == kKeyBackspace) {
-        if (s.selected) s.typed.clear();
-        else if (!s.typed.empty()) s.typed.pop_back();
+        if (s.selected)
+            s.typed.clear();
+        else if (!s.typed.empty())
+            s.typed.pop_back();
         s.selected = false;
         return -1;
     }
@@ -159,6 +170,10 @@ int32_t FormEvent(const RMessageRequest& r, const RMessageLayout& l, const RDial
 }
 
 }  // namespace
+
+bool SdlDialogWindowOpen() {
+    return g_windowOpen;
+}
 
 std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
     const FontFace &textFace = Face(r.style.textFont), &buttonFace = Face(r.style.buttonFont),
@@ -173,10 +188,11 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
     s.typed = r.inputText;
     int32_t chosen = -1;
     while (chosen < 0) {
-        TBitmap32 frame = ComposeMessageFrame(r, layout, textFace, buttonFace, inputFace,
-                                              s.typed, s.hover, s.pressed);
+        TBitmap32 frame = ComposeMessageFrame(r, layout, textFace, buttonFace, inputFace, s.typed,
+                                              s.hover, s.pressed);
         window.Show(frame);
-        if (window.ProbeClosed()) chosen = 0;
+        if (window.ProbeClosed())
+            chosen = 0;
         else if (std::optional<RDialogEvent> e = NextEvent(window))
             chosen = FormEvent(r, layout, *e, s);
     }

@@ -8,6 +8,10 @@
 
 namespace qr {
 
+/// True while one of these windows is open: a dialog asked for meanwhile (from
+/// a probe or a callback) answers as headless does instead of stacking windows.
+bool SdlDialogWindowOpen();
+
 /// The form until a button, Escape or the close button ends it. None when no
 /// window could be made (the caller then answers as headless does).
 std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& request);

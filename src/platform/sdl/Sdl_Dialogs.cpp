@@ -168,6 +168,7 @@ public:
             std::fwrite(text.data(), 1, text.size(), stderr);
             return AnswerMessageForm(request, line);
         }
+        if (SdlDialogWindowOpen()) return m_headless->ShowMessageForm(request);
         if (std::optional<RMessageAnswer> answer = RunSdlMessageForm(request)) return *answer;
         if (request.input) return m_headless->ShowMessageForm(request);
         return ShowFormAsMessageBox(request);
@@ -185,6 +186,7 @@ public:
             std::fwrite(text.data(), 1, text.size(), stderr);
             return *line;
         }
+        if (SdlDialogWindowOpen()) return m_headless->ShowScoreWindow(window);
         if (std::optional<std::string> typed = RunSdlScoreWindow(window)) return *typed;
         return m_headless->ShowScoreWindow(window);
     }
