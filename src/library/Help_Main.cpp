@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "data/Game_Data.h"
 #include "data/Game_Session.h"
@@ -56,16 +58,83 @@ void ShowSplash(const std::string& what, int32_t pw, int32_t ph, int32_t delay) 
     ClearInput();
 }
 
+constexpr int32_t kTabPixels = 48;
+
+RDialogFont FontOf(const RRichText& text, const RRichStyle& style) {
+    RDialogFont f;
+    const size_t i = size_t(style.font);
+    f.name = i < text.fonts.size() && !text.fonts[i].empty() ? text.fonts[i] : "Arial";
+    f.size = std::max(style.halfPoints / 2, 1);
+    f.color = style.color;
+    f.style = (style.bold ? 1 : 0) | (style.italic ? 2 : 0);
+    return f;
+}
+
+// The faces of one layout, opened once each.
+class CFaceCache {
+public:
+    CFaceCache(const RRichText& text, const FFaceOpener& open) : m_text(text), m_open(open) {}
+
+    const FontFace& Get(const RRichStyle& style) {
+        const RDialogFont f = FontOf(m_text, style);
+        std::unique_ptr<FontFace>& face = m_faces[{f.name, f.size, f.style}];
+        if (!face)
+            face = m_open ? m_open(f)
+                          : OpenFontFace(f.name, f.size, (f.style & 1) != 0, (f.style & 2) != 0);
+        return *face;
+    }
+
+private:
+    const RRichText& m_text;
+    const FFaceOpener& m_open;
+    std::map<std::tuple<std::string, int32_t, int32_t>, std::unique_ptr<FontFace>> m_faces;
+};
+
 }  // namespace
+
+std::vector<RStyledLine> LayoutRichText(const RRichText& text, int32_t width,
+                                        const FFaceOpener& open) {
+    CFaceCache faces(text, open);
+    auto measure = [&](std::string_view s, const RRichStyle& st) {
+        return FaceTextWidth(faces.Get(st), s);
+    };
+    std::vector<RStyledLine> out;
+    for (const RRichLine& line : BreakRichLines(text, width, kTabPixels, measure)) {
+        RStyledLine l;
+        l.align = line.align == RICH_CENTER ? 1 : line.align == RICH_RIGHT ? 2 : 0;
+        l.width = line.width;
+        l.height = faces.Get(RRichStyle{}).Height();
+        int32_t x = 0;
+        bool first = true;
+        for (const RRichRun& piece : line.pieces) {
+            if (piece.text == "\t") {
+                x = (x / kTabPixels + 1) * kTabPixels;
+                continue;
+            }
+            const FontFace& face = faces.Get(piece.style);
+            l.height = first ? face.Height() : std::max(l.height, face.Height());
+            first = false;
+            l.pieces.push_back({piece.text, FontOf(text, piece.style), piece.style.underline, x});
+            x += FaceTextWidth(face, piece.text);
+        }
+        out.push_back(std::move(l));
+    }
+    return out;
+}
 
 void ShowGameInfo() {
     const RGameInfo& info = Game().gameInfo;
     RTextWindow w;
     w.kind = "info";
     w.caption = info.Caption;
-    w.plainText = RichPlainText(ReadRichText(info.Text));
+    const RRichText text = ReadRichText(info.Text);
+    w.plainText = RichPlainText(text);
     w.backColor = uint32_t(info.BackgroundColor) & 0xFFFFFF;
+    w.border = info.ShowBorder;
     PlaceWindow(w, info.Left, info.Top, info.Width, info.Height);
+    // Headless backends show no lines: laying out would only open faces.
+    if (std::string_view(TheDialogs().BackendName()) != "headless")
+        w.lines = LayoutRichText(text, w.width - 2 * TEXT_WINDOW_MARGIN);
     TheDialogs().ShowTextWindow(w);
     ClearInput();
 }

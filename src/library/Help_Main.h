@@ -3,8 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "library/Rich_Text.h"
+#include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Font.h"
 
 namespace qr {
 
@@ -14,6 +21,14 @@ void ShowGameInfo();
 /// Replaces the game information's text with the file's rich or plain text;
 /// false (and nothing changed) when it does not exist or cannot be read.
 bool LoadGameInfo(std::string_view fileName);
+
+/// Opens the face of a dialog font (OpenFontFace unless a test gives another).
+using FFaceOpener = std::function<std::unique_ptr<FontFace>(const RDialogFont&)>;
+/// The rich text laid out in lines no wider than `width`: each run's font from
+/// the font table, its size in points (half the half points), colour and style;
+/// tabs every half inch (48 pixels); lines as high as their tallest face.
+std::vector<RStyledLine> LayoutRichText(const RRichText& text, int32_t width,
+                                        const FFaceOpener& open = {});
 
 /// Splash settings, global to the game, with their defaults.
 struct RSplashSettings {

@@ -169,6 +169,10 @@ bool ProbeDialogShown() {
     return Probe() && Probe()();
 }
 
+bool HasDialogAnswers() {
+    return Script().next < Script().lines.size();
+}
+
 std::optional<std::string> NextDialogAnswer() {
     RAnswerScript& s = Script();
     if (s.next >= s.lines.size()) return std::nullopt;

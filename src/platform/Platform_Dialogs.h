@@ -179,11 +179,30 @@ struct RScoreWindow {
 /// A text window: the game information or a text splash. Headless line:
 /// "KIND: CAPTION" and the plain text on the lines that follow. It waits for
 /// Escape (scripted: one line, whatever it holds).
+/// Laid-out styled text: pieces placed on lines by their x within the line.
+struct RStyledPiece {
+    std::string text;
+    RDialogFont font;
+    bool underline = false;
+    int32_t x = 0;
+};
+struct RStyledLine {
+    int32_t align = 0;  ///< 0 left, 1 centred, 2 right (justified lines show left)
+    int32_t width = 0, height = 0;
+    std::vector<RStyledPiece> pieces;
+};
+/// The margin around laid-out text in a text window.
+inline constexpr int32_t TEXT_WINDOW_MARGIN = 8;
+
 struct RTextWindow {
     std::string kind = "info";
     std::string caption;
     std::string plainText;  ///< what the styled text reads as, lines split by LF
+    /// The text laid out for the client width less twice the margin; without
+    /// lines a windowed backend shows the plain text in its own face.
+    std::vector<RStyledLine> lines;
     int32_t left = -1, top = -1, width = 600, height = 400;
+    bool border = true;
     uint32_t backColor = 0xFFFFFF;
 };
 
@@ -242,6 +261,8 @@ bool LoadDialogAnswers(const std::string& hostPath, std::string& error);
 void SetDialogAnswers(std::vector<std::string> lines);
 /// The next scripted answer, none when the script has run out or there is none.
 std::optional<std::string> NextDialogAnswer();
+/// True while scripted answers remain.
+bool HasDialogAnswers();
 
 /// Called each time a window of the game's own dialogs has a frame on screen;
 /// true closes that dialog as Escape would (benchmarks and window tests).

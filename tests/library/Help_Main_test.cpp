@@ -46,3 +46,67 @@ TEST(SplashGeometry, ClosingRules) {
 
 }  // namespace
 }  // namespace qr
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Platform_Image.h"
+#include "platform/common/Dialog_Frame.h"
+
+namespace qr {
+namespace {
+
+// Every font is the built-in bitmap face: 6 pixels a character, lines 9 high.
+std::unique_ptr<FontFace> BitmapFace(const RDialogFont&) {
+    return OpenBitmapFontFace();
+}
+
+TEST(GameInfoLayout, PiecesPlacedOnLines) {
+    const RRichText text = ReadRichText(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl;\\red255\\green0\\blue0;}"
+        "\\qc Title\\par\\pard a\\tab {\\f1\\fs20\\cf1 b}\\par one two three four\\par}");
+    const std::vector<RStyledLine> lines = LayoutRichText(text, 60, BitmapFace);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].align, 1);
+    EXPECT_EQ(lines[0].width, 30);
+    ASSERT_EQ(lines[1].pieces.size(), 2u);
+    EXPECT_EQ(lines[1].pieces[1].x, 48);  // after the tab
+    EXPECT_EQ(lines[1].pieces[1].font.name, "Courier New");
+    EXPECT_EQ(lines[1].pieces[1].font.size, 10);
+    EXPECT_EQ(lines[1].pieces[1].font.color, 0x0000FFu);
+    EXPECT_EQ(lines[1].height, 9);
+    auto joined = [](const RStyledLine& l) {
+        std::string s;
+        for (const RStyledPiece& p : l.pieces) s += p.text;
+        return s;
+    };
+    EXPECT_EQ(joined(lines[2]), "one two ");  // 48 pixels; "three" would pass 60
+    EXPECT_EQ(joined(lines[3]), "three four");
+    EXPECT_EQ(lines[3].pieces[1].x, 36);
+}
+
+TEST(GameInfoLayout, ReferenceFrame) {
+    RTextWindow w;
+    w.width = 240;
+    w.height = 96;
+    w.backColor = 0xE0FFFF;
+    const RRichText text = ReadRichText(
+        "{\\rtf1{\\colortbl;\\red0\\green0\\blue160;\\red200\\green0\\blue0;}"
+        "\\qc\\cf1 My Game\\par\\pard\\cf0 Arrows move, {\\ul Space} jumps.\\par"
+        "\\cf2 Caf\\'e9\\tab end\\par\\qr right\\par}");
+    w.lines = LayoutRichText(text, w.width - 2 * TEXT_WINDOW_MARGIN, BitmapFace);
+    auto face = OpenBitmapFontFace();
+    const TBitmap32 frame =
+        ComposeTextFrame(w, 0, [&](const RDialogFont&) -> const FontFace& { return *face; });
+    const std::filesystem::path file =
+        std::filesystem::path(QR_SOURCE_DIR) / "tests" / "golden" / "game_info.png";
+    if (std::getenv("QR_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(SaveImageFile(file.string(), frame));
+    }
+    std::optional<TBitmap32> expected = LoadImageFile(file.string());
+    ASSERT_TRUE(expected);
+    EXPECT_TRUE(expected->width == frame.width && expected->pixels == frame.pixels);
+}
+
+}  // namespace
+}  // namespace qr

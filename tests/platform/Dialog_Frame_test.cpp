@@ -149,6 +149,12 @@ TEST(SdlDialogWindows, OpenDrawAndClose) {
     w.newRank = 2;
     EXPECT_EQ(TheDialogs().ShowScoreWindow(w), "");
     EXPECT_EQ(frames, 1);
+    frames = 0;
+    RTextWindow text;
+    text.left = text.top = 0;
+    text.lines.push_back({0, 30, 9, {{"Help", {}, false, 0}}});
+    TheDialogs().ShowTextWindow(text);
+    EXPECT_EQ(frames, 1);
     // A dialog asked for while one is open answers at once with its default.
     int32_t inner = -1;
     SetDialogProbe([&] {

@@ -67,7 +67,7 @@ std::vector<std::string> WrapText(const FontFace& face, std::string_view text, i
     std::string word;
     auto flushWord = [&] {
         std::string& line = lines.back();
-        if (!line.empty() && DialogTextWidth(face, line + word) > width) {
+        if (!line.empty() && FaceTextWidth(face, line + word) > width) {
             while (!line.empty() && line.back() == ' ') line.pop_back();
             lines.push_back({});
         }
@@ -97,18 +97,9 @@ LoadRect ButtonSize(const RMessageRequest& r) {
 
 }  // namespace
 
-int32_t DialogTextWidth(const FontFace& face, std::string_view text) {
-    int32_t w = 0;
-    for (unsigned char c : text) {
-        const GlyphWidths g = face.Widths(c);
-        w += g.a + g.b + g.c;
-    }
-    return w;
-}
-
 int32_t DrawDialogText(TBitmap32& bmp, const FontFace& face, int32_t x, int32_t y,
                        std::string_view text, uint32_t color, const LoadRect& clip) {
-    const int32_t w = DialogTextWidth(face, text), h = face.Height();
+    const int32_t w = FaceTextWidth(face, text), h = face.Height();
     if (w <= 0 || h <= 0) return x;
     std::vector<uint8_t> coverage(size_t(w) * size_t(h), 0);
     int32_t pen = 0;
@@ -200,7 +191,7 @@ TBitmap32 ComposeMessageFrame(const RMessageRequest& r, const RMessageLayout& l,
         else
             DrawDefaultButton(frame, br, state);
         const std::string caption = ButtonCaption(r.buttons[b]);
-        const int32_t tx = br.x + (br.w - DialogTextWidth(buttonFace, caption)) / 2;
+        const int32_t tx = br.x + (br.w - FaceTextWidth(buttonFace, caption)) / 2;
         const int32_t ty = br.y + (br.h - buttonFace.Height()) / 2;
         DrawDialogText(frame, buttonFace, tx, ty, caption,
                        state == 1 ? s.mouseColor : s.buttonFont.color, br);
@@ -223,6 +214,39 @@ int32_t MessageFormKey(const RMessageRequest& r, int32_t key, bool alt) {
     return -1;
 }
 
+int32_t TextContentHeight(const RTextWindow& w) {
+    int32_t h = 0;
+    for (const RStyledLine& line : w.lines) h += line.height;
+    return h + 2 * TEXT_WINDOW_MARGIN;
+}
+
+TBitmap32 ComposeTextFrame(const RTextWindow& w, int32_t scroll,
+                           const std::function<const FontFace&(const RDialogFont&)>& face) {
+    TBitmap32 frame;
+    frame.Resize(w.width, w.height);
+    const LoadRect all{0, 0, w.width, w.height};
+    Fill(frame, all, w.backColor);
+    const int32_t room = w.width - 2 * TEXT_WINDOW_MARGIN;
+    int32_t y = TEXT_WINDOW_MARGIN - scroll;
+    for (const RStyledLine& line : w.lines) {
+        const int32_t shift = line.align == 1   ? (room - line.width) / 2
+                              : line.align == 2 ? room - line.width
+                                                : 0;
+        for (const RStyledPiece& piece : line.pieces) {
+            const FontFace& f = face(piece.font);
+            // Pieces of one line share its baseline: smaller faces sit lower.
+            const int32_t top = y + line.height - f.Height();
+            const int32_t x = TEXT_WINDOW_MARGIN + std::max(shift, 0) + piece.x;
+            const int32_t end = DrawDialogText(frame, f, x, top, piece.text, piece.font.color, all);
+            if (piece.underline)
+                Fill(frame, {x, top + f.Height() - 2, end - x, 1}, piece.font.color);
+        }
+        y += line.height;
+        if (y >= w.height) break;
+    }
+    return frame;
+}
+
 TBitmap32 ComposeScoreFrame(const RScoreWindow& w, const FontFace& face, std::string_view typed) {
     TBitmap32 frame;
     frame.Resize(SCORE_WIDTH, SCORE_HEIGHT);
@@ -238,11 +262,11 @@ TBitmap32 ComposeScoreFrame(const RScoreWindow& w, const FontFace& face, std::st
         const std::string name = naming ? std::string(typed) + "|" : w.rows[i].name;
         const std::string score = std::to_string(w.rows[i].score);
         const LoadRect rankBox{8, y, 33, 25}, nameBox{48, y, 209, 25}, scoreBox{264, y, 73, 25};
-        DrawDialogText(frame, face, rankBox.x + rankBox.w - DialogTextWidth(face, rank), ty, rank,
+        DrawDialogText(frame, face, rankBox.x + rankBox.w - FaceTextWidth(face, rank), ty, rank,
                        color, rankBox);
         DrawDialogText(frame, face, nameBox.x, ty, name, color, nameBox);
-        DrawDialogText(frame, face, scoreBox.x + scoreBox.w - DialogTextWidth(face, score), ty,
-                       score, color, scoreBox);
+        DrawDialogText(frame, face, scoreBox.x + scoreBox.w - FaceTextWidth(face, score), ty, score,
+                       color, scoreBox);
     }
     DrawDialogText(frame, face, 112, 376, w.escape, w.style.otherColor, all);
     return frame;

@@ -2,6 +2,7 @@
 // that a backend only has to show; and the message form's keys.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,10 +62,16 @@ inline constexpr int32_t SCORE_HEIGHT = 400;
 TBitmap32 ComposeScoreFrame(const RScoreWindow& window, const FontFace& face,
                             std::string_view typed);
 
+/// The text window's client area with the laid-out lines scrolled up by
+/// `scroll` pixels; `face` gives the face of each piece's font.
+TBitmap32 ComposeTextFrame(const RTextWindow& window, int32_t scroll,
+                           const std::function<const FontFace&(const RDialogFont&)>& face);
+/// The height of all lines of the window.
+int32_t TextContentHeight(const RTextWindow& window);
+
 /// Text in an opaque colour (0xBBGGRR) with its line's top-left at x, y,
 /// clipped to the rectangle; returns the pen's end.
 int32_t DrawDialogText(TBitmap32& bmp, const FontFace& face, int32_t x, int32_t y,
                        std::string_view text, uint32_t color, const LoadRect& clip);
-int32_t DialogTextWidth(const FontFace& face, std::string_view text);
 
 }  // namespace qr

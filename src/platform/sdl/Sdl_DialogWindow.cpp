@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -82,6 +83,7 @@ struct RDialogEvent {
     std::string text;  // typed text, game text
     int32_t mouseX = -1, mouseY = -1;
     bool mouseDown = false, mouseUp = false, close = false;
+    int32_t wheel = 0;  // notches away from the player
 };
 
 // The next event for the window, waiting up to 10 ms. Closing the game meanwhile
@@ -118,9 +120,42 @@ std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
             d.mouseX = e.button.x, d.mouseY = e.button.y;
             (e.type == SDL_MOUSEBUTTONDOWN ? d.mouseDown : d.mouseUp) = true;
             return d;
+        case SDL_MOUSEWHEEL:
+            if (!w.Owns(e.wheel.windowID)) return std::nullopt;
+            d.wheel = e.wheel.y;
+            return d;
         default:
             return std::nullopt;
     }
+}
+
+// The scroll position after a key or the wheel, kept within the text.
+int32_t Scrolled(int32_t scroll, const RDialogEvent& e, int32_t page, int32_t content) {
+    constexpr int32_t kStep = 20;
+    switch (e.key) {
+        case 38:
+            scroll -= kStep;
+            break;  // Up
+        case 40:
+            scroll += kStep;
+            break;  // Down
+        case 33:
+            scroll -= page;
+            break;  // Page Up
+        case 34:
+            scroll += page;
+            break;  // Page Down
+        case 36:
+            scroll = 0;
+            break;  // Home
+        case 35:
+            scroll = content;
+            break;  // End
+        default:
+            break;
+    }
+    scroll -= e.wheel * 3 * kStep;
+    return std::clamp(scroll, 0, std::max(content - page, 0));
 }
 
 int32_t ButtonAt(const RMessageLayout& l, int32_t x, int32_t y) {
@@ -197,6 +232,24 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
             chosen = FormEvent(r, layout, *e, s);
     }
     return RMessageAnswer{chosen, s.typed};
+}
+
+bool RunSdlTextWindow(const RTextWindow& w) {
+    CFrameWindow window;
+    if (!window.Open({w.left, w.top, w.width, w.height}, w.caption, w.border, 255)) return false;
+    const int32_t content = TextContentHeight(w);
+    int32_t scroll = 0;
+    for (bool open = true; open;) {
+        TBitmap32 frame = ComposeTextFrame(
+            w, scroll, [](const RDialogFont& f) -> const FontFace& { return Face(f); });
+        window.Show(frame);
+        if (window.ProbeClosed()) break;
+        std::optional<RDialogEvent> e = NextEvent(window);
+        if (!e) continue;
+        open = !e->close && e->key != kKeyEscape;
+        scroll = Scrolled(scroll, *e, w.height, content);
+    }
+    return true;
 }
 
 std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& w) {

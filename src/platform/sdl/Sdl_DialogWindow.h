@@ -15,6 +15,9 @@ bool SdlDialogWindowOpen();
 /// The form until a button, Escape or the close button ends it. None when no
 /// window could be made (the caller then answers as headless does).
 std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& request);
+/// The text window, scrolled by the wheel and the arrow, page, Home and End
+/// keys, until Escape or its close button; false when no window could be made.
+bool RunSdlTextWindow(const RTextWindow& window);
 /// The score window; the typed name, or none when no window could be made.
 std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& window);
 

@@ -190,7 +190,11 @@ public:
         if (std::optional<std::string> typed = RunSdlScoreWindow(window)) return *typed;
         return m_headless->ShowScoreWindow(window);
     }
-    void ShowTextWindow(const RTextWindow& window) override { m_headless->ShowTextWindow(window); }
+    void ShowTextWindow(const RTextWindow& window) override {
+        if (window.lines.empty() || SdlDialogWindowOpen() || HasDialogAnswers() ||
+            !RunSdlTextWindow(window))
+            m_headless->ShowTextWindow(window);
+    }
 
     bool ClipboardHasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
     std::string ClipboardText() override {
