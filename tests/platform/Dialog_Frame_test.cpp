@@ -150,6 +150,9 @@ TEST(SdlDialogWindows, OpenDrawAndClose) {
     EXPECT_EQ(TheDialogs().ShowScoreWindow(w), "");
     EXPECT_EQ(frames, 1);
     frames = 0;
+    EXPECT_EQ(TheDialogs().Choose({CHOOSER_OPEN, "Text|*.txt", "a.txt"}), std::nullopt);
+    EXPECT_EQ(frames, 1);
+    frames = 0;
     RTextWindow text;
     text.left = text.top = 0;
     text.lines.push_back({0, 30, 9, {{"Help", {}, false, 0}}});

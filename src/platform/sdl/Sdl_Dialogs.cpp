@@ -177,8 +177,26 @@ public:
     int32_t ShowPopupMenu(int32_t x, int32_t y, const std::vector<std::string>& items) override {
         return m_headless->ShowPopupMenu(x, y, items);
     }
+    // Without a system chooser, a prompt of our own: the message form with an
+    // input box holding the preset name (or colour), OK and Cancel.
     std::optional<std::string> Choose(const RChooserRequest& request) override {
-        return m_headless->Choose(request);
+        if (HasDialogAnswers() || SdlDialogWindowOpen()) return m_headless->Choose(request);
+        static constexpr const char* kTitles[] = {
+            "Open a file", "Save a file", "Choose a folder",
+            "Choose a colour (a number)"};  // ORDER EChooserKind
+        static_assert(std::size(kTitles) == CHOOSER_COUNT);
+        RMessageRequest form;
+        form.kind = "input";
+        form.text = std::string(kTitles[request.kind]) +
+                    (request.prompt.empty() ? "" : "\r\n" + request.prompt);
+        form.buttons[0] = "OK";
+        form.buttons[2] = "Cancel";
+        form.input = true;
+        form.inputText = request.value;
+        std::optional<RMessageAnswer> answer = RunSdlMessageForm(form);
+        if (!answer) return m_headless->Choose(request);
+        if (answer->button != 1) return std::nullopt;
+        return answer->input;
     }
     std::string ShowScoreWindow(const RScoreWindow& window) override {
         if (std::optional<std::string> line = NextDialogAnswer()) {
