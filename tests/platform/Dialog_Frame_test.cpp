@@ -24,6 +24,8 @@ RMessageRequest Form(const char* text, const char* b1, const char* b2, const cha
     return r;
 }
 
+void ExpectReference(const TBitmap32& frame, const std::string& name);
+
 TEST(MessageLayout, FollowsTheBackdropTheTextAndTheSettings) {
     auto face = OpenBitmapFontFace();  // lines 9 high, 6 per character
     RMessageRequest r = Form("one\r\ntwo", "", "OK", "");
@@ -71,6 +73,24 @@ TEST(MessageLayout, KeysChooseButtons) {
     };
     for (const Case& c : cases) EXPECT_EQ(MessageFormKey(*c.form, c.key, c.alt), c.button) << c.key;
     EXPECT_EQ(ButtonCaption("&Retry"), "Retry");
+}
+
+TEST(PopupMenu, RowsCommandsAndKeys) {
+    const std::vector<std::string> items{"-", "&Open", "-", "Save", "Quit"};
+    auto face = OpenBitmapFontFace();
+    const RMenuLayout l = ComputeMenuLayout(items, *face, 30, 40);
+    EXPECT_EQ(l.window.x, 30);
+    EXPECT_EQ(l.window.w, 4 * 6 + 24 + 4);
+    EXPECT_EQ(l.rows[2].y, 2 + 7 + 15);
+    EXPECT_EQ(l.window.h, 2 + 7 + 15 + 7 + 15 + 15 + 2);
+    const int32_t commands[] = {-1, 0, -1, 1, 2};
+    for (int32_t row = 0; row < 5; ++row) EXPECT_EQ(MenuCommandOf(items, row), commands[row]);
+    struct Case {
+        int32_t row, step, next;
+    } moves[] = {{-1, 1, 1}, {-1, -1, 4}, {1, 1, 3}, {4, 1, 1}, {1, -1, 4}, {3, -1, 1}};
+    for (const Case& m : moves) EXPECT_EQ(NextMenuRow(items, m.row, m.step), m.next);
+    EXPECT_EQ(NextMenuRow({"-", "-"}, -1, 1), -1);
+    ExpectReference(ComposeMenuFrame(items, l, *face, 3), "popup_menu");
 }
 
 TEST(DialogAnswers, ScriptedAndDefault) {
@@ -148,6 +168,9 @@ TEST(SdlDialogWindows, OpenDrawAndClose) {
     RScoreWindow w;
     w.newRank = 2;
     EXPECT_EQ(TheDialogs().ShowScoreWindow(w), "");
+    EXPECT_EQ(frames, 1);
+    frames = 0;
+    EXPECT_EQ(TheDialogs().ShowPopupMenu(10, 10, {"a", "-", "b"}), -1);
     EXPECT_EQ(frames, 1);
     frames = 0;
     EXPECT_EQ(TheDialogs().Choose({CHOOSER_OPEN, "Text|*.txt", "a.txt"}), std::nullopt);

@@ -214,6 +214,59 @@ int32_t MessageFormKey(const RMessageRequest& r, int32_t key, bool alt) {
     return -1;
 }
 
+RMenuLayout ComputeMenuLayout(const std::vector<std::string>& items, const FontFace& face,
+                              int32_t x, int32_t y) {
+    RMenuLayout l;
+    int32_t width = 0, top = 2;
+    for (const std::string& item : items) {
+        const int32_t h = item == "-" ? 7 : face.Height() + 6;
+        l.rows.push_back({2, top, 0, h});
+        top += h;
+        width = std::max(width, FaceTextWidth(face, ButtonCaption(item)) + 24);
+    }
+    for (LoadRect& r : l.rows) r.w = width;
+    l.window = {x, y, width + 4, top + 2};
+    return l;
+}
+
+TBitmap32 ComposeMenuFrame(const std::vector<std::string>& items, const RMenuLayout& l,
+                           const FontFace& face, int32_t highlight) {
+    TBitmap32 frame;
+    frame.Resize(l.window.w, l.window.h);
+    const LoadRect all{0, 0, l.window.w, l.window.h};
+    Fill(frame, all, 0x808080);
+    Fill(frame, {1, 1, all.w - 2, all.h - 2}, 0xF4F4F4);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const LoadRect& r = l.rows[i];
+        if (items[i] == "-") {
+            Fill(frame, {r.x + 4, r.y + 3, r.w - 8, 1}, 0xA0A0A0);
+            continue;
+        }
+        const bool lit = int32_t(i) == highlight;
+        if (lit) Fill(frame, r, 0x8A4A20);
+        DrawDialogText(frame, face, r.x + 12, r.y + 3, ButtonCaption(items[i]),
+                       lit ? 0xFFFFFF : 0x000000, r);
+    }
+    return frame;
+}
+
+int32_t MenuCommandOf(const std::vector<std::string>& items, int32_t row) {
+    if (row < 0 || size_t(row) >= items.size() || items[size_t(row)] == "-") return -1;
+    return int32_t(std::count_if(items.begin(), items.begin() + row,
+                                 [](const std::string& item) { return item != "-"; }));
+}
+
+int32_t NextMenuRow(const std::vector<std::string>& items, int32_t row, int32_t step) {
+    const int32_t n = int32_t(items.size());
+    // From no row, Down starts at the top and Up at the bottom.
+    const int32_t start = row >= 0 ? row : step > 0 ? -1 : n;
+    for (int32_t i = 1; i <= n; ++i) {
+        const int32_t r = ((start + step * i) % n + n) % n;
+        if (items[size_t(r)] != "-") return r;
+    }
+    return -1;
+}
+
 int32_t TextContentHeight(const RTextWindow& w) {
     int32_t h = 0;
     for (const RStyledLine& line : w.lines) h += line.height;

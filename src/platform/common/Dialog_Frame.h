@@ -62,6 +62,23 @@ inline constexpr int32_t SCORE_HEIGHT = 400;
 TBitmap32 ComposeScoreFrame(const RScoreWindow& window, const FontFace& face,
                             std::string_view typed);
 
+/// The pop-up menu: rows of items ("-" a thin separator), as wide as the
+/// widest item plus 24, at x, y on the screen.
+struct RMenuLayout {
+    LoadRect window;
+    std::vector<LoadRect> rows;  ///< one per item, in the window
+};
+RMenuLayout ComputeMenuLayout(const std::vector<std::string>& items, const FontFace& face,
+                              int32_t x, int32_t y);
+/// The menu with row `highlight` (or -1) lit.
+TBitmap32 ComposeMenuFrame(const std::vector<std::string>& items, const RMenuLayout& layout,
+                           const FontFace& face, int32_t highlight);
+/// The command number of row `row` (separators not counted), -1 for a separator.
+int32_t MenuCommandOf(const std::vector<std::string>& items, int32_t row);
+/// The next row from `row` in direction `step` (+1 or -1) that is not a
+/// separator, wrapping around; -1 when there is none.
+int32_t NextMenuRow(const std::vector<std::string>& items, int32_t row, int32_t step);
+
 /// The text window's client area with the laid-out lines scrolled up by
 /// `scroll` pixels; `face` gives the face of each piece's font.
 TBitmap32 ComposeTextFrame(const RTextWindow& window, int32_t scroll,

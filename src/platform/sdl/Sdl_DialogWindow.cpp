@@ -84,6 +84,7 @@ struct RDialogEvent {
     int32_t mouseX = -1, mouseY = -1;
     bool mouseDown = false, mouseUp = false, close = false;
     int32_t wheel = 0;  // notches away from the player
+    bool lostFocus = false;
 };
 
 // The next event for the window, waiting up to 10 ms. Closing the game meanwhile
@@ -100,6 +101,7 @@ std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
         case SDL_WINDOWEVENT:
             if (!w.Owns(e.window.windowID)) return std::nullopt;
             d.close = e.window.event == SDL_WINDOWEVENT_CLOSE;
+            d.lostFocus = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
             return d;
         case SDL_KEYDOWN:
             d.key = SdlVirtualKey(e.key.keysym.scancode, e.key.keysym.sym,
@@ -250,6 +252,32 @@ bool RunSdlTextWindow(const RTextWindow& w) {
         scroll = Scrolled(scroll, *e, w.height, content);
     }
     return true;
+}
+
+std::optional<int32_t> RunSdlPopupMenu(int32_t x, int32_t y,
+                                       const std::vector<std::string>& items) {
+    const FontFace& face = Face("Arial", 9, 0);
+    const RMenuLayout layout = ComputeMenuLayout(items, face, x, y);
+    CFrameWindow window;
+    if (!window.Open(layout.window, "", false, 255)) return std::nullopt;
+    int32_t lit = -1;
+    for (;;) {
+        TBitmap32 frame = ComposeMenuFrame(items, layout, face, lit);
+        window.Show(frame);
+        if (window.ProbeClosed()) return -1;
+        std::optional<RDialogEvent> e = NextEvent(window);
+        if (!e) continue;
+        if (e->close || e->key == kKeyEscape || e->lostFocus) return -1;
+        if (e->key == kKeyEnter) return MenuCommandOf(items, lit);
+        if (e->key == 38 || e->key == 40) lit = NextMenuRow(items, lit, e->key == 40 ? 1 : -1);
+        if (e->mouseX < 0) continue;
+        lit = -1;
+        for (size_t i = 0; i < layout.rows.size(); ++i) {
+            const LoadRect& r = layout.rows[i];
+            if (e->mouseY >= r.y && e->mouseY < r.y + r.h) lit = int32_t(i);
+        }
+        if (e->mouseUp && MenuCommandOf(items, lit) >= 0) return MenuCommandOf(items, lit);
+    }
 }
 
 std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& w) {

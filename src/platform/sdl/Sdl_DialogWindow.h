@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Platform_Dialogs.h"
 
@@ -18,6 +19,9 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& request);
 /// The text window, scrolled by the wheel and the arrow, page, Home and End
 /// keys, until Escape or its close button; false when no window could be made.
 bool RunSdlTextWindow(const RTextWindow& window);
+/// The pop-up menu at x, y: the chosen command's number or -1; none when no
+/// window could be made.
+std::optional<int32_t> RunSdlPopupMenu(int32_t x, int32_t y, const std::vector<std::string>& items);
 /// The score window; the typed name, or none when no window could be made.
 std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& window);
 

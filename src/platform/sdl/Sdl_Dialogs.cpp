@@ -173,8 +173,10 @@ public:
         if (request.input) return m_headless->ShowMessageForm(request);
         return ShowFormAsMessageBox(request);
     }
-    // Not drawn by us yet: they answer as headless does.
     int32_t ShowPopupMenu(int32_t x, int32_t y, const std::vector<std::string>& items) override {
+        if (HasDialogAnswers() || SdlDialogWindowOpen() || items.empty())
+            return m_headless->ShowPopupMenu(x, y, items);
+        if (std::optional<int32_t> chosen = RunSdlPopupMenu(x, y, items)) return *chosen;
         return m_headless->ShowPopupMenu(x, y, items);
     }
     // Without a system chooser, a prompt of our own: the message form with an
