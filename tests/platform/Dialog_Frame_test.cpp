@@ -75,6 +75,69 @@ TEST(MessageLayout, KeysChooseButtons) {
     EXPECT_EQ(ButtonCaption("&Retry"), "Retry");
 }
 
+RDialogEvent Key(int32_t key, bool alt = false) {
+    RDialogEvent e;
+    e.key = key;
+    e.alt = alt;
+    return e;
+}
+RDialogEvent Typed(const char* text) {
+    RDialogEvent e;
+    e.text = text;
+    return e;
+}
+RDialogEvent Mouse(int32_t x, int32_t y, bool down, bool up) {
+    RDialogEvent e;
+    e.mouseX = x, e.mouseY = y, e.mouseDown = down, e.mouseUp = up;
+    return e;
+}
+
+TEST(MessageFormEvents, TypingReplacesTheSelectedStartAndClicksChoose) {
+    auto face = OpenBitmapFontFace();
+    const RMessageRequest r = Form("Name?", "", "OK", "", true);
+    const RMessageLayout l = ComputeMessageLayout(r, *face, *face, 800, 600);
+    RFormState s;
+    s.typed = "player";
+    EXPECT_EQ(MessageFormEvent(r, l, Key('A'), s), -1);  // the key down of a typed letter
+    EXPECT_EQ(MessageFormEvent(r, l, Typed("a"), s), -1);
+    EXPECT_EQ(MessageFormEvent(r, l, Typed("nn"), s), -1);
+    EXPECT_EQ(s.typed, "ann");
+    EXPECT_EQ(MessageFormEvent(r, l, Key(8), s), -1);
+    EXPECT_EQ(MessageFormEvent(r, l, Key(' '), s), -1);  // Space types in an input box
+    EXPECT_EQ(s.typed, "an");
+
+    RFormState fresh;
+    fresh.typed = "player";
+    MessageFormEvent(r, l, Key(8), fresh);  // Backspace on the selection clears it
+    EXPECT_EQ(fresh.typed, "");
+
+    const LoadRect& ok = l.buttons[1];
+    const int32_t cx = ok.x + 2, cy = ok.y + 2;
+    EXPECT_EQ(MessageFormEvent(r, l, Mouse(cx, cy, false, false), s), -1);
+    EXPECT_EQ(s.hover, 2);
+    EXPECT_EQ(MessageFormEvent(r, l, Mouse(cx, cy, true, false), s), -1);
+    EXPECT_EQ(MessageFormEvent(r, l, Mouse(0, 0, false, true), s), -1);  // released elsewhere
+    EXPECT_EQ(MessageFormEvent(r, l, Mouse(cx, cy, true, false), s), -1);
+    EXPECT_EQ(MessageFormEvent(r, l, Mouse(cx, cy, false, true), s), 2);
+    EXPECT_EQ(MessageFormEvent(r, l, Key('O', true), s), 2);
+    RDialogEvent close;
+    close.close = true;
+    EXPECT_EQ(MessageFormEvent(r, l, close, s), 0);
+}
+
+TEST(ScoreWindowEvents, TypingTheNewName) {
+    std::string typed;
+    EXPECT_FALSE(ScoreWindowEvent(Typed("Bo"), true, typed));
+    EXPECT_FALSE(ScoreWindowEvent(Typed("b\x01"), true, typed));  // control characters dropped
+    EXPECT_FALSE(ScoreWindowEvent(Key(8), true, typed));
+    EXPECT_EQ(typed, "Bo");
+    EXPECT_TRUE(ScoreWindowEvent(Key(13), true, typed));
+    EXPECT_TRUE(ScoreWindowEvent(Key(27), false, typed));
+    std::string none;
+    EXPECT_FALSE(ScoreWindowEvent(Typed("x"), false, none));
+    EXPECT_EQ(none, "");
+}
+
 TEST(PopupMenu, RowsCommandsAndKeys) {
     const std::vector<std::string> items{"-", "&Open", "-", "Save", "Quit"};
     auto face = OpenBitmapFontFace();

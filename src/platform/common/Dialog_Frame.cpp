@@ -7,7 +7,7 @@ namespace qr {
 
 namespace {
 
-constexpr int32_t kKeyEnter = 13, kKeyEscape = 27, kKeySpace = 32;
+constexpr int32_t kKeyBackspace = 8, kKeyEnter = 13, kKeyEscape = 27, kKeySpace = 32;
 
 void Put(uint8_t* p, uint32_t color, int32_t coverage) {
     const int32_t c[3] = {int32_t(color >> 16) & 255, int32_t(color >> 8) & 255,
@@ -95,7 +95,54 @@ LoadRect ButtonSize(const RMessageRequest& r) {
     return {0, 0, MESSAGE_BUTTON_WIDTH, MESSAGE_BUTTON_HEIGHT};
 }
 
+int32_t ButtonAt(const RMessageLayout& l, int32_t x, int32_t y) {
+    for (int32_t b = 0; b < 3; ++b) {
+        const LoadRect& r = l.buttons[b];
+        if (r.w > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return b + 1;
+    }
+    return 0;
+}
+
 }  // namespace
+
+int32_t MessageFormEvent(const RMessageRequest& r, const RMessageLayout& l, const RDialogEvent& e,
+                         RFormState& s) {
+    if (e.close) return 0;
+    if (e.mouseX >= 0) {
+        const int32_t at = ButtonAt(l, e.mouseX, e.mouseY);
+        s.hover = at;
+        if (e.mouseDown) s.pressed = at;
+        if (e.mouseUp) {
+            const int32_t chosen = at != 0 && at == s.pressed ? at : -1;
+            s.pressed = 0;
+            return chosen;
+        }
+    }
+    if (r.input && !e.text.empty() && !e.alt) {
+        if (s.selected) s.typed.clear();
+        s.selected = false;
+        s.typed += e.text;
+    }
+    if (e.key == 0) return -1;
+    if (r.input && e.key == kKeyBackspace) {
+        if (s.selected)
+            s.typed.clear();
+        else if (!s.typed.empty())
+            s.typed.pop_back();
+        s.selected = false;
+        return -1;
+    }
+    return MessageFormKey(r, e.key, e.alt);
+}
+
+bool ScoreWindowEvent(const RDialogEvent& e, bool naming, std::string& typed) {
+    if (e.close || e.key == kKeyEscape || e.key == kKeyEnter) return true;
+    if (!naming) return false;
+    if (e.key == kKeyBackspace && !typed.empty()) typed.pop_back();
+    for (char c : e.text)
+        if (static_cast<unsigned char>(c) >= 32) typed += c;
+    return false;
+}
 
 int32_t DrawDialogText(TBitmap32& bmp, const FontFace& face, int32_t x, int32_t y,
                        std::string_view text, uint32_t color, const LoadRect& clip) {

@@ -46,6 +46,33 @@ TBitmap32 ComposeMessageFrame(const RMessageRequest& request, const RMessageLayo
                               const FontFace& inputFace, std::string_view typed, int32_t hover,
                               int32_t pressed);
 
+/// What an event means to a modal dialog, whatever its window system.
+struct RDialogEvent {
+    int32_t key = 0;  ///< virtual-key code of a key down
+    bool alt = false;
+    std::string text;  ///< typed text, game text
+    int32_t mouseX = -1, mouseY = -1;
+    bool mouseDown = false, mouseUp = false, close = false;
+    int32_t wheel = 0;  ///< notches away from the player
+    bool lostFocus = false;
+};
+
+/// The message form's state between events.
+struct RFormState {
+    std::string typed;
+    bool selected = true;  ///< the starting text is all selected: typing replaces it
+    int32_t hover = 0, pressed = 0;
+};
+/// Applies one event to the open form: the chosen button, 0 for Escape or a
+/// close, or -1 while it stays open. A click chooses the button it was
+/// pressed and released on.
+int32_t MessageFormEvent(const RMessageRequest& request, const RMessageLayout& layout,
+                         const RDialogEvent& event, RFormState& state);
+
+/// Applies one event to the score window's typed name (Backspace, characters
+/// from 32 up); true when the event closes the window (Escape, Enter, close).
+bool ScoreWindowEvent(const RDialogEvent& event, bool naming, std::string& typed);
+
 /// A key while the form is open: the chosen button 1..3, 0 for Escape, or -1
 /// when the form stays open. `key` is a virtual-key code, `alt` the Alt key.
 int32_t MessageFormKey(const RMessageRequest& request, int32_t key, bool alt);

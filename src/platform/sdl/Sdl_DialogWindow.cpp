@@ -16,7 +16,7 @@ namespace qr {
 
 namespace {
 
-constexpr int32_t kKeyBackspace = 8, kKeyEnter = 13, kKeyEscape = 27;
+constexpr int32_t kKeyEnter = 13, kKeyEscape = 27;
 
 // Faces stay open for the next dialog: finding a system face costs milliseconds.
 const FontFace& Face(const std::string& name, int32_t size, int32_t style) {
@@ -74,17 +74,6 @@ public:
 private:
     SDL_Window* m_window = nullptr;
     bool m_probeClosed = false;
-};
-
-// What an event means to a modal dialog, whatever dialog it is.
-struct RDialogEvent {
-    int32_t key = 0;  // virtual-key code of a key down
-    bool alt = false;
-    std::string text;  // typed text, game text
-    int32_t mouseX = -1, mouseY = -1;
-    bool mouseDown = false, mouseUp = false, close = false;
-    int32_t wheel = 0;  // notches away from the player
-    bool lostFocus = false;
 };
 
 // The next event for the window, waiting up to 10 ms. Closing the game meanwhile
@@ -160,52 +149,6 @@ int32_t Scrolled(int32_t scroll, const RDialogEvent& e, int32_t page, int32_t co
     return std::clamp(scroll, 0, std::max(content - page, 0));
 }
 
-int32_t ButtonAt(const RMessageLayout& l, int32_t x, int32_t y) {
-    for (int32_t b = 0; b < 3; ++b) {
-        const LoadRect& r = l.buttons[b];
-        if (r.w > 0 && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return b + 1;
-    }
-    return 0;
-}
-
-// The message form's state between events.
-struct RFormState {
-    std::string typed;
-    bool selected = true;  // the starting text is all selected: typing replaces it
-    int32_t hover = 0, pressed = 0;
-};
-
-// Applies one event; the chosen button, 0 for a close, or -1 to go on.
-int32_t FormEvent(const RMessageRequest& r, const RMessageLayout& l, const RDialogEvent& e,
-                  RFormState& s) {
-    if (e.close) return 0;
-    if (e.mouseX >= 0) {
-        const int32_t at = ButtonAt(l, e.mouseX, e.mouseY);
-        s.hover = at;
-        if (e.mouseDown) s.pressed = at;
-        if (e.mouseUp) {
-            const int32_t chosen = at != 0 && at == s.pressed ? at : -1;
-            s.pressed = 0;
-            return chosen;
-        }
-    }
-    if (r.input && !e.text.empty() && !e.alt) {
-        if (s.selected) s.typed.clear();
-        s.selected = false;
-        s.typed += e.text;
-    }
-    if (e.key == 0) return -1;
-    if (r.input && e.key == kKeyBackspace) {
-        if (s.selected)
-            s.typed.clear();
-        else if (!s.typed.empty())
-            s.typed.pop_back();
-        s.selected = false;
-        return -1;
-    }
-    return MessageFormKey(r, e.key, e.alt);
-}
-
 }  // namespace
 
 bool SdlDialogWindowOpen() {
@@ -231,7 +174,7 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
         if (window.ProbeClosed())
             chosen = 0;
         else if (std::optional<RDialogEvent> e = NextEvent(window))
-            chosen = FormEvent(r, layout, *e, s);
+            chosen = MessageFormEvent(r, layout, *e, s);
     }
     return RMessageAnswer{chosen, s.typed};
 }
@@ -294,11 +237,7 @@ std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& w) {
         if (window.ProbeClosed()) break;
         std::optional<RDialogEvent> e = NextEvent(window);
         if (!e) continue;
-        open = !e->close && e->key != kKeyEscape && e->key != kKeyEnter;
-        if (w.newRank < 1) continue;
-        if (e->key == kKeyBackspace && !typed.empty()) typed.pop_back();
-        for (char c : e->text)
-            if (static_cast<unsigned char>(c) >= 32) typed += c;
+        open = !ScoreWindowEvent(*e, w.newRank >= 1, typed);
     }
     return typed;
 }
