@@ -38,10 +38,12 @@ std::string ReadText(std::string_view fileName, bool& found) {
 }
 
 // The splash's headless line: what it shows, where, and how it closes.
-void ShowSplash(const std::string& what, int32_t pw, int32_t ph, int32_t delay) {
+void ShowSplash(const std::string& what, std::optional<TBitmap32> image, const RRichText* text,
+                int32_t delay) {
     const RSplashSettings& s = SplashSettings();
     const ScreenMode screen = TheWindow().GetScreenMode();
     const RRect game = client_rect();
+    const int32_t pw = image ? image->width : 0, ph = image ? image->height : 0;
     const RSplashGeometry g = PlaceSplash(s, pw, ph, game.w, game.h, screen.width, screen.height);
     auto rect = [](const RSplashPlace& p) {
         return std::to_string(p.w) + "x" + std::to_string(p.h) + " at " + std::to_string(p.x) +
@@ -50,11 +52,25 @@ void ShowSplash(const std::string& what, int32_t pw, int32_t ph, int32_t delay) 
     std::string line =
         what + (g.inGame ? " in the game window " : " in a window ") + rect(g.window);
     if (pw > 0) line += ", picture " + rect(g.picture);
-    RTextWindow w;
-    w.kind = "splash";
+    RSplashWindow w;
     w.caption = s.caption;
-    w.plainText = line + "\nclosing: " + SplashClosing(s, delay);
-    TheDialogs().ShowTextWindow(w);
+    w.description = line + "\nclosing: " + SplashClosing(s, delay);
+    w.inGame = g.inGame;
+    w.window = {g.window.x + (g.inGame ? game.x : 0), g.window.y + (g.inGame ? game.y : 0),
+                g.window.w, g.window.h};
+    w.picture = {g.picture.x, g.picture.y, g.picture.w, g.picture.h};
+    w.image = std::move(image);
+    w.color = uint32_t(s.color) & 0xFFFFFF;
+    w.border = s.border && !s.fullscreen;
+    w.top = s.top;
+    w.cursor = s.cursor;
+    w.stopKey = s.stopKey;
+    w.stopMouse = s.stopMouse;
+    w.closeButton = s.closeButton;
+    w.delay = delay;
+    if (text && std::string_view(TheDialogs().BackendName()) != "headless")
+        w.lines = LayoutRichText(*text, w.window.w - 2 * TEXT_WINDOW_MARGIN);
+    TheDialogs().ShowSplash(w);
     ClearInput();
 }
 
@@ -196,15 +212,15 @@ void SplashImage(std::string_view fileName, int32_t delay) {
     if (!files::FileExists(fileName)) return ReportRuntimeError("Image file not found.", false);
     // A damaged picture shows an empty splash, and the game goes on.
     std::optional<TBitmap32> image = LoadImageFile(fileName);
-    ShowSplash("image " + std::string(fileName), image ? image->width : 0,
-               image ? image->height : 0, delay);
+    ShowSplash("image " + std::string(fileName), std::move(image), nullptr, delay);
 }
 
 void SplashText(std::string_view fileName, int32_t delay) {
     bool found = false;
     std::string text = ReadText(fileName, found);
     if (!found) return ReportRuntimeError("Text file not found.", false);
-    ShowSplash("text " + std::string(fileName) + ": " + RichPlainText(ReadRichText(text)), 0, 0,
+    const RRichText rich = ReadRichText(text);
+    ShowSplash("text " + std::string(fileName) + ": " + RichPlainText(rich), std::nullopt, &rich,
                delay);
 }
 
@@ -212,13 +228,20 @@ void SplashText(std::string_view fileName, int32_t delay) {
 void SplashVideo(std::string_view fileName, bool loop) {
     if (fileName.size() >= 127 || !files::FileExists(fileName))
         return ReportRuntimeError("Video file not found (or name too long).", false);
-    ShowSplash("video " + std::string(fileName) + (loop ? " looping" : ""), 0, 0, 0);
+    ShowSplash("video " + std::string(fileName) + (loop ? " looping" : ""), std::nullopt, nullptr,
+               0);
 }
 
+// No web view is embedded here: a windowed run opens the page in the system's
+// browser; a headless one only prints its line.
 void SplashWeb(std::string_view url, int32_t delay) {
     if (Session().secureMode)
         return ReportRuntimeError("In secure mode you cannot open webpages.", false);
-    ShowSplash("web " + std::string(url), 0, 0, delay);
+    if (std::string_view(TheDialogs().BackendName()) == "headless" || HasDialogAnswers())
+        return ShowSplash("web " + std::string(url), std::nullopt, nullptr, delay);
+    if (!files::TheLauncher().OpenDocument(url))
+        TheDialogs().ShowMessage("Failed to display the webpage");
+    ClearInput();
 }
 
 }  // namespace qr

@@ -206,6 +206,24 @@ struct RTextWindow {
     uint32_t backColor = 0xFFFFFF;
 };
 
+/// A splash: a picture or laid-out text in a panel of the splash colour,
+/// inside the game window (over its client area) or in a window of its own.
+/// Headless line: "splash: CAPTION" and `description` on the lines that
+/// follow; it closes at once (scripted: takes one line).
+struct RSplashWindow {
+    std::string caption;
+    std::string description;  ///< what, where and how it closes, for the headless line
+    bool inGame = true;
+    LoadRect window;   ///< client area on the screen; a negative x or y is centred
+    LoadRect picture;  ///< in the client area
+    std::optional<TBitmap32> image;
+    std::vector<RStyledLine> lines;  ///< a text splash
+    uint32_t color = 0;              ///< 0xBBGGRR
+    bool border = true, top = true, cursor = true;
+    bool stopKey = true, stopMouse = true, closeButton = true;
+    int32_t delay = 0;  ///< milliseconds until it closes itself; 0 or less: never
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -248,6 +266,8 @@ public:
     virtual std::string ShowScoreWindow(const RScoreWindow& window) = 0;
     /// A text window, until the player closes it.
     virtual void ShowTextWindow(const RTextWindow& window) = 0;
+    /// A splash, until its closing rules close it.
+    virtual void ShowSplash(const RSplashWindow& splash) = 0;
 
     /// The clipboard's text (game text); headless an in-process clipboard.
     virtual bool ClipboardHasText() = 0;

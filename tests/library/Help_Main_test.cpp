@@ -110,3 +110,32 @@ TEST(GameInfoLayout, ReferenceFrame) {
 
 }  // namespace
 }  // namespace qr
+
+#include "data/Game_Session.h"
+#include "library/Function_Call.h"
+
+namespace qr {
+namespace {
+
+TEST(SplashErrors, MissingFilesLongNamesAndSecureMode) {
+    Session().secureMode = false;
+    struct Case {
+        const char* function;
+        std::string name;
+        const char* error;
+    } cases[] = {
+        {"splash_show_image", "no_such.png", "Image file not found."},
+        {"splash_show_text", "no_such.txt", "Text file not found."},
+        {"splash_show_video", "no_such.avi", "Video file not found (or name too long)."},
+        {"splash_show_video", std::string(130, 'v'), "Video file not found (or name too long)."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(test::ErrorOf(c.function, {RValue(c.name), RValue(0.0)}), c.error) << c.function;
+    Session().secureMode = true;
+    EXPECT_EQ(test::ErrorOf("splash_show_web", {RValue("http://localhost/"), RValue(0.0)}),
+              "In secure mode you cannot open webpages.");
+    Session().secureMode = false;
+}
+
+}  // namespace
+}  // namespace qr

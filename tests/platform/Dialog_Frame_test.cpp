@@ -244,6 +244,15 @@ TEST(SdlDialogWindows, OpenDrawAndClose) {
     text.lines.push_back({0, 30, 9, {{"Help", {}, false, 0}}});
     TheDialogs().ShowTextWindow(text);
     EXPECT_EQ(frames, 1);
+    // A splash closes itself after its delay.
+    RSplashWindow splash;
+    splash.window = {0, 0, 64, 48};
+    splash.delay = 30;
+    frames = 0;
+    SetDialogProbe([&] { return ++frames > 1000; });
+    TheDialogs().ShowSplash(splash);
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, 1000);
     // A dialog asked for while one is open answers at once with its default.
     int32_t inner = -1;
     SetDialogProbe([&] {

@@ -314,6 +314,36 @@ int32_t NextMenuRow(const std::vector<std::string>& items, int32_t row, int32_t 
     return -1;
 }
 
+TBitmap32 ComposeSplashFrame(const RSplashWindow& s,
+                             const std::function<const FontFace&(const RDialogFont&)>& face) {
+    TBitmap32 frame;
+    if (!s.lines.empty()) {
+        RTextWindow text;
+        text.width = s.window.w, text.height = s.window.h;
+        text.backColor = s.color;
+        text.lines = s.lines;
+        frame = ComposeTextFrame(text, 0, face);
+    } else {
+        frame.Resize(s.window.w, s.window.h);
+        Fill(frame, {0, 0, s.window.w, s.window.h}, s.color);
+        if (s.image) Stretch(frame, *s.image, s.picture);
+    }
+    if (s.closeButton) {
+        const LoadRect b{s.window.w - SPLASH_CLOSE_SIZE, 0, SPLASH_CLOSE_SIZE, SPLASH_CLOSE_SIZE};
+        DrawDefaultButton(frame, b, 0);
+        for (int32_t i = 6; i < SPLASH_CLOSE_SIZE - 6; ++i) {  // the cross
+            Fill(frame, {b.x + i, b.y + i, 2, 1}, 0x202020);
+            Fill(frame, {b.x + SPLASH_CLOSE_SIZE - 1 - i - 1, b.y + i, 2, 1}, 0x202020);
+        }
+    }
+    return frame;
+}
+
+bool SplashCloseButtonAt(const RSplashWindow& s, int32_t x, int32_t y) {
+    return s.closeButton && x >= s.window.w - SPLASH_CLOSE_SIZE && x < s.window.w && y >= 0 &&
+           y < SPLASH_CLOSE_SIZE;
+}
+
 int32_t TextContentHeight(const RTextWindow& w) {
     int32_t h = 0;
     for (const RStyledLine& line : w.lines) h += line.height;

@@ -113,6 +113,14 @@ TBitmap32 ComposeTextFrame(const RTextWindow& window, int32_t scroll,
 /// The height of all lines of the window.
 int32_t TextContentHeight(const RTextWindow& window);
 
+/// The splash's client area: its colour, the picture stretched into its
+/// rectangle or the text lines, and the 24 x 24 close button at the top right.
+inline constexpr int32_t SPLASH_CLOSE_SIZE = 24;
+TBitmap32 ComposeSplashFrame(const RSplashWindow& splash,
+                             const std::function<const FontFace&(const RDialogFont&)>& face);
+/// True when a click at x, y in the client area hits the close button.
+bool SplashCloseButtonAt(const RSplashWindow& splash, int32_t x, int32_t y);
+
 /// Text in an opaque colour (0xBBGGRR) with its line's top-left at x, y,
 /// clipped to the rectangle; returns the pen's end.
 int32_t DrawDialogText(TBitmap32& bmp, const FontFace& face, int32_t x, int32_t y,

@@ -58,6 +58,11 @@ public:
         NextDialogAnswer();
     }
 
+    void ShowSplash(const RSplashWindow& splash) override {
+        Print("splash", splash.caption + "\n" + splash.description);
+        NextDialogAnswer();
+    }
+
     bool ClipboardHasText() override { return !m_clipboard.empty(); }
     std::string ClipboardText() override { return m_clipboard; }
     void SetClipboardText(std::string_view text) override { m_clipboard = text; }

@@ -223,6 +223,32 @@ std::optional<int32_t> RunSdlPopupMenu(int32_t x, int32_t y,
     }
 }
 
+bool RunSdlSplash(const RSplashWindow& s) {
+    if (s.window.w <= 0 || s.window.h <= 0) return false;
+    const ScreenMode screen = TheWindow().GetScreenMode();
+    LoadRect r = s.window;
+    if (r.x < 0) r.x = (screen.width - r.w) / 2;
+    if (r.y < 0) r.y = (screen.height - r.h) / 2;
+    CFrameWindow window;
+    if (!window.Open(r, s.caption, s.border && !s.inGame, 255)) return false;
+    SDL_ShowCursor(s.cursor ? SDL_ENABLE : SDL_DISABLE);
+    TBitmap32 frame =
+        ComposeSplashFrame(s, [](const RDialogFont& f) -> const FontFace& { return Face(f); });
+    const Uint32 until = SDL_GetTicks() + Uint32(std::max(s.delay, 0));
+    for (bool open = true; open;) {
+        window.Show(frame);
+        if (window.ProbeClosed()) break;
+        if (s.delay >= 1 && SDL_TICKS_PASSED(SDL_GetTicks(), until)) break;
+        std::optional<RDialogEvent> e = NextEvent(window);
+        if (!e) continue;
+        const bool click = e->mouseUp;
+        open = !(e->close || (s.stopKey && e->key == kKeyEscape) ||
+                 (click && (s.stopMouse || SplashCloseButtonAt(s, e->mouseX, e->mouseY))));
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    return true;
+}
+
 std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& w) {
     const FontFace& face = Face(w.style.fontName, w.style.fontSize, w.style.fontStyle);
     const ScreenMode screen = TheWindow().GetScreenMode();

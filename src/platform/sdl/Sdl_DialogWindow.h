@@ -22,6 +22,8 @@ bool RunSdlTextWindow(const RTextWindow& window);
 /// The pop-up menu at x, y: the chosen command's number or -1; none when no
 /// window could be made.
 std::optional<int32_t> RunSdlPopupMenu(int32_t x, int32_t y, const std::vector<std::string>& items);
+/// The splash until its closing rules close it; false when no window could be made.
+bool RunSdlSplash(const RSplashWindow& splash);
 /// The score window; the typed name, or none when no window could be made.
 std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& window);
 

@@ -216,6 +216,11 @@ public:
             m_headless->ShowTextWindow(window);
     }
 
+    void ShowSplash(const RSplashWindow& splash) override {
+        if (HasDialogAnswers() || SdlDialogWindowOpen() || !RunSdlSplash(splash))
+            m_headless->ShowSplash(splash);
+    }
+
     bool ClipboardHasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
     std::string ClipboardText() override {
         char* text = SDL_GetClipboardText();
