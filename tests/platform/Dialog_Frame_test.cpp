@@ -228,6 +228,12 @@ TEST(SdlDialogWindows, OpenDrawAndClose) {
     EXPECT_EQ(a.input, "kept");
     EXPECT_EQ(frames, 1);
     frames = 0;
+    TBitmap32 back;  // a game's background: its bottom-left colour is see-through
+    back.Resize(200, 100);
+    r.style.background = back;
+    EXPECT_EQ(TheDialogs().ShowMessageForm(r).button, 0);
+    EXPECT_EQ(frames, 1);
+    frames = 0;
     RScoreWindow w;
     w.newRank = 2;
     EXPECT_EQ(TheDialogs().ShowScoreWindow(w), "");

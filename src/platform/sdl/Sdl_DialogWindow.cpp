@@ -1,6 +1,7 @@
 #include "platform/sdl/Sdl_DialogWindow.h"
 
 #include <SDL.h>
+#include <SDL_shape.h>
 
 #include <algorithm>
 #include <map>
@@ -35,11 +36,20 @@ bool g_windowOpen = false;
 // A window that shows bitmaps; closes itself when it goes.
 class CFrameWindow {
 public:
-    bool Open(const LoadRect& r, const std::string& title, bool border, int32_t alpha) {
+    /// With `keyed`, a borderless window whose pixels of the first frame's
+    /// bottom-left colour are see-through (where the system can shape windows).
+    bool Open(const LoadRect& r, const std::string& title, bool border, int32_t alpha,
+              bool keyed = false) {
         const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP |
                              (border ? 0u : Uint32(SDL_WINDOW_BORDERLESS));
-        m_window = SDL_CreateWindow(CodePageToUtf8(title).c_str(), r.x, r.y, r.w, r.h, flags);
+        const std::string utf8 = CodePageToUtf8(title);
+        if (keyed && !border)
+            m_window = SDL_CreateShapedWindow(utf8.c_str(), Uint32(r.x), Uint32(r.y), Uint32(r.w),
+                                              Uint32(r.h), flags);
+        m_unshaped = m_window != nullptr;
+        if (!m_window) m_window = SDL_CreateWindow(utf8.c_str(), r.x, r.y, r.w, r.h, flags);
         if (!m_window) return false;
+        SDL_SetWindowPosition(m_window, r.x, r.y);
         if (alpha < 255) SDL_SetWindowOpacity(m_window, float(alpha) / 255.0f);
         SDL_ShowWindow(m_window);
         SDL_RaiseWindow(m_window);
@@ -59,6 +69,14 @@ public:
             SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
                                                frame.width * 4, SDL_PIXELFORMAT_BGRA32);
         if (!src) return;
+        if (m_unshaped && frame.height > 0) {
+            const uint8_t* key = frame.Row(frame.height - 1);
+            SDL_WindowShapeMode mode;
+            mode.mode = ShapeModeColorKey;
+            mode.parameters.colorKey = {key[2], key[1], key[0], 255};
+            SDL_SetWindowShape(m_window, src, &mode);
+            m_unshaped = false;
+        }
         if (SDL_Surface* dst = SDL_GetWindowSurface(m_window)) {
             SDL_BlitSurface(src, nullptr, dst, nullptr);
             SDL_UpdateWindowSurface(m_window);
@@ -73,6 +91,7 @@ public:
 
 private:
     SDL_Window* m_window = nullptr;
+    bool m_unshaped = false;  // a shaped window still waiting for its shape
     bool m_probeClosed = false;
 };
 
@@ -162,7 +181,9 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
     const RMessageLayout layout =
         ComputeMessageLayout(r, textFace, inputFace, screen.width, screen.height);
     CFrameWindow window;
-    if (!window.Open(layout.window, r.style.caption, r.style.showCaption, r.style.alpha))
+    // A game's background makes its bottom-left colour see-through.
+    const bool keyed = r.style.background && r.style.background->width > 0;
+    if (!window.Open(layout.window, r.style.caption, r.style.showCaption, r.style.alpha, keyed))
         return std::nullopt;
     RFormState s;
     s.typed = r.inputText;
