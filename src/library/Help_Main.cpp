@@ -148,6 +148,12 @@ void ShowGameInfo() {
     w.backColor = uint32_t(info.BackgroundColor) & 0xFFFFFF;
     w.border = info.ShowBorder;
     PlaceWindow(w, info.Left, info.Top, info.Width, info.Height);
+    if (info.ShowInGameWindow) {
+        // Over the game window's client area, without a border of its own.
+        const RRect game = client_rect();
+        w.left = game.x, w.top = game.y, w.width = game.w, w.height = game.h;
+        w.border = false;
+    }
     // Headless backends show no lines: laying out would only open faces.
     if (std::string_view(TheDialogs().BackendName()) != "headless")
         w.lines = LayoutRichText(text, w.width - 2 * TEXT_WINDOW_MARGIN);
