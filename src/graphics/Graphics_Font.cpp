@@ -307,6 +307,9 @@ void draw_set_halign(int32_t align) {
 void draw_set_valign(int32_t align) {
     T().valign = align >= 0 && align <= 2 ? align : 0;
 }
+int32_t draw_get_halign() {
+    return T().halign;
+}
 
 int32_t string_width_ext(std::string_view text, int32_t sep, int32_t w) {
     const CFont& font = current_font();

@@ -47,6 +47,7 @@ int32_t draw_get_font();
 /// 0 left, 1 centre, 2 right (top, middle, bottom); anything else is 0.
 void draw_set_halign(int32_t align);
 void draw_set_valign(int32_t align);
+int32_t draw_get_halign();
 
 /// sep -1: the font height; w -1: no wrapping. Both measure at least 1.
 int32_t string_width_ext(std::string_view text, int32_t sep, int32_t w);

@@ -181,6 +181,11 @@ QR_DIALOG(HighscoreName) {
     ResultText(result, ScoreRank(ArgInt(a[0])).name);
 }
 
+QR_DIALOG(DrawHighscore) {
+    (void)result;
+    ScoreDraw(ArgReal(a[0]), ArgReal(a[1]), ArgReal(a[2]), ArgReal(a[3]));
+}
+
 QR_DIALOG(ShowInfo) {
     (void)a, (void)result;
     ShowGameInfo();
@@ -313,6 +318,7 @@ constexpr RFunctionBinding kBindings[] = {
     {"highscore_add_current", HighscoreAddCurrent},
     {"highscore_value", HighscoreValue},
     {"highscore_name", HighscoreName},
+    {"draw_highscore", DrawHighscore},
     {"show_info", ShowInfo},
     {"load_info", LoadInfo},
     {"splash_set_caption", SplashSetCaption},

@@ -2,6 +2,7 @@
 #include "library/Run_Score.h"
 
 #include "data/Game_Data.h"
+#include "graphics/Graphics_Font.h"
 #include "library/Dialog_Message.h"
 #include "platform/Platform_Registry.h"
 #include "world/World_State.h"
@@ -102,6 +103,19 @@ void ScoreShow(int32_t score) {
     std::string typed = TheDialogs().ShowScoreWindow(w);
     if (w.newRank >= 1) WriteRank(w.newRank, {typed, score});
     ClearInput();
+}
+
+void ScoreDraw(double x1, double y1, double x2, double y2) {
+    const int32_t align = draw_get_halign();
+    for (int32_t i = 0; i < kRanks; ++i) {
+        const RScoreRow row = ScoreRank(i + 1);
+        const double y = y1 + (y2 - y1) * i / kRanks;
+        draw_set_halign(0);
+        draw_text_ext(x1, y, row.name, -1, -1);
+        draw_set_halign(2);
+        draw_text_ext(x2, y, std::to_string(row.score), -1, -1);
+    }
+    draw_set_halign(align);
 }
 
 void ScoreAddCurrent() {

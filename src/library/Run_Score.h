@@ -44,6 +44,9 @@ int32_t ScoreInsert(std::string_view name, int32_t score);
 void ScoreClear();
 /// The score window with `score` as a candidate; the player names a new entry.
 void ScoreShow(int32_t score);
+/// The table drawn in the room with the current font, colour and alpha: ten
+/// rows evenly spread from y1 to y2, each name from x1 and its score ending at x2.
+void ScoreDraw(double x1, double y1, double x2, double y2);
 /// When the game's score reaches the table, asks for a name and inserts it.
 void ScoreAddCurrent();
 
