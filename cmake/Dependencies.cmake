@@ -9,5 +9,7 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(FFI REQUIRED IMPORTED_TARGET libffi)
+# Splash videos; without them the runner builds with no video decoding.
+pkg_check_modules(AVVIDEO IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(GTest REQUIRED)

@@ -12,6 +12,7 @@ PACKAGES=(
   libimgui-dev libtomlplusplus-dev
   libfluidsynth-dev fluid-soundfont-gm libvorbis-dev libmpg123-dev
   libenet-dev libffi-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   lua5.4 valgrind
 )
 

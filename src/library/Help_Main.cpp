@@ -39,11 +39,12 @@ std::string ReadText(std::string_view fileName, bool& found) {
 
 // The splash's headless line: what it shows, where, and how it closes.
 void ShowSplash(const std::string& what, std::optional<TBitmap32> image, const RRichText* text,
-                int32_t delay) {
+                int32_t delay, std::shared_ptr<VideoReader> video = nullptr, bool loop = false) {
     const RSplashSettings& s = SplashSettings();
     const ScreenMode screen = TheWindow().GetScreenMode();
     const RRect game = client_rect();
-    const int32_t pw = image ? image->width : 0, ph = image ? image->height : 0;
+    const int32_t pw = image ? image->width : video ? video->Width() : 0;
+    const int32_t ph = image ? image->height : video ? video->Height() : 0;
     const RSplashGeometry g = PlaceSplash(s, pw, ph, game.w, game.h, screen.width, screen.height);
     auto rect = [](const RSplashPlace& p) {
         return std::to_string(p.w) + "x" + std::to_string(p.h) + " at " + std::to_string(p.x) +
@@ -60,6 +61,8 @@ void ShowSplash(const std::string& what, std::optional<TBitmap32> image, const R
                 g.window.w, g.window.h};
     w.picture = {g.picture.x, g.picture.y, g.picture.w, g.picture.h};
     w.image = std::move(image);
+    w.video = std::move(video);
+    w.loop = loop;
     w.color = uint32_t(s.color) & 0xFFFFFF;
     w.border = s.border && !s.fullscreen;
     w.top = s.top;
@@ -230,12 +233,15 @@ void SplashText(std::string_view fileName, int32_t delay) {
                delay);
 }
 
-// Videos are not decoded yet: the splash shows an empty panel of the set size.
+// A video that cannot be decoded shows an empty panel of the set size, and
+// the game goes on; its sound is not played.
 void SplashVideo(std::string_view fileName, bool loop) {
     if (fileName.size() >= 127 || !files::FileExists(fileName))
         return ReportRuntimeError("Video file not found (or name too long).", false);
+    std::string error;
+    std::shared_ptr<VideoReader> video = OpenVideo(fileName, error);
     ShowSplash("video " + std::string(fileName) + (loop ? " looping" : ""), std::nullopt, nullptr,
-               0);
+               0, std::move(video), loop);
 }
 
 // No web view is embedded here: a windowed run opens the page in the system's

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Platform_Video.h"
 #include "support/Support_Bitmap.h"
 
 namespace qr {
@@ -217,6 +218,10 @@ struct RSplashWindow {
     LoadRect window;   ///< client area on the screen; a negative x or y is centred
     LoadRect picture;  ///< in the client area
     std::optional<TBitmap32> image;
+    /// A video splash: its frames replace `image` at the video's rate; at its
+    /// end it starts again when `loop`, else the splash closes.
+    std::shared_ptr<VideoReader> video;
+    bool loop = false;
     std::vector<RStyledLine> lines;  ///< a text splash
     uint32_t color = 0;              ///< 0xBBGGRR
     bool border = true, top = true, cursor = true;

@@ -209,6 +209,27 @@ TEST(DialogFrames, MessageFormAndScoreWindow) {
 namespace qr {
 namespace {
 
+// A video of `frames` pictures of 8 x 6, a millisecond each.
+class CFakeVideo final : public VideoReader {
+public:
+    explicit CFakeVideo(int frames) : m_left(frames) {}
+    int32_t Width() const override { return 8; }
+    int32_t Height() const override { return 6; }
+    double FrameSeconds() const override { return 0.001; }
+    bool NextFrame(TBitmap32& frame) override {
+        if (m_left == 0) return false;
+        --m_left;
+        ++shown;
+        frame.Resize(8, 6);
+        return true;
+    }
+    bool Rewind() override { return false; }
+    int shown = 0;
+
+private:
+    int m_left;
+};
+
 // The windowed backend on SDL's offscreen driver: each dialog opens its window,
 // draws a frame and closes when the probe asks, so nothing waits for a person.
 TEST(SdlDialogWindows, OpenDrawAndClose) {
@@ -259,6 +280,12 @@ TEST(SdlDialogWindows, OpenDrawAndClose) {
     TheDialogs().ShowSplash(splash);
     EXPECT_GT(frames, 0);
     EXPECT_LE(frames, 1000);
+    // A video splash closes at the end of a video that does not loop.
+    auto video = std::make_shared<CFakeVideo>(3);
+    splash.video = video;
+    splash.delay = 0;
+    TheDialogs().ShowSplash(splash);
+    EXPECT_EQ(video->shown, 3);
     // A dialog asked for while one is open answers at once with its default.
     int32_t inner = -1;
     SetDialogProbe([&] {

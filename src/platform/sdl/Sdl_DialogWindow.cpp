@@ -244,7 +244,25 @@ std::optional<int32_t> RunSdlPopupMenu(int32_t x, int32_t y,
     }
 }
 
-bool RunSdlSplash(const RSplashWindow& s) {
+namespace {
+
+// The next picture of a video splash when its time has come; false at the
+// end of a video that does not loop.
+bool AdvanceVideo(RSplashWindow& s, Uint32& nextFrame) {
+    if (!s.video || !SDL_TICKS_PASSED(SDL_GetTicks(), nextFrame)) return true;
+    nextFrame += Uint32(s.video->FrameSeconds() * 1000.0 + 0.5);
+    TBitmap32 picture;
+    if (!s.video->NextFrame(picture) &&
+        !(s.loop && s.video->Rewind() && s.video->NextFrame(picture)))
+        return false;
+    s.image = std::move(picture);
+    return true;
+}
+
+}  // namespace
+
+bool RunSdlSplash(const RSplashWindow& request) {
+    RSplashWindow s = request;
     if (s.window.w <= 0 || s.window.h <= 0) return false;
     const ScreenMode screen = TheWindow().GetScreenMode();
     LoadRect r = s.window;
@@ -253,18 +271,21 @@ bool RunSdlSplash(const RSplashWindow& s) {
     CFrameWindow window;
     if (!window.Open(r, s.caption, s.border && !s.inGame, 255)) return false;
     SDL_ShowCursor(s.cursor ? SDL_ENABLE : SDL_DISABLE);
-    TBitmap32 frame =
-        ComposeSplashFrame(s, [](const RDialogFont& f) -> const FontFace& { return Face(f); });
+    auto face = [](const RDialogFont& f) -> const FontFace& { return Face(f); };
     const Uint32 until = SDL_GetTicks() + Uint32(std::max(s.delay, 0));
+    Uint32 nextFrame = SDL_GetTicks();
     for (bool open = true; open;) {
+        open = AdvanceVideo(s, nextFrame);
+        TBitmap32 frame = ComposeSplashFrame(s, face);
         window.Show(frame);
         if (window.ProbeClosed()) break;
         if (s.delay >= 1 && SDL_TICKS_PASSED(SDL_GetTicks(), until)) break;
         std::optional<RDialogEvent> e = NextEvent(window);
         if (!e) continue;
         const bool click = e->mouseUp;
-        open = !(e->close || (s.stopKey && e->key == kKeyEscape) ||
-                 (click && (s.stopMouse || SplashCloseButtonAt(s, e->mouseX, e->mouseY))));
+        if (e->close || (s.stopKey && e->key == kKeyEscape) ||
+            (click && (s.stopMouse || SplashCloseButtonAt(s, e->mouseX, e->mouseY))))
+            open = false;
     }
     SDL_ShowCursor(SDL_ENABLE);
     return true;
