@@ -105,3 +105,23 @@ TEST_F(ScoreTable, ClearedRowsKeepTheNobodyTextTheyWereStoredWith) {
 
 }  // namespace
 }  // namespace qr
+
+#include "library/Function_Call.h"
+
+namespace qr {
+namespace {
+
+TEST_F(ScoreTable, FontStyleOutsideZeroToThreeKeepsTheStyle) {
+    test::Call("highscore_set_font", {RValue("Arial"), RValue(14.0), RValue(2.0)});
+    test::Call("highscore_set_font", {RValue("Courier"), RValue(9.6), RValue(7.0)});
+    EXPECT_EQ(ScoreLook().style.fontName, "Courier");
+    EXPECT_EQ(ScoreLook().style.fontSize, 10);
+    EXPECT_EQ(ScoreLook().style.fontStyle, 2);
+    test::Call("highscore_add", {RValue("typed"), RValue(7.5)});  // rounded to 8
+    EXPECT_EQ(test::Call("highscore_value", {RValue(1.0)}).Real(), 8.0);
+    EXPECT_EQ(test::Call("highscore_name", {RValue(1.0)}).String(), "typed");
+    EXPECT_EQ(test::Call("highscore_name", {RValue(11.0)}).String(), "<nobody>");
+}
+
+}  // namespace
+}  // namespace qr
