@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <fstream>
 
 #include "platform/Platform_Window.h"
@@ -159,7 +160,29 @@ std::function<bool()>& Probe() {
     return probe;
 }
 
+struct RWaitHook {
+    std::function<void()> hook;
+    std::chrono::steady_clock::time_point last;
+};
+
+RWaitHook& WaitHook() {
+    static RWaitHook wait;
+    return wait;
+}
+
 }  // namespace
+
+void SetDialogWaitHook(std::function<void()> hook) {
+    WaitHook() = {std::move(hook), {}};
+}
+
+void DialogWaiting() {
+    RWaitHook& w = WaitHook();
+    const auto now = std::chrono::steady_clock::now();
+    if (!w.hook || now - w.last < std::chrono::milliseconds(100)) return;
+    w.last = now;
+    w.hook();
+}
 
 void SetDialogProbe(std::function<bool()> probe) {
     Probe() = std::move(probe);

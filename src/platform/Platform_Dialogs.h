@@ -289,6 +289,13 @@ std::optional<std::string> NextDialogAnswer();
 /// True while scripted answers remain.
 bool HasDialogAnswers();
 
+/// Called about every 100 ms while a dialog window waits for the player, so
+/// that the game window shows its last frame again instead of a frozen or
+/// damaged picture (the runner presents the game's render area again).
+void SetDialogWaitHook(std::function<void()> hook);
+/// Calls the hook when 100 ms have passed since its last call (the backends' wait loops).
+void DialogWaiting();
+
 /// Called each time a window of the game's own dialogs has a frame on screen;
 /// true closes that dialog as Escape would (benchmarks and window tests).
 void SetDialogProbe(std::function<bool()> probe);

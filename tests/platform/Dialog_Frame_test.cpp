@@ -280,6 +280,16 @@ TEST(SdlDialogWindows, OpenDrawAndClose) {
     TheDialogs().ShowSplash(splash);
     EXPECT_GT(frames, 0);
     EXPECT_LE(frames, 1000);
+    // While a splash waits, the game window is presented again about every 100 ms.
+    int presents = 0;
+    SetDialogWaitHook([&] { ++presents; });
+    splash.delay = 350;
+    SetDialogProbe(nullptr);
+    TheDialogs().ShowSplash(splash);
+    EXPECT_GE(presents, 1);   // at once when the wait starts
+    EXPECT_LE(presents, 10);  // not at every turn of the wait loop
+    SetDialogWaitHook(nullptr);
+    SetDialogProbe([&] { return ++frames > 1000; });
     // A video splash closes at the end of a video that does not loop.
     auto video = std::make_shared<CFakeVideo>(3);
     splash.video = video;

@@ -98,6 +98,7 @@ private:
 // The next event for the window, waiting up to 10 ms. Closing the game meanwhile
 // closes the dialog and is kept for the game to see.
 std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
+    DialogWaiting();
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 10)) return std::nullopt;
     RDialogEvent d;
