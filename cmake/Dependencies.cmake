@@ -15,5 +15,7 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(FFI REQUIRED IMPORTED_TARGET libffi)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+# Splash videos; without them the runner builds with no video decoding.
+pkg_check_modules(AVVIDEO IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(GTest REQUIRED)

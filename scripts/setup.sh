@@ -14,6 +14,7 @@ PACKAGES=(
   libsdl2-mixer-dev
   libenet-dev libffi-dev
   libx11-dev xvfb
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   lua5.4 valgrind
   xvfb xauth xfonts-base bc
 )

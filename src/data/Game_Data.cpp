@@ -1,5 +1,7 @@
 #include "data/Game_Data.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -382,12 +384,30 @@ static_assert(std::size(kSections) == 16);
 
 }  // namespace
 
+bool HoldsGameHeader(const uint8_t* bytes, size_t size) {
+    if (size < 8) return false;
+    int32_t magic, version;
+    std::memcpy(&magic, bytes, 4);
+    std::memcpy(&version, bytes + 4, 4);
+    return magic == kGameMagic && version == kFormatVersion;
+}
+
 int64_t FindGameData(CStream& file) {
+    int64_t first = -1;
     for (size_t offset = kFirstMagicOffset; offset <= file.Size(); offset += kMagicOffsetStep) {
         file.SetPosition(offset);
-        if (file.ReadInt() == kGameMagic) return int64_t(file.Position());
+        if (file.ReadInt() != kGameMagic) continue;
+        const int64_t after = int64_t(file.Position());
+        if (first < 0) first = after;
+        // The runner's own code compares with the magic and may hold it at a
+        // scanned offset: game data follows its magic with the format version.
+        if (size_t(after) + 4 <= file.Size() && file.ReadInt() == kFormatVersion) {
+            file.SetPosition(size_t(after));
+            return after;
+        }
     }
-    return -1;
+    if (first >= 0) file.SetPosition(size_t(first));  // its version check reports the fault
+    return first;
 }
 
 bool LoadGameData(CStream& file, RGameData& g, ILoadHost& host) {

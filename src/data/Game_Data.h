@@ -115,9 +115,13 @@ public:
 };
 
 /// Finds the magic at 697344 + k * 10000; returns the offset just after it, or
-/// -1 when no candidate offset holds it. A candidate with fewer than 4 bytes
-/// left throws StreamError.
+/// -1 when no candidate offset holds it. The first magic followed by the format
+/// version wins; without one, the first magic (whose version then fails). A
+/// candidate with fewer than 4 bytes left throws StreamError.
 int64_t FindGameData(CStream& file);
+/// True when the bytes start with the magic and the format version: where
+/// FindGameData would take the game data from.
+bool HoldsGameHeader(const uint8_t* bytes, size_t size);
 
 /// Reads the whole game data from `file` into `game`; the body is unscrambled
 /// inside the file's bytes, so `file` is spent afterwards. On a reported failure it

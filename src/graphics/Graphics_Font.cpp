@@ -308,6 +308,9 @@ void DrawSetHalign(int32_t align) {
 void DrawSetValign(int32_t align) {
     T().valign = align >= 0 && align <= 2 ? align : 0;
 }
+int32_t DrawGetHalign() {
+    return T().halign;
+}
 
 int32_t StringWidthExt(std::string_view text, int32_t sep, int32_t w) {
     const CFont& font = CurrentFont();

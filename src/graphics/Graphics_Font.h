@@ -47,6 +47,7 @@ int32_t DrawGetFont();
 /// 0 left, 1 centre, 2 right (top, middle, bottom); anything else is 0.
 void DrawSetHalign(int32_t align);
 void DrawSetValign(int32_t align);
+int32_t DrawGetHalign();
 
 /// sep -1: the font height; w -1: no wrapping. Both measure at least 1.
 int32_t StringWidthExt(std::string_view text, int32_t sep, int32_t w);

@@ -1319,6 +1319,7 @@ void RegisterAllFunctions() {
         FilesBindings(),
         InteractionBindings(),
         MiscBindings(),
+        DialogsBindings(),
         DateBindings(),
         DataStructuresBindings(),
         ExternalBindings(),

@@ -21,5 +21,6 @@ RBindingTable MiscBindings();
 RBindingTable DataStructuresBindings();
 RBindingTable ExternalBindings();
 RBindingTable DateBindings();
+RBindingTable DialogsBindings();
 
 }  // namespace qr

@@ -35,6 +35,16 @@ public:
                         int32_t h) const = 0;
 };
 
+/// The pen's advance over the text.
+inline int32_t FaceTextWidth(const FontFace& face, std::string_view text) {
+    int32_t w = 0;
+    for (unsigned char c : text) {
+        const GlyphWidths g = face.Widths(c);
+        w += g.a + g.b + g.c;
+    }
+    return w;
+}
+
 /// The face `name` (Windows-1252 text) at `points`, bold and italic as asked.
 std::unique_ptr<FontFace> OpenFontFace(std::string_view name, int32_t points, bool bold,
                                        bool italic);

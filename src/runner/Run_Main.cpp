@@ -123,6 +123,11 @@ int Run(const RRunOptions& o) {
         std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
         return 2;
     }
+    if (!o.answers.empty() &&
+        !LoadDialogAnswers(std::filesystem::absolute(o.answers, ec).string(), inputError)) {
+        std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());
+        return 2;
+    }
     if (!o.debugCommands.empty() &&
         !LoadDebugCommands(std::filesystem::absolute(o.debugCommands, ec).string(), inputError)) {
         std::fprintf(stderr, "qrunner: %s\n", inputError.c_str());

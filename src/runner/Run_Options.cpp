@@ -33,6 +33,8 @@ const char* RunUsage() {
            "                      (with --seed the game runs exactly as recorded)\n"
            "  --debug-commands FILE  drive the debug window of a debug-mode game from FILE\n"
            "                      (lines AFTER_STEP COMMAND; output lines start 'debug: ')\n"
+           "  --answers FILE      answer the game's dialogs in order from FILE, one line\n"
+           "                      each (a button number, a text, a number, a file name)\n"
            "  --realtime          with --headless, still run at the game's speed\n"
            "  --keep-cwd          keep the current folder (default: the game file's folder)\n"
            "  --watch             GAME is a project folder: play it anew when a file changes\n"
@@ -40,8 +42,8 @@ const char* RunUsage() {
            "  --help, --version\n"
            "\n"
            "Exit status: 0 the game ran and ended; 1 loading or preparing failed;\n"
-           "2 bad options, no game, or a recording that cannot be read or written;\n"
-           "3 the game ended because of an error.\n";
+           "2 bad options, no game, a recording that cannot be read or written, or an\n"
+           "answers file that cannot be read; 3 the game ended because of an error.\n";
 }
 
 std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
@@ -101,6 +103,10 @@ std::optional<RRunOptions> ParseRunOptions(const std::vector<std::string>& args,
             const std::string* v = value("--audio-out");
             if (!v) return std::nullopt;
             o.audioOut = *v;
+        } else if (a == "--answers") {
+            const std::string* v = value("--answers");
+            if (!v) return std::nullopt;
+            o.answers = *v;
         } else if (a == "--record" || a == "--replay") {
             const std::string* v = value(a.c_str());
             if (!v) return std::nullopt;

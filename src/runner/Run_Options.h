@@ -23,6 +23,8 @@ struct RRunOptions {
     std::string replay;
     /// Drive the debug window from this file of commands (--debug-commands).
     std::string debugCommands;
+    /// Answer the game's dialogs in order from this file, one line each (--answers).
+    std::string answers;
     bool keepCwd = false;
     /// GAME is a project folder: play it anew whenever one of its files changes.
     bool watch = false;

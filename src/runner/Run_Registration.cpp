@@ -19,6 +19,7 @@ void RegisterBuiltIns() {
     WireExtensions();
     WireParticles();
     WireMultiplayer();
+    WireDialogs();
 }
 
 void PrintFunctions() {

@@ -20,5 +20,6 @@ void WireDebug();
 void WireExtensions();
 void WireParticles();
 void WireMultiplayer();
+void WireDialogs();
 
 }  // namespace qr

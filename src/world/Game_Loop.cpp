@@ -43,17 +43,13 @@ std::string FreeScreenshotName() {
     }
 }
 
-// The game information window (F1); it belongs to the dialogs, which do not show it yet.
-void ShowGameInformation() {}
-
 void SpecialKeys() {
     RInputState& in = Input();
     const RGameSettings& s = Game().settings;
     const int32_t key = in.keyboardLastKey;
     bool handled = true;
     if (key == kKeyF1 && s.KeyF1Help) {
-        // The game information window belongs to the dialogs; it opens here once they show it.
-        ShowGameInformation();
+        if (WorldHooks().showGameInfo) WorldHooks().showGameInfo();
         ClearInput();
     } else if (key == kKeyEscape && s.KeyEscEnds) {
         World().roomRequest = REQUEST_END;

@@ -41,6 +41,8 @@ struct RWorldHooks {
     void (*loopStart)() = nullptr;
     /// A show_debug_message text (the debug window's messages).
     void (*debugMessage)(std::string_view text) = nullptr;
+    /// F1 with the key on: the game information window, until it is closed.
+    void (*showGameInfo)() = nullptr;
 };
 
 /// The one table; runner/ fills it before the game starts.

@@ -103,9 +103,10 @@ TEST(PackCommand, ExeAppendsToTheRunnerAndMarksItExecutable) {
     EXPECT_EQ(exe.substr(697344, 4), std::string("\x91\xD5\x12\x00", 4));
     EXPECT_NE(fs::status(dir / "game").permissions() & fs::perms::owner_exec, fs::perms::none);
 
-    // The runner's own bytes holding the magic at a scanned offset: refused.
+    // The runner's own bytes holding the magic and the format version at a
+    // scanned offset: refused.
     std::string planted(700000, 'R');
-    planted.replace(697344, 4, std::string("\x91\xD5\x12\x00", 4));
+    planted.replace(697344, 8, std::string("\x91\xD5\x12\x00\x20\x03\x00\x00", 8));
     PutFile(dir / "runner", planted);
     r = Qpack("build " + (dir / "p").string() + " -o " + (dir / "game2").string() +
                   " --exe --runner " + (dir / "runner").string(),

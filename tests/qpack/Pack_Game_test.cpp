@@ -7,9 +7,14 @@
 namespace qr::pack {
 namespace {
 
-std::vector<uint8_t> Runner(size_t size, size_t magicAt = 0) {
+// A runner of `size` bytes holding the magic at `magicAt`, followed by the
+// format version when `header` (as game data has it) or not (as the scanner's
+// own code has it).
+std::vector<uint8_t> Runner(size_t size, size_t magicAt = 0, bool header = true) {
     std::vector<uint8_t> r(size, 0xAB);
-    if (magicAt) std::memcpy(r.data() + magicAt, &kGameMagic, std::min<size_t>(4, size - magicAt));
+    if (!magicAt) return r;
+    const int32_t bytes[2] = {kGameMagic, kFormatVersion};
+    std::memcpy(r.data() + magicAt, bytes, std::min<size_t>(header ? 8 : 4, size - magicAt));
     return r;
 }
 
@@ -48,8 +53,6 @@ TEST(PackGame, ExecutableRefusesARunnerThatHoldsTheMagicEarlier) {
     const Row rows[] = {
         {"at the first offset", 800000, 697344},
         {"at the third offset", 800000, 717344},
-        // The last three magic bytes end the runner; the padding supplies the zero.
-        {"straddling the runner's end", 697347, 697344},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -62,8 +65,13 @@ TEST(PackGame, ExecutableRefusesARunnerThatHoldsTheMagicEarlier) {
                           ", before the appended data; it would find that instead");
         }
     }
-    // Bytes between the scanned offsets may hold anything.
+    // Bytes between the scanned offsets may hold anything; so may a scanned
+    // offset the magic without the version, or the magic cut by the runner's end.
     EXPECT_NO_THROW(MakeExecutable(Runner(800000, 697348), data));
+    const std::vector<uint8_t> code = MakeExecutable(Runner(800000, 707344, false), data);
+    CStream s(code);
+    EXPECT_EQ(FindGameData(s), int64_t(807344 + 4));
+    EXPECT_NO_THROW(MakeExecutable(Runner(697347, 697344), data));
 }
 
 TEST(PackGame, LoadReportsWhatTheLoaderSays) {

@@ -128,9 +128,7 @@ std::vector<uint8_t> MakeExecutable(std::vector<uint8_t> runner, const std::vect
     runner.resize(offset, 0);
     // Every earlier candidate lies in the runner's bytes (or straddles their end).
     for (size_t at = kFirstMagicOffset; at < offset; at += kMagicOffsetStep) {
-        int32_t v;
-        std::memcpy(&v, runner.data() + at, 4);
-        if (v == kGameMagic)
+        if (HoldsGameHeader(runner.data() + at, runner.size() - at))
             throw std::runtime_error("the runner holds the game magic at offset " +
                                      std::to_string(at) +
                                      ", before the appended data; it would find that instead");

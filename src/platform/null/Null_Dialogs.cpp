@@ -35,16 +35,51 @@ public:
     }
     void HideLoadWindow() override { m_shown = false; }
 
+    RMessageAnswer ShowMessageForm(const RMessageRequest& request) override {
+        Write(MessageFormLine(request));
+        return AnswerMessageForm(request, NextDialogAnswer());
+    }
+    int32_t ShowPopupMenu(int32_t, int32_t, const std::vector<std::string>& items) override {
+        std::string text;
+        for (size_t i = 0; i < items.size(); ++i) text += (i ? "|" : "") + items[i];
+        Print("menu", text);
+        return AnswerPopupMenu(items, NextDialogAnswer());
+    }
+    std::optional<std::string> Choose(const RChooserRequest& request) override {
+        Write(ChooserLine(request));
+        return AnswerChooser(request, NextDialogAnswer());
+    }
+    std::string ShowScoreWindow(const RScoreWindow& window) override {
+        Write(ScoreWindowLine(window));
+        return NextDialogAnswer().value_or("");
+    }
+    void ShowTextWindow(const RTextWindow& window) override {
+        Print(window.kind, window.caption + "\n" + window.plainText);
+        NextDialogAnswer();
+    }
+
+    void ShowSplash(const RSplashWindow& splash) override {
+        Print("splash", splash.caption + "\n" + splash.description);
+        NextDialogAnswer();
+    }
+
+    bool ClipboardHasText() override { return !m_clipboard.empty(); }
+    std::string ClipboardText() override { return m_clipboard; }
+    void SetClipboardText(std::string_view text) override { m_clipboard = text; }
+
 private:
-    void Print(std::string_view prefix, std::string_view text) {
-        std::string line = HeadlessLine(prefix, text);
+    void Write(const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), m_out);
         std::fflush(m_out);
+    }
+    void Print(std::string_view prefix, std::string_view text) {
+        Write(HeadlessLine(prefix, text));
     }
 
     std::FILE* m_out;
     bool m_shown = false;
     bool m_labelVisible = false;
+    std::string m_clipboard;
 };
 
 }  // namespace

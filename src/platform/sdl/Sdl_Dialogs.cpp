@@ -10,6 +10,7 @@
 #include "platform/Platform_Window.h"
 #include "platform/common/Load_Frame.h"
 #include "platform/sdl/Sdl_Backends.h"
+#include "platform/sdl/Sdl_DialogWindow.h"
 #include "platform/sdl/Sdl_ErrorWindow.h"
 #include "platform/sdl/Sdl_Events.h"
 #include "support/Support_Text.h"
@@ -135,14 +136,14 @@ public:
         const SDL_MessageBoxButtonData buttons[] = {
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0,
              "OK"}};
-        if (Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 1) < 0) PrintLine("message", text);
+        if (Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 1, 0) < 0) PrintLine("message", text);
     }
 
     bool AskQuestion(std::string_view text) override {
         const SDL_MessageBoxButtonData buttons[] = {
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
             {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"}};
-        int answer = Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 2);
+        int answer = Ask(SDL_MESSAGEBOX_INFORMATION, text, buttons, 2, 0);
         if (answer < 0) PrintLine("question", text);
         return answer != 0;
     }
@@ -162,9 +163,101 @@ public:
     }
     void HideLoadWindow() override { m_load.Hide(); }
 
+    // The message form in a window of our own; when none can be made, a
+    // system message box with the form's captions (an input box then answers
+    // as headless does).
+    RMessageAnswer ShowMessageForm(const RMessageRequest& request) override {
+        if (std::optional<std::string> line = NextDialogAnswer()) {
+            std::string text = MessageFormLine(request);
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            return AnswerMessageForm(request, line);
+        }
+        if (SdlDialogWindowOpen()) return m_headless->ShowMessageForm(request);
+        if (std::optional<RMessageAnswer> answer = RunSdlMessageForm(request)) return *answer;
+        if (request.input) return m_headless->ShowMessageForm(request);
+        return ShowFormAsMessageBox(request);
+    }
+    int32_t ShowPopupMenu(int32_t x, int32_t y, const std::vector<std::string>& items) override {
+        if (HasDialogAnswers() || SdlDialogWindowOpen() || items.empty())
+            return m_headless->ShowPopupMenu(x, y, items);
+        if (std::optional<int32_t> chosen = RunSdlPopupMenu(x, y, items)) return *chosen;
+        return m_headless->ShowPopupMenu(x, y, items);
+    }
+    // Without a system chooser, a prompt of our own: the message form with an
+    // input box holding the preset name (or colour), OK and Cancel.
+    std::optional<std::string> Choose(const RChooserRequest& request) override {
+        if (HasDialogAnswers() || SdlDialogWindowOpen()) return m_headless->Choose(request);
+        static constexpr const char* kTitles[] = {
+            "Open a file", "Save a file", "Choose a folder",
+            "Choose a colour (a number)"};  // ORDER EChooserKind
+        static_assert(std::size(kTitles) == CHOOSER_COUNT);
+        RMessageRequest form;
+        form.kind = "input";
+        form.text = std::string(kTitles[request.kind]) +
+                    (request.prompt.empty() ? "" : "\r\n" + request.prompt);
+        form.buttons[0] = "OK";
+        form.buttons[2] = "Cancel";
+        form.input = true;
+        form.inputText = request.value;
+        std::optional<RMessageAnswer> answer = RunSdlMessageForm(form);
+        if (!answer) return m_headless->Choose(request);
+        if (answer->button != 1) return std::nullopt;
+        return answer->input;
+    }
+    std::string ShowScoreWindow(const RScoreWindow& window) override {
+        if (std::optional<std::string> line = NextDialogAnswer()) {
+            std::string text = ScoreWindowLine(window);
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            return *line;
+        }
+        if (SdlDialogWindowOpen()) return m_headless->ShowScoreWindow(window);
+        if (std::optional<std::string> typed = RunSdlScoreWindow(window)) return *typed;
+        return m_headless->ShowScoreWindow(window);
+    }
+    void ShowTextWindow(const RTextWindow& window) override {
+        if (window.lines.empty() || SdlDialogWindowOpen() || HasDialogAnswers() ||
+            !RunSdlTextWindow(window))
+            m_headless->ShowTextWindow(window);
+    }
+
+    void ShowSplash(const RSplashWindow& splash) override {
+        if (HasDialogAnswers() || SdlDialogWindowOpen() || !RunSdlSplash(splash))
+            m_headless->ShowSplash(splash);
+    }
+
+    bool ClipboardHasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
+    std::string ClipboardText() override {
+        char* text = SDL_GetClipboardText();
+        std::string result = text ? Utf8ToCodePage(text) : std::string();
+        SDL_free(text);
+        return result;
+    }
+    void SetClipboardText(std::string_view text) override {
+        SDL_SetClipboardText(CodePageToUtf8(text).c_str());
+    }
+
 private:
-    // The chosen button's id; -1 when no message box could be shown.
-    int Ask(Uint32 flags, std::string_view text, const SDL_MessageBoxButtonData* buttons, int n) {
+    RMessageAnswer ShowFormAsMessageBox(const RMessageRequest& request) {
+        SDL_MessageBoxButtonData buttons[3];
+        std::string captions[3];
+        int n = 0;
+        for (int b = 0; b < 3; ++b) {
+            if (request.buttons[b].empty()) continue;
+            captions[b] = CodePageToUtf8(request.buttons[b]);
+            buttons[n++] = {n == 0 ? Uint32(SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT) : 0u, b + 1,
+                            captions[b].c_str()};
+        }
+        // Escape and closing the box choose no button: result 0.
+        const int answer =
+            n == 0 ? -1 : Ask(SDL_MESSAGEBOX_INFORMATION, request.text, buttons, n, 0);
+        if (answer < 0) return m_headless->ShowMessageForm(request);
+        return {answer, request.inputText};
+    }
+
+    // The chosen button's id, `closedId` when the box was closed without one;
+    // -1 when no message box could be shown.
+    int Ask(Uint32 flags, std::string_view text, const SDL_MessageBoxButtonData* buttons, int n,
+            int closedId) {
         std::string utf8 = CodePageToUtf8(text);
         SDL_MessageBoxData data{};
         data.flags = flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
@@ -173,8 +266,7 @@ private:
         data.numbuttons = n;
         data.buttons = buttons;
         int id = -1;
-        if (SDL_ShowMessageBox(&data, &id) == 0)
-            return id < 0 ? buttons[n - 1].buttonid : id;  // closed: the escape button
+        if (SDL_ShowMessageBox(&data, &id) == 0) return id < 0 ? closedId : id;
         // The system's box failed (no core fonts on the X server, no helper
         // program): a player who started the game from a file manager must
         // still see the message, so it shows in a window of our own.
@@ -186,6 +278,7 @@ private:
     }
 
     std::string m_caption;
+    std::unique_ptr<Dialogs> m_headless = MakeHeadlessDialogs();
     ErrorMemo m_memo;
     SdlLoadWindow m_load;
 };

@@ -1,0 +1,85 @@
+// How soon a dialog of the game is on screen: the time from the call to the
+// first frame of its window, for the message form, an input box and the score
+// window, against the limit of 50 ms. Needs a display: run.sh starts a virtual one.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Window.h"
+
+using namespace qr;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRounds = 20;
+constexpr double kLimitMs = 50.0;
+
+// Milliseconds from each call to its first frame, the probe closing the dialog there.
+template <class Show>
+std::vector<double> Measure(Show show) {
+    std::vector<double> ms;
+    Clock::time_point start;
+    SetDialogProbe([&] {
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return true;
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        start = Clock::now();
+        show();
+    }
+    SetDialogProbe(nullptr);
+    return ms;
+}
+
+void Report(const char* name, std::vector<double> ms) {
+    if (ms.empty()) {
+        std::printf("%-14s no window was shown\n", name);
+        return;
+    }
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2], worst = ms.back();
+    std::printf("%-14s median %6.2f ms, worst %6.2f ms, limit %.0f ms: %s\n", name, median, worst,
+                kLimitMs, worst <= kLimitMs ? "within" : "OVER");
+}
+
+}  // namespace
+
+int main() {
+    StartWindow(WindowOptions{false});
+    std::fputs(StartDialogs(false).c_str(), stderr);
+    // A game's dialogs open while its window is up.
+    std::string error;
+    std::unique_ptr<GameWindow> game = TheWindow().OpenGameWindow({100, 100, 640, 480}, error);
+    if (!game) std::fprintf(stderr, "no game window: %s\n", error.c_str());
+    Dialogs& d = TheDialogs();
+    std::printf("dialogs backend: %s\n", d.BackendName());
+    RMessageRequest message;
+    message.text = "A message of the game.";
+    message.buttons[1] = "OK";
+    RMessageRequest input = message;
+    input.kind = "input";
+    input.input = true;
+    input.inputText = "player";
+    RScoreWindow scores;
+    scores.newRank = 1;
+    // Interleaved rounds, so that each kind meets the same machine load.
+    std::vector<double> a, b, c;
+    for (int round = 0; round < 3; ++round) {
+        auto add = [](std::vector<double>& to, std::vector<double> from) {
+            to.insert(to.end(), from.begin(), from.end());
+        };
+        add(a, Measure([&] { d.ShowMessageForm(message); }));
+        add(b, Measure([&] { d.ShowMessageForm(input); }));
+        add(c, Measure([&] { d.ShowScoreWindow(scores); }));
+    }
+    Report("message form", a);
+    Report("input box", b);
+    Report("score window", c);
+    StopDialogs();
+    game.reset();
+    StopWindow();
+    return 0;
+}

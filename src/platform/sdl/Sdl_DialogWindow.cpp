@@ -1,0 +1,314 @@
+#include "platform/sdl/Sdl_DialogWindow.h"
+
+#include <SDL.h>
+#include <SDL_shape.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "platform/Platform_Font.h"
+#include "platform/Platform_Window.h"
+#include "platform/common/Dialog_Frame.h"
+#include "platform/sdl/Sdl_Keys.h"
+#include "support/Support_Text.h"
+
+namespace qr {
+
+namespace {
+
+constexpr int32_t kKeyEnter = 13, kKeyEscape = 27;
+
+// Faces stay open for the next dialog: finding a system face costs milliseconds.
+const FontFace& Face(const std::string& name, int32_t size, int32_t style) {
+    static std::map<std::tuple<std::string, int32_t, int32_t>, std::unique_ptr<FontFace>> faces;
+    std::unique_ptr<FontFace>& face = faces[{name, size, style}];
+    if (!face) face = OpenFontFace(name, size, (style & 1) != 0, (style & 2) != 0);
+    return *face;
+}
+
+const FontFace& Face(const RDialogFont& f) {
+    return Face(f.name, f.size, f.style);
+}
+
+bool g_windowOpen = false;
+
+// A window that shows bitmaps; closes itself when it goes.
+class CFrameWindow {
+public:
+    /// With `keyed`, a borderless window whose pixels of the first frame's
+    /// bottom-left colour are see-through (where the system can shape windows).
+    bool Open(const LoadRect& r, const std::string& title, bool border, int32_t alpha,
+              bool keyed = false) {
+        const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP |
+                             (border ? 0u : Uint32(SDL_WINDOW_BORDERLESS));
+        const std::string utf8 = CodePageToUtf8(title);
+        if (keyed && !border)
+            m_window = SDL_CreateShapedWindow(utf8.c_str(), Uint32(r.x), Uint32(r.y), Uint32(r.w),
+                                              Uint32(r.h), flags);
+        m_unshaped = m_window != nullptr;
+        if (!m_window) m_window = SDL_CreateWindow(utf8.c_str(), r.x, r.y, r.w, r.h, flags);
+        if (!m_window) return false;
+        SDL_SetWindowPosition(m_window, r.x, r.y);
+        if (alpha < 255) SDL_SetWindowOpacity(m_window, float(alpha) / 255.0f);
+        SDL_ShowWindow(m_window);
+        SDL_RaiseWindow(m_window);
+        SDL_StartTextInput();
+        g_windowOpen = true;
+        return true;
+    }
+    ~CFrameWindow() {
+        if (!m_window) return;
+        SDL_StopTextInput();
+        SDL_DestroyWindow(m_window);
+        g_windowOpen = false;
+    }
+
+    void Show(TBitmap32& frame) {
+        SDL_Surface* src =
+            SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
+                                               frame.width * 4, SDL_PIXELFORMAT_BGRA32);
+        if (!src) return;
+        if (m_unshaped && frame.height > 0) {
+            const uint8_t* key = frame.Row(frame.height - 1);
+            SDL_WindowShapeMode mode;
+            mode.mode = ShapeModeColorKey;
+            mode.parameters.colorKey = {key[2], key[1], key[0], 255};
+            SDL_SetWindowShape(m_window, src, &mode);
+            m_unshaped = false;
+        }
+        if (SDL_Surface* dst = SDL_GetWindowSurface(m_window)) {
+            SDL_BlitSurface(src, nullptr, dst, nullptr);
+            SDL_UpdateWindowSurface(m_window);
+        }
+        SDL_FreeSurface(src);
+        m_probeClosed = m_probeClosed || ProbeDialogShown();
+    }
+    /// The probe asked to close the dialog.
+    bool ProbeClosed() const { return m_probeClosed; }
+
+    bool Owns(Uint32 windowId) const { return windowId == SDL_GetWindowID(m_window); }
+
+private:
+    SDL_Window* m_window = nullptr;
+    bool m_unshaped = false;  // a shaped window still waiting for its shape
+    bool m_probeClosed = false;
+};
+
+// The next event for the window, waiting up to 10 ms. Closing the game meanwhile
+// closes the dialog and is kept for the game to see.
+std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
+    DialogWaiting();
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 10)) return std::nullopt;
+    RDialogEvent d;
+    switch (e.type) {
+        case SDL_QUIT:
+            SDL_PushEvent(&e);
+            d.close = true;
+            return d;
+        case SDL_WINDOWEVENT:
+            if (!w.Owns(e.window.windowID)) return std::nullopt;
+            d.close = e.window.event == SDL_WINDOWEVENT_CLOSE;
+            d.lostFocus = e.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+            return d;
+        case SDL_KEYDOWN:
+            d.key = SdlVirtualKey(e.key.keysym.scancode, e.key.keysym.sym,
+                                  (SDL_GetModState() & KMOD_NUM) != 0);
+            d.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+            return d;
+        case SDL_TEXTINPUT:
+            d.text = Utf8ToCodePage(e.text.text);
+            return d;
+        case SDL_MOUSEMOTION:
+            if (!w.Owns(e.motion.windowID)) return std::nullopt;
+            d.mouseX = e.motion.x, d.mouseY = e.motion.y;
+            return d;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!w.Owns(e.button.windowID) || e.button.button != SDL_BUTTON_LEFT)
+                return std::nullopt;
+            d.mouseX = e.button.x, d.mouseY = e.button.y;
+            (e.type == SDL_MOUSEBUTTONDOWN ? d.mouseDown : d.mouseUp) = true;
+            return d;
+        case SDL_MOUSEWHEEL:
+            if (!w.Owns(e.wheel.windowID)) return std::nullopt;
+            d.wheel = e.wheel.y;
+            return d;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The scroll position after a key or the wheel, kept within the text.
+int32_t Scrolled(int32_t scroll, const RDialogEvent& e, int32_t page, int32_t content) {
+    constexpr int32_t kStep = 20;
+    switch (e.key) {
+        case 38:
+            scroll -= kStep;
+            break;  // Up
+        case 40:
+            scroll += kStep;
+            break;  // Down
+        case 33:
+            scroll -= page;
+            break;  // Page Up
+        case 34:
+            scroll += page;
+            break;  // Page Down
+        case 36:
+            scroll = 0;
+            break;  // Home
+        case 35:
+            scroll = content;
+            break;  // End
+        default:
+            break;
+    }
+    scroll -= e.wheel * 3 * kStep;
+    return std::clamp(scroll, 0, std::max(content - page, 0));
+}
+
+}  // namespace
+
+bool SdlDialogWindowOpen() {
+    return g_windowOpen;
+}
+
+std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
+    const FontFace &textFace = Face(r.style.textFont), &buttonFace = Face(r.style.buttonFont),
+                   &inputFace = Face(r.style.inputFont);
+    const ScreenMode screen = TheWindow().GetScreenMode();
+    const RMessageLayout layout =
+        ComputeMessageLayout(r, textFace, inputFace, screen.width, screen.height);
+    CFrameWindow window;
+    // A game's background makes its bottom-left colour see-through.
+    const bool keyed = r.style.background && r.style.background->width > 0;
+    if (!window.Open(layout.window, r.style.caption, r.style.showCaption, r.style.alpha, keyed))
+        return std::nullopt;
+    RFormState s;
+    s.typed = r.inputText;
+    int32_t chosen = -1;
+    while (chosen < 0) {
+        TBitmap32 frame = ComposeMessageFrame(r, layout, textFace, buttonFace, inputFace, s.typed,
+                                              s.hover, s.pressed);
+        window.Show(frame);
+        if (window.ProbeClosed())
+            chosen = 0;
+        else if (std::optional<RDialogEvent> e = NextEvent(window))
+            chosen = MessageFormEvent(r, layout, *e, s);
+    }
+    return RMessageAnswer{chosen, s.typed};
+}
+
+bool RunSdlTextWindow(const RTextWindow& w) {
+    CFrameWindow window;
+    if (!window.Open({w.left, w.top, w.width, w.height}, w.caption, w.border, 255)) return false;
+    const int32_t content = TextContentHeight(w);
+    int32_t scroll = 0;
+    for (bool open = true; open;) {
+        TBitmap32 frame = ComposeTextFrame(
+            w, scroll, [](const RDialogFont& f) -> const FontFace& { return Face(f); });
+        window.Show(frame);
+        if (window.ProbeClosed()) break;
+        std::optional<RDialogEvent> e = NextEvent(window);
+        if (!e) continue;
+        open = !e->close && e->key != kKeyEscape;
+        scroll = Scrolled(scroll, *e, w.height, content);
+    }
+    return true;
+}
+
+std::optional<int32_t> RunSdlPopupMenu(int32_t x, int32_t y,
+                                       const std::vector<std::string>& items) {
+    const FontFace& face = Face("Arial", 9, 0);
+    const RMenuLayout layout = ComputeMenuLayout(items, face, x, y);
+    CFrameWindow window;
+    if (!window.Open(layout.window, "", false, 255)) return std::nullopt;
+    int32_t lit = -1;
+    for (;;) {
+        TBitmap32 frame = ComposeMenuFrame(items, layout, face, lit);
+        window.Show(frame);
+        if (window.ProbeClosed()) return -1;
+        std::optional<RDialogEvent> e = NextEvent(window);
+        if (!e) continue;
+        if (e->close || e->key == kKeyEscape || e->lostFocus) return -1;
+        if (e->key == kKeyEnter) return MenuCommandOf(items, lit);
+        if (e->key == 38 || e->key == 40) lit = NextMenuRow(items, lit, e->key == 40 ? 1 : -1);
+        if (e->mouseX < 0) continue;
+        lit = -1;
+        for (size_t i = 0; i < layout.rows.size(); ++i) {
+            const LoadRect& r = layout.rows[i];
+            if (e->mouseY >= r.y && e->mouseY < r.y + r.h) lit = int32_t(i);
+        }
+        if (e->mouseUp && MenuCommandOf(items, lit) >= 0) return MenuCommandOf(items, lit);
+    }
+}
+
+namespace {
+
+// The next picture of a video splash when its time has come; false at the
+// end of a video that does not loop.
+bool AdvanceVideo(RSplashWindow& s, Uint32& nextFrame) {
+    if (!s.video || !SDL_TICKS_PASSED(SDL_GetTicks(), nextFrame)) return true;
+    nextFrame += Uint32(s.video->FrameSeconds() * 1000.0 + 0.5);
+    TBitmap32 picture;
+    if (!s.video->NextFrame(picture) &&
+        !(s.loop && s.video->Rewind() && s.video->NextFrame(picture)))
+        return false;
+    s.image = std::move(picture);
+    return true;
+}
+
+}  // namespace
+
+bool RunSdlSplash(const RSplashWindow& request) {
+    RSplashWindow s = request;
+    if (s.window.w <= 0 || s.window.h <= 0) return false;
+    const ScreenMode screen = TheWindow().GetScreenMode();
+    LoadRect r = s.window;
+    if (r.x < 0) r.x = (screen.width - r.w) / 2;
+    if (r.y < 0) r.y = (screen.height - r.h) / 2;
+    CFrameWindow window;
+    if (!window.Open(r, s.caption, s.border && !s.inGame, 255)) return false;
+    SDL_ShowCursor(s.cursor ? SDL_ENABLE : SDL_DISABLE);
+    auto face = [](const RDialogFont& f) -> const FontFace& { return Face(f); };
+    const Uint32 until = SDL_GetTicks() + Uint32(std::max(s.delay, 0));
+    Uint32 nextFrame = SDL_GetTicks();
+    for (bool open = true; open;) {
+        open = AdvanceVideo(s, nextFrame);
+        TBitmap32 frame = ComposeSplashFrame(s, face);
+        window.Show(frame);
+        if (window.ProbeClosed()) break;
+        if (s.delay >= 1 && SDL_TICKS_PASSED(SDL_GetTicks(), until)) break;
+        std::optional<RDialogEvent> e = NextEvent(window);
+        if (!e) continue;
+        const bool click = e->mouseUp;
+        if (e->close || (s.stopKey && e->key == kKeyEscape) ||
+            (click && (s.stopMouse || SplashCloseButtonAt(s, e->mouseX, e->mouseY))))
+            open = false;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    return true;
+}
+
+std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& w) {
+    const FontFace& face = Face(w.style.fontName, w.style.fontSize, w.style.fontStyle);
+    const ScreenMode screen = TheWindow().GetScreenMode();
+    const LoadRect r{(screen.width - SCORE_WIDTH) / 2, (screen.height - SCORE_HEIGHT) / 2,
+                     SCORE_WIDTH, SCORE_HEIGHT};
+    CFrameWindow window;
+    if (!window.Open(r, w.caption, w.style.border, 255)) return std::nullopt;
+    std::string typed;
+    for (bool open = true; open;) {
+        TBitmap32 frame = ComposeScoreFrame(w, face, typed);
+        window.Show(frame);
+        if (window.ProbeClosed()) break;
+        std::optional<RDialogEvent> e = NextEvent(window);
+        if (!e) continue;
+        open = !ScoreWindowEvent(*e, w.newRank >= 1, typed);
+    }
+    return typed;
+}
+
+}  // namespace qr
