@@ -32,8 +32,14 @@ int32_t LayOut(CFont& font, const std::vector<GlyphWidths>& widths, int32_t h, i
 
 }  // namespace
 
+// Sizes beyond this many points are rendered at it: a sheet of 256 glyphs of
+// that size is already tens of megabytes, and a size read from a damaged record
+// or given by a game must not ask for more.
+constexpr int32_t kLargestFontSize = 512;
+
 void FontBuildFromSystem(CFont& font) {
-    std::unique_ptr<FontFace> face = OpenFontFace(font.fontName, font.size, font.bold, font.italic);
+    const int32_t size = std::clamp(font.size, 1, kLargestFontSize);
+    std::unique_ptr<FontFace> face = OpenFontFace(font.fontName, size, font.bold, font.italic);
     font.first = std::clamp(font.first, 0, 255);
     font.last = std::clamp(font.last, font.first, 255);
     font.glyphs = {};

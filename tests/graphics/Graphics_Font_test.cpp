@@ -88,6 +88,23 @@ protected:
     }
 };
 
+TEST_F(TextTest, AHugeSizeRendersAtTheLargestSize) {
+    StartDevice(16, 16);
+    CFont huge, largest;
+    for (CFont* f : {&huge, &largest}) {
+        f->fontName = "DejaVu Sans";
+        f->first = 65;
+        f->last = 70;
+    }
+    huge.size = 2000000000;
+    largest.size = 512;
+    FontBuildFromSystem(huge);
+    FontBuildFromSystem(largest);
+    EXPECT_EQ(huge.size, 2000000000);  // the game's value stays
+    EXPECT_EQ(huge.atlasWidth, largest.atlasWidth);
+    EXPECT_EQ(huge.atlasHeight, largest.atlasHeight);
+}
+
 TEST_F(TextTest, Measures) {
     StartDevice(16, 16);
     UseFont("DejaVu Sans", 10);
