@@ -1309,7 +1309,6 @@ void RegisterAllFunctions() {
     // clang-format off
     const RBindingTable tables[] = {
         // the library's own families
-        ActionsBindings(),
         MathBindings(),
         ColorBindings(),
         FilesBindings(),
@@ -1324,6 +1323,10 @@ void RegisterAllFunctions() {
         SurfaceBindings(),
         WindowBindings(),
         // the world
+        ActionDrawBindings(),
+        ActionInstanceBindings(),
+        ActionMotionBindings(),
+        ActionServiceBindings(),
         CollisionBindings(),
         EventBindings(),
         InstanceBindings(),
@@ -1333,6 +1336,7 @@ void RegisterAllFunctions() {
         TileBindings(),
         // the subsystems above the world
         ParticlesBindings(),
+        ActionParticlesBindings(),
         MultiplayerBindings(),
     };
     // clang-format on
