@@ -173,7 +173,8 @@ void ActionPartemitCreate(CInstance*, CInstance*, int, RValue* args, RValue&) {
     const double ps = State().system;
     // A slot whose emitter was destroyed gets a new one, not the old identifier.
     if (em < 0) em = State().emitters[size_t(e)] = Made(kEmitterCreate, {ps});
-    kEmitterRegion.Call(nullptr, nullptr, {ps, em, args[2], args[3], args[4], args[5], args[1], 0.0});
+    kEmitterRegion.Call(nullptr, nullptr,
+                        {ps, em, args[2], args[3], args[4], args[5], args[1], 0.0});
 }
 
 void ActionPartemitDestroy(CInstance*, CInstance*, int, RValue* args, RValue&) {

@@ -119,9 +119,9 @@ void ActionDrawEllipse(CInstance* self, CInstance* other, int, RValue* args, RVa
 void DrawGradient(CInstance* self, CInstance* other, const RValue* args, bool horizontal) {
     const RRect r = RectAt(self, args);
     const double c1 = ArgInt(args[4]), c2 = ArgInt(args[5]);
-    kDrawRectangleColor.Call(self, other,
-                             {r.x1, r.y1, r.x2, r.y2, c1, horizontal ? c2 : c1, c2,
-                              horizontal ? c1 : c2, 0.0});
+    kDrawRectangleColor.Call(
+        self, other,
+        {r.x1, r.y1, r.x2, r.y2, c1, horizontal ? c2 : c1, c2, horizontal ? c1 : c2, 0.0});
 }
 
 void ActionDrawGradientHor(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
@@ -168,7 +168,8 @@ void ActionIfScore(CInstance*, CInstance*, int, RValue* args, RValue& result) {
 }
 
 void ActionDrawScore(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
-    DrawTextAt(self, other, args, RValue(std::string(ArgText(args[2])) + std::to_string(World().score)));
+    DrawTextAt(self, other, args,
+               RValue(std::string(ArgText(args[2])) + std::to_string(World().score)));
 }
 
 void ActionSetLife(CInstance*, CInstance*, int, RValue* args, RValue&) {
@@ -183,7 +184,8 @@ void ActionIfLife(CInstance*, CInstance*, int, RValue* args, RValue& result) {
 }
 
 void ActionDrawLife(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
-    DrawTextAt(self, other, args, RValue(std::string(ArgText(args[2])) + std::to_string(World().lives)));
+    DrawTextAt(self, other, args,
+               RValue(std::string(ArgText(args[2])) + std::to_string(World().lives)));
 }
 
 void ActionDrawLifeImages(CInstance* self, CInstance*, int, RValue* args, RValue&) {

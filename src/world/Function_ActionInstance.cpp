@@ -68,7 +68,8 @@ void ActionCreateObjectRandom(CInstance* self, CInstance*, int, RValue* args, RV
     uint32_t k;
     do k = GameRandom().Below(4);
     while (!Game().objects.Exists(objects[k]));
-    CreateInstance(objects[k], RelativeX(self, ArgReal(args[4])), RelativeY(self, ArgReal(args[5])));
+    CreateInstance(objects[k], RelativeX(self, ArgReal(args[4])),
+                   RelativeY(self, ArgReal(args[5])));
 }
 
 void ActionChangeObject(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
@@ -238,10 +239,9 @@ void ActionIfCollision(CInstance* self, CInstance* other, int, RValue* args, RVa
 
 void ActionIfObject(CInstance* self, CInstance* other, int, RValue* args, RValue& result) {
     RValue answer;
-    kPlaceMeeting.Call(self, other,
-                       {RelativeX(self, ArgReal(args[1])), RelativeY(self, ArgReal(args[2])),
-                        args[0]},
-                       answer);
+    kPlaceMeeting.Call(
+        self, other,
+        {RelativeX(self, ArgReal(args[1])), RelativeY(self, ArgReal(args[2])), args[0]}, answer);
     ResultFlag(result, ArgFlag(answer));
 }
 

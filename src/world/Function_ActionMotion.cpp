@@ -76,13 +76,14 @@ void ActionSetFriction(CInstance* self, CInstance*, int, RValue* args, RValue&) 
 }
 
 void ActionMovePoint(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
-    kMoveTowardsPoint.Call(self, other,
-                           {RelativeX(self, ArgReal(args[0])), RelativeY(self, ArgReal(args[1])),
-                            ArgReal(args[2])});
+    kMoveTowardsPoint.Call(
+        self, other,
+        {RelativeX(self, ArgReal(args[0])), RelativeY(self, ArgReal(args[1])), ArgReal(args[2])});
 }
 
 void ActionMoveTo(CInstance* self, CInstance*, int, RValue* args, RValue&) {
-    if (self) self->SetPosition(RelativeX(self, ArgReal(args[0])), RelativeY(self, ArgReal(args[1])));
+    if (self)
+        self->SetPosition(RelativeX(self, ArgReal(args[0])), RelativeY(self, ArgReal(args[1])));
 }
 
 void ActionMoveStart(CInstance* self, CInstance*, int, RValue*, RValue&) {

@@ -160,9 +160,8 @@ bool CanReplace(bool exists, std::string_view file) {
 void ActionReplaceSprite(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
     const CSprite* spr = Game().sprites.Get(ArgInt(args[0]));
     if (!CanReplace(spr != nullptr, ArgText(args[1]))) return;
-    kSpriteReplace.Call(self, other,
-                        {args[0], args[1], args[2], 1.0, 0.0, double(spr->xorig),
-                         double(spr->yorig)});
+    kSpriteReplace.Call(
+        self, other, {args[0], args[1], args[2], 1.0, 0.0, double(spr->xorig), double(spr->yorig)});
 }
 
 void ActionReplaceSound(CInstance* self, CInstance* other, int, RValue* args, RValue&) {
