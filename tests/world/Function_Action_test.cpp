@@ -246,15 +246,12 @@ TEST_F(ActionFunctionTest, PlaceQuestionsTakeRelativeCoordinates) {
         const char* question;
         double relative, absolute;
     } rows[] = {
-        {"action_if_empty(10, 0, 0)", 0, 1},
-        {"action_if_empty(10, 0, 1)", 0, 1},
-        {"action_if_collision(10, 0, 0)", 1, 0},
-        {"action_if_object(wall, 10, 0)", 1, 0},
+        {"action_if_empty(10, 0, 0)", 0, 1},      {"action_if_empty(10, 0, 1)", 0, 1},
+        {"action_if_collision(10, 0, 0)", 1, 0},  {"action_if_object(wall, 10, 0)", 1, 0},
         {"action_if_object(wall, 110, 0)", 0, 1},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(Num(std::string("action_if_empty(0,0,0) * 0 + ") + r.question, self),
-                  r.absolute)
+        EXPECT_EQ(Num(std::string("action_if_empty(0,0,0) * 0 + ") + r.question, self), r.absolute)
             << r.question;
         SetArgumentRelative(true);
         EXPECT_EQ(Num(r.question, self), r.relative) << r.question << " relative";
@@ -273,7 +270,8 @@ TEST_F(ActionFunctionTest, CreatingActionsPlaceTheNewInstance) {
                              "action_create_object(spark, 5, 6);"
                              "action_create_object_motion(spark, 1, 2, 3, 90)"},
                             self));
-    for (int k = 0; k < 20; ++k) ASSERT_TRUE(Run("action_create_object_random(-1, spark, -1, 77, 0, 0)", self));
+    for (int k = 0; k < 20; ++k)
+        ASSERT_TRUE(Run("action_create_object_random(-1, spark, -1, 77, 0, 0)", self));
     ASSERT_TRUE(Run("action_create_object_random(-1, -1, 40, 77, 0, 0)", self));
     ASSERT_EQ(Log().size(), 23u);
     EXPECT_EQ(Log()[0], "105,206 at 0 0");
@@ -308,7 +306,8 @@ TEST_F(ActionFunctionTest, LivesAndHealthRaiseTheirEventsOnceWhenTheyRunOut) {
                              "action_set_health(0.5); action_set_health(0)"}));
     EXPECT_EQ(Log(), (std::vector<std::string>{"no more lives 0", "no more lives 0",
                                                "no more health -50", "no more health 0"}));
-    ASSERT_TRUE(RunRelative({"score = 10", "action_set_score(2.5)", "action_set_score(score + 0.5)"}));
+    ASSERT_TRUE(
+        RunRelative({"score = 10", "action_set_score(2.5)", "action_set_score(score + 0.5)"}));
     EXPECT_EQ(World().score, 12);
 }
 
@@ -374,6 +373,51 @@ TEST_F(ActionFunctionTest, RoomAndGameActionsRequestTheirChange) {
     World().roomRequest = REQUEST_NONE;
     EXPECT_EQ(Num("action_if_next_room()"), 1);
     EXPECT_EQ(Num("action_if_previous_room()"), 0);
+}
+
+// A question action with NOT runs what it guards when its function says no,
+// an error included.
+TEST_F(ActionFunctionTest, NotTurnsAnActionQuestionsAnswer) {
+    const int32_t obj = AddObject("asker");
+    const auto action = [](const char* fn, bool question, bool notFlag,
+                           std::vector<std::string> args) {
+        CAction a;
+        a.executionType = EXECUTION_FUNCTION;
+        a.functionName = fn;
+        FindFunction(fn, a.functionIndex);
+        a.isQuestion = question;
+        a.notFlag = notFlag;
+        a.argumentCount = int32_t(args.size());
+        for (size_t i = 0; i < args.size(); ++i) a.argumentTexts[i] = args[i];
+        return a;
+    };
+    auto& list = Game().objects.Get(obj)->GetEvent(EV_CREATE, 0)->actions;
+    const struct {
+        const char* question;
+        std::vector<std::string> args;
+        bool notFlag;
+    } rows[] = {
+        {"action_if_variable", {"'a'", "1", "0"}, true},   // error, false: runs
+        {"action_if_variable", {"'a'", "1", "0"}, false},  // skipped
+        {"action_if_number", {"asker", "5", "0"}, true},   // two instances: runs
+        {"action_if_dice", {"1"}, true},                   // always true: skipped
+        {"action_if_number", {"asker", "2", "0"}, true},   // skipped
+        {"action_if_score", {"0", "0"}, false},            // runs
+    };
+    for (const auto& r : rows) {
+        list.push_back(action(r.question, true, r.notFlag, r.args));
+        list.push_back(action("log", false, false, {"'" + std::string(r.question) + "'"}));
+    }
+    Start();
+    Add(obj, 0, 0);
+    CInstance* self = Add(obj, 0, 0);
+    Log().clear();
+    Errors().clear();
+    PerformEvent(self, self, EV_CREATE, 0);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"action_if_variable", "action_if_number",
+                                               "action_if_score"}));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{"Cannot compare arguments.", "Cannot compare arguments."}));
 }
 
 }  // namespace
