@@ -1,6 +1,5 @@
 #include "world/Action_Call.h"
 
-#include <array>
 #include <cstring>
 
 #include "support/Support_Assert.h"
@@ -9,13 +8,15 @@
 namespace qr {
 
 int32_t CBuiltin::Index() const {
-    // The registry can be filled again (tests): a kept index is checked by name.
-    if (m_index >= 0 && m_index < FunctionCount() &&
-        std::strcmp(FunctionAt(m_index).name, m_name) == 0)
+    // The registry can be filled again (tests): a kept index must still be that row.
+    if (m_index >= 0 && m_index < FunctionCount() && FunctionAt(m_index).name == m_rowName)
         return m_index;
     m_index = -1;
     for (int i = 0; i < FunctionCount(); ++i)
-        if (std::strcmp(FunctionAt(i).name, m_name) == 0) return m_index = i;
+        if (std::strcmp(FunctionAt(i).name, m_name) == 0) {
+            m_rowName = FunctionAt(i).name;
+            return m_index = i;
+        }
     return -1;
 }
 
@@ -24,14 +25,13 @@ void CBuiltin::Call(CInstance* self, CInstance* other, std::initializer_list<RVa
     const int32_t index = Index();
     QASSERT(index >= 0 && args.size() <= size_t(kMaxArguments));
     if (index < 0) return;
-    std::array<RValue, kMaxArguments> values;
-    int argc = 0;
-    for (const RValue& v : args) values[size_t(argc++)] = v;
+    CArgumentBuffer values;
+    for (const RValue& v : args) values.Push(v);
     // The callee names itself in its messages; the action's own index comes back after.
     const int caller = CurrentFunctionIndex();
     SetCurrentFunctionIndex(index);
     result = RValue();
-    FunctionAt(index).handler(self, other, argc, values.data(), result);
+    FunctionAt(index).handler(self, other, values.Count(), values.Data(), result);
     SetCurrentFunctionIndex(caller);
 }
 

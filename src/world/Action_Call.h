@@ -6,11 +6,40 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 
 #include "lang/Code_Function.h"
 #include "lang/Variable_BuiltIn.h"
+#include "support/Support_Assert.h"
 
 namespace qr {
+
+/// Room for kMaxArguments argument values of which only the first `Count()`
+/// are made: an action's call makes just the arguments it passes (handlers
+/// never read past their count).
+class CArgumentBuffer {
+public:
+    CArgumentBuffer() = default;
+    ~CArgumentBuffer() { Clear(); }
+    CArgumentBuffer(const CArgumentBuffer&) = delete;
+    CArgumentBuffer& operator=(const CArgumentBuffer&) = delete;
+
+    void Push(const RValue& v) {
+        QASSERT(m_count < kMaxArguments);
+        new (&Data()[m_count++]) RValue(v);
+    }
+    void Clear() {
+        for (int i = 0; i < m_count; ++i) Data()[i].~RValue();
+        m_count = 0;
+    }
+    RValue* Data() { return std::launder(reinterpret_cast<RValue*>(m_bytes)); }
+    const RValue& operator[](int i) { return Data()[i]; }
+    int Count() const { return m_count; }
+
+private:
+    alignas(RValue) unsigned char m_bytes[sizeof(RValue) * kMaxArguments];
+    int m_count = 0;
+};
 
 /// A built-in function named by its catalogue name, found in the registry on
 /// the first call and kept. Scripts and extension functions of the same name
@@ -32,6 +61,7 @@ private:
     int32_t Index() const;
     const char* m_name;
     mutable int32_t m_index = -1;
+    mutable const char* m_rowName = nullptr;  // the row's own name, when found
 };
 
 /// The relative check box of the running action (`argument_relative`).
