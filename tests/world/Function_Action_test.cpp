@@ -132,6 +132,7 @@ TEST_F(ActionFunctionTest, MotionAndInstanceActionsDoWhatTheirFunctionsDo) {
 }
 
 TEST_F(ActionFunctionTest, ActionsReportTheirOwnMessages) {
+    AddSprite(1, 4, 4, 0, 0);
     Start();
     const struct {
         const char* call;
@@ -151,6 +152,8 @@ TEST_F(ActionFunctionTest, ActionsReportTheirOwnMessages) {
         {"action_if_variable('a', 1, 0)", "Cannot compare arguments."},
         {"action_partemit_burst(3, 0, 10)", "The particle emitter must first be created."},
         {"action_replace_sprite(7, 'a.png', 1)", "Trying to replace non-existing resource."},
+        {"action_replace_background(0, 'a.png')", "Trying to replace non-existing resource."},
+        {"action_replace_sprite(0, 'no such picture.png', 1)", "File does not exist."},
     };
     for (const auto& r : rows) {
         Errors().clear();
