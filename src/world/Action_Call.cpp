@@ -24,6 +24,8 @@ void CBuiltin::Call(CInstance* self, CInstance* other, std::initializer_list<RVa
                     RValue& result) const {
     const int32_t index = Index();
     QASSERT(index >= 0 && args.size() <= size_t(kMaxArguments));
+    QASSERT(index < 0 || FunctionAt(index).argc < 0 ||
+            size_t(FunctionAt(index).argc) == args.size());
     if (index < 0) return;
     CArgumentBuffer values;
     for (const RValue& v : args) values.Push(v);

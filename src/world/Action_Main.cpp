@@ -156,8 +156,12 @@ void CallFunction(CInstance* self, CInstance* other, const RPreparedAction& p, R
             }
         }
     } else if (p.function >= 0 && p.function < FunctionCount()) {
+        // An action record may carry fewer arguments than the function takes:
+        // the missing ones are real 0, never unmade values.
+        const RFunctionRow& row = FunctionAt(p.function);
+        while (args.Count() < row.argc) args.Push(RValue());
         SetCurrentFunctionIndex(p.function);
-        FunctionAt(p.function).handler(self, other, args.Count(), args.Data(), result);
+        row.handler(self, other, args.Count(), args.Data(), result);
     }
 }
 
