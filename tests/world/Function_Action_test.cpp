@@ -421,6 +421,17 @@ TEST_F(ActionFunctionTest, NotTurnsAnActionQuestionsAnswer) {
                                                "action_if_score"}));
     EXPECT_EQ(Errors(),
               (std::vector<std::string>{"Cannot compare arguments.", "Cannot compare arguments."}));
+
+    // A record with fewer arguments than its function takes: the rest are 0.
+    const int32_t mover = AddObject("mover");
+    Game()
+        .objects.Get(mover)
+        ->GetEvent(EV_STEP, 0)
+        ->actions.push_back(action("action_move_to", false, false, {"5"}));
+    CInstance* m = Add(mover, 30, 40);
+    PerformEvent(m, m, EV_STEP, 0);
+    EXPECT_EQ(m->x, 5);
+    EXPECT_EQ(m->y, 0);
 }
 
 }  // namespace
