@@ -300,6 +300,13 @@ void DrawButton(double x1, double y1, double x2, double y2, bool up) {
 void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, int32_t backcol,
                    int32_t mincol, int32_t maxcol, int32_t direction, bool showback,
                    bool showborder) {
+    DrawHealthbarMid(x1, y1, x2, y2, amount, backcol, mincol, MergeColour(mincol, maxcol, 0.5),
+                     maxcol, direction, showback, showborder);
+}
+
+void DrawHealthbarMid(double x1, double y1, double x2, double y2, double amount, int32_t backcol,
+                      int32_t mincol, int32_t mid, int32_t maxcol, int32_t direction, bool showback,
+                      bool showborder) {
     double a = DS().alpha;
     if (showback) {
         Fill(x1, y1, x2, y2, ArgbOf(backcol, a), false);
@@ -318,7 +325,6 @@ void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, in
         bx2 = x2;
         by1 = y2 - (y2 - y1) * w;
     }
-    int32_t mid = MergeColour(mincol, maxcol, 0.5);
     int32_t colour = amount > 50 ? MergeColour(mid, maxcol, (amount - 50) / 50)
                                  : MergeColour(mincol, mid, amount / 50);
     Fill(bx1, by1, bx2, by2, ArgbOf(colour, a), false);

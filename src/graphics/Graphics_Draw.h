@@ -63,6 +63,10 @@ void DrawButton(double x1, double y1, double x2, double y2, bool up);
 void DrawHealthbar(double x1, double y1, double x2, double y2, double amount, int32_t backcol,
                    int32_t mincol, int32_t maxcol, int32_t direction, bool showback,
                    bool showborder);
+/// The same with the colour at 50 given (DrawHealthbar mixes min and max for it).
+void DrawHealthbarMid(double x1, double y1, double x2, double y2, double amount, int32_t backcol,
+                      int32_t mincol, int32_t mid, int32_t maxcol, int32_t direction, bool showback,
+                      bool showborder);
 /// A polyline in the current colour, a new strip every 500 points.
 void DrawPolyline(const double* xy, int32_t count);
 

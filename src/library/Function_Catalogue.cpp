@@ -1313,7 +1313,6 @@ void RegisterAllFunctions() {
     // clang-format off
     const RBindingTable tables[] = {
         // the library's own families
-        ActionsBindings(),
         MathBindings(),
         ColorBindings(),
         FilesBindings(),
@@ -1333,6 +1332,10 @@ void RegisterAllFunctions() {
         // sound
         SoundBindings(),
         // the world
+        ActionDrawBindings(),
+        ActionInstanceBindings(),
+        ActionMotionBindings(),
+        ActionServiceBindings(),
         CollisionBindings(),
         EventBindings(),
         InstanceBindings(),
@@ -1345,6 +1348,7 @@ void RegisterAllFunctions() {
         TileBindings(),
         // the subsystems above the world
         ParticlesBindings(),
+        ActionParticlesBindings(),
         MultiplayerBindings(),
         PlanningBindings(),
     };

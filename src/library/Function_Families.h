@@ -12,7 +12,6 @@ namespace qr {
 /// The whole registry: every built-in function of the runner.
 inline constexpr std::size_t kBuiltInFunctionCount = 1252;
 
-RBindingTable ActionsBindings();
 RBindingTable MathBindings();
 RBindingTable ColorBindings();
 RBindingTable FilesBindings();

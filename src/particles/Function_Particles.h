@@ -6,5 +6,7 @@
 namespace qr {
 
 RBindingTable ParticlesBindings();
+/// The particle actions and the effect action.
+RBindingTable ActionParticlesBindings();
 
 }  // namespace qr

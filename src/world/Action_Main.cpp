@@ -13,6 +13,7 @@
 #include "lang/Script_Main.h"
 #include "lang/Variable_BuiltIn.h"
 #include "support/Support_Real.h"
+#include "world/Action_Call.h"
 #include "world/World_Instances.h"
 #include "world/World_State.h"
 
@@ -127,20 +128,16 @@ const TPreparedList& PreparedFor(const CEvent& event) {
 
 // --- running
 
-struct RArgs {
-    std::array<RValue, kMaxArguments> values;
-    int argc = 0;
-};
+using RArgs = CArgumentBuffer;
 
 void GatherArguments(CInstance* self, CInstance* other, const RPreparedAction& p, RArgs& out) {
-    out.argc = p.argc;
     for (int i = 0; i < p.argc; ++i) {
         if (p.argKinds[size_t(i)] == kArgConstant) {
-            out.values[size_t(i)] = p.constants[size_t(i)];
+            out.Push(p.constants[size_t(i)]);
         } else {
             RValue v;
             ExecuteCodeReporting(self, other, *p.argCode[size_t(i)], v);
-            out.values[size_t(i)] = v;
+            out.Push(v);
         }
     }
 }
@@ -148,19 +145,23 @@ void GatherArguments(CInstance* self, CInstance* other, const RPreparedAction& p
 void CallFunction(CInstance* self, CInstance* other, const RPreparedAction& p, RArgs& args,
                   RValue& result) {
     if (p.function >= kExtensionIndexBase) {
-        CallExtensionFunction(p.function - kExtensionIndexBase, self, other, args.argc,
-                              args.values.data(), result);
+        CallExtensionFunction(p.function - kExtensionIndexBase, self, other, args.Count(),
+                              args.Data(), result);
     } else if (p.function >= kScriptIndexBase) {
-        if (!CallScript(p.function - kScriptIndexBase, self, other, result, args.values.data(),
-                        args.argc)) {
+        if (!CallScript(p.function - kScriptIndexBase, self, other, result, args.Data(),
+                        args.Count())) {
             if (CodeErrorFlag()) {
                 ReportRuntimeError(CodeErrorMessage(), false);
                 ClearCodeError();
             }
         }
     } else if (p.function >= 0 && p.function < FunctionCount()) {
+        // An action record may carry fewer arguments than the function takes:
+        // the missing ones are real 0, never unmade values.
+        const RFunctionRow& row = FunctionAt(p.function);
+        while (args.Count() < row.argc) args.Push(RValue());
         SetCurrentFunctionIndex(p.function);
-        FunctionAt(p.function).handler(self, other, args.argc, args.values.data(), result);
+        row.handler(self, other, args.Count(), args.Data(), result);
     }
 }
 
@@ -183,9 +184,9 @@ private:
 // its own; put back when the action ends, however it ends.
 class CArgumentScope {
 public:
-    CArgumentScope(const RArgs& args, bool relative) : m_relative(relative), m_count(args.argc) {
+    CArgumentScope(RArgs& args, bool relative) : m_relative(relative), m_count(args.Count()) {
         for (int i = 0; i < m_count; ++i) m_saved[size_t(i)] = ArgumentValue(i);
-        for (int i = 0; i < m_count; ++i) SetArgumentValue(i, args.values[size_t(i)]);
+        for (int i = 0; i < m_count; ++i) SetArgumentValue(i, args[i]);
     }
     ~CArgumentScope() {
         for (int i = 0; i < m_count; ++i) SetArgumentValue(i, m_saved[size_t(i)]);

@@ -6,6 +6,10 @@
 
 namespace qr {
 
+RBindingTable ActionDrawBindings();
+RBindingTable ActionInstanceBindings();
+RBindingTable ActionMotionBindings();
+RBindingTable ActionServiceBindings();
 RBindingTable CollisionBindings();
 RBindingTable EventBindings();
 RBindingTable InstanceBindings();

@@ -319,6 +319,29 @@ TEST(Limits, ALostDisplayEndsTheGameWithTheErrorStatus) {
     fs::remove_all(work);
 }
 
+// The action game in games/ holds no code, and its recording takes every
+// crystal: the game then writes its picture of the win and ends by itself.
+TEST(Demo, TheActionGameIsWonByItsRecording) {
+    const fs::path game = fs::path(QR_SOURCE_DIR) / "games" / "crystal";
+    for (const auto& e : fs::directory_iterator(game / "objects")) {
+        const std::string text = ReadFile(e.path());
+        EXPECT_EQ(text.find("code"), std::string::npos) << e.path();
+        EXPECT_NE(e.path().extension(), ".qsl") << e.path();
+    }
+    const fs::path work = FreshWorkFolder("crystal");
+    int status = 0;
+    const std::string built = PackGame(game, work / "crystal.game", status);
+    ASSERT_EQ(status, 0) << built;
+    const std::string out = RunCommand("cd " + Quote(work) + " && " + Quote(kBin / "qrunner") +
+                                           " --headless --seed 1 --steps 400 --replay " +
+                                           Quote(game / "crystal.replay") + " crystal.game 2>&1",
+                                       status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Trimmed(out), "");
+    EXPECT_TRUE(fs::exists(work / "crystal_won.png"));
+    fs::remove_all(work);
+}
+
 INSTANTIATE_TEST_SUITE_P(Games, GameRun, ::testing::ValuesIn(GameNames()),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 

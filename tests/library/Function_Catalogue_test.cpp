@@ -164,8 +164,10 @@ TEST(Catalogue, PrintsOneLinePerFunctionAndASummary) {
     ASSERT_EQ(lines.size(), 1253u);
     EXPECT_EQ(lines[0],
               "   0  action_path_old                            3  implemented  "
-              "src/library/Function_Actions.cpp");
-    EXPECT_EQ(lines[1], "   1  action_set_sprite                          2  not yet available");
+              "src/world/Function_ActionService.cpp");
+    EXPECT_EQ(lines[1],
+              "   1  action_set_sprite                          2  implemented  "
+              "src/world/Function_ActionInstance.cpp");
     EXPECT_EQ(lines[135 + 32],
               " 167  min                                      any  implemented  "
               "src/library/Function_Math.cpp");
