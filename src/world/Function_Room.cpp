@@ -1,5 +1,7 @@
 // Room and game functions, instance_create and instance_destroy.
 #include "data/Game_Data.h"
+#include "data/Game_Session.h"
+#include "graphics/Graphics_Window.h"
 #include "lang/Function_Args.h"
 #include "support/Support_Real.h"
 #include "world/Function_World.h"
@@ -35,6 +37,13 @@ void Function_RoomRestart(CInstance*, CInstance*, int, RValue*, RValue&) {
     GoToRoom(World().room, World().transitionKind);
 }
 
+// sleep(milliseconds): waits, keeping the window answering. A headless run
+// does not wait, as its steps do not (unless it runs in real time).
+void Function_Sleep(CInstance*, CInstance*, int, RValue* args, RValue&) {
+    if (Session().headless && !Session().realtime) return;
+    TimerWait(RealToInt64(ArgReal(args[0]) * 1000));
+}
+
 void Function_GameEnd(CInstance*, CInstance*, int, RValue*, RValue&) {
     World().roomRequest = REQUEST_END;
 }
@@ -62,6 +71,7 @@ void Function_InstanceDestroy(CInstance* self, CInstance*, int, RValue*, RValue&
 }
 
 constexpr RFunctionBinding kBindings[] = {
+    {"sleep", Function_Sleep},
     {"instance_create", Function_InstanceCreate},
     {"instance_destroy", Function_InstanceDestroy},
     {"room_goto", Function_RoomGoto},

@@ -37,6 +37,7 @@
 #include "lang/Lang_Hooks.h"
 #include "library/Function_Catalogue.h"
 #include "platform/Platform_Files.h"
+#include "platform/Platform_Net.h"
 #include "platform/Platform_Registry.h"
 #include "world/Action_Main.h"
 #include "world/Room_Main.h"
@@ -66,6 +67,9 @@ constexpr std::string_view kSkipped[] = {
     "clipboard_get_text",
     "clipboard_has_text",
     "set_program_priority",
+    // Finding and joining sessions wait for answers (up to seconds).
+    "mplay_session_find",
+    "mplay_session_join",
 };
 constexpr std::string_view kSkippedPrefixes[] = {
     "external_define", "external_call",  "splash_",          "action_splash",
@@ -229,6 +233,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     qr::RegisterWorldVariables();
     qr::RegisterBuiltinConstants();
     qr::InstallInstanceWorld();
+    // Sessions stay inside this process: no datagram or connection leaves it.
+    qr::net::UseLoopbackNet(true);
     qr::LanguageHooks().errorWindow = IgnoreErrors;
     qr::GameSettings().DisplayErrors = false;
     qr::GameSettings().WriteErrors = false;
