@@ -185,9 +185,12 @@ int32_t WeekOfYear(double datetime) {
     return int32_t((thursday - DaysFromCivil(t.year, 1, 1)) / 7 + 1);
 }
 
-double IncMonths(double datetime, int32_t months) {
+double IncMonths(double datetime, int64_t months) {
     RDateParts p = DecodeDateTime(datetime);
-    const int64_t total = int64_t(p.year) * 12 + (p.month - 1) + months;
+    // Ten million years either way is beyond every date a real can hold to the day.
+    constexpr int64_t kMonthLimit = int64_t(12) * 10000000;
+    const int64_t total =
+        std::clamp(int64_t(p.year) * 12 + (p.month - 1) + months, -kMonthLimit, kMonthLimit);
     p.year = int32_t(FloorDiv(total, 12));
     p.month = int32_t(total - int64_t(p.year) * 12) + 1;
     p.day = std::min(p.day, DaysInMonth(p.year, p.month));

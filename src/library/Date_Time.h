@@ -45,7 +45,7 @@ int32_t DayOfYear(double datetime);
 int32_t WeekOfYear(double datetime);
 
 /// Adds months and keeps the day, clamped to the new month's length.
-double IncMonths(double datetime, int32_t months);
+double IncMonths(double datetime, int64_t months);
 
 /// -1, 0 or 1 as `a` is before, at or after `b`, to the millisecond: the
 /// whole date-times, their days only, or their times of day only.

@@ -74,7 +74,7 @@ void IncDays(RValue* args, RValue& result, double daysPerUnit) {
                LinearToDate(DateToLinear(ArgReal(args[0])) + ArgInt(args[1]) * daysPerUnit));
 }
 QR_DATE(IncYear) {
-    ResultReal(result, IncMonths(ArgReal(args[0]), ArgInt(args[1]) * 12));
+    ResultReal(result, IncMonths(ArgReal(args[0]), int64_t(ArgInt(args[1])) * 12));
 }
 QR_DATE(IncMonth) {
     ResultReal(result, IncMonths(ArgReal(args[0]), ArgInt(args[1])));
