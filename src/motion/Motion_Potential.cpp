@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/Path_Class.h"
+#include "support/Support_Real.h"
 #include "world/Collision_Test.h"
 #include "world/Instance_Class.h"
 
@@ -178,7 +179,9 @@ bool PotentialPath(CPath& path, CInstance& inst, double xgoal, double ygoal, dou
     // With onspot the instance comes back to a direction it had after one full
     // turn; without it nothing changes once it cannot move.
     const int64_t stuckLimit =
-        s.onspot ? int64_t(std::ceil(360.0 / s.maxrot)) + kStuckStepsExtra : kStuckStepsExtra;
+        s.onspot
+            ? std::min(RealTrunc64(std::ceil(360.0 / s.maxrot)), kMostPathSteps) + kStuckStepsExtra
+            : kStuckStepsExtra;
     bool found = false;
     double length = 0;
     int64_t still = 0;

@@ -10,6 +10,7 @@
 #include "graphics/Graphics_Draw.h"
 #include "lang/Code_Error.h"
 #include "lang/Function_Args.h"
+#include "support/Support_Real.h"
 #include "world/Action_Call.h"
 #include "world/Event_Main.h"
 #include "world/Function_World.h"
@@ -59,7 +60,7 @@ void ActionDrawSprite(CInstance* self, CInstance*, int, RValue* args, RValue&) {
     }
     double sub = ArgReal(args[3]);
     if (sub < 0) sub = self ? self->image_index : 0;
-    DrawSpriteExt(*spr, int32_t(std::floor(sub)), RelativeX(self, ArgReal(args[1])),
+    DrawSpriteExt(*spr, Wrap32(RealFloor64(sub)), RelativeX(self, ArgReal(args[1])),
                   RelativeY(self, ArgReal(args[2])), 1, 1, 0, kWhite, 1);
 }
 
