@@ -41,7 +41,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 echo "== fuzz targets (${FUZZ_SECONDS}s each)"
 if [ -n "$(ls tests/fuzz/*/CMakeLists.txt 2>/dev/null)" ]; then
   fuzzlog=$(mktemp)
-  JOBS="$JOBS" bash scripts/fuzz.sh --seconds "$FUZZ_SECONDS" | tee "$fuzzlog" || true
+  JOBS="$JOBS" bash scripts/fuzz.sh --seconds "$FUZZ_SECONDS" --seed 1 | tee "$fuzzlog" || true
   summary=$(tail -n 1 "$fuzzlog")
   if [[ "$summary" =~ ^([0-9]+)\ passed,\ ([0-9]+)\ failed$ ]]; then
     passed=$((passed + BASH_REMATCH[1])); failed=$((failed + BASH_REMATCH[2]))

@@ -189,8 +189,12 @@ void FontFromSprite(CFont& font, const CSprite& spr, int32_t sprite, int32_t fir
             }
             if (right < left) left = right = top = bottom = 0;
         }
-        font.glyphs[size_t(c)] = {
-            left, top, right - left + 1, bottom - top + 1, right - left + separation, -left};
+        font.glyphs[size_t(c)] = {left,
+                                  top,
+                                  right - left + 1,
+                                  bottom - top + 1,
+                                  Clamp32(int64_t(right) - left + separation),
+                                  -left};
         font.glyphs[size_t(c)].height = spr.Height();
     }
     T().spriteFonts[&font] = sprite;
