@@ -16,6 +16,9 @@ mkdir -p "$WORK/empty/rooms"
 printf '[game]\nroom_order = ["rm"]\n[resources]\nrooms = ["rm"]\n' > "$WORK/empty/game.toml"
 printf 'width = 640\nheight = 480\nspeed = 1000\n' > "$WORK/empty/rooms/rm.toml"
 "$BUILD/bin/qpack" build "$WORK/empty" -o "$WORK/empty.game"
+# The dummy driver stands in for a sound card: a machine without one would stop
+# the game at the "no sound device" message box.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" BUILD WORK RUNS
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
