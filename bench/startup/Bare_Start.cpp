@@ -1,8 +1,11 @@
 // The bare program that qrunner's start-up is measured against: SDL2 opens a
-// window with an OpenGL 3.3 core context, clears it, presents the first frame
-// and ends, as a game that ends after its first step does.
+// window with an OpenGL 3.3 core context, clears it, presents the first frame,
+// says so on standard output and ends, as a game that ends after its first
+// step does.
 #include <SDL.h>
 #include <SDL_opengl.h>
+
+#include <cstdio>
 
 int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
@@ -20,6 +23,8 @@ int main(int, char**) {
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
     glFinish();
+    std::puts("frame");  // the benchmark times the first line: the first frame is shown
+    std::fflush(stdout);
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(window);
     SDL_Quit();

@@ -66,6 +66,12 @@ std::string MapPathText(std::string_view gamePath, const PathRoots& roots);
 /// folder under roots.readFallback maps there, so that what a game ships
 /// stays readable from its overlay.
 std::string MapPath(std::string_view gamePath);
+/// MapPath for a writer: a name that would fall back to the game's folder maps
+/// into the working folder instead (the overlay), whose missing folders are
+/// made as the game's folder has them. With `keepContents` (a file opened for
+/// writing without being emptied) the shipped file is copied there first, so
+/// the game changes its own copy and the shipped one stays as it was.
+std::string MapWritePath(std::string_view gamePath, bool keepContents);
 
 /// A host path (UTF-8) as game text: for paths the game reads back (temporary
 /// folder, executable, current folder). Characters outside Windows-1252 become '?'.

@@ -165,6 +165,16 @@ TEST(PlatformDialogs, LoadFrameDrawsBarsAndLabel) {
     EXPECT_EQ(Pixel(labelled, 32 + 2, 48 + 5), (std::array<uint8_t, 3>{0, 0, 0}));
     EXPECT_EQ(Pixel(labelled, 32 + 1, 48 + 5), back);
 
+    // The picture goes over white: clear, half and opaque pixels, rounded.
+    LoadPictures alpha = pics;
+    alpha.picture = Solid(3, 1, 10, 20, 30);
+    for (int32_t x = 0; x < 3; ++x)
+        alpha.picture.Row(0)[x * 4 + 3] = uint8_t(x == 0 ? 0 : x == 1 ? 128 : 255);
+    TBitmap32 blended = ComposeLoadFrame(l, alpha, true, 0, "");
+    EXPECT_EQ(Pixel(blended, 0, 0), (std::array<uint8_t, 3>{255, 255, 255}));
+    EXPECT_EQ(Pixel(blended, 1, 0), (std::array<uint8_t, 3>{132, 137, 142}));
+    EXPECT_EQ(Pixel(blended, 2, 0), picture);
+
     EXPECT_EQ(LoadKeyColour(pics.picture), 0xFF1E140Au);
     LoadOptions none;
     EXPECT_EQ(TakeLoadPictures(none).picture.width, LOAD_DEFAULT_WIDTH);

@@ -125,6 +125,48 @@ TEST_F(FilesFixture, RelativeReadsFallBackToTheGamesFolder) {
     ASSERT_TRUE(SetCurrentFolder(cwd));
 }
 
+// Writers in the overlay change their own copy: the shipped file stays as it
+// was, a writer that keeps contents starts from the shipped bytes, and the
+// game folder's sub-folders are made in the overlay as needed.
+TEST_F(FilesFixture, WritesOverShippedFilesLandInTheOverlay) {
+    Touch("game/Scores.txt", "shipped");
+    Touch("game/levels/One.txt", "one");
+    fs::create_directories(m_root / "overlay");
+    PathRoots roots = GetPathRoots();
+    roots.readFallback = Host("game");
+    SetPathRoots(roots);
+    const std::string cwd = CurrentFolder();
+    ASSERT_TRUE(SetCurrentFolder(Host("overlay")));
+    const auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+
+    std::unique_ptr<OpenFile> f = Open("scores.txt", OPEN_APPEND);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->Write("+1", 2));
+    EXPECT_TRUE(f->Close());
+    f = Open("LEVELS\\one.txt", OPEN_REWRITE);  // emptied: nothing to copy
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->Write("new", 3));
+    f.reset();
+    EXPECT_TRUE(WriteWholeFile("levels\\two.txt", text("two")));
+    EXPECT_TRUE(CopyFile("scores.txt", "levels\\copy.txt"));
+
+    const struct {
+        const char* rel;
+        const char* text;
+    } rows[] = {
+        {"game/Scores.txt", "shipped"},      {"game/levels/One.txt", "one"},
+        {"overlay/Scores.txt", "shipped+1"}, {"overlay/levels/One.txt", "new"},
+        {"overlay/levels/two.txt", "two"},   {"overlay/levels/copy.txt", "shipped+1"},
+    };
+    for (const auto& r : rows) {
+        std::ifstream in(m_root / r.rel);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), r.text) << r.rel;
+    }
+    EXPECT_FALSE(fs::exists(m_root / "game/levels/two.txt"));
+    EXPECT_EQ(ReadWholeFile("scores.txt"), text("shipped+1"));  // the copy is read from now on
+    ASSERT_TRUE(SetCurrentFolder(cwd));
+}
+
 TEST_F(FilesFixture, WholeFilesAndFolders) {
     ASSERT_TRUE(CreateFolders("C:\\temp\\Game\\Saves\\Deep"));
     EXPECT_TRUE(CreateFolders("C:\\temp\\GAME\\saves"));  // exists already

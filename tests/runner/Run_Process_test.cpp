@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <unistd.h>
 
 #include "Test_Folder.h"
 #include "runner/Game_Fixture.h"
@@ -197,6 +200,67 @@ TEST_F(Process, PackedDemoPlaysAsFileAndAsSelfContainedGame) {
     char buf[512];
     while (fgets(buf, sizeof buf, p)) r.output += buf;
     EXPECT_EQ(pclose(p), 0) << r.output;
+}
+
+}  // namespace
+}  // namespace qr
+
+namespace qr {
+namespace {
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A game installed where its player cannot write: the game runs as a user
+// without write access to its folder (as root the test drops to nobody), reads
+// what it ships, and its writes, over a shipped file as well, land in its own
+// data folder while the shipped files stay as they were.
+TEST_F(Process, UnwritableGameFolderWritesIntoTheGamesDataFolder) {
+    const bool root = geteuid() == 0;
+    const std::string drop = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (root && RunCommand(drop + "true") != 0) GTEST_SKIP() << "cannot drop to user nobody";
+    const fs::path project = dir / "project", shipped = dir / "shipped", data = dir / "data";
+    fs::create_directories(project / "rooms");
+    fs::create_directories(shipped);
+    std::ofstream(project / "game.toml")
+        << "[game]\nid = 4242\nroom_order = [\"rm\"]\n[resources]\nrooms = [\"rm\"]\n";
+    std::ofstream(project / "rooms/rm.toml") << "creation_code = \"rooms/rm.qsl\"\n";
+    std::ofstream(project / "rooms/rm.qsl")
+        << "var f;\n"
+           "f = file_text_open_append(\"scores.txt\");\n"
+           "file_text_write_string(f, \"+1\");\n"
+           "file_text_close(f);\n"
+           "f = file_text_open_write(\"new.txt\");\n"
+           "file_text_write_string(f, string(file_exists(\"scores.txt\")));\n"
+           "file_text_close(f);\n";
+    const std::string game = (shipped / "game.game").string();
+    ASSERT_EQ(
+        RunCommand(QR_BINARY_DIR "/bin/qpack build '" + project.string() + "' -o '" + game + "'"),
+        0);
+    std::ofstream(shipped / "scores.txt") << "shipped";
+    fs::create_directories(data);
+    fs::create_directories(dir / "config");
+    using fs::perms;
+    fs::permissions(dir, perms::owner_all | perms::group_read | perms::group_exec |
+                             perms::others_read | perms::others_exec);
+    fs::permissions(shipped, root ? perms::owner_all | perms::group_read | perms::group_exec |
+                                        perms::others_read | perms::others_exec
+                                  : perms::owner_read | perms::owner_exec);
+    fs::permissions(data, perms::all);
+    fs::permissions(dir / "config", perms::all);
+
+    const std::string cmd = drop + "env XDG_DATA_HOME='" + data.string() + "' XDG_CONFIG_HOME='" +
+                            (dir / "config").string() +
+                            "' " QR_BINARY_DIR "/bin/qrunner --headless --steps 2 '" + game + "'";
+    EXPECT_EQ(RunCommand(cmd), 0);
+    fs::permissions(shipped, perms::owner_all);  // for the clean-up
+    const fs::path own = data / "qrunner/games/4242";
+    EXPECT_EQ(ReadText(shipped / "scores.txt"), "shipped");
+    EXPECT_FALSE(fs::exists(shipped / "new.txt"));
+    EXPECT_EQ(ReadText(own / "scores.txt"), "shipped+1");
+    EXPECT_EQ(ReadText(own / "new.txt"), "1");
 }
 
 }  // namespace

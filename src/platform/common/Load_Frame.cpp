@@ -43,10 +43,16 @@ TBitmap32 DefaultBar(uint8_t b, uint8_t g, uint8_t r) {
     return bmp;
 }
 
-// Source-over of one pixel.
+// Source-over of one pixel. An opaque or a clear source gives the same bytes
+// as the rounded blend, without its arithmetic: the loading window composes
+// its whole frame on every progress step.
 void Blend(uint8_t* d, const uint8_t* s) {
     unsigned a = s[3];
-    for (int i = 0; i < 3; ++i) d[i] = uint8_t((s[i] * a + d[i] * (255 - a) + 127) / 255);
+    if (a == 255) {
+        d[0] = s[0], d[1] = s[1], d[2] = s[2];
+    } else if (a != 0) {
+        for (int i = 0; i < 3; ++i) d[i] = uint8_t((s[i] * a + d[i] * (255 - a) + 127) / 255);
+    }
     d[3] = 255;
 }
 
@@ -57,13 +63,16 @@ void DrawPicture(TBitmap32& dst, const TBitmap32& src, const LoadRect& r, bool s
     if (src.width <= 0 || src.height <= 0 || r.w <= 0 || r.h <= 0) return;
     int32_t w = std::min(clipW, stretch ? r.w : src.width);
     int32_t h = stretch ? r.h : std::min(r.h, src.height);
+    // The columns that fall inside the frame.
+    const int32_t x0 = std::max(0, -r.x), x1 = std::min(w, dst.width - r.x);
     for (int32_t y = 0; y < h; ++y) {
         int32_t dy = r.y + y, sy = stretch ? int32_t(int64_t(y) * src.height / r.h) : y;
         if (dy < 0 || dy >= dst.height) continue;
-        for (int32_t x = 0; x < w; ++x) {
-            int32_t dx = r.x + x, sx = stretch ? int32_t(int64_t(x) * src.width / r.w) : x;
-            if (dx < 0 || dx >= dst.width) continue;
-            Blend(dst.Row(dy) + size_t(dx) * 4, src.Row(sy) + size_t(sx) * 4);
+        uint8_t* row = dst.Row(dy);
+        const uint8_t* from = src.Row(sy);
+        for (int32_t x = x0; x < x1; ++x) {
+            int32_t sx = stretch ? int32_t(int64_t(x) * src.width / r.w) : x;
+            Blend(row + size_t(r.x + x) * 4, from + size_t(sx) * 4);
         }
     }
 }

@@ -119,11 +119,6 @@ std::optional<std::string> PlaceOf(const std::string& host) {
     return (out == "/" ? "" : out) + "/" + std::string(name);
 }
 
-bool IsHostFolder(const std::string& host) {
-    struct stat st;
-    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool IsInside(const std::string& place, const std::string& prefix) {
     if (place == prefix) return true;
     std::string base = prefix == "/" ? "" : prefix;
@@ -131,6 +126,29 @@ bool IsInside(const std::string& place, const std::string& prefix) {
 }
 
 }  // namespace
+
+bool IsHostFolder(const std::string& host) {
+    struct stat st;
+    return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderOfHost(const std::string& host) {
+    const size_t slash = host.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+}
+
+bool CopyHostFile(const std::string& from, const std::string& to) {
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    bool ok = CopyContents(in, out);
+    close(in);
+    return close(out) == 0 && ok;
+}
 
 bool FileExists(std::string_view path) {
     struct stat st;
@@ -168,18 +186,14 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(std::string_view path) {
 }
 
 bool WriteWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
-    int fd = open(MapPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd =
+        open(MapWritePath(path, false).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
     return close(fd) == 0 && ok;
 }
 
 namespace {
-
-std::string FolderOfHost(const std::string& host) {
-    const size_t slash = host.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-}
 
 // Whether a process id read from a file name names no running process.
 bool ProcessIsGone(std::string_view digits) {
@@ -214,7 +228,7 @@ void RemoveStaleTemporaries(const std::string& host) {
 }  // namespace
 
 bool ReplaceWholeFile(std::string_view path, std::span<const uint8_t> bytes) {
-    const std::string host = MapPath(path);
+    const std::string host = MapWritePath(path, false);
     RemoveStaleTemporaries(host);
     const std::string temp = host + "." + std::to_string(getpid()) + ".qrtmp";
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -285,20 +299,11 @@ bool RemoveTreeInside(std::string_view path, std::string_view prefix) {
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
-    return rename(MapPath(from).c_str(), MapPath(to).c_str()) == 0;
+    return rename(MapPath(from).c_str(), MapWritePath(to, false).c_str()) == 0;
 }
 
 bool CopyFile(std::string_view from, std::string_view to) {
-    int in = open(MapPath(from).c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    int out = open(MapPath(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0) {
-        close(in);
-        return false;
-    }
-    bool ok = CopyContents(in, out);
-    close(in);
-    return close(out) == 0 && ok;
+    return CopyHostFile(MapPath(from), MapWritePath(to, false));
 }
 
 std::vector<FoundFile> FindFiles(std::string_view mask) {

@@ -94,7 +94,8 @@ const char* StreamMode(EOpenMode mode) {
 }  // namespace
 
 std::unique_ptr<OpenFile> Open(std::string_view path, EOpenMode mode) {
-    std::string host = MapPath(path);
+    // A reader sees the shipped file; a writer changes its own copy of it.
+    std::string host = mode == OPEN_READ ? MapPath(path) : MapWritePath(path, mode != OPEN_REWRITE);
     int fd = open(host.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     struct stat st;

@@ -142,17 +142,41 @@ std::string MapPathText(std::string_view gamePath, const PathRoots& roots) {
     return CollapseSeparators(s);
 }
 
-std::string MapPath(std::string_view gamePath) {
+namespace {
+
+// The mapping in the working folder; `shipped` gets the game folder's match of
+// a relative name that the working folder lacks (empty when there is no
+// fallback to look in).
+std::string MapInWorkingFolder(std::string_view gamePath, std::string& shipped) {
     std::string host = MapPathText(gamePath, Roots());
     MakeDriveRoot(host);
     if (host.empty() || Exists(host)) return host;
     std::string resolved = ResolveNoCase(host);
     const std::string& fallback = Roots().readFallback;
-    if (!fallback.empty() && !host.starts_with('/') && !Exists(resolved)) {
-        std::string shipped = ResolveNoCase(fallback + "/" + host);
-        if (Exists(shipped)) return shipped;
-    }
+    if (!fallback.empty() && !host.starts_with('/') && !Exists(resolved))
+        shipped = ResolveNoCase(fallback + "/" + host);
     return resolved;
+}
+
+}  // namespace
+
+std::string MapPath(std::string_view gamePath) {
+    std::string shipped;
+    std::string host = MapInWorkingFolder(gamePath, shipped);
+    return !shipped.empty() && Exists(shipped) ? shipped : host;
+}
+
+std::string MapWritePath(std::string_view gamePath, bool keepContents) {
+    std::string shipped;
+    std::string host = MapInWorkingFolder(gamePath, shipped);
+    if (shipped.empty()) return host;
+    // The copy takes the shipped names, so that it is what later reads find.
+    host = ResolveNoCase(shipped.substr(Roots().readFallback.size() + 1));
+    if (IsHostFolder(FolderOfHost(shipped))) MakeHostFolders(FolderOfHost(host));
+    struct stat st;
+    if (keepContents && stat(shipped.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        CopyHostFile(shipped, host);
+    return host;
 }
 
 std::string HostToGame(std::string_view hostPath) {
