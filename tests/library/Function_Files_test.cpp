@@ -50,7 +50,7 @@ protected:
         fs::create_directories(m_root / "game");
         fs::current_path(m_root / "game");
         m_roots = files::GetPathRoots();
-        files::SetPathRoots({(m_root / "tmp").string(), (m_root / "drives").string()});
+        files::SetPathRoots({(m_root / "tmp").string(), (m_root / "drives").string(), ""});
         SetRegistry(OpenRegistryMemory());
         Session().secureMode = false;
         LanguageHooks().errorWindow = test::IgnoreEveryError;

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PlatformFiles, MapPathText) {
-    const PathRoots roots{"/T", "/D"};
+    const PathRoots roots{"/T", "/D", ""};
     struct Row {
         std::string game;
         std::string host;
@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         m_saved = GetPathRoots();
         m_root = test::MakeTestFolder("qr_files_");
-        SetPathRoots({m_root.string(), (m_root / "drives").string()});
+        SetPathRoots({m_root.string(), (m_root / "drives").string(), ""});
     }
     void TearDown() override {
         SetPathRoots(m_saved);

@@ -22,7 +22,7 @@ protected:
         root = test::MakeTestFolder("qr_tempfolder_");
         fs::create_directories(root / "game");
         fs::create_directories(root / "systemp");
-        files::SetPathRoots({(root / "systemp").string(), (root / "drives").string()});
+        files::SetPathRoots({(root / "systemp").string(), (root / "drives").string(), ""});
         for (const char* v : {"temp", "TEMP", "tmp", "TMP"}) unsetenv(v);
     }
     void TearDown() override {
