@@ -36,7 +36,7 @@ echo "== sanitizer build (ASan + UBSan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp" run_ctest build-asan sanitizer
+  LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" run_ctest build-asan sanitizer
 
 echo "== fuzz targets (${FUZZ_SECONDS}s each)"
 if [ -n "$(ls tests/fuzz/*/CMakeLists.txt 2>/dev/null)" ]; then
