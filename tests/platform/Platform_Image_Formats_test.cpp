@@ -69,10 +69,19 @@ TEST(PlatformImageFormats, HugeOrDamagedHeadersAreRefused) {
             frame[i + 7] = 3;
             break;
         }
+    // A first code size no GIF has (the decoder overruns its tables).
+    std::vector<uint8_t> code = Bytes("pattern.gif");
+    for (size_t i = 13; i + 10 < code.size(); ++i)
+        if (code[i] == 0x2C) {
+            size_t at = i + 10;
+            if (code[i + 9] & 0x80) at += 3 * (size_t(2) << (code[i + 9] & 7));
+            code[at] = 73;
+            break;
+        }
     std::vector<uint8_t> cut = Bytes("pattern.pcx");
     cut.resize(20);
     std::vector<uint8_t> none{'G', 'I', 'F'};
-    for (const std::vector<uint8_t>* bytes : {&gif, &jpg, &frame, &cut, &none})
+    for (const std::vector<uint8_t>* bytes : {&gif, &jpg, &frame, &code, &cut, &none})
         EXPECT_FALSE(DecodeImage(*bytes));
     // A Targa picture has no signature: only its name makes it one.
     EXPECT_FALSE(DecodeImage(Bytes("pattern.tga")));

@@ -66,8 +66,8 @@ bool JpegSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
 }
 
 // The size of a GIF's logical screen, when its first image (the one decoded)
-// lies within it. A first image reaching beyond the screen is refused: the
-// decoder corrupts its memory on such files.
+// lies within it and its code size is one a GIF can have. Other files are
+// refused: the decoder corrupts its memory on them.
 bool GifSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
     w = Le16(&b[6]);
     h = Le16(&b[8]);
@@ -76,7 +76,13 @@ bool GifSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
     while (i < b.size()) {
         if (b[i] == 0x2C) {
             if (i + 10 > b.size()) return false;
-            return Le16(&b[i + 1]) + Le16(&b[i + 5]) <= w && Le16(&b[i + 3]) + Le16(&b[i + 7]) <= h;
+            if (Le16(&b[i + 1]) + Le16(&b[i + 5]) > w || Le16(&b[i + 3]) + Le16(&b[i + 7]) > h)
+                return false;
+            // The picture's first code size, after its own colour table, is 1 to 8 bits:
+            // the decoder overruns its tables on larger ones.
+            size_t at = i + 10;
+            if (b[i + 9] & 0x80) at += 3 * (size_t(2) << (b[i + 9] & 7));
+            return at < b.size() && b[at] >= 1 && b[at] <= 8;
         }
         if (b[i] != 0x21 || i + 2 > b.size()) return false;
         i += 2;  // the introducer and the label, then the sub-blocks up to an empty one
