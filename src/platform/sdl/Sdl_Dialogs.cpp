@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Platform_Window.h"
+#include "platform/common/Chooser_Native.h"
 #include "platform/common/Load_Frame.h"
 #include "platform/sdl/Sdl_Backends.h"
 #include "platform/sdl/Sdl_DialogWindow.h"
@@ -183,17 +184,16 @@ public:
         if (std::optional<int32_t> chosen = RunSdlPopupMenu(x, y, items)) return *chosen;
         return m_headless->ShowPopupMenu(x, y, items);
     }
-    // Without a system chooser, a prompt of our own: the message form with an
-    // input box holding the preset name (or colour), OK and Cancel.
+    // The system's chooser where it can show (a display and GTK); else a
+    // prompt of our own: the message form with an input box holding the preset
+    // name (or colour), OK and Cancel.
     std::optional<std::string> Choose(const RChooserRequest& request) override {
         if (HasDialogAnswers() || SdlDialogWindowOpen()) return m_headless->Choose(request);
-        static constexpr const char* kTitles[] = {
-            "Open a file", "Save a file", "Choose a folder",
-            "Choose a colour (a number)"};  // ORDER EChooserKind
-        static_assert(std::size(kTitles) == CHOOSER_COUNT);
+        if (RNativeChoice native = RunNativeChooser(request); native.shown) return native.chosen;
         RMessageRequest form;
         form.kind = "input";
-        form.text = std::string(kTitles[request.kind]) +
+        form.text = std::string(ChooserTitle(request.kind)) +
+                    (request.kind == CHOOSER_COLOR ? " (a number)" : "") +
                     (request.prompt.empty() ? "" : "\r\n" + request.prompt);
         form.buttons[0] = "OK";
         form.buttons[2] = "Cancel";
