@@ -114,7 +114,8 @@ struct RTick {
 
 // The probe's turn: each time the dialog is mapped and then every tick.
 void Probe(const RTick& t) {
-    if (ProbeDialogShown()) t.g->respond(reinterpret_cast<GtkDialog*>(t.dialog), GTK_RESPONSE_CANCEL);
+    if (ProbeDialogShown())
+        t.g->respond(reinterpret_cast<GtkDialog*>(t.dialog), GTK_RESPONSE_CANCEL);
 }
 
 // Runs the dialog modally; meanwhile the game window presents its last frame
@@ -130,8 +131,10 @@ gint RunDialog(const RGtk& g, GtkWidget* dialog) {
             return G_SOURCE_CONTINUE;
         },
         &tick);
-    void (*mapped)(GtkWidget*, gpointer) = [](GtkWidget*, gpointer data) {
+    gboolean (*mapped)(GtkWidget*, GdkEvent*, gpointer) = [](GtkWidget*, GdkEvent*,
+                                                             gpointer data) -> gboolean {
         Probe(*static_cast<RTick*>(data));
+        return FALSE;
     };
     g.connect(dialog, "map-event", reinterpret_cast<GCallback>(mapped), &tick, nullptr,
               G_CONNECT_AFTER);
@@ -175,9 +178,9 @@ std::optional<std::string> ChooseFile(const RGtk& g, const RChooserRequest& r) {
     const bool folder = r.kind == CHOOSER_DIRECTORY;
     const std::string title =
         folder && !r.prompt.empty() ? CodePageToUtf8(r.prompt) : ChooserTitle(r.kind);
-    GtkWidget* dialog = g.fileDialogNew(title.c_str(), nullptr, kActions[r.kind], "_Cancel",
-                                        GTK_RESPONSE_CANCEL, r.kind == CHOOSER_SAVE ? "_Save" : "_Open",
-                                        GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog =
+        g.fileDialogNew(title.c_str(), nullptr, kActions[r.kind], "_Cancel", GTK_RESPONSE_CANCEL,
+                        r.kind == CHOOSER_SAVE ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     auto* chooser = reinterpret_cast<GtkFileChooser*>(dialog);
     g.setOverwriteConfirmation(chooser, TRUE);
     g.setDefaultSize(reinterpret_cast<GtkWindow*>(dialog), 760, 520);
@@ -216,8 +219,8 @@ std::optional<std::string> ChooseColor(const RGtk& g, const RChooserRequest& r) 
 RNativeChoice RunNativeChooser(const RChooserRequest& request) {
     const RGtk* g = TheGtk();
     if (!g) return {};
-    RNativeChoice choice{true, request.kind == CHOOSER_COLOR ? ChooseColor(*g, request)
-                                                              : ChooseFile(*g, request)};
+    RNativeChoice choice{
+        true, request.kind == CHOOSER_COLOR ? ChooseColor(*g, request) : ChooseFile(*g, request)};
     Settle(*g);  // the closed dialog leaves the screen before the game goes on
     return choice;
 }

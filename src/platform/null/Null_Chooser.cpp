@@ -3,6 +3,8 @@
 
 namespace qr {
 
-RNativeChoice RunNativeChooser(const RChooserRequest&) { return {}; }
+RNativeChoice RunNativeChooser(const RChooserRequest&) {
+    return {};
+}
 
 }  // namespace qr
