@@ -14,7 +14,7 @@ PACKAGES=(
   libsdl2-mixer-dev
   libenet-dev libffi-dev
   libx11-dev xvfb libgtk-3-dev
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   lua5.4 valgrind
   xvfb xauth xfonts-base bc
 )

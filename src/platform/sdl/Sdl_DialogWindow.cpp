@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "platform/Platform_Audio.h"
 #include "platform/Platform_Font.h"
 #include "platform/Platform_Window.h"
 #include "platform/common/Dialog_Frame.h"
@@ -260,6 +261,34 @@ bool AdvanceVideo(RSplashWindow& s, Uint32& nextFrame) {
     return true;
 }
 
+// A video's sound as a voice of the mix for as long as its splash shows; it
+// starts with the first picture and loops with the video. A device without a
+// clock of its own (--audio-out) is moved on by the time the splash shows.
+class CSplashSound {
+public:
+    void Tick() {
+        const Uint32 now = SDL_GetTicks();
+        if (m_voice >= 0) TheAudio().Advance((now - m_last) / 1000.0);
+        m_last = now;
+    }
+    CSplashSound(VideoReader* video, bool loop) {
+        std::unique_ptr<AudioStream> sound = video ? video->OpenSound() : nullptr;
+        if (!sound) return;
+        AudioMixer& mixer = TheAudio().Mixer();
+        m_voice = mixer.NewVoice(RAudioData{nullptr, std::move(sound)}, false);
+        mixer.Play(m_voice, loop, false);
+    }
+    ~CSplashSound() {
+        if (m_voice >= 0) TheAudio().Mixer().FreeVoice(m_voice);
+    }
+    CSplashSound(const CSplashSound&) = delete;
+    CSplashSound& operator=(const CSplashSound&) = delete;
+
+private:
+    int32_t m_voice = -1;
+    Uint32 m_last = SDL_GetTicks();
+};
+
 }  // namespace
 
 bool RunSdlSplash(const RSplashWindow& request) {
@@ -275,7 +304,9 @@ bool RunSdlSplash(const RSplashWindow& request) {
     auto face = [](const RDialogFont& f) -> const FontFace& { return Face(f); };
     const Uint32 until = SDL_GetTicks() + Uint32(std::max(s.delay, 0));
     Uint32 nextFrame = SDL_GetTicks();
+    CSplashSound sound(s.video.get(), s.loop);
     for (bool open = true; open;) {
+        sound.Tick();
         open = AdvanceVideo(s, nextFrame);
         TBitmap32 frame = ComposeSplashFrame(s, face);
         window.Show(frame);
