@@ -273,6 +273,12 @@ public:
     virtual void ShowTextWindow(const RTextWindow& window) = 0;
     /// A splash, until its closing rules close it.
     virtual void ShowSplash(const RSplashWindow& splash) = 0;
+    /// A web page splash in an embedded web view: false when there is none
+    /// here (the caller opens the system's browser); true once shown and
+    /// closed, with `failed` set when the page could not be loaded.
+    virtual bool ShowWebSplash(const RSplashWindow& splash, std::string_view url, bool& failed) {
+        return false;
+    }
 
     /// The clipboard's text (game text); headless an in-process clipboard.
     virtual bool ClipboardHasText() = 0;

@@ -10,6 +10,7 @@
 #include "platform/Platform_Window.h"
 #include "platform/common/Chooser_Native.h"
 #include "platform/common/Load_Frame.h"
+#include "platform/common/Web_Native.h"
 #include "platform/sdl/Sdl_Backends.h"
 #include "platform/sdl/Sdl_DialogWindow.h"
 #include "platform/sdl/Sdl_ErrorWindow.h"
@@ -223,6 +224,13 @@ public:
     void ShowSplash(const RSplashWindow& splash) override {
         if (HasDialogAnswers() || SdlDialogWindowOpen() || !RunSdlSplash(splash))
             m_headless->ShowSplash(splash);
+    }
+
+    bool ShowWebSplash(const RSplashWindow& splash, std::string_view url, bool& failed) override {
+        if (HasDialogAnswers() || SdlDialogWindowOpen()) return false;
+        const EWebShown shown = RunNativeWebSplash(splash, url);
+        failed = shown == WEB_FAILED;
+        return shown != WEB_UNAVAILABLE;
     }
 
     bool ClipboardHasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
