@@ -158,6 +158,7 @@ void ShowGameInfo() {
     w.backColor = uint32_t(info.BackgroundColor) & 0xFFFFFF;
     w.border = info.ShowBorder;
     PlaceWindow(w, info.Left, info.Top, info.Width, info.Height);
+    w.wait = info.StopGame || info.ShowInGameWindow;  // else beside the running game
     if (info.ShowInGameWindow) {
         // Over the game window's client area, without a border of its own.
         const RRect game = ClientRect();

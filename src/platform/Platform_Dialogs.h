@@ -179,7 +179,9 @@ struct RScoreWindow {
 
 /// A text window: the game information or a text splash. Headless line:
 /// "KIND: CAPTION" and the plain text on the lines that follow. It waits for
-/// Escape (scripted: one line, whatever it holds).
+/// Escape (scripted: one line, whatever it holds), unless it is shown beside
+/// the running game (`wait` false in a window: it returns at once and the
+/// window stays until Escape or its close button).
 /// Laid-out styled text: pieces placed on lines by their x within the line.
 struct RStyledPiece {
     std::string text;
@@ -205,6 +207,7 @@ struct RTextWindow {
     int32_t left = -1, top = -1, width = 600, height = 400;
     bool border = true;
     uint32_t backColor = 0xFFFFFF;
+    bool wait = true;  ///< false: beside the running game
 };
 
 /// A splash: a picture or laid-out text in a panel of the splash colour,
@@ -269,7 +272,7 @@ public:
     virtual std::optional<std::string> Choose(const RChooserRequest& request) = 0;
     /// The score window; returns the name typed for the row being named.
     virtual std::string ShowScoreWindow(const RScoreWindow& window) = 0;
-    /// A text window, until the player closes it.
+    /// A text window, until the player closes it (or at once when beside the game).
     virtual void ShowTextWindow(const RTextWindow& window) = 0;
     /// A splash, until its closing rules close it.
     virtual void ShowSplash(const RSplashWindow& splash) = 0;

@@ -131,6 +131,7 @@ private:
 
 class SdlDialogs final : public Dialogs {
 public:
+    ~SdlDialogs() override { CloseSdlTextWindowBeside(); }
     const char* BackendName() const override { return "sdl"; }
     void SetCaption(std::string_view caption) override { m_caption = CodePageToUtf8(caption); }
 
@@ -216,6 +217,9 @@ public:
         return m_headless->ShowScoreWindow(window);
     }
     void ShowTextWindow(const RTextWindow& window) override {
+        if (!window.wait && !window.lines.empty() && !HasDialogAnswers() &&
+            OpenSdlTextWindowBeside(window))
+            return;
         if (window.lines.empty() || SdlDialogWindowOpen() || HasDialogAnswers() ||
             !RunSdlTextWindow(window))
             m_headless->ShowTextWindow(window);
