@@ -46,6 +46,13 @@ TEST(ChooserNative, ColoursConvertBetweenBgrAndRgba) {
     EXPECT_EQ(RgbaToColor({1.5, -0.2, 0.5, 0.3}), 0x8000FFu);
 }
 
+TEST(ChooserNative, OnlyVisibleDisplaysTakeSystemWindows) {
+    EXPECT_TRUE(NativeDialogsFit("x11"));
+    EXPECT_TRUE(NativeDialogsFit("wayland"));
+    for (const char* driver : {"offscreen", "dummy", "", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(NativeDialogsFit(driver)) << (driver ? driver : "null");
+}
+
 TEST(ChooserNative, WithoutADisplayNothingIsShown) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");

@@ -71,6 +71,11 @@ uint32_t RgbaToColor(const RChooserRgba& rgba) {
     return Component(rgba.red) | Component(rgba.green) << 8 | Component(rgba.blue) << 16;
 }
 
+bool NativeDialogsFit(const char* videoDriver) {
+    const std::string_view d = videoDriver ? videoDriver : "";
+    return d == "x11" || d == "wayland";
+}
+
 const char* ChooserTitle(EChooserKind kind) {
     static constexpr const char* kTitles[] = {"Open a file", "Save a file", "Choose a folder",
                                               "Choose a colour"};  // ORDER EChooserKind

@@ -43,6 +43,10 @@ uint32_t RgbaToColor(const RChooserRgba& rgba);
 /// The chooser's title when the request gives none ("Open a file", ...).
 const char* ChooserTitle(EChooserKind kind);
 
+/// Whether the system's windows can show beside the game's on this SDL video
+/// driver: only on a display a person sees (X11, Wayland), not offscreen.
+bool NativeDialogsFit(const char* videoDriver);
+
 /// What a native chooser did: `shown` false when it could not be shown (no
 /// display, toolkit missing or failing to start), else `chosen` is the game's
 /// answer (a game path, or a colour in decimal) or none when cancelled.

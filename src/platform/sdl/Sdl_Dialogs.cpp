@@ -191,7 +191,9 @@ public:
     // name (or colour), OK and Cancel.
     std::optional<std::string> Choose(const RChooserRequest& request) override {
         if (HasDialogAnswers() || SdlDialogWindowOpen()) return m_headless->Choose(request);
-        if (RNativeChoice native = RunNativeChooser(request); native.shown) return native.chosen;
+        if (NativeDialogsFit(SDL_GetCurrentVideoDriver()))
+            if (RNativeChoice native = RunNativeChooser(request); native.shown)
+                return native.chosen;
         RMessageRequest form;
         form.kind = "input";
         form.text = std::string(ChooserTitle(request.kind)) +
@@ -232,6 +234,7 @@ public:
 
     bool ShowWebSplash(const RSplashWindow& splash, std::string_view url, bool& failed) override {
         if (HasDialogAnswers() || SdlDialogWindowOpen()) return false;
+        if (!NativeDialogsFit(SDL_GetCurrentVideoDriver())) return false;
         const EWebShown shown = RunNativeWebSplash(splash, url);
         failed = shown == WEB_FAILED;
         return shown != WEB_UNAVAILABLE;
