@@ -72,6 +72,7 @@ void Connect(const RGtk& g, GtkWidget* window, RWebWait& w) {
     gboolean (*failed)(GtkWidget*, gint, gchar*, GError*, gpointer) =
         [](GtkWidget*, gint, gchar*, GError*, gpointer data) -> gboolean {
         auto& wait = *static_cast<RWebWait*>(data);
+        if (wait.closed) return FALSE;  // a load cut short by closing is no failure
         if (++wait.failures == 1)
             wait.web->loadUri(wait.view, wait.uri.c_str());
         else
