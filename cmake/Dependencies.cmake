@@ -16,6 +16,9 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(FFI REQUIRED IMPORTED_TARGET libffi)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 # Splash videos; without them the runner builds with no video decoding.
-pkg_check_modules(AVVIDEO IMPORTED_TARGET libavformat libavcodec libavutil libswscale)
+pkg_check_modules(AVVIDEO IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample)
+# The native file, folder and colour choosers: only the headers; the runner
+# opens the toolkit itself when a game first asks for a chooser.
+pkg_check_modules(GTK3 gtk+-3.0)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(GTest REQUIRED)

@@ -13,8 +13,8 @@ PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libvorbis-dev libmpg123-dev
   libsdl2-mixer-dev
   libenet-dev libffi-dev
-  libx11-dev xvfb
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libx11-dev xvfb libgtk-3-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   lua5.4 valgrind
   xvfb xauth xfonts-base bc
 )

@@ -1,6 +1,7 @@
 // How soon a dialog of the game is on screen: the time from the call to the
 // first frame of its window, for the message form, an input box and the score
-// window, against the limit of 50 ms. Needs a display: run.sh starts a virtual one.
+// window, against the limit of 50 ms; and the system's file chooser, the first
+// time (which starts GTK) apart from later ones. Needs a display: run.sh starts a virtual one.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -75,9 +76,25 @@ int main() {
         add(b, Measure([&] { d.ShowMessageForm(input); }));
         add(c, Measure([&] { d.ShowScoreWindow(scores); }));
     }
+    // The first chooser pays for starting the toolkit; measured on its own.
+    RChooserRequest open{CHOOSER_OPEN, "Text|*.txt", ""};
+    std::vector<double> first, later;
+    Clock::time_point start = Clock::now();
+    SetDialogProbe([&] {
+        first.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return true;
+    });
+    d.Choose(open);
+    SetDialogProbe(nullptr);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<double> ms = Measure([&] { d.Choose(open); });
+        later.insert(later.end(), ms.begin(), ms.end());
+    }
     Report("message form", a);
     Report("input box", b);
     Report("score window", c);
+    Report("chooser, first", first);
+    Report("chooser, later", later);
     StopDialogs();
     game.reset();
     StopWindow();

@@ -37,9 +37,10 @@ std::string ReadText(std::string_view fileName, bool& found) {
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
-// The splash's headless line: what it shows, where, and how it closes.
-void ShowSplash(const std::string& what, std::optional<TBitmap32> image, const RRichText* text,
-                int32_t delay, std::shared_ptr<VideoReader> video = nullptr, bool loop = false) {
+// The splash's request, with its headless line: what it shows, where, and how it closes.
+RSplashWindow MakeSplash(const std::string& what, std::optional<TBitmap32> image,
+                         const RRichText* text, int32_t delay,
+                         std::shared_ptr<VideoReader> video = nullptr, bool loop = false) {
     const RSplashSettings& s = SplashSettings();
     const ScreenMode screen = TheWindow().GetScreenMode();
     const RRect game = ClientRect();
@@ -73,7 +74,13 @@ void ShowSplash(const std::string& what, std::optional<TBitmap32> image, const R
     w.delay = delay;
     if (text && std::string_view(TheDialogs().BackendName()) != "headless")
         w.lines = LayoutRichText(*text, w.window.w - 2 * TEXT_WINDOW_MARGIN);
-    TheDialogs().ShowSplash(w);
+    return w;
+}
+
+void ShowSplash(const std::string& what, std::optional<TBitmap32> image, const RRichText* text,
+                int32_t delay, std::shared_ptr<VideoReader> video = nullptr, bool loop = false) {
+    TheDialogs().ShowSplash(
+        MakeSplash(what, std::move(image), text, delay, std::move(video), loop));
     ClearInput();
 }
 
@@ -151,6 +158,7 @@ void ShowGameInfo() {
     w.backColor = uint32_t(info.BackgroundColor) & 0xFFFFFF;
     w.border = info.ShowBorder;
     PlaceWindow(w, info.Left, info.Top, info.Width, info.Height);
+    w.wait = info.StopGame || info.ShowInGameWindow;  // else beside the running game
     if (info.ShowInGameWindow) {
         // Over the game window's client area, without a border of its own.
         const RRect game = ClientRect();
@@ -244,14 +252,19 @@ void SplashVideo(std::string_view fileName, bool loop) {
                0, std::move(video), loop);
 }
 
-// No web view is embedded here: a windowed run opens the page in the system's
-// browser; a headless one only prints its line.
+// A windowed run shows the page in the splash's place in an embedded web view
+// where the system has one, else opens it in the system's browser; a headless
+// one only prints its line.
 void SplashWeb(std::string_view url, int32_t delay) {
     if (Session().secureMode)
         return ReportRuntimeError("In secure mode you cannot open webpages.", false);
+    const std::string what = "web " + std::string(url);
     if (std::string_view(TheDialogs().BackendName()) == "headless" || HasDialogAnswers())
-        return ShowSplash("web " + std::string(url), std::nullopt, nullptr, delay);
-    if (!files::TheLauncher().OpenDocument(url))
+        return ShowSplash(what, std::nullopt, nullptr, delay);
+    bool failed = false;
+    const bool shown =
+        TheDialogs().ShowWebSplash(MakeSplash(what, std::nullopt, nullptr, delay), url, failed);
+    if (shown ? failed : !files::TheLauncher().OpenDocument(url))
         TheDialogs().ShowMessage("Failed to display the webpage");
     ClearInput();
 }

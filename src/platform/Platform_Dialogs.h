@@ -2,9 +2,11 @@
 // questions, the loading window and the error window.
 //
 // Two backends, chosen once at start: the real one (SDL windows drawn by our own
-// code; Dear ImGui for the error window) and the headless one, which shows
-// nothing, writes one line per dialog on standard error and takes the default
-// answer, so nothing ever waits for a person. All texts are game text
+// code; Dear ImGui for the error window; on a visible display the system's GTK
+// file, folder and colour choosers and a WebKitGTK web view, each opened when
+// first asked for) and the headless one, which shows nothing, writes one line
+// per dialog on standard error and takes the default answer, so nothing ever
+// waits for a person. All texts are game text
 // (Windows-1252); they become UTF-8 only when shown.
 //
 // Headless lines: "message: TEXT", "question: TEXT", "error: TEXT" and, while
@@ -179,7 +181,9 @@ struct RScoreWindow {
 
 /// A text window: the game information or a text splash. Headless line:
 /// "KIND: CAPTION" and the plain text on the lines that follow. It waits for
-/// Escape (scripted: one line, whatever it holds).
+/// Escape (scripted: one line, whatever it holds), unless it is shown beside
+/// the running game (`wait` false in a window: it returns at once and the
+/// window stays until Escape or its close button).
 /// Laid-out styled text: pieces placed on lines by their x within the line.
 struct RStyledPiece {
     std::string text;
@@ -205,6 +209,7 @@ struct RTextWindow {
     int32_t left = -1, top = -1, width = 600, height = 400;
     bool border = true;
     uint32_t backColor = 0xFFFFFF;
+    bool wait = true;  ///< false: beside the running game
 };
 
 /// A splash: a picture or laid-out text in a panel of the splash colour,
@@ -269,10 +274,16 @@ public:
     virtual std::optional<std::string> Choose(const RChooserRequest& request) = 0;
     /// The score window; returns the name typed for the row being named.
     virtual std::string ShowScoreWindow(const RScoreWindow& window) = 0;
-    /// A text window, until the player closes it.
+    /// A text window, until the player closes it (or at once when beside the game).
     virtual void ShowTextWindow(const RTextWindow& window) = 0;
     /// A splash, until its closing rules close it.
     virtual void ShowSplash(const RSplashWindow& splash) = 0;
+    /// A web page splash in an embedded web view: false when there is none
+    /// here (the caller opens the system's browser); true once shown and
+    /// closed, with `failed` set when the page could not be loaded.
+    virtual bool ShowWebSplash(const RSplashWindow& splash, std::string_view url, bool& failed) {
+        return false;
+    }
 
     /// The clipboard's text (game text); headless an in-process clipboard.
     virtual bool ClipboardHasText() = 0;

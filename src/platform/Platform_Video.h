@@ -1,5 +1,6 @@
 // Splash videos: a file's frames decoded one after another as bitmaps, for a
-// backend to show at the video's own rate. Sound is not decoded here.
+// backend to show at the video's own rate, and its sound track as a stream
+// for the mixer.
 //
 // Backends, chosen at build: libavformat with libavcodec, else none (every
 // video then fails to open, and the splash shows an empty panel).
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Platform_Audio.h"
 #include "support/Support_Bitmap.h"
 
 namespace qr {
@@ -26,6 +28,9 @@ public:
     virtual bool NextFrame(TBitmap32& frame) = 0;
     /// Back to the first frame (looping videos); false when the file cannot seek.
     virtual bool Rewind() = 0;
+    /// The sound track from its start, for a voice of the mixer (it reads the
+    /// file on its own, beside the pictures); null when there is none.
+    virtual std::unique_ptr<AudioStream> OpenSound() { return nullptr; }
 };
 
 /// Opens the video at a game path; null with `error` set when it cannot be

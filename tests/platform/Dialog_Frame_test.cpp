@@ -271,6 +271,15 @@ TEST(SdlDialogWindows, OpenDrawAndClose) {
     text.lines.push_back({0, 30, 9, {{"Help", {}, false, 0}}});
     TheDialogs().ShowTextWindow(text);
     EXPECT_EQ(frames, 1);
+    // Beside the running game the text window returns at once, drawn, and the
+    // other dialogs still open their windows while it stays.
+    frames = 0;
+    text.wait = false;
+    TheDialogs().ShowTextWindow(text);
+    EXPECT_EQ(frames, 1);
+    frames = 0;
+    EXPECT_EQ(TheDialogs().ShowPopupMenu(10, 10, {"a"}), -1);
+    EXPECT_EQ(frames, 1);
     // A splash closes itself after its delay.
     RSplashWindow splash;
     splash.window = {0, 0, 64, 48};

@@ -7,9 +7,11 @@
 #include <map>
 #include <tuple>
 
+#include "platform/Platform_Audio.h"
 #include "platform/Platform_Font.h"
 #include "platform/Platform_Window.h"
 #include "platform/common/Dialog_Frame.h"
+#include "platform/sdl/Sdl_Events.h"
 #include "platform/sdl/Sdl_Keys.h"
 #include "support/Support_Text.h"
 
@@ -38,8 +40,9 @@ class CFrameWindow {
 public:
     /// With `keyed`, a borderless window whose pixels of the first frame's
     /// bottom-left colour are see-through (where the system can shape windows).
+    /// A window that is not `modal` lets the other dialogs open beside it.
     bool Open(const LoadRect& r, const std::string& title, bool border, int32_t alpha,
-              bool keyed = false) {
+              bool keyed = false, bool modal = true) {
         const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP |
                              (border ? 0u : Uint32(SDL_WINDOW_BORDERLESS));
         const std::string utf8 = CodePageToUtf8(title);
@@ -53,16 +56,20 @@ public:
         if (alpha < 255) SDL_SetWindowOpacity(m_window, float(alpha) / 255.0f);
         SDL_ShowWindow(m_window);
         SDL_RaiseWindow(m_window);
+        m_modal = modal;
+        if (!modal) return true;
         SDL_StartTextInput();
         g_windowOpen = true;
         return true;
     }
     ~CFrameWindow() {
         if (!m_window) return;
-        SDL_StopTextInput();
         SDL_DestroyWindow(m_window);
+        if (!m_modal) return;
+        SDL_StopTextInput();
         g_windowOpen = false;
     }
+    void Hide() { SDL_HideWindow(m_window); }
 
     void Show(TBitmap32& frame) {
         SDL_Surface* src =
@@ -91,22 +98,15 @@ public:
 
 private:
     SDL_Window* m_window = nullptr;
+    bool m_modal = true;
     bool m_unshaped = false;  // a shaped window still waiting for its shape
     bool m_probeClosed = false;
 };
 
-// The next event for the window, waiting up to 10 ms. Closing the game meanwhile
-// closes the dialog and is kept for the game to see.
-std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
-    DialogWaiting();
-    SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 10)) return std::nullopt;
+// What an event means to the window; keys and typed text whichever window has them.
+std::optional<RDialogEvent> DialogEventOf(const SDL_Event& e, const CFrameWindow& w) {
     RDialogEvent d;
     switch (e.type) {
-        case SDL_QUIT:
-            SDL_PushEvent(&e);
-            d.close = true;
-            return d;
         case SDL_WINDOWEVENT:
             if (!w.Owns(e.window.windowID)) return std::nullopt;
             d.close = e.window.event == SDL_WINDOWEVENT_CLOSE;
@@ -138,6 +138,21 @@ std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
         default:
             return std::nullopt;
     }
+}
+
+// The next event for the window, waiting up to 10 ms. Closing the game meanwhile
+// closes the dialog and is kept for the game to see.
+std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
+    DialogWaiting();
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 10)) return std::nullopt;
+    if (e.type == SDL_QUIT) {
+        SDL_PushEvent(&e);
+        RDialogEvent d;
+        d.close = true;
+        return d;
+    }
+    return DialogEventOf(e, w);
 }
 
 // The scroll position after a key or the wheel, kept within the text.
@@ -219,6 +234,71 @@ bool RunSdlTextWindow(const RTextWindow& w) {
     return true;
 }
 
+namespace {
+
+// A text window beside the running game: painted again after each of its own
+// events (the game's event pump hands them over) until it is closed; it is
+// hidden then and goes when the next one opens or the dialogs stop.
+class CBesideText {
+public:
+    ~CBesideText() {
+        if (m_listener) RemoveSdlListener(m_listener);
+    }
+    bool Open(const RTextWindow& w) {
+        if (!m_window.Open({w.left, w.top, w.width, w.height}, w.caption, w.border, 255, false,
+                           false))
+            return false;
+        m_text = w;
+        m_content = TextContentHeight(w);
+        Paint();
+        m_listener = AddSdlListener([this](const SDL_Event& e) { OnEvent(e); });
+        return true;
+    }
+
+private:
+    void Paint() {
+        TBitmap32 frame = ComposeTextFrame(
+            m_text, m_scroll, [](const RDialogFont& f) -> const FontFace& { return Face(f); });
+        m_window.Show(frame);
+    }
+    void OnEvent(const SDL_Event& e) {
+        const bool keyed = e.type == SDL_KEYDOWN || e.type == SDL_TEXTINPUT;
+        const Uint32 keyWindow = e.type == SDL_KEYDOWN ? e.key.windowID : e.text.windowID;
+        if (m_closed || (keyed && !m_window.Owns(keyWindow))) return;
+        std::optional<RDialogEvent> d = DialogEventOf(e, m_window);
+        if (!d) return;
+        if (d->close || d->key == kKeyEscape) {
+            m_closed = true;
+            m_window.Hide();
+            return;
+        }
+        m_scroll = Scrolled(m_scroll, *d, m_text.height, m_content);
+        Paint();
+    }
+
+    CFrameWindow m_window;
+    RTextWindow m_text;
+    int32_t m_scroll = 0, m_content = 0;
+    int m_listener = 0;
+    bool m_closed = false;
+};
+
+std::unique_ptr<CBesideText> g_beside;
+
+}  // namespace
+
+bool OpenSdlTextWindowBeside(const RTextWindow& window) {
+    g_beside.reset();
+    auto beside = std::make_unique<CBesideText>();
+    if (!beside->Open(window)) return false;
+    g_beside = std::move(beside);
+    return true;
+}
+
+void CloseSdlTextWindowBeside() {
+    g_beside.reset();
+}
+
 std::optional<int32_t> RunSdlPopupMenu(int32_t x, int32_t y,
                                        const std::vector<std::string>& items) {
     const FontFace& face = Face("Arial", 9, 0);
@@ -260,6 +340,34 @@ bool AdvanceVideo(RSplashWindow& s, Uint32& nextFrame) {
     return true;
 }
 
+// A video's sound as a voice of the mix for as long as its splash shows; it
+// starts with the first picture and loops with the video. A device without a
+// clock of its own (--audio-out) is moved on by the time the splash shows.
+class CSplashSound {
+public:
+    void Tick() {
+        const Uint32 now = SDL_GetTicks();
+        if (m_voice >= 0) TheAudio().Advance((now - m_last) / 1000.0);
+        m_last = now;
+    }
+    CSplashSound(VideoReader* video, bool loop) {
+        std::unique_ptr<AudioStream> sound = video ? video->OpenSound() : nullptr;
+        if (!sound) return;
+        AudioMixer& mixer = TheAudio().Mixer();
+        m_voice = mixer.NewVoice(RAudioData{nullptr, std::move(sound)}, false);
+        mixer.Play(m_voice, loop, false);
+    }
+    ~CSplashSound() {
+        if (m_voice >= 0) TheAudio().Mixer().FreeVoice(m_voice);
+    }
+    CSplashSound(const CSplashSound&) = delete;
+    CSplashSound& operator=(const CSplashSound&) = delete;
+
+private:
+    int32_t m_voice = -1;
+    Uint32 m_last = SDL_GetTicks();
+};
+
 }  // namespace
 
 bool RunSdlSplash(const RSplashWindow& request) {
@@ -275,7 +383,9 @@ bool RunSdlSplash(const RSplashWindow& request) {
     auto face = [](const RDialogFont& f) -> const FontFace& { return Face(f); };
     const Uint32 until = SDL_GetTicks() + Uint32(std::max(s.delay, 0));
     Uint32 nextFrame = SDL_GetTicks();
+    CSplashSound sound(s.video.get(), s.loop);
     for (bool open = true; open;) {
+        sound.Tick();
         open = AdvanceVideo(s, nextFrame);
         TBitmap32 frame = ComposeSplashFrame(s, face);
         window.Show(frame);

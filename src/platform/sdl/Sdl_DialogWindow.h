@@ -19,6 +19,11 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& request);
 /// The text window, scrolled by the wheel and the arrow, page, Home and End
 /// keys, until Escape or its close button; false when no window could be made.
 bool RunSdlTextWindow(const RTextWindow& window);
+/// Opens a text window beside the running game (replacing the last such one)
+/// and returns at once; false when it cannot open.
+bool OpenSdlTextWindowBeside(const RTextWindow& window);
+/// Closes it (the dialogs stop).
+void CloseSdlTextWindowBeside();
 /// The pop-up menu at x, y: the chosen command's number or -1; none when no
 /// window could be made.
 std::optional<int32_t> RunSdlPopupMenu(int32_t x, int32_t y, const std::vector<std::string>& items);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/Platform_Window.h"
+#include "platform/common/Chooser_Native.h"
 #include "platform/common/Load_Frame.h"
+#include "platform/common/Web_Native.h"
 #include "platform/sdl/Sdl_Backends.h"
 #include "platform/sdl/Sdl_DialogWindow.h"
 #include "platform/sdl/Sdl_ErrorWindow.h"
@@ -129,6 +131,7 @@ private:
 
 class SdlDialogs final : public Dialogs {
 public:
+    ~SdlDialogs() override { CloseSdlTextWindowBeside(); }
     const char* BackendName() const override { return "sdl"; }
     void SetCaption(std::string_view caption) override { m_caption = CodePageToUtf8(caption); }
 
@@ -183,17 +186,18 @@ public:
         if (std::optional<int32_t> chosen = RunSdlPopupMenu(x, y, items)) return *chosen;
         return m_headless->ShowPopupMenu(x, y, items);
     }
-    // Without a system chooser, a prompt of our own: the message form with an
-    // input box holding the preset name (or colour), OK and Cancel.
+    // The system's chooser where it can show (a display and GTK); else a
+    // prompt of our own: the message form with an input box holding the preset
+    // name (or colour), OK and Cancel.
     std::optional<std::string> Choose(const RChooserRequest& request) override {
         if (HasDialogAnswers() || SdlDialogWindowOpen()) return m_headless->Choose(request);
-        static constexpr const char* kTitles[] = {
-            "Open a file", "Save a file", "Choose a folder",
-            "Choose a colour (a number)"};  // ORDER EChooserKind
-        static_assert(std::size(kTitles) == CHOOSER_COUNT);
+        if (NativeDialogsFit(SDL_GetCurrentVideoDriver()))
+            if (RNativeChoice native = RunNativeChooser(request); native.shown)
+                return native.chosen;
         RMessageRequest form;
         form.kind = "input";
-        form.text = std::string(kTitles[request.kind]) +
+        form.text = std::string(ChooserTitle(request.kind)) +
+                    (request.kind == CHOOSER_COLOR ? " (a number)" : "") +
                     (request.prompt.empty() ? "" : "\r\n" + request.prompt);
         form.buttons[0] = "OK";
         form.buttons[2] = "Cancel";
@@ -215,6 +219,9 @@ public:
         return m_headless->ShowScoreWindow(window);
     }
     void ShowTextWindow(const RTextWindow& window) override {
+        if (!window.wait && !window.lines.empty() && !HasDialogAnswers() &&
+            OpenSdlTextWindowBeside(window))
+            return;
         if (window.lines.empty() || SdlDialogWindowOpen() || HasDialogAnswers() ||
             !RunSdlTextWindow(window))
             m_headless->ShowTextWindow(window);
@@ -223,6 +230,14 @@ public:
     void ShowSplash(const RSplashWindow& splash) override {
         if (HasDialogAnswers() || SdlDialogWindowOpen() || !RunSdlSplash(splash))
             m_headless->ShowSplash(splash);
+    }
+
+    bool ShowWebSplash(const RSplashWindow& splash, std::string_view url, bool& failed) override {
+        if (HasDialogAnswers() || SdlDialogWindowOpen()) return false;
+        if (!NativeDialogsFit(SDL_GetCurrentVideoDriver())) return false;
+        const EWebShown shown = RunNativeWebSplash(splash, url);
+        failed = shown == WEB_FAILED;
+        return shown != WEB_UNAVAILABLE;
     }
 
     bool ClipboardHasText() override { return SDL_HasClipboardText() == SDL_TRUE; }

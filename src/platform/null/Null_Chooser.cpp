@@ -1,0 +1,10 @@
+// Built without the native toolkit: no chooser can be shown, the caller prompts.
+#include "platform/common/Chooser_Native.h"
+
+namespace qr {
+
+RNativeChoice RunNativeChooser(const RChooserRequest&) {
+    return {};
+}
+
+}  // namespace qr
