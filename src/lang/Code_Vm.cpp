@@ -48,6 +48,8 @@ private:
         return o < 0 ? locals[~o].var.value : r[o];
     }
     const RValue& V(int32_t o) const { return Operand(m_x.m_locals, m_r, o); }
+
+public:
     // A copy that takes the short way for reals.
     [[gnu::always_inline]] static void Copy(RValue& to, const RValue& from) {
         if (from.IsReal())
@@ -55,6 +57,8 @@ private:
         else
             to = from;
     }
+
+private:
     // V, except that a local never set is missing (an error, or 0 where the
     // game reads those as 0). Null after an error.
     const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
@@ -306,11 +310,20 @@ L_JumpTable:
     QR_GO(Table(p));
 L_Index : {
     const RValue& x = V(p->b);
-    const RValue& y = p->c == kNone ? x : V(p->c);
+    if (p->c == kNone) {
+        // one dimension: one conversion
+        const int64_t i = RealToInt64(x.Real());
+        if (x.IsReal() && uint64_t(i) < uint64_t(kArrayRowSize)) [[likely]] {
+            r[p->a].SetReal(double(i));
+            QR_STEP();
+        }
+        QR_SLOW(Index(p));
+    }
+    const RValue& y = V(p->c);
     if (x.IsReal() && y.IsReal()) [[likely]] {
         const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
         if (std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize)) {
-            r[p->a].SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
+            r[p->a].SetReal(double(i * kArrayRowSize + j));
             QR_STEP();
         }
     }
@@ -394,6 +407,10 @@ L_CallExtension:
 L_CheckDepth:
     QR_SLOW(CheckDepth(p));
 L_Return:
+    if (p->a >= 0 && r[p->a].IsReal()) [[likely]] {
+        m_x.m_holder->SetReal(r[p->a].Real());
+        return EResult::Exit;
+    }
     if (!Return(p)) goto L_Failed;
     return EResult::Exit;
 L_Exit:
@@ -884,7 +901,9 @@ EResult RunRegisterCode(CExec& exec) {
     const size_t size = size_t(vm.registers) + vm.constants.size();
     CRegisterStack::RMark mark;
     RValue* regs = g_registers.Take(size, mark);
-    std::copy(vm.constants.begin(), vm.constants.end(), regs + vm.registers);
+    // Slots come fresh (real 0): a real constant is a plain store.
+    RValue* k = regs + vm.registers;
+    for (const RValue& c : vm.constants) CVm::Copy(*k++, c);
     EResult res = CVm(exec, vm, regs).Run();
     g_registers.Give(regs, size, mark);
     return res;
