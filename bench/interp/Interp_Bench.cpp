@@ -167,7 +167,12 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", CodeErrorMessage().c_str());
         return 1;
     }
-    if (dump && code.Executable()->vm) std::fputs(DumpVm(*code.Executable()->vm).c_str(), stderr);
+    if (dump) {
+        for (int32_t i = 0; const CCode* c = ScriptCode(i); ++i)
+            if (c->Executable() && c->Executable()->vm)
+                std::fprintf(stderr, "script %d:\n%s", i, DumpVm(*c->Executable()->vm).c_str());
+        if (code.Executable()->vm) std::fputs(DumpVm(*code.Executable()->vm).c_str(), stderr);
+    }
     CInstance* self = InstanceWorld().MakeTemporary();
     RValue result;
     bool ok = ExecuteCodeReporting(self, self, code, result);

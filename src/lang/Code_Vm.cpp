@@ -431,8 +431,21 @@ L_PutElement : {
     }
     QR_SLOW(f->SetElement(p, flat));
 }
-L_CompoundElemAt:
+L_CompoundElemAt : {
+    // a real element of a set local and a real value go the short way
+    RLocalSlot& slot = locals[p->a];
+    const RValue& v = V(p->b);
+    RValue* e = slot.set ? const_cast<RValue*>(slot.var.Element(int64_t(r[p->c].Real()))) : nullptr;
+    if (e && e->IsReal() && v.IsReal()) [[likely]] {
+        double d = v.Real();
+        if (CExec::NumCompound(f->Node(p)->b, e->Real(), d)) {
+            e->SetReal(d);
+            QR_HOLDER().SetReal(d);
+            QR_STEP();
+        }
+    }
     QR_SLOW(f->CompoundElement(p));
+}
 L_Step:
     if (--g_steps >= 0) [[likely]]
         QR_STEP();

@@ -100,6 +100,13 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "var a; a[-1] = 1",
         "var a; a[2] = 1; __out(a[2], a[0])",
         "var a; a[1, 2] = 5; __out(a[1, 2]); __out(a[1, 3])",
+        // compound assignment to elements: reals in place, the rest as the walk
+        "var a, i; a[3] = 1; for (i = 0; i < 3; i += 1) a[3] += i; a[3] -= 0.5; __out(a[3])",
+        "var a; a[3] = 1; a[3] *= 'x'",
+        "var a; a[2] = 'p'; a[2] += 1; __out(a[2]); a[2] -= 1",
+        "var a; a[1] = 4; a[1] /= 0",
+        "var a, s; a[5] = 1; a[9] *= 2; __out(a[9]); a[5] += s",
+        "var a; a[1, 2] = 6; a[1, 2] mod= 4; __out(a[1, 2])",
         // a row that is no index fails before a column that fails too
         "var a, j; a[1, 1] = 1; __out(a[-1, j + 1])",
         "var a, j; a[-1, j + 1] = 1",
