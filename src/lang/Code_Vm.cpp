@@ -384,7 +384,14 @@ L_Elem1 : {
     if (x.IsReal() && uint64_t(j) < uint64_t(kArrayRowSize)) [[likely]] {
         const RLocalSlot& slot = locals[p->b];
         if (const RValue* e = slot.set ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
-            Copy(r[p->a], *e);
+            if (p->a >= 0) [[likely]] {
+                Copy(r[p->a], *e);
+            } else {
+                RLocalSlot& to = locals[~p->a];
+                Copy(to.var.value, *e);
+                to.set = true;
+                Copy(QR_HOLDER(), *e);
+            }
             QR_STEP();
         }
     }
@@ -654,11 +661,24 @@ bool CVm::Index(const RVInstr* p) {
     return true;
 }
 
+// An element into its register, or into the local (a < 0) it is assigned to.
 bool CVm::Element(const RVInstr* p, int64_t flat) {
     const RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
     const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
-    if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
-    m_r[p->a] = *e;
+    if (p->a >= 0) {
+        if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
+        m_r[p->a] = *e;
+        return true;
+    }
+    RValue v;
+    if (e)
+        v = *e;
+    else if (!m_x.Missing(Node(p), flat, v))
+        return false;
+    RLocalSlot& to = m_x.m_locals[size_t(~p->a)];
+    to.var.value = v;
+    to.set = true;
+    Holder(p) = std::move(v);
     return true;
 }
 

@@ -64,6 +64,8 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     EXPECT_EQ(Dump("with (other) global.g += self.q[1]; globalvar h;"),
               "0 WithBegin -2 7\n1 Index R0 1\n2 GetVar R0 - R0\n3 SetVar - R0 -\n"
               "4 WithNext 1\n5 Jump 7\n6 WithEnd\n7 Run -1 -1\n8 End\n");
+    // An element assigned to a local goes straight into it.
+    EXPECT_EQ(Dump("var a, k; a[1] = 2; k = a[1];"), "0 SetElem1 L0 2 1\n1 Elem1 L1 L0 1\n2 End\n");
     // A local left operand is read before a right operand that runs code.
     EXPECT_EQ(Dump("var a; __out(a + __out(1))"),
               "0 GetLocal R1 L0\n1 Move R3 1\n2 CallBuiltin R2 R3 1\n"
@@ -100,6 +102,12 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "var a; a[-1] = 1",
         "var a; a[2] = 1; __out(a[2], a[0])",
         "var a; a[1, 2] = 5; __out(a[1, 2]); __out(a[1, 3])",
+        // an element assigned straight to a local: strings, missing elements, itself
+        "var a, s, i; a[1] = 'ab'; s = a[1]; s += 'c'; __out(s, a[1]); i = a[1]; __out(i)",
+        "var a, k; a[2] = 5; k = a[2]; __out(k); a = a[2]; __out(a); k = a[7]",
+        "var a, i; a[0] = 3; i = 1; i = a[i - 1]; __out(i); i = a[i]; __out(i)",
+        "var a, i; i = a[0]",
+        "var a, i; a[1] = 1; i = a['x']",
         // compound assignment to elements: reals in place, the rest as the walk
         "var a, i; a[3] = 1; for (i = 0; i < 3; i += 1) a[3] += i; a[3] -= 0.5; __out(a[3])",
         "var a; a[3] = 1; a[3] *= 'x'",
