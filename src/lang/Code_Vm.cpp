@@ -143,8 +143,10 @@ struct RFrame {
 // Frames in stack order, kept for reuse: once the stack has grown, a call
 // allocates nothing. Loops entered from native code stack theirs above and
 // take them down before they return.
+namespace {
 std::vector<std::unique_ptr<RFrame>> g_frames;
 size_t g_frameTop = 0;
+}  // namespace
 
 // Each arm ends in a dispatch of its own, so that each is predicted on its own.
 EResult CVm::Run() {
