@@ -20,6 +20,8 @@
 #include "lang/Code_Function.h"
 #include "lang/Code_Instance.h"
 #include "lang/Code_Main.h"
+#include "lang/Code_Node.h"
+#include "lang/Code_Vm.h"
 #include "lang/Script_Main.h"
 #include "lang/Variable_BuiltIn.h"
 #include "support/Support_Random.h"
@@ -131,13 +133,22 @@ std::string ReadFile(const char* path) {
 
 int Main(int argc, char** argv) {
     // --registers: the program and its scripts run by the register engine.
+    // --dump: the program's register code is listed before it runs.
     if (argc > 1 && std::string_view(argv[1]) == "--registers") {
         SetRegisterEngine(true);
         --argc;
         ++argv;
     }
+    bool dump = false;
+    if (argc > 1 && std::string_view(argv[1]) == "--dump") {
+        SetRegisterEngine(true);
+        dump = true;
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: qsl_interp [--registers] PROGRAM.qsl [SCRIPT.qsl...]\n");
+        std::fprintf(stderr,
+                     "usage: qsl_interp [--registers] [--dump] PROGRAM.qsl [SCRIPT.qsl...]\n");
         return 2;
     }
     RegisterFunctions(kBenchFunctions);
@@ -155,6 +166,12 @@ int Main(int argc, char** argv) {
     if (!code.Compile()) {
         std::fprintf(stderr, "%s\n", CodeErrorMessage().c_str());
         return 1;
+    }
+    if (dump) {
+        for (int32_t i = 0; const CCode* c = ScriptCode(i); ++i)
+            if (c->Executable() && c->Executable()->vm)
+                std::fprintf(stderr, "script %d:\n%s", i, DumpVm(*c->Executable()->vm).c_str());
+        if (code.Executable()->vm) std::fputs(DumpVm(*code.Executable()->vm).c_str(), stderr);
     }
     CInstance* self = InstanceWorld().MakeTemporary();
     RValue result;

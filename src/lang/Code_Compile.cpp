@@ -73,6 +73,7 @@ private:
     }
     static bool IsRegister(int32_t o) { return o >= 0 && o < kConstBase; }
     static bool IsPlainLocal(const XNode* n) { return n->op == XOp::Local && n->indices == 0; }
+    static bool IsElement1(const XNode* n) { return n->op == XOp::Local && n->indices == 1; }
     // Leaves read nothing that evaluating another operand could change first.
     static bool IsLeaf(const XNode* n) { return n->op == XOp::Const || IsPlainLocal(n); }
 
@@ -324,6 +325,15 @@ private:
         bool plainAssign = n->b == TK_ASSIGN;
         if (IsPlainLocal(t) && plainAssign && IsBinary(n->c[1])) {
             Binary(n->c[1], -1, ~t->b, flags);
+            return;
+        }
+        if (IsPlainLocal(t) && plainAssign && IsElement1(n->c[1])) {
+            // the element straight into the local
+            const XNode* e = n->c[1];
+            int32_t base = m_top;
+            int32_t i = Expr(e->c[1]);
+            m_top = base;
+            Emit(VOp::Elem1, e, ~t->b, e->b, i, flags);
             return;
         }
         if (IsPlainLocal(t)) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lang/Code_Walk.h"
@@ -24,6 +25,8 @@ using CRegisterStack = CSlotStack<RValue, ResetRegister, 1024>;
 CRegisterStack g_registers;
 
 }  // namespace
+
+struct RFrame;
 
 class CVm {
 public:
@@ -48,6 +51,8 @@ private:
         return o < 0 ? locals[~o].var.value : r[o];
     }
     const RValue& V(int32_t o) const { return Operand(m_x.m_locals, m_r, o); }
+
+public:
     // A copy that takes the short way for reals.
     [[gnu::always_inline]] static void Copy(RValue& to, const RValue& from) {
         if (from.IsReal())
@@ -55,6 +60,8 @@ private:
         else
             to = from;
     }
+
+private:
     // V, except that a local never set is missing (an error, or 0 where the
     // game reads those as 0). Null after an error.
     const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
@@ -85,6 +92,8 @@ private:
     bool RepeatInit(const RVInstr* p);
     bool CallBuiltin(const RVInstr* p);
     bool CallScript(const RVInstr* p);
+    CVm* CallFrame(const RVInstr* p);
+    static CVm* PopFrame(RFrame& fr);
     bool CheckDepth(const RVInstr* p);
     bool CallExtension(const RVInstr* p);
     bool Return(const RVInstr* p);
@@ -110,8 +119,34 @@ private:
     const RVmCode& m_vm;
     std::vector<RWith> m_with;
     RValue* m_r;
-    RValue m_scratch;  // the holder of `for` header statements
+    RValue m_scratch;           // the holder of `for` header statements
+    RFrame* m_frame = nullptr;  // set for a script called in a caller's loop
 };
+
+// A script that register code calls runs in its caller's loop: its frame
+// holds what a native call would keep on the stack (its executor, its
+// registers, the scopes that end with the call).
+struct RFrame {
+    std::optional<CExec> exec;
+    std::optional<CVm> vm;
+    CVm* caller = nullptr;
+    const RVInstr* call = nullptr;  // the caller's CallScript
+    RValue* out = nullptr;          // the call's value
+    RValue* regs = nullptr;
+    size_t size = 0;
+    CRegisterStack::RMark mark{};
+    RValue* savedArgs = nullptr;
+    int savedCount = 0;
+    int32_t units = 0;
+};
+
+// Frames in stack order, kept for reuse: once the stack has grown, a call
+// allocates nothing. Loops entered from native code stack theirs above and
+// take them down before they return.
+namespace {
+std::vector<std::unique_ptr<RFrame>> g_frames;
+size_t g_frameTop = 0;
+}  // namespace
 
 // Each arm ends in a dispatch of its own, so that each is predicted on its own.
 EResult CVm::Run() {
@@ -119,14 +154,33 @@ EResult CVm::Run() {
     static const void* const kLabels[] = {QR_VM_OPS(QR_VM_LABEL)};
 #undef QR_VM_LABEL
     static_assert(std::size(kLabels) == size_t(VOp::Count_));
-    const RVInstr* const code = m_vm.code.data();
-    const RVInstr* p = code;
+    // The running unit: this one, or a script it calls, whose frame the
+    // call pushed (CallFrame).
+    CVm* f = this;
+    const RVInstr* code;
+    const RVInstr* p;
     int64_t flat;  // the element a store instruction writes
     // Kept in registers of the machine: stores through values cannot change them.
-    RValue* const r = m_r;
-    RLocalSlot* const locals = m_x.m_locals;
-    RValue* const holders[2] = {m_x.m_holder, &m_scratch};
+    RValue* r;
+    RLocalSlot* locals;
+    RValue* holders[2];
     static_assert(VF_SCRATCH == 1);
+#define QR_LOAD()                     \
+    do {                              \
+        code = f->m_vm.code.data();   \
+        r = f->m_r;                   \
+        locals = f->m_x.m_locals;     \
+        holders[0] = f->m_x.m_holder; \
+        holders[1] = &f->m_scratch;   \
+    } while (0)
+// The unit ends with RES; a called script's end returns to its caller.
+#define QR_LEAVE(RES)                  \
+    do {                               \
+        if (!f->m_frame) return (RES); \
+        goto L_Returned;               \
+    } while (0)
+    QR_LOAD();
+    p = code;
 #define V(o) Operand(locals, r, (o))
 #define QR_HOLDER() (*holders[p->flags & VF_SCRATCH])
 // An arithmetic result into its register, or into the local it is assigned to.
@@ -165,7 +219,7 @@ EResult CVm::Run() {
             QR_PUT(EXPR);                            \
             QR_STEP();                               \
         }                                            \
-        QR_SLOW(Binary(p));                          \
+        QR_SLOW(f->Binary(p));                       \
     }
 // Division by 0 has its messages in the slow path.
 #define QR_ARITH_NONZERO(NAME, EXPR)                                \
@@ -177,9 +231,9 @@ EResult CVm::Run() {
             QR_PUT(EXPR);                                           \
             QR_STEP();                                              \
         }                                                           \
-        QR_SLOW(Binary(p));                                         \
+        QR_SLOW(f->Binary(p));                                      \
     }
-#define QR_SLOWARITH(NAME) L_##NAME : QR_SLOW(Binary(p));
+#define QR_SLOWARITH(NAME) L_##NAME : QR_SLOW(f->Binary(p));
 #define QR_JUMP_UNLESS(NAME, TEST)                              \
     L_##NAME : {                                                \
         if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
@@ -190,7 +244,7 @@ EResult CVm::Run() {
         if (x.IsReal() && y.IsReal()) [[likely]] {              \
             const double a = x.Real(), b = y.Real();            \
             c = (TEST);                                         \
-        } else if ((c = Compare(p)) < 0) {                      \
+        } else if ((c = f->Compare(p)) < 0) {                   \
             goto L_Failed;                                      \
         }                                                       \
         if (c != ((p->flags & VF_INVERT) != 0)) QR_STEP();      \
@@ -198,7 +252,7 @@ EResult CVm::Run() {
     }
     QR_NEXT();
 L_End:
-    return EResult::Normal;
+    QR_LEAVE(EResult::Normal);
 L_Move:
     Copy(r[p->a], V(p->b));
     QR_STEP();
@@ -208,21 +262,22 @@ L_GetLocal : {
         Copy(r[p->a], slot.var.value);
         QR_STEP();
     }
-    QR_SLOW(GetLocal(p));
+    QR_SLOW(f->GetLocal(p));
 }
 L_GetArg:
     Copy(r[p->a], Arguments().Get(p->b));
     QR_STEP();
 L_GetBuiltin:
-    QR_SLOW(Node(p)->getter(m_x.m_self, p->c == kNone ? 0 : int64_t(r[p->c].Real()), r[p->a]));
+    QR_SLOW(
+        f->Node(p)->getter(f->m_x.m_self, p->c == kNone ? 0 : int64_t(r[p->c].Real()), r[p->a]));
 L_Owner:
-    QR_SLOW(Owner(p));
+    QR_SLOW(f->Owner(p));
 L_GetVar:
-    QR_SLOW(m_x.ReadRef(Node(p), Reference(Node(p), p->b, p->c), r[p->a]));
+    QR_SLOW(f->m_x.ReadRef(f->Node(p), f->Reference(f->Node(p), p->b, p->c), r[p->a]));
 L_SetVar:
-    QR_SLOW(SetVar(p));
+    QR_SLOW(f->SetVar(p));
 L_GetPlain:
-    QR_SLOW(m_x.ReadPlain(Node(p), r[p->a]));
+    QR_SLOW(f->m_x.ReadPlain(f->Node(p), r[p->a]));
 L_SetLocal : {
     RLocalSlot& slot = locals[p->a];
     const RValue& v = V(p->b);
@@ -233,7 +288,7 @@ L_SetLocal : {
         QR_HOLDER().SetReal(d);
         QR_STEP();
     }
-    QR_SLOW(SetLocal(p));
+    QR_SLOW(f->SetLocal(p));
 }
 L_CompoundLocal : {
     RValue& cur = locals[p->a].var.value;
@@ -246,22 +301,22 @@ L_CompoundLocal : {
         else if (p->c == TK_SUB_ASSIGN)
             d = cur.Real() - d;
         else if (!CExec::NumCompound(p->c, cur.Real(), d)) {
-            QR_SLOW(CompoundLocal(p));
+            QR_SLOW(f->CompoundLocal(p));
         }
         cur.SetReal(d);
         QR_HOLDER().SetReal(d);
         QR_STEP();
     }
-    QR_SLOW(CompoundLocal(p));
+    QR_SLOW(f->CompoundLocal(p));
 }
 L_SetBuiltin:
 L_SetPlain:
-    QR_SLOW(SetVariable(p));
+    QR_SLOW(f->SetVariable(p));
 L_Not:
 L_Negate:
 L_Identity:
 L_BitNot:
-    QR_SLOW(Unary(p));
+    QR_SLOW(f->Unary(p));
     QR_ARITH(Add, a + b)
     QR_ARITH(Sub, a - b)
     QR_ARITH(Mul, a * b)
@@ -289,7 +344,7 @@ L_JumpFalse : {
     int c;
     if (v.IsReal()) [[likely]]
         c = qr::Truth(v.Real());
-    else if ((c = Truth(p, p->a, Node(p))) < 0)
+    else if ((c = f->Truth(p, p->a, f->Node(p))) < 0)
         goto L_Failed;
     if (c != ((p->flags & VF_INVERT) != 0)) QR_STEP();
     QR_GO(p->b);
@@ -301,20 +356,29 @@ L_JumpFalse : {
     QR_JUMP_UNLESS(JumpUnlessGt, RealGt(a, b))
     QR_JUMP_UNLESS(JumpUnlessGe, RealGe(a, b))
 L_JumpSame:
-    QR_GO(JumpSame(p));
+    QR_GO(f->JumpSame(p));
 L_JumpTable:
-    QR_GO(Table(p));
+    QR_GO(f->Table(p));
 L_Index : {
     const RValue& x = V(p->b);
-    const RValue& y = p->c == kNone ? x : V(p->c);
+    if (p->c == kNone) {
+        // one dimension: one conversion
+        const int64_t i = RealToInt64(x.Real());
+        if (x.IsReal() && uint64_t(i) < uint64_t(kArrayRowSize)) [[likely]] {
+            r[p->a].SetReal(double(i));
+            QR_STEP();
+        }
+        QR_SLOW(f->Index(p));
+    }
+    const RValue& y = V(p->c);
     if (x.IsReal() && y.IsReal()) [[likely]] {
         const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
         if (std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize)) {
-            r[p->a].SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
+            r[p->a].SetReal(double(i * kArrayRowSize + j));
             QR_STEP();
         }
     }
-    QR_SLOW(Index(p));
+    QR_SLOW(f->Index(p));
 }
 L_Elem1 : {
     const RValue& x = V(p->c);
@@ -322,13 +386,20 @@ L_Elem1 : {
     if (x.IsReal() && uint64_t(j) < uint64_t(kArrayRowSize)) [[likely]] {
         const RLocalSlot& slot = locals[p->b];
         if (const RValue* e = slot.set ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
-            Copy(r[p->a], *e);
+            if (p->a >= 0) [[likely]] {
+                Copy(r[p->a], *e);
+            } else {
+                RLocalSlot& to = locals[~p->a];
+                Copy(to.var.value, *e);
+                to.set = true;
+                Copy(QR_HOLDER(), *e);
+            }
             QR_STEP();
         }
     }
     int64_t k;
-    if (!IndexValue(p->c, Node(p)->c[1], k)) goto L_Failed;
-    QR_SLOW(Element(p, k));
+    if (!f->IndexValue(p->c, f->Node(p)->c[1], k)) goto L_Failed;
+    QR_SLOW(f->Element(p, k));
 }
 L_Elem2 : {
     const RValue& x = r[p->c];
@@ -342,15 +413,15 @@ L_Elem2 : {
             QR_STEP();
         }
     }
-    QR_SLOW(Element2(p));
+    QR_SLOW(f->Element2(p));
 }
 L_ElemAt:
-    QR_SLOW(Element(p, int64_t(r[p->c].Real())));
+    QR_SLOW(f->Element(p, int64_t(r[p->c].Real())));
 L_SetElem1 : {
     const RValue& x = V(p->c);
     int64_t j = RealToInt64(x.Real());
     if (!x.IsReal() || uint64_t(j) >= uint64_t(kArrayRowSize))
-        if (!IndexValue(p->c, Node(p)->c[0]->c[1], j)) goto L_Failed;
+        if (!f->IndexValue(p->c, f->Node(p)->c[0]->c[1], j)) goto L_Failed;
     flat = j;
     goto L_PutElement;
 }
@@ -367,18 +438,31 @@ L_PutElement : {
         QR_HOLDER().SetReal(d);
         QR_STEP();
     }
-    QR_SLOW(SetElement(p, flat));
+    QR_SLOW(f->SetElement(p, flat));
 }
-L_CompoundElemAt:
-    QR_SLOW(CompoundElement(p));
+L_CompoundElemAt : {
+    // a real element of a set local and a real value go the short way
+    RLocalSlot& slot = locals[p->a];
+    const RValue& v = V(p->b);
+    RValue* e = slot.set ? const_cast<RValue*>(slot.var.Element(int64_t(r[p->c].Real()))) : nullptr;
+    if (e && e->IsReal() && v.IsReal()) [[likely]] {
+        double d = v.Real();
+        if (CExec::NumCompound(f->Node(p)->b, e->Real(), d)) {
+            e->SetReal(d);
+            QR_HOLDER().SetReal(d);
+            QR_STEP();
+        }
+    }
+    QR_SLOW(f->CompoundElement(p));
+}
 L_Step:
     if (--g_steps >= 0) [[likely]]
         QR_STEP();
 L_StepLimit:
-    m_x.Fail(Node(p)->pos, kStepLimit);
+    f->m_x.Fail(f->Node(p)->pos, kStepLimit);
     goto L_Failed;
 L_RepeatInit:
-    QR_SLOW(RepeatInit(p));
+    QR_SLOW(f->RepeatInit(p));
 L_RepeatNext:
     if (r[p->a].Real() <= 0) QR_GO(p->b);
     r[p->a].SetReal(r[p->a].Real() - 1);
@@ -386,46 +470,81 @@ L_RepeatNext:
         goto L_StepLimit;
     QR_STEP();
 L_CallBuiltin:
-    QR_SLOW(CallBuiltin(p));
-L_CallScript:
-    QR_SLOW(CallScript(p));
+    QR_SLOW(f->CallBuiltin(p));
+L_CallScript : {
+    CVm* callee = f->CallFrame(p);
+    if (callee == f) {
+        QR_SLOW(f->CallScript(p));
+    }
+    if (!callee) goto L_Failed;
+    f = callee;
+    QR_LOAD();
+    p = code;
+    QR_NEXT();
+}
+L_Returned : {
+    const RVInstr* call = f->m_frame->call;
+    f = PopFrame(*f->m_frame);
+    QR_LOAD();
+    p = call;
+    Release(r + p->b, p->c);
+    QR_STEP();
+}
 L_CallExtension:
-    QR_SLOW(CallExtension(p));
+    QR_SLOW(f->CallExtension(p));
 L_CheckDepth:
-    QR_SLOW(CheckDepth(p));
+    QR_SLOW(f->CheckDepth(p));
 L_Return:
-    if (!Return(p)) goto L_Failed;
-    return EResult::Exit;
+    if (p->a >= 0 && r[p->a].IsReal()) [[likely]] {
+        f->m_x.m_holder->SetReal(r[p->a].Real());
+        QR_LEAVE(EResult::Exit);
+    }
+    if (!f->Return(p)) goto L_Failed;
+    QR_LEAVE(EResult::Exit);
 L_Exit:
-    return EResult::Exit;
+    QR_LEAVE(EResult::Exit);
 L_Leave:
-    return p->a == 0 ? EResult::Break : EResult::Continue;
+    QR_LEAVE(p->a == 0 ? EResult::Break : EResult::Continue);
 L_Result:
-    if (!Return(p)) goto L_Failed;
-    return EResult::Normal;
+    if (!f->Return(p)) goto L_Failed;
+    QR_LEAVE(EResult::Normal);
 L_WithBegin : {
-    int c = WithBegin(p);
+    int c = f->WithBegin(p);
     if (c < 0) goto L_Failed;
     if (c) QR_STEP();
     QR_GO(p->c);
 }
 L_WithNext:
-    if (WithNext()) QR_GO(p->a);
+    if (f->WithNext()) QR_GO(p->a);
     QR_STEP();
 L_WithEnd:
-    WithEnd();
+    f->WithEnd();
     QR_STEP();
 L_Eval:
-    QR_SLOW(m_x.Eval(Node(p), r[p->a]));
+    QR_SLOW(f->m_x.Eval(f->Node(p), r[p->a]));
 L_Run : {
     int32_t next = int32_t(p - code) + 1;
-    EResult res = RunNode(p, next);
-    if (res != EResult::Normal) return res;
+    EResult res = f->RunNode(p, next);
+    if (res == EResult::Error) goto L_Error;
+    if (res != EResult::Normal) QR_LEAVE(res);
     QR_GO(next);
 }
 L_Failed:
-    GuardedFailure(int32_t(p - code));
-    return EResult::Error;
+    f->GuardedFailure(int32_t(p - code));
+L_Error:
+    if (!f->m_frame) return EResult::Error;
+    {
+        // the failed script's call fails in its caller
+        RFrame& fr = *f->m_frame;
+        const RVInstr* call = fr.call;
+        RValue* out = fr.out;
+        f = PopFrame(fr);
+        QR_LOAD();
+        p = call;
+        CExec::ScriptFailed(f->Node(p)->a, *out);
+        Release(r + p->b, p->c);
+    }
+    goto L_Failed;
 #undef QR_JUMP_UNLESS
 #undef QR_SLOWARITH
 #undef QR_ARITH_NONZERO
@@ -436,6 +555,8 @@ L_Failed:
 #undef QR_NEXT
 #undef QR_HOLDER
 #undef QR_PUT
+#undef QR_LEAVE
+#undef QR_LOAD
 #undef V
 }
 
@@ -542,11 +663,24 @@ bool CVm::Index(const RVInstr* p) {
     return true;
 }
 
+// An element into its register, or into the local (a < 0) it is assigned to.
 bool CVm::Element(const RVInstr* p, int64_t flat) {
     const RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
     const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
-    if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
-    m_r[p->a] = *e;
+    if (p->a >= 0) {
+        if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
+        m_r[p->a] = *e;
+        return true;
+    }
+    RValue v;
+    if (e)
+        v = *e;
+    else if (!m_x.Missing(Node(p), flat, v))
+        return false;
+    RLocalSlot& to = m_x.m_locals[size_t(~p->a)];
+    to.var.value = v;
+    to.set = true;
+    Holder(p) = std::move(v);
     return true;
 }
 
@@ -824,7 +958,59 @@ bool CVm::CheckDepth(const RVInstr* p) {
     return true;
 }
 
-// The callee reads its arguments from the caller's registers.
+// Enters the frame of the script call at p: the callee, whose arguments are
+// the caller's registers, becomes the running unit. `this` when the call
+// takes the native way (no register code to run); null after a failure.
+CVm* CVm::CallFrame(const RVInstr* p) {
+    const XNode* n = Node(p);
+    const CCode* script = ScriptCode(n->a);
+    if (!script || !script->Executable()->vm) return this;
+    const int32_t units = script->Executable()->depth + kCallUnits;
+    if (TooDeep(units)) return m_x.Fail(n->pos, kTooDeep), nullptr;
+    RValue& out = Dest(p);
+    out.SetReal(0);
+    ClearCodeError();
+    if (!TakeStep(*script)) {
+        CExec::ScriptFailed(n->a, out);
+        Release(m_r + p->b, p->c);
+        return nullptr;
+    }
+    if (g_frameTop == g_frames.size()) g_frames.push_back(std::make_unique<RFrame>());
+    RFrame& fr = *g_frames[g_frameTop++];
+    fr.caller = this;
+    fr.call = p;
+    fr.out = &out;
+    fr.units = units;
+    RArgumentStack& args = Arguments();
+    fr.savedArgs = args.current;
+    fr.savedCount = args.count;
+    args.current = m_r + p->b;
+    args.count = p->c;
+    g_depthUsed += units;
+    fr.exec.emplace(m_x, *script, &out);
+    const RVmCode& vm = *script->Executable()->vm;
+    fr.size = size_t(vm.registers) + vm.constants.size();
+    fr.regs = g_registers.Take(fr.size, fr.mark);
+    RValue* k = fr.regs + vm.registers;
+    for (const RValue& c : vm.constants) Copy(*k++, c);
+    fr.vm.emplace(*fr.exec, vm, fr.regs);
+    fr.vm->m_frame = &fr;
+    return &*fr.vm;
+}
+
+// Ends the call of a frame as the native call ends; returns the caller.
+CVm* CVm::PopFrame(RFrame& fr) {
+    g_registers.Give(fr.regs, fr.size, fr.mark);
+    fr.vm.reset();
+    fr.exec.reset();
+    g_depthUsed -= fr.units;
+    Arguments().current = fr.savedArgs;
+    Arguments().count = fr.savedCount;
+    --g_frameTop;
+    return fr.caller;
+}
+
+// The native way: the callee reads its arguments from the caller's registers.
 bool CVm::CallScript(const RVInstr* p) {
     const XNode* n = Node(p);
     const CCode* script = ScriptCode(n->a);
@@ -884,7 +1070,9 @@ EResult RunRegisterCode(CExec& exec) {
     const size_t size = size_t(vm.registers) + vm.constants.size();
     CRegisterStack::RMark mark;
     RValue* regs = g_registers.Take(size, mark);
-    std::copy(vm.constants.begin(), vm.constants.end(), regs + vm.registers);
+    // Slots come fresh (real 0): a real constant is a plain store.
+    RValue* k = regs + vm.registers;
+    for (const RValue& c : vm.constants) CVm::Copy(*k++, c);
     EResult res = CVm(exec, vm, regs).Run();
     g_registers.Give(regs, size, mark);
     return res;

@@ -78,7 +78,7 @@ constexpr int32_t kNone = INT32_MIN;
     X(JumpSame)  /* go to c when V(a) and V(b) are the same value (switch cases) */                \
     X(JumpTable) /* switch on constant real cases: table b, default target c */                    \
     X(Index)  /* register a := the flat index of local element [V(b), V(c)] (c = kNone: [V(b)]) */ \
-    X(Elem1)  /* a := element V(c) of local slot b */                                              \
+    X(Elem1)  /* a := element V(c) of local slot b; a may be a local, assigned as by `=` */        \
     X(ElemAt) /* a := element at the flat index in register c of local slot b */                   \
     X(Elem2)  /* a := element [register c, register c + 1] of local slot b */                      \
     X(SetElem1)       /* element V(c) of local slot a := V(b), through the holder */               \

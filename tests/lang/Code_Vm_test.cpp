@@ -24,6 +24,28 @@ std::string Dump(const std::string& source) {
     return DumpVm(*code.Executable()->vm);
 }
 
+using RScripts = std::vector<std::pair<std::string, std::string>>;
+
+// Each program runs by every engine (with `scripts` defined) and must match the walk's output
+// exactly.
+template <size_t N>
+void ExpectAsTheWalk(const char* const (&programs)[N], const RScripts& scripts = {}) {
+    for (const char* source : programs) {
+        std::string walk;
+        for (test::EEngine engine : test::kEngines) {
+            test::UseEngine(engine);
+            test::ResetLanguage();
+            ASSERT_TRUE(test::DefineScripts(scripts));
+            std::string out = test::RunProgram(source);
+            if (engine == test::EEngine::Walk)
+                walk = out;
+            else
+                EXPECT_EQ(out, walk) << source << test::EngineName(engine);
+        }
+    }
+    test::UseEngine(test::EEngine::Fast);
+}
+
 TEST(Vm, CompilerChoosesFromWhatItKnows) {
     // Locals are operands in place; a loop tests at its end, and a comparison of
     // leaves there is one jump that takes the round's step; the call's argument
@@ -42,6 +64,8 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     EXPECT_EQ(Dump("with (other) global.g += self.q[1]; globalvar h;"),
               "0 WithBegin -2 7\n1 Index R0 1\n2 GetVar R0 - R0\n3 SetVar - R0 -\n"
               "4 WithNext 1\n5 Jump 7\n6 WithEnd\n7 Run -1 -1\n8 End\n");
+    // An element assigned to a local goes straight into it.
+    EXPECT_EQ(Dump("var a, k; a[1] = 2; k = a[1];"), "0 SetElem1 L0 2 1\n1 Elem1 L1 L0 1\n2 End\n");
     // A local left operand is read before a right operand that runs code.
     EXPECT_EQ(Dump("var a; __out(a + __out(1))"),
               "0 GetLocal R1 L0\n1 Move R3 1\n2 CallBuiltin R2 R3 1\n"
@@ -78,6 +102,19 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "var a; a[-1] = 1",
         "var a; a[2] = 1; __out(a[2], a[0])",
         "var a; a[1, 2] = 5; __out(a[1, 2]); __out(a[1, 3])",
+        // an element assigned straight to a local: strings, missing elements, itself
+        "var a, s, i; a[1] = 'ab'; s = a[1]; s += 'c'; __out(s, a[1]); i = a[1]; __out(i)",
+        "var a, k; a[2] = 5; k = a[2]; __out(k); a = a[2]; __out(a); k = a[7]",
+        "var a, i; a[0] = 3; i = 1; i = a[i - 1]; __out(i); i = a[i]; __out(i)",
+        "var a, i; i = a[0]",
+        "var a, i; a[1] = 1; i = a['x']",
+        // compound assignment to elements: reals in place, the rest as the walk
+        "var a, i; a[3] = 1; for (i = 0; i < 3; i += 1) a[3] += i; a[3] -= 0.5; __out(a[3])",
+        "var a; a[3] = 1; a[3] *= 'x'",
+        "var a; a[2] = 'p'; a[2] += 1; __out(a[2]); a[2] -= 1",
+        "var a; a[1] = 4; a[1] /= 0",
+        "var a, s; a[5] = 1; a[9] *= 2; __out(a[9]); a[5] += s",
+        "var a; a[1, 2] = 6; a[1, 2] mod= 4; __out(a[1, 2])",
         // a row that is no index fails before a column that fails too
         "var a, j; a[1, 1] = 1; __out(a[-1, j + 1])",
         "var a, j; a[-1, j + 1] = 1",
@@ -141,19 +178,7 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "x = 3; exit; x = 4",
         "return 5; __out(1)",
     };
-    for (const char* source : programs) {
-        std::string walk;
-        for (test::EEngine engine : test::kEngines) {
-            test::UseEngine(engine);
-            test::ResetLanguage();
-            std::string out = test::RunProgram(source);
-            if (engine == test::EEngine::Walk)
-                walk = out;
-            else
-                EXPECT_EQ(out, walk) << source << test::EngineName(engine);
-        }
-    }
-    test::UseEngine(test::EEngine::Fast);
+    ExpectAsTheWalk(programs);
 }
 
 // `with` over instances destroyed and created while it runs, and the step
@@ -176,6 +201,50 @@ TEST(Vm, WithAndStepBudgetRunAsTheWalk) {
         SetStepBudget(20);
         EXPECT_EQ(test::RunProgram("var i; i = 0; repeat (100) i += 1"),
                   "error 15: Execution step limit reached.")
+            << test::EngineName(engine);
+        SetStepBudget(-1);
+    }
+    test::UseEngine(test::EEngine::Fast);
+}
+
+// Script calls run inside the caller's dispatch loop: values, arguments,
+// errors with their script prefixes, the depth and the step budget are the
+// walk's, also when a call fails among another call's arguments or in a with.
+TEST(Vm, ScriptCallsRunAsTheWalk) {
+    const RScripts scripts = {
+        {"scr_fail", "x = undefined_thing"},
+        {"scr_outer", "return scr_fail() + 1"},
+        {"scr_args", "return argument0 + argument1 * 10"},
+        {"scr_str", "var s; s = argument0; s += 'x'; return s"},
+        {"scr_ends", "if (argument0) exit; break; return 1"},
+        {"scr_rec", "if (argument0 <= 0) return 0; return 1 + scr_rec(argument0 - 1)"},
+        {"scr_walk", "globalvar g; g = argument0; return scr_args(g, argument1)"},
+        {"scr_with", "with (3) if (id == argument0) return scr_args(id, 1); return -1"},
+        {"scr_keep", "var a; a = scr_args(1, 2); return argument0 + a + argument1"},
+        {"scr_text", "return execute_string('return scr_args(argument0, 2)', argument0)"},
+    };
+    const char* const programs[] = {
+        "__out(scr_args(1, 2), scr_args(scr_args(1, 1), scr_args(2, 2)))",
+        "__out(scr_outer())",
+        "x = scr_args(scr_outer(), 1); __out(x)",
+        "var a; a[scr_rec(3)] = scr_fail()",
+        "var s; s = 'a'; __out(scr_str(s), s, scr_str(scr_str('b')))",
+        "__out(scr_args('a', 1))",
+        "__out(scr_ends(1), scr_ends(0))",
+        "__out(scr_rec(50))",
+        "__out(scr_walk(4, 5), g)",
+        "__instance(3); __instance(3); __out(scr_with(100002), scr_with(7))",
+        "__out(scr_text(5), scr_keep(100, 1000))",
+        "var i, t; t = 0; for (i = 0; i < 20; i += 1) t += scr_rec(i); __out(t)",
+    };
+    ExpectAsTheWalk(programs, scripts);
+    for (test::EEngine engine : test::kEngines) {
+        test::UseEngine(engine);
+        test::ResetLanguage();
+        ASSERT_TRUE(test::DefineScripts(scripts));
+        SetStepBudget(30);
+        EXPECT_NE(test::RunProgram("__out(scr_rec(100))").find("Execution step limit reached."),
+                  std::string::npos)
             << test::EngineName(engine);
         SetStepBudget(-1);
     }
