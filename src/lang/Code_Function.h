@@ -11,6 +11,7 @@
 
 namespace qr {
 
+class CCode;
 class CInstance;  // owned by the world; the language sees it only as a pointer
 
 /// A built-in handler. `args` holds `argc` evaluated values (the array has room
@@ -120,6 +121,11 @@ struct RExtensionHooks {
     /// False when the call failed (the message is recorded or shown by the callee).
     bool (*call)(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
                  RValue& result) = nullptr;
+    /// The compiled code of a QSL function that may run now, which the executor
+    /// then runs as it runs a script; null for any other (call then does it).
+    const CCode* (*code)(int32_t index) = nullptr;
+    /// After such code failed: prefixes the recorded message with the function's name.
+    void (*failed)(int32_t index) = nullptr;
 };
 /// Calls extension function `index`; false when it failed or none is installed.
 bool CallExtensionFunction(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,

@@ -7,6 +7,7 @@
 #include "lang/Code_Exec.h"
 #include "lang/Code_Node.h"
 #include "lang/Code_Token.h"
+#include "lang/Lang_Hooks.h"
 #include "lang/Variable_BuiltIn.h"
 #include "lang/Variable_Main.h"
 #include "support/Support_Real.h"
@@ -380,6 +381,10 @@ private:
                                         : t.index;
         if (op == XOp::CallBuiltin)
             n->fn = t.index < FunctionCount() ? FunctionAt(t.index).handler : nullptr;
+        // The packages are prepared (and secure mode decided) before any code
+        // that calls them compiles, so their code is found once, here.
+        if (const auto code = LanguageHooks().extensions.code; op == XOp::CallExtension && code)
+            n->code = code(n->a);
         for (const RToken& c : t.children) n->list.push_back(Expression(c, depth + 1));
         return n;
     }

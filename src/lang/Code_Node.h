@@ -257,6 +257,9 @@ struct XNode {
     int32_t b = 0;
     const XNode* c[4] = {};
     TFunctionHandler fn = nullptr;
+    /// CallExtension: the package function's QSL code, run as a script (null: a
+    /// library function, or none; the extension's call then does it).
+    const CCode* code = nullptr;
     TVarGetter getter = nullptr;
     TVarSetter setter = nullptr;  // Builtin: self's setter, null for read-only variables
     RValue k;

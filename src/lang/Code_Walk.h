@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lang/Code_Exec.h"
+#include "lang/Lang_Hooks.h"
 
 #include <algorithm>
 #include <bit>
@@ -1902,10 +1903,34 @@ private:
     }
 
     bool CallExtensionNode(const XNode* n, RValue& out) {
+        if (n->code) return CallExtensionCode(n, *n->code, LanguageHooks().extensions.failed, out);
         CReserved args;
         if (!EvalArguments(n, args.block)) return false;
         out.SetReal(0);
         return CallExtensionFunction(n->a, m_self, m_other, int(n->list.size()), args.block, out);
+    }
+
+    // A package's QSL function, run as a script is (its depth, its arguments on
+    // a block of their own, its value), with the package's error prefix.
+    bool CallExtensionCode(const XNode* n, const CCode& code, void (*failed)(int32_t),
+                           RValue& out) {
+        const int32_t units = code.Executable()->depth + kCallUnits;
+        if (TooDeep(units)) return FailB(n->pos, kTooDeep);
+        RArgumentStack& stack = Arguments();
+        RValue* block = stack.Reserve();
+        bool ok = EvalArguments(n, block);
+        if (ok) {
+            {
+                CArgumentScope scope(block, int(n->list.size()));
+                ok = RunScript(code, units, out);
+            }
+            if (!ok) {
+                out = RValue("ERROR");
+                if (failed) failed(n->a);
+            }
+        }
+        stack.Unreserve();
+        return ok;
     }
 
     CInstance* m_self;

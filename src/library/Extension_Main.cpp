@@ -189,6 +189,20 @@ bool CallExtension(int32_t index, CInstance* self, CInstance* other, int argc, R
     return false;
 }
 
+const CCode* ExtensionCode(int32_t index) {
+    const auto& entries = Entries();
+    if (Session().secureMode || index < 0 || size_t(index) >= entries.size()) return nullptr;
+    const RExtensionEntry& e = entries[size_t(index)];
+    return e.function && e.file->kind == EXTENSION_FILE_QSL ? e.code.get() : nullptr;
+}
+
+void ExtensionCodeFailed(int32_t index) {
+    const auto& entries = Entries();
+    if (index < 0 || size_t(index) >= entries.size() || !entries[size_t(index)].function) return;
+    SetCodeErrorMessage("In extension function " + entries[size_t(index)].function->name + ":\r" +
+                        CodeErrorMessage());
+}
+
 void ClearExtensions() {
     Entries().clear();
 }

@@ -10,6 +10,7 @@
 
 namespace qr {
 
+class CCode;
 class CInstance;
 
 /// Preparation of the packages: defines their constants, builds the function
@@ -31,6 +32,13 @@ int32_t ExtensionArgumentCount(int32_t index);
 /// then recorded as the code error (CodeErrorMessage()).
 bool CallExtension(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
                    RValue& result);
+
+/// The compiled code of QSL function `index` for the executor to run as it runs
+/// a script; null for a library function, a function without code, and in
+/// secure mode (CallExtension then refuses it with its message).
+const CCode* ExtensionCode(int32_t index);
+/// After that code failed: "In extension function NAME:" + CR before the message.
+void ExtensionCodeFailed(int32_t index);
 
 /// Forgets the prepared packages (a new game, tests).
 void ClearExtensions();

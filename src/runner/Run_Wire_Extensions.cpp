@@ -16,6 +16,8 @@ void WireExtensions() {
     language.find = FindExtensionFunction;
     language.argCount = ExtensionArgumentCount;
     language.call = CallExtension;
+    language.code = ExtensionCode;
+    language.failed = ExtensionCodeFailed;
     LanguageHooks().extensions = language;
     WorldHooks().gameStart = InitExtensions;
     WorldHooks().gameEnd = FinalizeExtensions;

@@ -21,6 +21,8 @@ protected:
         hooks.find = FindExtensionFunction;
         hooks.argCount = ExtensionArgumentCount;
         hooks.call = CallExtension;
+        hooks.code = ExtensionCode;
+        hooks.failed = ExtensionCodeFailed;
         LanguageHooks().extensions = hooks;
         ClearExtensions();
     }
