@@ -35,7 +35,10 @@ run_ctest build release
 echo "== sanitizer build (ASan + UBSan)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQR_SANITIZE=ON -DQR_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+# Mesa's software renderer draws on the calling thread (LP_NUM_THREADS=0): the
+# leak checker stops every thread at exit, and renderer threads ending meanwhile
+# can crash it.
+LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0" run_ctest build-asan sanitizer
 
 echo "== fuzz targets (${FUZZ_SECONDS}s each)"
