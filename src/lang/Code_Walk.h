@@ -1887,6 +1887,11 @@ private:
         return false;
     }
 
+    [[gnu::noinline]] static void ExtensionFailed(int32_t index, RValue& out) {
+        out = RValue("ERROR");
+        if (const auto failed = LanguageHooks().extensions.failed) failed(index);
+    }
+
     [[gnu::noinline]] static void ScriptFailed(int32_t index, RValue& out) {
         out = RValue("ERROR");
         PrefixScriptError(index);
@@ -1903,7 +1908,7 @@ private:
     }
 
     bool CallExtensionNode(const XNode* n, RValue& out) {
-        if (n->code) return CallExtensionCode(n, *n->code, LanguageHooks().extensions.failed, out);
+        if (n->code) return CallExtensionCode(n, *n->code, out);
         CReserved args;
         if (!EvalArguments(n, args.block)) return false;
         out.SetReal(0);
@@ -1912,8 +1917,7 @@ private:
 
     // A package's QSL function, run as a script is (its depth, its arguments on
     // a block of their own, its value), with the package's error prefix.
-    bool CallExtensionCode(const XNode* n, const CCode& code, void (*failed)(int32_t),
-                           RValue& out) {
+    bool CallExtensionCode(const XNode* n, const CCode& code, RValue& out) {
         const int32_t units = code.Executable()->depth + kCallUnits;
         if (TooDeep(units)) return FailB(n->pos, kTooDeep);
         RArgumentStack& stack = Arguments();
@@ -1924,10 +1928,7 @@ private:
                 CArgumentScope scope(block, int(n->list.size()));
                 ok = RunScript(code, units, out);
             }
-            if (!ok) {
-                out = RValue("ERROR");
-                if (failed) failed(n->a);
-            }
+            if (!ok) ExtensionFailed(n->a, out);
         }
         stack.Unreserve();
         return ok;
