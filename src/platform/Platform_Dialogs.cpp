@@ -184,6 +184,34 @@ void DialogWaiting() {
     w.hook();
 }
 
+namespace {
+
+struct ROverlayHooks {
+    std::function<bool()> active;
+    std::function<void(const TBitmap32&, int32_t, int32_t)> show;
+};
+
+ROverlayHooks& OverlayHooks() {
+    static ROverlayHooks hooks;
+    return hooks;
+}
+
+}  // namespace
+
+void SetDialogOverlay(std::function<bool()> active,
+                      std::function<void(const TBitmap32& frame, int32_t x, int32_t y)> show) {
+    OverlayHooks() = {std::move(active), std::move(show)};
+}
+
+bool DialogOverlayActive() {
+    const ROverlayHooks& h = OverlayHooks();
+    return h.active && h.show && h.active();
+}
+
+void ShowDialogOverlay(const TBitmap32& frame, int32_t x, int32_t y) {
+    if (OverlayHooks().show) OverlayHooks().show(frame, x, y);
+}
+
 void SetDialogProbe(std::function<bool()> probe) {
     Probe() = std::move(probe);
 }

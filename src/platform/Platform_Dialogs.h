@@ -307,6 +307,18 @@ void SetDialogWaitHook(std::function<void()> hook);
 /// Calls the hook when 100 ms have passed since its last call (the backends' wait loops).
 void DialogWaiting();
 
+/// While `active` says the game window is full screen, the message form, the
+/// pop-up menu and splash screens open no window of their own: each of their
+/// frames goes to `show`, which presents it at (x, y) of the game window over
+/// the game's last frame, and their keys and mouse come from the game window
+/// (mouse positions taken relative to the frame). Null hooks: never.
+void SetDialogOverlay(std::function<bool()> active,
+                      std::function<void(const TBitmap32& frame, int32_t x, int32_t y)> show);
+/// True when dialogs are to be drawn inside the game window now.
+bool DialogOverlayActive();
+/// Presents a dialog's frame inside the game window (nothing without a hook).
+void ShowDialogOverlay(const TBitmap32& frame, int32_t x, int32_t y);
+
 /// Called each time a window of the game's own dialogs has a frame on screen;
 /// true closes that dialog as Escape would (benchmarks and window tests).
 void SetDialogProbe(std::function<bool()> probe);

@@ -1,18 +1,37 @@
-// The dialogs' part of the run: the game information on F1, and the game
-// window presented again while a dialog waits.
+// The dialogs' part of the run: the game information on F1, the game window
+// presented again while a dialog waits, and dialogs drawn inside it when it is
+// full screen.
 #include "graphics/Graphics_D3D.h"
+#include "graphics/Graphics_Device.h"
 #include "library/Help_Main.h"
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Window.h"
 #include "runner/Run_Registration.h"
 #include "world/World_Hooks.h"
 
 namespace qr {
+
+namespace {
+
+bool GameWindowFullScreen() {
+    return DeviceExists() && TheGameWindow() && TheGameWindow()->FullScreen();
+}
+
+// Dialog positions are on the screen; the overlay's are in the client area.
+void PresentDialogOverGame(const TBitmap32& frame, int32_t x, int32_t y) {
+    const ScreenRect client = TheGameWindow()->ClientRect();
+    TheGpu().PresentOverlay(frame.pixels.data(), x - client.x, y - client.y, frame.width,
+                            frame.height);
+}
+
+}  // namespace
 
 void WireDialogs() {
     WorldHooks().showGameInfo = ShowGameInfo;
     SetDialogWaitHook([] {
         if (DeviceExists()) PresentAgain();
     });
+    SetDialogOverlay(GameWindowFullScreen, PresentDialogOverGame);
 }
 
 }  // namespace qr

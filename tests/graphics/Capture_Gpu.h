@@ -86,6 +86,9 @@ public:
                  uint32_t c) override {
         m_rec->Present(sw, sh, dx, dy, dw, dh, c);
     }
+    void PresentOverlay(const uint8_t* p, int32_t x, int32_t y, int32_t w, int32_t h) override {
+        m_rec->PresentOverlay(p, x, y, w, h);
+    }
     bool ReadPresented(int32_t& w, int32_t& h, std::vector<uint8_t>& p) override {
         return m_rec->ReadPresented(w, h, p);
     }

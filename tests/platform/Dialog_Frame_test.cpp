@@ -8,6 +8,7 @@
 
 #include "platform/Platform_Image.h"
 #include "platform/Platform_Window.h"
+#include "platform/Sdl_Dialog_Start.h"
 #include "platform/common/Dialog_Frame.h"
 
 namespace qr {
@@ -233,13 +234,7 @@ private:
 // The windowed backend on SDL's offscreen driver: each dialog opens its window,
 // draws a frame and closes when the probe asks, so nothing waits for a person.
 TEST(SdlDialogWindows, OpenDrawAndClose) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    StartWindow(WindowOptions{false});
-    StartDialogs(false);
-    if (std::string(TheDialogs().BackendName()) != "sdl") {
-        StopWindow();
-        GTEST_SKIP() << "no SDL video here";
-    }
+    if (!StartOffscreenSdlDialogs()) GTEST_SKIP() << "no SDL video here";
     int frames = 0;
     SetDialogProbe([&] { return ++frames == 1; });
     RMessageRequest r = Form("Quit?", "Yes", "", "No", true);

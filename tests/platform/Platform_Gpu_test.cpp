@@ -25,14 +25,16 @@ TEST(PlatformGpu, WithoutAnOpenGLWindowTheRecordingDeviceStandsIn) {
     EXPECT_FALSE(gpu->UploadTexture(t, 33, 1, px));  // larger than the texture
     gpu->FreeTexture(t);
     gpu->Present(64, 64, 0, 0, 64, 64, 0);
+    gpu->PresentOverlay(px, 5, 6, 1, 1);
     int32_t w = 0, h = 0;
     std::vector<uint8_t> bgra;
     ASSERT_TRUE(gpu->ReadPresented(w, h, bgra));
     EXPECT_EQ(w, 64);
     EXPECT_EQ(bgra[3], 255);  // blank and opaque
     const std::vector<std::string> expected = {
-        "ResetBackBuffer 64x64", "CreateTexture 1 32x16 target", "UploadTexture 1 1x1",
-        "FreeTexture 1", "Present 64x64"};
+        "ResetBackBuffer 64x64", "CreateTexture 1 32x16 target",
+        "UploadTexture 1 1x1",   "FreeTexture 1",
+        "Present 64x64",         "PresentOverlay 5 6 1x1"};
     EXPECT_EQ(RecordedGpuCalls(*gpu), expected);
 }
 

@@ -261,6 +261,7 @@ public:
         for (auto& [handle, mesh] : m_meshes) DeleteMesh(mesh);
         DeleteTarget(m_back, m_backColour, m_backDepth);
         DeleteTarget(m_front, m_frontColour, 0);
+        DeleteTarget(m_overlay, m_overlayColour, 0);
         for (auto& [key, p] : m_programs) {
             if (p.id) m_gl.DeleteProgram(p.id);
         }
@@ -558,20 +559,32 @@ public:
         m_drawnSincePresent = false;
         m_presentedW = srcW;
         m_presentedH = srcH;
+        m_shown = {dx, dy, dw, dh, windowArgb};
         if (m_offscreen) return;  // no one can see the window: the frame stays in the back buffer
-        int winW = 0, winH = 0;
-        SDL_GL_GetDrawableSize(m_window, &winW, &winH);
-        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        m_gl.Viewport(0, 0, winW, winH);
-        m_gl.ClearColor(float((windowArgb >> 16) & 0xFF) / 255.0f,
-                        float((windowArgb >> 8) & 0xFF) / 255.0f, float(windowArgb & 0xFF) / 255.0f,
-                        1.0f);
-        m_gl.Clear(GL_COLOR_BUFFER_BIT);
-        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_back.fbo);
-        GLenum filter = (dw == srcW && dh == srcH) ? GL_NEAREST : GL_LINEAR;
-        // Rows of the picture run from the top; the window's from the bottom.
-        m_gl.BlitFramebuffer(0, 0, srcW, srcH, dx, winH - dy, dx + dw, winH - dy - dh,
-                             GL_COLOR_BUFFER_BIT, filter);
+        ShowPresented(m_back.fbo);
+        SDL_GL_SwapWindow(m_window);
+        m_gl.Viewport(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
+        RebindTarget();
+    }
+
+    void PresentOverlay(const uint8_t* bgra, int32_t x, int32_t y, int32_t w, int32_t h) override {
+        if (m_offscreen || w < 1 || h < 1) return;
+        MakeCurrent();
+        Flush();
+        if (m_overlay.w != w || m_overlay.h != h) {
+            DeleteTarget(m_overlay, m_overlayColour, 0);
+            if (!MakeTarget(m_overlay, m_overlayColour, w, h, GL_RGBA8, nullptr)) return;
+        }
+        m_gl.BindTexture(GL_TEXTURE_2D, m_overlayColour);
+        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        m_boundTexture = m_overlayColour;
+        // Drawing since the last present may have changed the back buffer: its copy holds the
+        // frame.
+        const bool copy = m_drawnSincePresent && m_front.fbo;
+        const int32_t winH = ShowPresented(copy ? m_front.fbo : m_back.fbo);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_overlay.fbo);
+        m_gl.BlitFramebuffer(0, 0, w, h, x, winH - y, x + w, winH - y - h, GL_COLOR_BUFFER_BIT,
+                             GL_NEAREST);
         SDL_GL_SwapWindow(m_window);
         m_gl.Viewport(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
         RebindTarget();
@@ -677,6 +690,26 @@ private:
     void MakeCurrent() {
         // Other windows (the error window) have contexts of their own.
         if (SDL_GL_GetCurrentContext() != m_context) SDL_GL_MakeCurrent(m_window, m_context);
+    }
+
+    // Draws the last presented picture from `fbo` into the window as Present
+    // placed it, without swapping; returns the window's height in pixels.
+    int32_t ShowPresented(GLuint fbo) {
+        int winW = 0, winH = 0;
+        SDL_GL_GetDrawableSize(m_window, &winW, &winH);
+        const RShown& s = m_shown;
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        m_gl.Viewport(0, 0, winW, winH);
+        m_gl.ClearColor(float((s.argb >> 16) & 0xFF) / 255.0f, float((s.argb >> 8) & 0xFF) / 255.0f,
+                        float(s.argb & 0xFF) / 255.0f, 1.0f);
+        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+        if (m_presentedW < 1) return winH;  // nothing presented yet: the colour alone
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        const GLenum filter = (s.w == m_presentedW && s.h == m_presentedH) ? GL_NEAREST : GL_LINEAR;
+        // Rows of the picture run from the top; the window's from the bottom.
+        m_gl.BlitFramebuffer(0, 0, m_presentedW, m_presentedH, s.x, winH - s.y, s.x + s.w,
+                             winH - s.y - s.h, GL_COLOR_BUFFER_BIT, filter);
+        return winH;
     }
 
     // The first drawing into the back buffer after a present keeps the shown
@@ -1001,6 +1034,13 @@ private:
     Target m_back, m_front;
     GLuint m_backColour = 0, m_backDepth = 0, m_frontColour = 0;
     int32_t m_presentedW = 0, m_presentedH = 0;
+    // Where the last present placed the picture, and the colour around it.
+    struct RShown {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        uint32_t argb = 0;
+    } m_shown;
+    Target m_overlay;  // a dialog's pixels over the shown picture
+    GLuint m_overlayColour = 0;
     bool m_drawnSincePresent = false;
     bool m_keepPresented = false;
     bool m_offscreen = false;  // SDL's offscreen driver: windows are never seen

@@ -89,6 +89,9 @@ public:
         m_shownH = srcH;
         Log("Present " + Size(srcW, srcH));
     }
+    void PresentOverlay(const uint8_t*, int32_t x, int32_t y, int32_t w, int32_t h) override {
+        Log("PresentOverlay " + std::to_string(x) + " " + std::to_string(y) + " " + Size(w, h));
+    }
     bool ReadPresented(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) override {
         if (m_shownW < 1 || m_shownH < 1) return false;
         w = m_shownW;

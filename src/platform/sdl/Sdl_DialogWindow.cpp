@@ -62,7 +62,23 @@ public:
         g_windowOpen = true;
         return true;
     }
+    /// Opens nothing when the game window is full screen: the frames are then
+    /// presented over its last frame at r's corner, and its events are ours.
+    /// False when the game window is not full screen.
+    bool OpenInGame(const LoadRect& r) {
+        if (!DialogOverlayActive()) return false;
+        m_inGame = true;
+        m_left = r.x, m_top = r.y;
+        SDL_StartTextInput();
+        g_windowOpen = true;
+        return true;
+    }
     ~CFrameWindow() {
+        if (m_inGame) {
+            SDL_StopTextInput();
+            g_windowOpen = false;
+            return;
+        }
         if (!m_window) return;
         SDL_DestroyWindow(m_window);
         if (!m_modal) return;
@@ -72,6 +88,11 @@ public:
     void Hide() { SDL_HideWindow(m_window); }
 
     void Show(TBitmap32& frame) {
+        if (m_inGame) {
+            ShowDialogOverlay(frame, m_left, m_top);
+            m_probeClosed = m_probeClosed || ProbeDialogShown();
+            return;
+        }
         SDL_Surface* src =
             SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
                                                frame.width * 4, SDL_PIXELFORMAT_BGRA32);
@@ -94,13 +115,20 @@ public:
     /// The probe asked to close the dialog.
     bool ProbeClosed() const { return m_probeClosed; }
 
-    bool Owns(Uint32 windowId) const { return windowId == SDL_GetWindowID(m_window); }
+    /// Inside the game window every window's events are ours.
+    bool Owns(Uint32 windowId) const { return m_inGame || windowId == SDL_GetWindowID(m_window); }
+    bool InGame() const { return m_inGame; }
+    /// Where the frame's top-left corner is in the window the events speak of.
+    int32_t Left() const { return m_left; }
+    int32_t Top() const { return m_top; }
 
 private:
     SDL_Window* m_window = nullptr;
     bool m_modal = true;
     bool m_unshaped = false;  // a shaped window still waiting for its shape
     bool m_probeClosed = false;
+    bool m_inGame = false;
+    int32_t m_left = 0, m_top = 0;
 };
 
 // What an event means to the window; keys and typed text whichever window has them.
@@ -122,13 +150,13 @@ std::optional<RDialogEvent> DialogEventOf(const SDL_Event& e, const CFrameWindow
             return d;
         case SDL_MOUSEMOTION:
             if (!w.Owns(e.motion.windowID)) return std::nullopt;
-            d.mouseX = e.motion.x, d.mouseY = e.motion.y;
+            d.mouseX = e.motion.x - w.Left(), d.mouseY = e.motion.y - w.Top();
             return d;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (!w.Owns(e.button.windowID) || e.button.button != SDL_BUTTON_LEFT)
                 return std::nullopt;
-            d.mouseX = e.button.x, d.mouseY = e.button.y;
+            d.mouseX = e.button.x - w.Left(), d.mouseY = e.button.y - w.Top();
             (e.type == SDL_MOUSEBUTTONDOWN ? d.mouseDown : d.mouseUp) = true;
             return d;
         case SDL_MOUSEWHEEL:
@@ -143,7 +171,8 @@ std::optional<RDialogEvent> DialogEventOf(const SDL_Event& e, const CFrameWindow
 // The next event for the window, waiting up to 10 ms. Closing the game meanwhile
 // closes the dialog and is kept for the game to see.
 std::optional<RDialogEvent> NextEvent(const CFrameWindow& w) {
-    DialogWaiting();
+    // Inside the game window each frame shown presents the game's picture too.
+    if (!w.InGame()) DialogWaiting();
     SDL_Event e;
     if (!SDL_WaitEventTimeout(&e, 10)) return std::nullopt;
     if (e.type == SDL_QUIT) {
@@ -199,7 +228,8 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
     CFrameWindow window;
     // A game's background makes its bottom-left colour see-through.
     const bool keyed = r.style.background && r.style.background->width > 0;
-    if (!window.Open(layout.window, r.style.caption, r.style.showCaption, r.style.alpha, keyed))
+    if (!window.OpenInGame(layout.window) &&
+        !window.Open(layout.window, r.style.caption, r.style.showCaption, r.style.alpha, keyed))
         return std::nullopt;
     RFormState s;
     s.typed = r.inputText;
@@ -304,7 +334,8 @@ std::optional<int32_t> RunSdlPopupMenu(int32_t x, int32_t y,
     const FontFace& face = Face("Arial", 9, 0);
     const RMenuLayout layout = ComputeMenuLayout(items, face, x, y);
     CFrameWindow window;
-    if (!window.Open(layout.window, "", false, 255)) return std::nullopt;
+    if (!window.OpenInGame(layout.window) && !window.Open(layout.window, "", false, 255))
+        return std::nullopt;
     int32_t lit = -1;
     for (;;) {
         TBitmap32 frame = ComposeMenuFrame(items, layout, face, lit);
@@ -378,7 +409,8 @@ bool RunSdlSplash(const RSplashWindow& request) {
     if (r.x < 0) r.x = (screen.width - r.w) / 2;
     if (r.y < 0) r.y = (screen.height - r.h) / 2;
     CFrameWindow window;
-    if (!window.Open(r, s.caption, s.border && !s.inGame, 255)) return false;
+    if (!window.OpenInGame(r) && !window.Open(r, s.caption, s.border && !s.inGame, 255))
+        return false;
     SDL_ShowCursor(s.cursor ? SDL_ENABLE : SDL_DISABLE);
     auto face = [](const RDialogFont& f) -> const FontFace& { return Face(f); };
     const Uint32 until = SDL_GetTicks() + Uint32(std::max(s.delay, 0));
