@@ -1,0 +1,131 @@
+// Members of the walk's executor CExec: the statements (their dispatch, blocks, calls, `if`,
+// `return`, runs of local assignments).
+// A piece of the class body: Code_Walk.h includes it inside `class CExec`;
+// nothing else includes it.
+
+// ---- statements
+
+// Every arm is a constant or one call kept out of line (Arm), so that the
+// dispatch itself saves no registers: each statement of a script passes
+// through it on every call.
+EResult Run(const XNode* n) {
+    switch (n->op) {
+        case XOp::Block:
+            return Arm<&CExec::Block>(n);
+        case XOp::Assign:
+            return Arm<&CExec::Assign>(n);
+        case XOp::CallBuiltin:
+        case XOp::CallScript:
+        case XOp::CallExtension:
+            return Arm<&CExec::CallStatement>(n);
+        case XOp::If:
+            return Arm<&CExec::If>(n);
+        case XOp::While:
+            return Arm<&CExec::While>(n);
+        case XOp::Do:
+            return Arm<&CExec::Do>(n);
+        case XOp::For:
+            return Arm<&CExec::For>(n);
+        case XOp::Repeat:
+            return Arm<&CExec::Repeat>(n);
+        case XOp::Exit:
+            return EResult::Exit;
+        case XOp::Break:
+            return EResult::Break;
+        case XOp::Continue:
+            return EResult::Continue;
+        case XOp::Return:
+            return Arm<&CExec::Return>(n);
+        case XOp::With:
+            return Arm<&CExec::With>(n);
+        case XOp::Switch:
+            return Arm<&CExec::Switch>(n);
+        case XOp::NumGroup:
+            return Arm<&CExec::Group>(n);
+        case XOp::Region:
+            return Arm<&CExec::Region>(n);
+        case XOp::Nop:
+            return EResult::Normal;
+        case XOp::GlobalVar:
+            return Arm<&CExec::GlobalVar>(n);
+        default:
+            return Arm<&CExec::Misplaced>(n);
+    }
+}
+template <EResult (CExec::*F)(const XNode*)>
+[[gnu::noinline]] EResult Arm(const XNode* n) {
+    return (this->*F)(n);
+}
+
+EResult Block(const XNode* n) {
+    for (const XNode* s : n->list) {
+        EResult r = Run(s);
+        if (r != EResult::Normal) return r;
+    }
+    return EResult::Normal;
+}
+
+// A call as a statement: its value goes to the result holder.
+EResult CallStatement(const XNode* n) {
+    bool ok = n->op == XOp::CallScript    ? CallScriptNode(n, *m_holder)
+              : n->op == XOp::CallBuiltin ? CallBuiltin(n, *m_holder)
+                                          : CallExtensionNode(n, *m_holder);
+    return ok ? EResult::Normal : EResult::Error;
+}
+
+// A condition of one numeric instruction (`argument0 < 2`) is taken at once.
+EResult If(const XNode* n) {
+    const XNode* e = n->c[0];
+    double d;
+    int c = e->numCount == 1 && e->pure && Single(e->single, d)
+                ? Truth(d)
+                : Condition(e, "Expression expected");
+    if (c < 0) return EResult::Error;
+    const XNode* branch = n->c[c ? 1 : 2];
+    if (!branch) return EResult::Normal;
+    return branch->op == XOp::Return ? Return(branch) : Run(branch);
+}
+
+EResult Return(const XNode* n) {
+    return EvalInto(n->c[0], *m_holder) ? EResult::Exit : EResult::Error;
+}
+
+EResult GlobalVar(const XNode* n) {
+    for (const XNode* id : n->list) DeclareGlobalVar(id->a);
+    return EResult::Normal;
+}
+
+EResult Misplaced(const XNode* n) {
+    if (n->op == XOp::Case)
+        return Fail(n->pos, "Case statement only allowed inside switch statement.");
+    if (n->op == XOp::Default)
+        return Fail(n->pos, "Default statement only allowed inside switch statement.");
+    return Fail(n->pos, "Statement expected.");
+}
+
+// A local's first write makes it a variable with the plain value real 0.
+static RVariable& MarkSet(RLocalSlot& slot) {
+    if (!slot.set) {
+        slot.set = true;
+        slot.var.value.SetReal(0);
+    }
+    return slot.var;
+}
+
+// A run of local assignments: one numeric run; from a statement it abandons
+// on, the statements run one by one.
+EResult Group(const XNode* n) {
+    uint32_t failedAt = n->numCount;
+    double last;
+    bool stored = false;
+    RunNum(&m_x.num[n->numStart], n->numCount, last, &failedAt, &stored);
+    size_t next = 0;
+    const uint32_t* ends = &m_x.groupEnds[size_t(n->a)];
+    while (next < n->list.size() && ends[next] - n->numStart <= failedAt) ++next;
+    if (stored) m_holder->SetReal(last);
+    for (; next < n->list.size(); ++next) {
+        EResult r = Run(n->list[next]);
+        if (r != EResult::Normal) return r;
+    }
+    return EResult::Normal;
+}
