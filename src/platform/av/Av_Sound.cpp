@@ -17,27 +17,29 @@ namespace {
 
 class CAvSound final : public AudioStream {
 public:
-    ~CAvSound() override { swr_free(&m_resample); }
+    ~CAvSound() override {
+        if (m_resample) Av().swrFree(&m_resample);
+    }
 
     bool Open(const std::string& hostPath) {
         if (m_av.Open(hostPath, AVMEDIA_TYPE_AUDIO) || m_av.codec->sample_rate <= 0) return false;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&m_resample, &stereo, AV_SAMPLE_FMT_FLT, kAudioRate,
-                                &m_av.codec->ch_layout, m_av.codec->sample_fmt,
-                                m_av.codec->sample_rate, 0, nullptr) < 0)
+        if (Av().swrAllocSetOpts2(&m_resample, &stereo, AV_SAMPLE_FMT_FLT, kAudioRate,
+                                  &m_av.codec->ch_layout, m_av.codec->sample_fmt,
+                                  m_av.codec->sample_rate, 0, nullptr) < 0)
             return false;
         // A mono track plays at full level on both sides, as mono sounds do.
         static constexpr double kMonoToBoth[2] = {1.0, 1.0};
         if (m_av.codec->ch_layout.nb_channels == 1 &&
-            swr_set_matrix(m_resample, kMonoToBoth, 1) < 0)
+            Av().swrSetMatrix(m_resample, kMonoToBoth, 1) < 0)
             return false;
-        return swr_init(m_resample) >= 0;
+        return Av().swrInit(m_resample) >= 0;
     }
 
     void Start() override {
         m_av.Rewind();
-        swr_close(m_resample);
-        swr_init(m_resample);
+        Av().swrClose(m_resample);
+        Av().swrInit(m_resample);
         m_pending.clear();
         m_read = 0;
         m_ended = false;
@@ -65,7 +67,7 @@ private:
         m_pending.clear();
         m_read = 0;
         while (m_pending.empty() && !m_ended) {
-            const int got = avcodec_receive_frame(m_av.codec, m_av.frame);
+            const int got = Av().avcodecReceiveFrame(m_av.codec, m_av.frame);
             if (got == 0) {
                 Convert(m_av.frame->extended_data, m_av.frame->nb_samples);
             } else if (got == AVERROR(EAGAIN) && !m_av.drained) {
@@ -79,12 +81,12 @@ private:
     }
 
     void Convert(uint8_t** in, int samples) {
-        const int room = swr_get_out_samples(m_resample, samples);
+        const int room = Av().swrGetOutSamples(m_resample, samples);
         if (room <= 0) return;
         m_pending.resize(size_t(room) * 2);
         uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(m_pending.data())};
         const int made =
-            swr_convert(m_resample, planes, room, const_cast<const uint8_t**>(in), samples);
+            Av().swrConvert(m_resample, planes, room, const_cast<const uint8_t**>(in), samples);
         m_pending.resize(size_t(std::max(made, 0)) * 2);
     }
 

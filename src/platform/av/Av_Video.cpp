@@ -14,7 +14,9 @@ namespace {
 
 class CAvVideo final : public VideoReader {
 public:
-    ~CAvVideo() override { sws_freeContext(m_scale); }
+    ~CAvVideo() override {
+        if (m_scale) Av().swsFreeContext(m_scale);
+    }
 
     bool Open(const std::string& hostPath, std::string& error) {
         m_path = hostPath;
@@ -27,7 +29,7 @@ public:
             return false;
         }
         const AVRational rate =
-            av_guess_frame_rate(m_av.format, m_av.format->streams[m_av.stream], nullptr);
+            Av().avGuessFrameRate(m_av.format, m_av.format->streams[m_av.stream], nullptr);
         m_frameSeconds = rate.num > 0 && rate.den > 0 ? double(rate.den) / rate.num : 1.0 / 25;
         return true;
     }
@@ -38,7 +40,7 @@ public:
 
     bool NextFrame(TBitmap32& out) override {
         for (;;) {
-            const int got = avcodec_receive_frame(m_av.codec, m_av.frame);
+            const int got = Av().avcodecReceiveFrame(m_av.codec, m_av.frame);
             if (got == 0) return Convert(out);
             if (got != AVERROR(EAGAIN) || m_av.drained) return false;
             m_av.Feed();
@@ -54,13 +56,14 @@ private:
         const AVFrame* f = m_av.frame;
         const int w = f->width, h = f->height;
         if (w != m_av.codec->width || h != m_av.codec->height) return false;  // a damaged frame
-        m_scale = sws_getCachedContext(m_scale, w, h, AVPixelFormat(f->format), w, h,
-                                       AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        m_scale =
+            Av().swsGetCachedContext(m_scale, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_BGRA,
+                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_scale) return false;
         out.Resize(w, h);
         uint8_t* planes[1] = {out.pixels.data()};
         const int strides[1] = {w * 4};
-        sws_scale(m_scale, f->data, f->linesize, 0, h, planes, strides);
+        Av().swsScale(m_scale, f->data, f->linesize, 0, h, planes, strides);
         for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
         return true;
     }
@@ -74,7 +77,7 @@ private:
 }  // namespace
 
 std::unique_ptr<VideoReader> OpenVideo(std::string_view path, std::string& error) {
-    av_log_set_level(AV_LOG_QUIET);
+    if (TheAv()) Av().avLogSetLevel(AV_LOG_QUIET);
     auto video = std::make_unique<CAvVideo>();
     if (!video->Open(files::MapPath(path), error)) return nullptr;
     return video;

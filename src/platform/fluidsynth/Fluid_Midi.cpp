@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/common/Audio_Devices.h"
+#include "platform/posix/Posix_Symbol.h"
 
 namespace qr {
 
@@ -40,6 +41,72 @@ bool WellFramed(std::span<const uint8_t> b) {
     return found == tracks;
 }
 
+// The library is opened with dlopen the first time a MIDI sound is decoded
+// (the header gives only the types): it pulls in a score of libraries of its
+// own, which a game without MIDI should not wait for at start-up.
+struct RFluid {
+    decltype(&new_fluid_settings) newFluidSettings;
+    decltype(&delete_fluid_settings) deleteFluidSettings;
+    decltype(&fluid_settings_setnum) fluidSettingsSetnum;
+    decltype(&fluid_settings_setstr) fluidSettingsSetstr;
+    decltype(&fluid_settings_setint) fluidSettingsSetint;
+    decltype(&new_fluid_synth) newFluidSynth;
+    decltype(&delete_fluid_synth) deleteFluidSynth;
+    decltype(&fluid_synth_sfload) fluidSynthSfload;
+    decltype(&fluid_synth_get_sfont_by_id) fluidSynthGetSfontById;
+    decltype(&fluid_synth_add_sfont) fluidSynthAddSfont;
+    decltype(&fluid_synth_remove_sfont) fluidSynthRemoveSfont;
+    decltype(&fluid_synth_all_sounds_off) fluidSynthAllSoundsOff;
+    decltype(&fluid_synth_write_float) fluidSynthWriteFloat;
+    decltype(&new_fluid_player) newFluidPlayer;
+    decltype(&delete_fluid_player) deleteFluidPlayer;
+    decltype(&fluid_player_add_mem) fluidPlayerAddMem;
+    decltype(&fluid_player_play) fluidPlayerPlay;
+    decltype(&fluid_player_stop) fluidPlayerStop;
+    decltype(&fluid_player_get_status) fluidPlayerGetStatus;
+    decltype(&fluid_player_set_tempo) fluidPlayerSetTempo;
+    decltype(&fluid_set_log_function) fluidSetLogFunction;
+};
+
+bool Bind(void* l, RFluid& f) {
+    return FindSymbol(l, "new_fluid_settings", f.newFluidSettings) &&
+           FindSymbol(l, "delete_fluid_settings", f.deleteFluidSettings) &&
+           FindSymbol(l, "fluid_settings_setnum", f.fluidSettingsSetnum) &&
+           FindSymbol(l, "fluid_settings_setstr", f.fluidSettingsSetstr) &&
+           FindSymbol(l, "fluid_settings_setint", f.fluidSettingsSetint) &&
+           FindSymbol(l, "new_fluid_synth", f.newFluidSynth) &&
+           FindSymbol(l, "delete_fluid_synth", f.deleteFluidSynth) &&
+           FindSymbol(l, "fluid_synth_sfload", f.fluidSynthSfload) &&
+           FindSymbol(l, "fluid_synth_get_sfont_by_id", f.fluidSynthGetSfontById) &&
+           FindSymbol(l, "fluid_synth_add_sfont", f.fluidSynthAddSfont) &&
+           FindSymbol(l, "fluid_synth_remove_sfont", f.fluidSynthRemoveSfont) &&
+           FindSymbol(l, "fluid_synth_all_sounds_off", f.fluidSynthAllSoundsOff) &&
+           FindSymbol(l, "fluid_synth_write_float", f.fluidSynthWriteFloat) &&
+           FindSymbol(l, "new_fluid_player", f.newFluidPlayer) &&
+           FindSymbol(l, "delete_fluid_player", f.deleteFluidPlayer) &&
+           FindSymbol(l, "fluid_player_add_mem", f.fluidPlayerAddMem) &&
+           FindSymbol(l, "fluid_player_play", f.fluidPlayerPlay) &&
+           FindSymbol(l, "fluid_player_stop", f.fluidPlayerStop) &&
+           FindSymbol(l, "fluid_player_get_status", f.fluidPlayerGetStatus) &&
+           FindSymbol(l, "fluid_player_set_tempo", f.fluidPlayerSetTempo) &&
+           FindSymbol(l, "fluid_set_log_function", f.fluidSetLogFunction);
+}
+
+// The opened library; null when it is missing or lacks a call (decided once).
+const RFluid* TheFluid() {
+    static const RFluid* fluid = []() -> const RFluid* {
+        void* library = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+        static RFluid f{};
+        return library && Bind(library, f) ? &f : nullptr;
+    }();
+    return fluid;
+}
+
+// Only reached once TheFluid() gave a library.
+const RFluid& Fl() {
+    return *TheFluid();
+}
+
 std::string SoundFontPath() {
     if (const char* env = std::getenv("QR_SOUNDFONT"); env && *env) return env;
     // The small font first: it loads in a blink and sounds well enough.
@@ -59,12 +126,12 @@ void QuietLog(int, const char*, void*) {}
 // does not load. Called with the opening lock held.
 fluid_sfont_t* SharedFont(const std::string& path) {
     static fluid_sfont_t* font = [&]() -> fluid_sfont_t* {
-        fluid_settings_t* settings = new_fluid_settings();
+        fluid_settings_t* settings = Fl().newFluidSettings();
         if (!settings) return nullptr;
-        fluid_settings_setnum(settings, "synth.sample-rate", kAudioRate);
-        fluid_synth_t* holder = new_fluid_synth(settings);
-        const int id = holder ? fluid_synth_sfload(holder, path.c_str(), 0) : FLUID_FAILED;
-        return id == FLUID_FAILED ? nullptr : fluid_synth_get_sfont_by_id(holder, id);
+        Fl().fluidSettingsSetnum(settings, "synth.sample-rate", kAudioRate);
+        fluid_synth_t* holder = Fl().newFluidSynth(settings);
+        const int id = holder ? Fl().fluidSynthSfload(holder, path.c_str(), 0) : FLUID_FAILED;
+        return id == FLUID_FAILED ? nullptr : Fl().fluidSynthGetSfontById(holder, id);
     }();
     return font;
 }
@@ -72,22 +139,22 @@ fluid_sfont_t* SharedFont(const std::string& path) {
 class FluidStream final : public AudioStream {
 public:
     ~FluidStream() override {
-        if (m_player) delete_fluid_player(m_player);
-        if (m_synth && m_font) fluid_synth_remove_sfont(m_synth, m_font);  // it is shared
-        if (m_synth) delete_fluid_synth(m_synth);
-        if (m_settings) delete_fluid_settings(m_settings);
+        if (m_player) Fl().deleteFluidPlayer(m_player);
+        if (m_synth && m_font) Fl().fluidSynthRemoveSfont(m_synth, m_font);  // it is shared
+        if (m_synth) Fl().deleteFluidSynth(m_synth);
+        if (m_settings) Fl().deleteFluidSettings(m_settings);
     }
     bool Open(std::span<const uint8_t> bytes, const std::string& font) {
         m_data.assign(bytes.begin(), bytes.end());
-        m_settings = new_fluid_settings();
+        m_settings = Fl().newFluidSettings();
         if (!m_settings) return false;
-        fluid_settings_setnum(m_settings, "synth.sample-rate", kAudioRate);
-        fluid_settings_setstr(m_settings, "player.timing-source", "sample");
-        fluid_settings_setint(m_settings, "synth.threadsafe-api", 0);
-        fluid_settings_setint(m_settings, "synth.cpu-cores", 1);
-        m_synth = new_fluid_synth(m_settings);
+        Fl().fluidSettingsSetnum(m_settings, "synth.sample-rate", kAudioRate);
+        Fl().fluidSettingsSetstr(m_settings, "player.timing-source", "sample");
+        Fl().fluidSettingsSetint(m_settings, "synth.threadsafe-api", 0);
+        Fl().fluidSettingsSetint(m_settings, "synth.cpu-cores", 1);
+        m_synth = Fl().newFluidSynth(m_settings);
         m_font = SharedFont(font);
-        if (!m_synth || !m_font || fluid_synth_add_sfont(m_synth, m_font) == FLUID_FAILED) {
+        if (!m_synth || !m_font || Fl().fluidSynthAddSfont(m_synth, m_font) == FLUID_FAILED) {
             m_font = nullptr;
             return false;
         }
@@ -96,28 +163,28 @@ public:
     void Start() override {
         Stop();
         MakePlayer();
-        if (m_player) fluid_player_play(m_player);
+        if (m_player) Fl().fluidPlayerPlay(m_player);
     }
     void Stop() override {
-        if (m_player) fluid_player_stop(m_player);
-        fluid_synth_all_sounds_off(m_synth, -1);
+        if (m_player) Fl().fluidPlayerStop(m_player);
+        Fl().fluidSynthAllSoundsOff(m_synth, -1);
     }
     bool Render(float* out, int32_t frames) override {
-        fluid_synth_write_float(m_synth, frames, out, 0, 2, out, 1, 2);
-        return m_player && fluid_player_get_status(m_player) == FLUID_PLAYER_PLAYING;
+        Fl().fluidSynthWriteFloat(m_synth, frames, out, 0, 2, out, 1, 2);
+        return m_player && Fl().fluidPlayerGetStatus(m_player) == FLUID_PLAYER_PLAYING;
     }
     void SetTempo(double factor) override {
         m_tempo = factor;
-        if (m_player) fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, factor);
+        if (m_player) Fl().fluidPlayerSetTempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, factor);
     }
 
 private:
     bool MakePlayer() {
-        if (m_player) delete_fluid_player(m_player);
-        m_player = new_fluid_player(m_synth);
-        if (!m_player || fluid_player_add_mem(m_player, m_data.data(), m_data.size()) != FLUID_OK)
+        if (m_player) Fl().deleteFluidPlayer(m_player);
+        m_player = Fl().newFluidPlayer(m_synth);
+        if (!m_player || Fl().fluidPlayerAddMem(m_player, m_data.data(), m_data.size()) != FLUID_OK)
             return false;
-        fluid_player_set_tempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, m_tempo);
+        Fl().fluidPlayerSetTempo(m_player, FLUID_PLAYER_TEMPO_INTERNAL, m_tempo);
         return true;
     }
 
@@ -132,9 +199,10 @@ private:
 }  // namespace
 
 RAudioData DecodeMidi(std::span<const uint8_t> bytes) {
-    static const std::string font = [] {
+    static const std::string font = []() -> std::string {
+        if (!TheFluid()) return "";
         for (int level = 0; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, QuietLog, nullptr);
+            Fl().fluidSetLogFunction(level, QuietLog, nullptr);
         return SoundFontPath();
     }();
     RAudioData d;

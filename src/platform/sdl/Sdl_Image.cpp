@@ -3,13 +3,13 @@
 // refused when it claims more than ImageSizeAllowed lets through, so a damaged
 // or hostile header never reaches an allocation of the size it claims.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/Platform_Image.h"
+#include "platform/posix/Posix_Symbol.h"
 #include "platform/sdl/Sdl_Image.h"
 
 namespace qr {
@@ -113,28 +113,37 @@ bool IconSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
 // no type, and would decode formats no game ships.
 using TLoader = SDL_Surface* (*)(SDL_RWops*);
 
-// The format's loader and the size its header claims.
-TLoader Measure(std::span<const uint8_t> b, bool tga, int64_t& w, int64_t& h) {
+// The name of the format's loader and the size its header claims.
+const char* Measure(std::span<const uint8_t> b, bool tga, int64_t& w, int64_t& h) {
     const size_t n = b.size();
     // The name decides first: a Targa header can look like an icon's.
     if (tga) {
         if (n < 18) return nullptr;
         w = Le16(&b[12]);
         h = Le16(&b[14]);
-        return IMG_LoadTGA_RW;
+        return "IMG_LoadTGA_RW";
     }
     if (n >= 13 && std::memcmp(b.data(), "GIF8", 4) == 0)
-        return GifSize(b, w, h) ? IMG_LoadGIF_RW : nullptr;
+        return GifSize(b, w, h) ? "IMG_LoadGIF_RW" : nullptr;
     if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
-        return JpegSize(b, w, h) ? IMG_LoadJPG_RW : nullptr;
+        return JpegSize(b, w, h) ? "IMG_LoadJPG_RW" : nullptr;
     if (n >= 6 && b[0] == 0 && b[1] == 0 && (b[2] == 1 || b[2] == 2) && b[3] == 0)
-        return IconSize(b, w, h) ? (b[2] == 1 ? IMG_LoadICO_RW : IMG_LoadCUR_RW) : nullptr;
+        return IconSize(b, w, h) ? (b[2] == 1 ? "IMG_LoadICO_RW" : "IMG_LoadCUR_RW") : nullptr;
     if (n >= 12 && b[0] == 0x0A && b[2] == 1) {
         w = Le16(&b[8]) - Le16(&b[4]) + 1;
         h = Le16(&b[10]) - Le16(&b[6]) + 1;
-        return IMG_LoadPCX_RW;
+        return "IMG_LoadPCX_RW";
     }
     return nullptr;
+}
+
+// The library is opened with dlopen by the first image that needs it: with
+// the formats it links (no game ships most of them) it would add dozens of
+// libraries to every start-up. Null when it is missing or lacks the loader.
+TLoader Loader(const char* name) {
+    static void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    TLoader load = nullptr;
+    return library && FindSymbol(library, name, load) ? load : nullptr;
 }
 
 std::optional<TBitmap32> FromSurface(SDL_Surface* loaded) {
@@ -159,7 +168,8 @@ std::optional<TBitmap32> FromSurface(SDL_Surface* loaded) {
 std::optional<TBitmap32> DecodeOtherImage(std::span<const uint8_t> bytes, bool tga) {
     (void)g_capInstalled;
     int64_t w = 0, h = 0;
-    const TLoader load = Measure(bytes, tga, w, h);
+    const char* loader = Measure(bytes, tga, w, h);
+    const TLoader load = loader ? Loader(loader) : nullptr;
     if (!load || !ImageSizeAllowed(w, h) || bytes.size() > size_t(INT32_MAX)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return std::nullopt;
