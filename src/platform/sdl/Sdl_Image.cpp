@@ -78,11 +78,11 @@ bool GifSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
             if (i + 10 > b.size()) return false;
             if (Le16(&b[i + 1]) + Le16(&b[i + 5]) > w || Le16(&b[i + 3]) + Le16(&b[i + 7]) > h)
                 return false;
-            // The picture's first code size, after its own colour table, is 1 to 8 bits:
+            // The picture's first code size, after its own colour table, is 2 to 8 bits:
             // the decoder overruns its tables on larger ones.
             size_t at = i + 10;
             if (b[i + 9] & 0x80) at += 3 * (size_t(2) << (b[i + 9] & 7));
-            return at < b.size() && b[at] >= 1 && b[at] <= 8;
+            return at < b.size() && b[at] >= 2 && b[at] <= 8;
         }
         if (b[i] != 0x21 || i + 2 > b.size()) return false;
         i += 2;  // the introducer and the label, then the sub-blocks up to an empty one
