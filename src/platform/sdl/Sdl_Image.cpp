@@ -66,7 +66,7 @@ bool JpegSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
 }
 
 // The size of a GIF's logical screen, when its first image (the one decoded)
-// lies within it and its code size is one a GIF can have. Other files are
+// is not empty, lies within it and its code size is one a GIF can have. Other files are
 // refused: the decoder corrupts its memory on them.
 bool GifSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
     w = Le16(&b[6]);
@@ -76,6 +76,8 @@ bool GifSize(std::span<const uint8_t> b, int64_t& w, int64_t& h) {
     while (i < b.size()) {
         if (b[i] == 0x2C) {
             if (i + 10 > b.size()) return false;
+            // An empty picture is refused as well: the decoder frees memory it does not own on it.
+            if (Le16(&b[i + 5]) == 0 || Le16(&b[i + 7]) == 0) return false;
             if (Le16(&b[i + 1]) + Le16(&b[i + 5]) > w || Le16(&b[i + 3]) + Le16(&b[i + 7]) > h)
                 return false;
             // The picture's first code size, after its own colour table, is 2 to 8 bits:
