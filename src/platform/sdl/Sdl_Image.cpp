@@ -3,6 +3,7 @@
 // refused when it claims more than ImageSizeAllowed lets through, so a damaged
 // or hostile header never reaches an allocation of the size it claims.
 #include <SDL.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -165,12 +166,42 @@ std::optional<TBitmap32> FromSurface(SDL_Surface* loaded) {
     return bmp;
 }
 
+// A GIF's first picture, decoded by stb_image: SDL2_image's GIF decoder frees
+// memory it does not own on damaged picture data.
+std::optional<TBitmap32> DecodeGif(std::span<const uint8_t> bytes) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+    if (!rgba) return std::nullopt;
+    if (!ImageSizeAllowed(w, h)) {
+        stbi_image_free(rgba);
+        return std::nullopt;
+    }
+    TBitmap32 bmp;
+    bmp.Resize(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+        const stbi_uc* from = rgba + size_t(y) * size_t(w) * 4;
+        uint8_t* to = reinterpret_cast<uint8_t*>(bmp.Row(y));
+        for (int32_t x = 0; x < w; ++x, from += 4, to += 4) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+            to[3] = from[3];
+        }
+    }
+    stbi_image_free(rgba);
+    return bmp;
+}
+
 }  // namespace
 
 std::optional<TBitmap32> DecodeOtherImage(std::span<const uint8_t> bytes, bool tga) {
     (void)g_capInstalled;
     int64_t w = 0, h = 0;
     const char* loader = Measure(bytes, tga, w, h);
+    if (loader && std::strcmp(loader, "IMG_LoadGIF_RW") == 0) {
+        if (!ImageSizeAllowed(w, h) || bytes.size() > size_t(INT32_MAX)) return std::nullopt;
+        return DecodeGif(bytes);
+    }
     const TLoader load = loader ? Loader(loader) : nullptr;
     if (!load || !ImageSizeAllowed(w, h) || bytes.size() > size_t(INT32_MAX)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
