@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libsdl2-dev libsdl2-image-dev libsqlite3-dev libpng-dev libjpeg-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libimgui-dev libtomlplusplus-dev
+  libimgui-dev libstb-dev libtomlplusplus-dev
   libfluidsynth-dev fluid-soundfont-gm timgm6mb-soundfont libvorbis-dev libmpg123-dev
   libsdl2-mixer-dev
   libenet-dev libffi-dev
