@@ -308,10 +308,14 @@ void SetDialogWaitHook(std::function<void()> hook);
 void DialogWaiting();
 
 /// While `active` says the game window is full screen, the message form, the
-/// pop-up menu and splash screens open no window of their own: each of their
-/// frames goes to `show`, which presents it at (x, y) of the game window over
-/// the game's last frame, and their keys and mouse come from the game window
-/// (mouse positions taken relative to the frame). Null hooks: never.
+/// pop-up menu, splash screens, the score window and the game information
+/// open no window of their own: each of their frames goes to `show`, which
+/// presents it at (x, y) of the game window over the game's last frame,
+/// blended by the frame's alpha (the message form's alpha, 0 where its
+/// background is see-through; other frames are opaque), and their keys and
+/// mouse come from the game window (mouse positions taken relative to the
+/// frame). Game information that would show beside the game shows there too,
+/// and the game waits until it is closed. Null hooks: never.
 void SetDialogOverlay(std::function<bool()> active,
                       std::function<void(const TBitmap32& frame, int32_t x, int32_t y)> show);
 /// True when dialogs are to be drawn inside the game window now.

@@ -1,13 +1,18 @@
 // The game's own dialogs inside a full-screen game window, on SDL's offscreen
 // driver: their frames go to the overlay at their places, and the game
-// window's keys and mouse (in its client coordinates) answer them.
+// window's keys and mouse (in its client coordinates) answer them; the OpenGL
+// overlay blends the message form over the game's frame as its translucent,
+// shaped window would show (QR_UPDATE_GOLDEN=1 writes the reference anew).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "platform/Platform_Dialogs.h"
+#include "platform/Platform_Gpu.h"
+#include "platform/Platform_Image.h"
 #include "platform/Platform_Window.h"
 #include "platform/Sdl_Dialog_Start.h"
 #include "platform/common/Dialog_Frame.h"
@@ -100,6 +105,86 @@ TEST(SdlDialogOverlay, FullScreenDialogsDrawInsideTheGameWindow) {
     SetDialogOverlay(nullptr, nullptr);
     SetDialogProbe(nullptr);
     StopDialogs();
+    StopWindow();
+}
+
+// A game frame of four upright stripes, and a form whose background has the
+// see-through colour in its bottom-left triangle, at 62 % alpha.
+TEST(SdlDialogOverlay, TheFormBlendsOverTheGameFrameAsItsWindowWould) {
+    ASSERT_EQ(StartWindow({.headless = true}), "");
+    std::string error;
+    std::unique_ptr<GameWindow> window = TheWindow().OpenGameWindow({0, 0, 160, 120}, error);
+    ASSERT_TRUE(window) << error;
+    std::unique_ptr<Gpu> gpu = MakeGpu(window.get(), error);
+    if (std::string(gpu->BackendName()) != "opengl") {
+        gpu.reset();
+        window.reset();
+        StopWindow();
+        GTEST_SKIP() << "no OpenGL 3.3 core context here: " << error;
+    }
+    ASSERT_TRUE(gpu->ResetBackBuffer(160, 120, false));
+    const uint32_t stripes[4] = {0xFFC02020, 0xFF20C020, 0xFF2020C0, 0xFFF0F0F0};
+    for (int32_t i = 0; i < 4; ++i) {
+        gpu->SetViewport(i * 40, 0, 40, 120);
+        gpu->Clear(stripes[i], true, false);
+    }
+    gpu->Present(160, 120, 0, 0, 160, 120, 0xFF000000);
+
+    auto face = OpenBitmapFontFace();
+    RMessageRequest r;
+    r.text = "See through";
+    r.buttons[1] = "OK";
+    r.style.alpha = 160;
+    r.style.x = 20, r.style.y = 16;
+    TBitmap32 back;
+    back.Resize(120, 80);
+    for (int32_t y = 0; y < 80; ++y)
+        for (int32_t x = 0; x < 120; ++x) {
+            uint8_t* p = back.Row(y) + size_t(x) * 4;
+            const bool key = x < (y - 30) * 2;  // magenta, the bottom-left pixel's colour
+            p[0] = key ? 255 : 96, p[1] = key ? 0 : 64, p[2] = key ? 255 : 16, p[3] = 255;
+        }
+    r.style.background = back;
+    const RMessageLayout l = ComputeMessageLayout(r, *face, *face, 160, 120);
+    TBitmap32 frame = ComposeMessageFrame(r, l, *face, *face, *face, "", 0, 0);
+    ApplyWindowAlpha(frame, r.style.alpha, MessageKeyColour(r.style));
+    EXPECT_EQ(frame.Row(frame.height - 1)[3], 0);  // see-through
+    EXPECT_EQ(frame.Row(0)[3], 160);
+    gpu->PresentOverlay(frame.pixels.data(), l.window.x, l.window.y, frame.width, frame.height);
+
+    TBitmap32 shown;
+    std::vector<uint8_t> bgra;
+    ASSERT_TRUE(gpu->ReadOverlaid(shown.width, shown.height, bgra));
+    ASSERT_EQ(shown.width, 160);
+    ASSERT_EQ(shown.height, 120);
+    shown.pixels = bgra;
+    // Where the form is see-through the game shows as it is; elsewhere the two blend.
+    auto at = [&](int32_t x, int32_t y) { return shown.Row(y) + size_t(x) * 4; };
+    const uint8_t* keyed = at(l.window.x, l.window.y + l.window.h - 1);
+    EXPECT_EQ(keyed[0], 0x20);
+    EXPECT_EQ(keyed[1], 0x20);
+    EXPECT_EQ(keyed[2], 0xC0);
+    const uint8_t* blended = at(l.window.x + 30, l.window.y + 3);  // over the green stripe
+    EXPECT_NEAR(blended[0], (96 * 160 + 0x20 * 95) / 255, 1);
+    EXPECT_NEAR(blended[1], (64 * 160 + 0xC0 * 95) / 255, 1);
+    EXPECT_NEAR(blended[2], (16 * 160 + 0x20 * 95) / 255, 1);
+    const uint8_t* outside = at(150, 110);
+    EXPECT_EQ(outside[0], 0xF0);
+
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(QR_SOURCE_DIR) / "tests" / "golden" / "message_overlay.png";
+    if (std::getenv("QR_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(SaveImageFile(file.string(), shown));
+    }
+    std::optional<TBitmap32> expected = LoadImageFile(file.string());
+    ASSERT_TRUE(expected) << file;
+    ASSERT_EQ(expected->pixels.size(), shown.pixels.size());
+    int32_t off = 0;  // blending may round either way on another driver
+    for (size_t i = 0; i < shown.pixels.size(); ++i)
+        off += std::abs(int32_t(shown.pixels[i]) - int32_t(expected->pixels[i])) > 1;
+    EXPECT_EQ(off, 0);
+    gpu.reset();
+    window.reset();
     StopWindow();
 }
 

@@ -218,9 +218,11 @@ public:
         if (std::optional<std::string> typed = RunSdlScoreWindow(window)) return *typed;
         return m_headless->ShowScoreWindow(window);
     }
+    // Inside a full-screen game window there is no beside: the text shows over
+    // the game, which waits until it is closed.
     void ShowTextWindow(const RTextWindow& window) override {
         if (!window.wait && !window.lines.empty() && !HasDialogAnswers() &&
-            OpenSdlTextWindowBeside(window))
+            !DialogOverlayActive() && OpenSdlTextWindowBeside(window))
             return;
         if (window.lines.empty() || SdlDialogWindowOpen() || HasDialogAnswers() ||
             !RunSdlTextWindow(window))
