@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -38,23 +39,47 @@ void PushClick(int32_t x, int32_t y) {
     }
 }
 
+void PushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+    SDL_PushEvent(&e);
+}
+
 struct RShown {
     int32_t x, y, w, h;
+    uint8_t firstAlpha, lastAlpha;  // of the first and the bottom-left pixel
 };
 
-TEST(SdlDialogOverlay, FullScreenDialogsDrawInsideTheGameWindow) {
-    if (!StartOffscreenSdlDialogs()) GTEST_SKIP() << "no SDL video here";
+// The dialogs on the offscreen driver with the game window full screen: each
+// frame shown is kept, and `onFirst` runs when the first one is.
+class SdlDialogOverlay : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!StartOffscreenSdlDialogs()) GTEST_SKIP() << "no SDL video here";
+        SetDialogOverlay(
+            [this] { return fullScreen; },
+            [this](const TBitmap32& f, int32_t x, int32_t y) {
+                shown.push_back({x, y, f.width, f.height, f.Row(0)[3], f.Row(f.height - 1)[3]});
+                if (shown.size() == 1 && onFirst) onFirst();
+            });
+        // A safety net: a dialog the events miss closes as Escape would.
+        SetDialogProbe([this] { return ++frames > 300; });
+    }
+    void TearDown() override {
+        SetDialogOverlay(nullptr, nullptr);
+        SetDialogProbe(nullptr);
+        StopDialogs();
+        StopWindow();
+    }
+
     bool fullScreen = true;
     std::vector<RShown> shown;
     std::function<void()> onFirst;
-    SetDialogOverlay([&] { return fullScreen; },
-                     [&](const TBitmap32& f, int32_t x, int32_t y) {
-                         shown.push_back({x, y, f.width, f.height});
-                         if (shown.size() == 1 && onFirst) onFirst();
-                     });
-    int frames = 0;  // a safety net: a dialog the events miss closes as Escape would
-    SetDialogProbe([&] { return ++frames > 300; });
+    int frames = 0;
+};
 
+TEST_F(SdlDialogOverlay, FullScreenDialogsDrawInsideTheGameWindow) {
     // A click on the middle button, at its place in the game window's client area.
     RMessageRequest r;
     r.text = "Go?";
@@ -68,6 +93,22 @@ TEST(SdlDialogOverlay, FullScreenDialogsDrawInsideTheGameWindow) {
     EXPECT_EQ(shown[0].y, 50);
     EXPECT_EQ(shown[0].w, 400);
     EXPECT_EQ(shown[0].h, 120);
+
+    EXPECT_EQ(shown[0].firstAlpha, 255);  // the runner's own backdrop is opaque
+
+    // A game's background and alpha: its frames carry the window's alpha.
+    shown.clear();
+    TBitmap32 back;
+    back.Resize(40, 30);
+    back.Row(0)[0] = 9;  // unlike the bottom-left colour
+    RMessageRequest keyed = r;
+    keyed.style.background = back;
+    keyed.style.alpha = 100;
+    onFirst = [] { PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); };
+    EXPECT_EQ(TheDialogs().ShowMessageForm(keyed).button, 0);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].firstAlpha, 100);
+    EXPECT_EQ(shown[0].lastAlpha, 0);
 
     // The menu takes the game window's keys: down twice skips the separator.
     shown.clear();
@@ -101,16 +142,57 @@ TEST(SdlDialogOverlay, FullScreenDialogsDrawInsideTheGameWindow) {
     SetDialogProbe([&] { return true; });
     EXPECT_EQ(TheDialogs().ShowMessageForm(r).button, 0);
     EXPECT_TRUE(shown.empty());
+}
 
-    SetDialogOverlay(nullptr, nullptr);
-    SetDialogProbe(nullptr);
-    StopDialogs();
-    StopWindow();
+// The score window and the game information show at their places over the
+// game; the name is typed and the text closed with the game window's keys.
+TEST_F(SdlDialogOverlay, ScoreAndInformationWindowsDrawInsideTheGameWindow) {
+    const ScreenMode screen = TheWindow().GetScreenMode();
+
+    RScoreWindow score;
+    score.newRank = 1;
+    onFirst = [] {
+        PushText("Ann");
+        PushKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+        PushText("e");
+        PushKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    };
+    EXPECT_EQ(TheDialogs().ShowScoreWindow(score), "Ane");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].x, (screen.width - SCORE_WIDTH) / 2);
+    EXPECT_EQ(shown[0].y, (screen.height - SCORE_HEIGHT) / 2);
+    EXPECT_EQ(shown[0].w, SCORE_WIDTH);
+    EXPECT_EQ(shown[0].h, SCORE_HEIGHT);
+    EXPECT_LE(frames, 300);
+
+    // Information that would show beside the game shows over it, until Escape.
+    for (const bool wait : {true, false}) {
+        shown.clear();
+        frames = 0;
+        RTextWindow info;
+        info.left = 30, info.top = 40, info.width = 200, info.height = 100;
+        info.lines.push_back({0, 20, 9, {{"Help", {}, false, 0}}});
+        info.wait = wait;
+        onFirst = [] { PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); };
+        TheDialogs().ShowTextWindow(info);
+        ASSERT_FALSE(shown.empty()) << wait;
+        EXPECT_EQ(shown[0].x, 30);
+        EXPECT_EQ(shown[0].y, 40);
+        EXPECT_EQ(shown[0].w, 200);
+        EXPECT_LE(frames, 300);
+    }
+
+    // In a window the score window opens a window of its own again.
+    shown.clear();
+    fullScreen = false;
+    SetDialogProbe([&] { return true; });
+    EXPECT_EQ(TheDialogs().ShowScoreWindow(score), "");
+    EXPECT_TRUE(shown.empty());
 }
 
 // A game frame of four upright stripes, and a form whose background has the
 // see-through colour in its bottom-left triangle, at 62 % alpha.
-TEST(SdlDialogOverlay, TheFormBlendsOverTheGameFrameAsItsWindowWould) {
+TEST(SdlDialogOverlayGl, TheFormBlendsOverTheGameFrameAsItsWindowWould) {
     ASSERT_EQ(StartWindow({.headless = true}), "");
     std::string error;
     std::unique_ptr<GameWindow> window = TheWindow().OpenGameWindow({0, 0, 160, 120}, error);
