@@ -285,6 +285,11 @@ public:
         return false;
     }
 
+    /// The game may ask for the system's choosers (it calls them): where they
+    /// would show, their toolkit gets ready in the background now, so that the
+    /// first one opens as fast as later ones. Returns at once.
+    virtual void PrepareChoosers() {}
+
     /// The clipboard's text (game text); headless an in-process clipboard.
     virtual bool ClipboardHasText() = 0;
     virtual std::string ClipboardText() = 0;

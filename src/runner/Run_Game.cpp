@@ -201,6 +201,7 @@ bool RunGameFrom(CStream file, const std::string& hostPath) {
     }
     if (RunHooks().gameLoaded) RunHooks().gameLoaded();
     if (!PrepareGame()) return false;
+    if (RunHooks().gameReady) RunHooks().gameReady();
     if (Game().debugMode && RunHooks().showDebugWindow) RunHooks().showDebugWindow();
     try {
         if (RunHooks().playGame) RunHooks().playGame();

@@ -131,7 +131,10 @@ private:
 
 class SdlDialogs final : public Dialogs {
 public:
-    ~SdlDialogs() override { CloseSdlTextWindowBeside(); }
+    ~SdlDialogs() override {
+        CloseSdlTextWindowBeside();
+        StopNativeDialogs();
+    }
     const char* BackendName() const override { return "sdl"; }
     void SetCaption(std::string_view caption) override { m_caption = CodePageToUtf8(caption); }
 
@@ -240,6 +243,10 @@ public:
         const EWebShown shown = RunNativeWebSplash(splash, url);
         failed = shown == WEB_FAILED;
         return shown != WEB_UNAVAILABLE;
+    }
+
+    void PrepareChoosers() override {
+        if (NativeDialogsFit(SDL_GetCurrentVideoDriver())) PrepareNativeDialogs();
     }
 
     bool ClipboardHasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
