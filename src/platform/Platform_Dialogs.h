@@ -4,10 +4,10 @@
 // Two backends, chosen once at start: the real one (SDL windows drawn by our own
 // code; Dear ImGui for the error window; on a visible display the system's GTK
 // file, folder and colour choosers and a WebKitGTK web view, each opened when
-// first asked for) and the headless one, which shows nothing, writes one line
-// per dialog on standard error and takes the default answer, so nothing ever
-// waits for a person. All texts are game text
-// (Windows-1252); they become UTF-8 only when shown.
+// first asked for, GTK started ahead for a game that calls a chooser) and the headless one, which
+// shows nothing, writes one line per dialog on standard error and takes the default answer, so
+// nothing ever waits for a person. All texts are game text (Windows-1252); they become UTF-8 only
+// when shown.
 //
 // Headless lines: "message: TEXT", "question: TEXT", "error: TEXT" and, while
 // the loading label would be visible, "loading: PERCENT TEXT"; the game's own

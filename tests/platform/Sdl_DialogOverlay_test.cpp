@@ -109,6 +109,11 @@ TEST_F(SdlDialogOverlay, FullScreenDialogsDrawInsideTheGameWindow) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].firstAlpha, 100);
     EXPECT_EQ(shown[0].lastAlpha, 0);
+    shown.clear();  // with its caption the window has a frame and no shape
+    keyed.style.showCaption = true;
+    EXPECT_EQ(TheDialogs().ShowMessageForm(keyed).button, 0);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].lastAlpha, 100);
 
     // The menu takes the game window's keys: down twice skips the separator.
     shown.clear();

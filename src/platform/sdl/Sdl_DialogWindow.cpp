@@ -234,8 +234,10 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
     const RMessageLayout layout =
         ComputeMessageLayout(r, textFace, inputFace, screen.width, screen.height);
     CFrameWindow window;
-    // A game's background makes its bottom-left colour see-through.
-    const std::optional<uint32_t> key = MessageKeyColour(r.style);
+    // A game's background makes its bottom-left colour see-through (a window
+    // with a caption has its frame and cannot be shaped).
+    const std::optional<uint32_t> key =
+        r.style.showCaption ? std::nullopt : MessageKeyColour(r.style);
     if (!window.OpenInGame(layout.window, r.style.alpha, key) &&
         !window.Open(layout.window, r.style.caption, r.style.showCaption, r.style.alpha, key))
         return std::nullopt;
