@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -104,14 +105,19 @@ bool Asked(RGtkThread& t) {
 }
 
 // Builds and drops a chooser of each kind: the first one built loads the
-// widget classes, the theme and the icons, which then serve the ones shown.
+// widget classes, the theme and the icons, which then serve the ones shown;
+// the file chooser lists the game's folder, where choosers open, once.
 // A job already waiting is not kept waiting for that.
 void WarmUp(RGtkThread& t) {
     const RGtk& g = t.g;
     if (Asked(t)) return;
     GtkWidget* file = g.fileDialogNew("", nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
                                       GTK_RESPONSE_CANCEL, nullptr);
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (!ec) g.setCurrentFolder(reinterpret_cast<GtkFileChooser*>(file), here.c_str());
     g.realize(file);
+    Settle(g);
     g.destroy(file);
     if (Asked(t)) return;
     GtkWidget* colour = g.colorDialogNew("", nullptr);
