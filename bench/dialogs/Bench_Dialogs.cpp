@@ -1,10 +1,16 @@
 // How soon a dialog of the game is on screen: the time from the call to the
 // first frame of its window, for the message form, an input box and the score
 // window, against the limit of 50 ms; and the system's file chooser, the first
-// time (which starts GTK) apart from later ones. Needs a display: run.sh starts a virtual one.
+// time apart from later ones. The first chooser is measured as a game meets it:
+// "cold" when nothing got the toolkit ready (it starts at the call), "prepared"
+// when the toolkit was got ready as the game started (PrepareChoosers) and the
+// other dialogs ran meanwhile, "immediate" when the chooser is asked for right
+// after that; then a web page splash, where the embedded view is installed.
+// Needs a display: run.sh starts a virtual one and interleaves the modes.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/Platform_Dialogs.h"
@@ -48,7 +54,8 @@ void Report(const char* name, std::vector<double> ms) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "prepared";
     StartWindow(WindowOptions{false});
     std::fputs(StartDialogs(false).c_str(), stderr);
     // A game's dialogs open while its window is up.
@@ -56,7 +63,8 @@ int main() {
     std::unique_ptr<GameWindow> game = TheWindow().OpenGameWindow({100, 100, 640, 480}, error);
     if (!game) std::fprintf(stderr, "no game window: %s\n", error.c_str());
     Dialogs& d = TheDialogs();
-    std::printf("dialogs backend: %s\n", d.BackendName());
+    std::printf("dialogs backend: %s, first chooser %s\n", d.BackendName(), mode.c_str());
+    if (mode != "cold") d.PrepareChoosers();
     RMessageRequest message;
     message.text = "A message of the game.";
     message.buttons[1] = "OK";
@@ -68,7 +76,7 @@ int main() {
     scores.newRank = 1;
     // Interleaved rounds, so that each kind meets the same machine load.
     std::vector<double> a, b, c;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; mode != "immediate" && round < 3; ++round) {
         auto add = [](std::vector<double>& to, std::vector<double> from) {
             to.insert(to.end(), from.begin(), from.end());
         };
@@ -76,7 +84,7 @@ int main() {
         add(b, Measure([&] { d.ShowMessageForm(input); }));
         add(c, Measure([&] { d.ShowScoreWindow(scores); }));
     }
-    // The first chooser pays for starting the toolkit; measured on its own.
+    // The first chooser, measured on its own.
     RChooserRequest open{CHOOSER_OPEN, "Text|*.txt", ""};
     std::vector<double> first, later;
     Clock::time_point start = Clock::now();
@@ -90,11 +98,25 @@ int main() {
         std::vector<double> ms = Measure([&] { d.Choose(open); });
         later.insert(later.end(), ms.begin(), ms.end());
     }
+    // A web page splash in the embedded view, where there is one; it runs on
+    // the toolkit's thread, and the process must still end cleanly after it.
+    std::vector<double> web;
+    RSplashWindow page;
+    page.window = {100, 100, 320, 240};
+    bool failed = false;
+    start = Clock::now();
+    SetDialogProbe([&] {
+        web.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return true;
+    });
+    const bool viewed = d.ShowWebSplash(page, "about:blank", failed);
+    SetDialogProbe(nullptr);
     Report("message form", a);
     Report("input box", b);
     Report("score window", c);
     Report("chooser, first", first);
     Report("chooser, later", later);
+    if (viewed) Report("web page", web);
     StopDialogs();
     game.reset();
     StopWindow();

@@ -16,6 +16,11 @@ std::vector<RFunctionRow>& Registry() {
     static std::vector<RFunctionRow> rows;
     return rows;
 }
+// The built-ins that FindFunction has resolved, by row.
+std::vector<bool>& Named() {
+    static std::vector<bool> named;
+    return named;
+}
 }  // namespace
 
 int g_currentFunction = -1;
@@ -83,9 +88,18 @@ bool FindFunction(std::string_view name, int32_t& index) {
     for (size_t i = 0; i < rows.size(); ++i)
         if (name == rows[i].name) {
             index = int32_t(i);
+            if (Named().size() <= i) Named().resize(rows.size());
+            Named()[i] = true;
             return true;
         }
     index = -1;
+    return false;
+}
+
+bool FunctionNamed(std::string_view name) {
+    const auto& rows = Registry();
+    for (size_t i = 0; i < rows.size() && i < Named().size(); ++i)
+        if (Named()[i] && name == rows[i].name) return true;
     return false;
 }
 

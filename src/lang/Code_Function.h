@@ -110,6 +110,9 @@ constexpr int32_t kExtensionIndexBase = 500000;
 /// Resolves a QSL call name: scripts first, then extension functions, then
 /// built-in functions (first match). False with index -1 when none has it.
 bool FindFunction(std::string_view name, int32_t& index);
+/// True when FindFunction has resolved the built-in `name`: the compiled code
+/// or an action of the game calls it (compilation resolves every call).
+bool FunctionNamed(std::string_view name);
 /// Expected argument count of an index: an extension function's own, -1 for
 /// a script, -100 for a built-in index outside the registry, else the row's.
 int32_t FunctionArgCount(int32_t index);

@@ -4,10 +4,10 @@
 // Two backends, chosen once at start: the real one (SDL windows drawn by our own
 // code; Dear ImGui for the error window; on a visible display the system's GTK
 // file, folder and colour choosers and a WebKitGTK web view, each opened when
-// first asked for) and the headless one, which shows nothing, writes one line
-// per dialog on standard error and takes the default answer, so nothing ever
-// waits for a person. All texts are game text
-// (Windows-1252); they become UTF-8 only when shown.
+// first asked for, GTK started ahead for a game that calls a chooser) and the headless one, which
+// shows nothing, writes one line per dialog on standard error and takes the default answer, so
+// nothing ever waits for a person. All texts are game text (Windows-1252); they become UTF-8 only
+// when shown.
 //
 // Headless lines: "message: TEXT", "question: TEXT", "error: TEXT" and, while
 // the loading label would be visible, "loading: PERCENT TEXT"; the game's own
@@ -285,6 +285,11 @@ public:
         return false;
     }
 
+    /// The game may ask for the system's choosers (it calls them): where they
+    /// would show, their toolkit gets ready in the background now, so that the
+    /// first one opens as fast as later ones. Returns at once.
+    virtual void PrepareChoosers() {}
+
     /// The clipboard's text (game text); headless an in-process clipboard.
     virtual bool ClipboardHasText() = 0;
     virtual std::string ClipboardText() = 0;
@@ -308,10 +313,14 @@ void SetDialogWaitHook(std::function<void()> hook);
 void DialogWaiting();
 
 /// While `active` says the game window is full screen, the message form, the
-/// pop-up menu and splash screens open no window of their own: each of their
-/// frames goes to `show`, which presents it at (x, y) of the game window over
-/// the game's last frame, and their keys and mouse come from the game window
-/// (mouse positions taken relative to the frame). Null hooks: never.
+/// pop-up menu, splash screens, the score window and the game information
+/// open no window of their own: each of their frames goes to `show`, which
+/// presents it at (x, y) of the game window over the game's last frame,
+/// blended by the frame's alpha (the message form's alpha, 0 where its
+/// background is see-through; other frames are opaque), and their keys and
+/// mouse come from the game window (mouse positions taken relative to the
+/// frame). Game information that would show beside the game shows there too,
+/// and the game waits until it is closed. Null hooks: never.
 void SetDialogOverlay(std::function<bool()> active,
                       std::function<void(const TBitmap32& frame, int32_t x, int32_t y)> show);
 /// True when dialogs are to be drawn inside the game window now.

@@ -198,11 +198,16 @@ public:
     virtual void Present(int32_t srcW, int32_t srcH, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
                          uint32_t windowArgb) = 0;
     /// Shows the last presented picture again as Present placed it, with the
-    /// w x h BGRA pixels (rows from the top) over it at (x, y) of the client
-    /// area, unblended: a dialog drawn inside the full-screen game window.
+    /// w x h BGRA pixels (rows from the top) blended over it at (x, y) of the
+    /// client area by their alpha (straight, not premultiplied: 255 covers the
+    /// picture, 0 leaves it as it is): a dialog drawn inside the full-screen
+    /// game window, translucent and see-through where its window would be.
     /// Before the first present, the pixels over the window's colour.
     virtual void PresentOverlay(const uint8_t* bgra, int32_t x, int32_t y, int32_t w,
                                 int32_t h) = 0;
+    /// The whole client area as the last PresentOverlay composed it, BGRA rows
+    /// from the top; false before one (or where nothing is composed).
+    virtual bool ReadOverlaid(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) { return false; }
     /// The last presented picture, srcW x srcH BGRA; false before any present.
     /// Read from the back buffer, which holds it until drawing goes on; when
     /// KeepPresented is on, a copy is made before that (one copy a frame).

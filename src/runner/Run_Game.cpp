@@ -144,15 +144,15 @@ const RPrepareStep kPrepareSteps[] = {
 
 }  // namespace
 
+// The runner's own code holds the magic and may hold it at a scanned offset:
+// only the magic followed by the format version is game data, as the loader takes it.
 bool HasGameData(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
     for (size_t offset = kFirstMagicOffset; in; offset += kMagicOffsetStep) {
-        uint8_t b[4];
+        uint8_t b[8];
         in.seekg(std::streamoff(offset));
-        if (!in.read(reinterpret_cast<char*>(b), 4)) break;
-        if (int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                    uint32_t(b[3]) << 24) == kGameMagic)
-            return true;
+        if (!in.read(reinterpret_cast<char*>(b), 8)) break;
+        if (HoldsGameHeader(b, 8)) return true;
     }
     return false;
 }
@@ -201,6 +201,7 @@ bool RunGameFrom(CStream file, const std::string& hostPath) {
     }
     if (RunHooks().gameLoaded) RunHooks().gameLoaded();
     if (!PrepareGame()) return false;
+    if (RunHooks().gameReady) RunHooks().gameReady();
     if (Game().debugMode && RunHooks().showDebugWindow) RunHooks().showDebugWindow();
     try {
         if (RunHooks().playGame) RunHooks().playGame();

@@ -24,6 +24,8 @@ struct RRunHooks {
     bool (*prepareGraphics)() = nullptr;    ///< shows its own messages
     void (*attachInput)() = nullptr;
     void (*showDebugWindow)() = nullptr;
+    /// The game is prepared and about to play (its code compiled, its window up).
+    void (*gameReady)() = nullptr;
     void (*playGame)() = nullptr;  ///< the main loop; returns when the game ends
     void (*unloadGraphicsLibrary)() = nullptr;
     void (*releaseDevice)() = nullptr;

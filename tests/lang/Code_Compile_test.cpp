@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "lang/Code_Error.h"
+#include "lang/Code_Function.h"
 #include "lang/Code_Main.h"
 #include "lang/Code_Token.h"
 #include "lang/Lang_Fixture.h"
@@ -65,6 +66,21 @@ TEST(Compile, ErrorsAtTheirPositions) {
         test::Output().clear();
         EXPECT_EQ(test::RunProgram(r.source), r.expected) << r.source;
     }
+}
+
+// The runner asks which built-ins a game calls (to get their dialogs ready).
+TEST(Compile, NamesTheBuiltInsItCalls) {
+    test::ResetLanguage();
+    static const RFunctionRow rows[] = {
+        {"__named_a", [](CInstance*, CInstance*, int, RValue*, RValue&) {}, 0},
+        {"__named_b", [](CInstance*, CInstance*, int, RValue*, RValue&) {}, 0}};
+    RegisterFunctions(rows);
+    EXPECT_FALSE(FunctionNamed("__named_a"));
+    CCode code("if false { __named_a() }", false);
+    ASSERT_TRUE(code.Compile());
+    EXPECT_TRUE(FunctionNamed("__named_a"));  // named, even where it never runs
+    EXPECT_FALSE(FunctionNamed("__named_b"));
+    EXPECT_FALSE(FunctionNamed("no_such_function"));
 }
 
 TEST(Compile, DeepNestingIsRejectedNotCrashed) {

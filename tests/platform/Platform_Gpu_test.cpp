@@ -34,7 +34,7 @@ TEST(PlatformGpu, WithoutAnOpenGLWindowTheRecordingDeviceStandsIn) {
     const std::vector<std::string> expected = {
         "ResetBackBuffer 64x64", "CreateTexture 1 32x16 target",
         "UploadTexture 1 1x1",   "FreeTexture 1",
-        "Present 64x64",         "PresentOverlay 5 6 1x1"};
+        "Present 64x64",         "PresentOverlay 5 6 1x1 alpha 4..4"};
     EXPECT_EQ(RecordedGpuCalls(*gpu), expected);
 }
 

@@ -1,8 +1,14 @@
 // The end of a run: in debug mode the runner waits for the game to stop
-// running, since the main loop may return while the game is paused.
+// running, since the main loop may return while the game is paused; and the
+// runner's look at its own executable for appended game data.
 #include "runner/Run_Game.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "data/Game_Data.h"
 
@@ -32,6 +38,24 @@ TEST(RunEnd, DebugModeWaitsUntilTheGameNoLongerRuns) {
     }
     RunHooks().gameRunning = nullptr;
     Game().debugMode = false;
+}
+
+// A magic at a scanned offset is game data only with the format version after it.
+TEST(RunStart, AppendedGameDataNeedsItsVersionAfterTheMagic) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "qr_has_game_data.bin";
+    struct Row {
+        int32_t after;  // the 4 bytes after the magic
+        bool found;
+    } rows[] = {{kFormatVersion, true}, {0, false}, {kFormatVersion + 1, false}};
+    for (const Row& row : rows) {
+        std::vector<char> bytes(kFirstMagicOffset + 2 * kMagicOffsetStep, 0);
+        const int32_t header[2] = {kGameMagic, row.after};
+        std::memcpy(&bytes[kFirstMagicOffset + kMagicOffsetStep], header, 8);
+        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        EXPECT_EQ(HasGameData(file.string()), row.found) << row.after;
+    }
+    std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // a request: the game's filter string as filters of name patterns, colours
 // between the game's 0xBBGGRR and the choosers' RGBA, and the titles.
 //
-// The native toolkit is loaded the first time a chooser is asked for, so a game
-// that never asks pays nothing at start; without a display or the toolkit the
-// caller shows its own prompt instead.
+// The native toolkit is loaded when a game may ask for a chooser (or the
+// first time one is asked for), so a game that never asks pays nothing;
+// without a display or the toolkit the caller shows its own prompt instead.
 #pragma once
 
 #include <cstdint>
@@ -58,5 +58,11 @@ struct RNativeChoice {
 /// the game window present its last frame meanwhile (DialogWaiting). Each
 /// frame the probe (ProbeDialogShown) may close it as Cancel would.
 RNativeChoice RunNativeChooser(const RChooserRequest& request);
+/// Gets the native toolkit ready in the background (a game that may ask for a
+/// chooser), so that the first chooser opens as fast as later ones; returns
+/// at once. Call only where the choosers fit (NativeDialogsFit).
+void PrepareNativeDialogs();
+/// Ends what PrepareNativeDialogs or a chooser started (the dialogs stop).
+void StopNativeDialogs();
 
 }  // namespace qr

@@ -246,6 +246,24 @@ TBitmap32 ComposeMessageFrame(const RMessageRequest& r, const RMessageLayout& l,
     return frame;
 }
 
+std::optional<uint32_t> MessageKeyColour(const RMessageStyle& s) {
+    if (!s.background || s.background->width <= 0 || s.background->height <= 0) return std::nullopt;
+    const uint8_t* p = s.background->Row(s.background->height - 1);
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+void ApplyWindowAlpha(TBitmap32& frame, int32_t alpha, std::optional<uint32_t> key) {
+    const uint8_t a = uint8_t(std::clamp(alpha, 0, 255));
+    const uint32_t k = key.value_or(0);
+    for (int32_t y = 0; y < frame.height; ++y) {
+        uint8_t* p = frame.Row(y);
+        for (int32_t x = 0; x < frame.width; ++x, p += 4) {
+            const uint32_t rgb = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+            p[3] = key && rgb == k ? 0 : a;
+        }
+    }
+}
+
 int32_t MessageFormKey(const RMessageRequest& r, int32_t key, bool alt) {
     if (key == kKeyEscape) return 0;
     if (key == kKeyEnter || (key == kKeySpace && !r.input)) {

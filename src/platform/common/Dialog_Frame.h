@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,13 @@ TBitmap32 ComposeMessageFrame(const RMessageRequest& request, const RMessageLayo
                               const FontFace& textFace, const FontFace& buttonFace,
                               const FontFace& inputFace, std::string_view typed, int32_t hover,
                               int32_t pressed);
+
+/// The form's see-through colour, 0xRRGGBB: the bottom-left pixel of the
+/// game's background; none with the runner's own backdrop.
+std::optional<uint32_t> MessageKeyColour(const RMessageStyle& style);
+/// Gives the frame the alpha its window would have: 0 where a pixel has the
+/// key colour, `alpha` (0 .. 255) elsewhere; the colours stay.
+void ApplyWindowAlpha(TBitmap32& frame, int32_t alpha, std::optional<uint32_t> key);
 
 /// What an event means to a modal dialog, whatever its window system.
 struct RDialogEvent {

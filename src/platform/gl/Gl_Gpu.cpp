@@ -130,6 +130,25 @@ void main() {
 }
 )";
 
+// A dialog's pixels over the shown picture: each window pixel takes the
+// texel at its place in the dialog, whose alpha blends it (straight alpha).
+constexpr const char* kOverlayVertexShader = R"(#version 330 core
+uniform vec4 uRect;  // the dialog's corners in clip space
+void main() {
+    vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);
+    gl_Position = vec4(mix(uRect.xy, uRect.zw, corner), 0.0, 1.0);
+}
+)";
+constexpr const char* kOverlayFragmentShader = R"(#version 330 core
+uniform sampler2D uTexture;
+uniform vec2 uOrigin;  // the dialog's top-left corner in window pixels, y from the bottom
+out vec4 oColour;
+void main() {
+    ivec2 texel = ivec2(floor(gl_FragCoord.x - uOrigin.x), floor(uOrigin.y - gl_FragCoord.y));
+    oColour = texelFetch(uTexture, texel, 0);
+}
+)";
+
 // ORDER blend factors 1..11 of GpuStates.
 constexpr GLenum kBlendFactors[] = {
     GL_ZERO,
@@ -261,7 +280,9 @@ public:
         for (auto& [handle, mesh] : m_meshes) DeleteMesh(mesh);
         DeleteTarget(m_back, m_backColour, m_backDepth);
         DeleteTarget(m_front, m_frontColour, 0);
-        DeleteTarget(m_overlay, m_overlayColour, 0);
+        if (m_overlayColour) m_gl.DeleteTextures(1, &m_overlayColour);
+        DeleteTarget(m_composed, m_composedColour, 0);
+        if (m_overlayProgram) m_gl.DeleteProgram(m_overlayProgram);
         for (auto& [key, p] : m_programs) {
             if (p.id) m_gl.DeleteProgram(p.id);
         }
@@ -568,26 +589,49 @@ public:
     }
 
     void PresentOverlay(const uint8_t* bgra, int32_t x, int32_t y, int32_t w, int32_t h) override {
-        if (m_offscreen || w < 1 || h < 1) return;
+        if (w < 1 || h < 1) return;
         MakeCurrent();
         Flush();
-        if (m_overlay.w != w || m_overlay.h != h) {
-            DeleteTarget(m_overlay, m_overlayColour, 0);
-            if (!MakeTarget(m_overlay, m_overlayColour, w, h, GL_RGBA8, nullptr)) return;
+        if (!UploadOverlay(bgra, w, h)) return;
+        int winW = 0, winH = 0;
+        SDL_GL_GetDrawableSize(m_window, &winW, &winH);
+        if (m_composed.w != winW || m_composed.h != winH) {
+            DeleteTarget(m_composed, m_composedColour, 0);
+            if (!MakeTarget(m_composed, m_composedColour, winW, winH, GL_RGB8, nullptr)) return;
         }
-        m_gl.BindTexture(GL_TEXTURE_2D, m_overlayColour);
-        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
-        m_boundTexture = m_overlayColour;
         // Drawing since the last present may have changed the back buffer: its copy holds the
         // frame.
         const bool copy = m_drawnSincePresent && m_front.fbo;
-        const int32_t winH = ShowPresented(copy ? m_front.fbo : m_back.fbo);
-        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_overlay.fbo);
-        m_gl.BlitFramebuffer(0, 0, w, h, x, winH - y, x + w, winH - y - h, GL_COLOR_BUFFER_BIT,
-                             GL_NEAREST);
-        SDL_GL_SwapWindow(m_window);
+        ShowPresented(copy ? m_front.fbo : m_back.fbo, m_composed.fbo);
+        BlendOverlay(x, y, w, h, winW, winH);
+        // Composed apart from the window, so that what was shown can be read back.
+        if (!m_offscreen) {
+            m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed.fbo);
+            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            m_gl.BlitFramebuffer(0, 0, winW, winH, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT,
+                                 GL_NEAREST);
+            SDL_GL_SwapWindow(m_window);
+        }
         m_gl.Viewport(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
         RebindTarget();
+    }
+
+    bool ReadOverlaid(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) override {
+        if (!m_composed.fbo) return false;
+        MakeCurrent();
+        w = m_composed.w;
+        h = m_composed.h;
+        bgra.resize(size_t(w) * size_t(h) * 4);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_composed.fbo);
+        m_gl.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+        RebindTarget();
+        // Rows of the window run from the bottom; the picture's from the top.
+        const size_t row = size_t(w) * 4;
+        for (int32_t r = 0; r < h / 2; ++r)
+            std::swap_ranges(bgra.begin() + std::ptrdiff_t(size_t(r) * row),
+                             bgra.begin() + std::ptrdiff_t(size_t(r + 1) * row),
+                             bgra.begin() + std::ptrdiff_t(size_t(h - 1 - r) * row));
+        return true;
     }
 
     bool ReadPresented(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) override {
@@ -692,13 +736,14 @@ private:
         if (SDL_GL_GetCurrentContext() != m_context) SDL_GL_MakeCurrent(m_window, m_context);
     }
 
-    // Draws the last presented picture from `fbo` into the window as Present
-    // placed it, without swapping; returns the window's height in pixels.
-    int32_t ShowPresented(GLuint fbo) {
+    // Draws the last presented picture from `fbo` into the window (or the
+    // window-sized target `into`) as Present placed it, without swapping;
+    // returns the window's height in pixels.
+    int32_t ShowPresented(GLuint fbo, GLuint into = 0) {
         int winW = 0, winH = 0;
         SDL_GL_GetDrawableSize(m_window, &winW, &winH);
         const RShown& s = m_shown;
-        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
         m_gl.Viewport(0, 0, winW, winH);
         m_gl.ClearColor(float((s.argb >> 16) & 0xFF) / 255.0f, float((s.argb >> 8) & 0xFF) / 255.0f,
                         float(s.argb & 0xFF) / 255.0f, 1.0f);
@@ -710,6 +755,54 @@ private:
         m_gl.BlitFramebuffer(0, 0, m_presentedW, m_presentedH, s.x, winH - s.y, s.x + s.w,
                              winH - s.y - s.h, GL_COLOR_BUFFER_BIT, filter);
         return winH;
+    }
+
+    bool UploadOverlay(const uint8_t* bgra, int32_t w, int32_t h) {
+        if (m_overlayW != w || m_overlayH != h) {
+            if (m_overlayColour) m_gl.DeleteTextures(1, &m_overlayColour);
+            if (m_overlayColour == m_boundTexture) m_boundTexture = 0;
+            m_overlayColour = NewTexture(w, h, GL_RGBA8);
+            m_overlayW = m_overlayColour ? w : 0;
+            m_overlayH = m_overlayColour ? h : 0;
+            if (!m_overlayColour) return false;
+        }
+        m_gl.BindTexture(GL_TEXTURE_2D, m_overlayColour);
+        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        m_boundTexture = m_overlayColour;
+        return MakeOverlayProgram();
+    }
+
+    bool MakeOverlayProgram() {
+        if (m_overlayProgram) return true;
+        std::string error;
+        m_overlayProgram = Link(kOverlayVertexShader, kOverlayFragmentShader, error);
+        if (!m_overlayProgram) return false;
+        m_overlayRect = m_gl.GetUniformLocation(m_overlayProgram, "uRect");
+        m_overlayOrigin = m_gl.GetUniformLocation(m_overlayProgram, "uOrigin");
+        m_overlayTexture = m_gl.GetUniformLocation(m_overlayProgram, "uTexture");
+        return true;
+    }
+
+    // Blends the uploaded dialog over what the bound draw framebuffer shows;
+    // the game's states come back afterwards.
+    void BlendOverlay(int32_t x, int32_t y, int32_t w, int32_t h, int32_t winW, int32_t winH) {
+        m_gl.UseProgram(m_overlayProgram);
+        m_usedProgram = m_overlayProgram;
+        m_gl.Uniform1i(m_overlayTexture, 0);
+        const float fw = float(std::max(winW, 1)), fh = float(std::max(winH, 1));
+        m_gl.Uniform4f(m_overlayRect, 2.0f * float(x) / fw - 1.0f, 1.0f - 2.0f * float(y + h) / fh,
+                       2.0f * float(x + w) / fw - 1.0f, 1.0f - 2.0f * float(y) / fh);
+        m_gl.Uniform2f(m_overlayOrigin, float(x), float(winH - y));
+        // Making the composing target may have bound its own texture since the upload.
+        m_gl.BindTexture(GL_TEXTURE_2D, m_overlayColour);
+        m_boundTexture = m_overlayColour;
+        m_gl.Enable(GL_BLEND);
+        m_gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        m_gl.Disable(GL_DEPTH_TEST);
+        m_gl.Disable(GL_CULL_FACE);
+        m_gl.BindVertexArray(m_vao);
+        m_gl.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        ApplyStates();
     }
 
     // The first drawing into the back buffer after a present keeps the shown
@@ -824,26 +917,9 @@ private:
                            std::to_string((key >> PROGRAM_DIRECTION_SHIFT) & 15) +
                            "\n#define POINT_COUNT " + std::to_string(key >> PROGRAM_POINT_SHIFT) +
                            "\n" + "#if FLAT\n#define SHADE flat\n#else\n#define SHADE\n#endif\n";
-        GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader, error);
-        GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentShader, error);
-        if (!vs || !fs) return false;
         Program& p = m_programs[key];
-        p.id = m_gl.CreateProgram();
-        m_gl.AttachShader(p.id, vs);
-        m_gl.AttachShader(p.id, fs);
-        m_gl.LinkProgram(p.id);
-        m_gl.DeleteShader(vs);
-        m_gl.DeleteShader(fs);
-        GLint ok = 0;
-        m_gl.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[512] = {};
-            m_gl.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
-            error = std::string("shader link: ") + log;
-            m_gl.DeleteProgram(p.id);
-            p.id = 0;
-            return false;
-        }
+        p.id = Link(head + kVertexShader, head + kFragmentShader, error);
+        if (!p.id) return false;
         p.transform = m_gl.GetUniformLocation(p.id, "uTransform");
         p.eyeZ = m_gl.GetUniformLocation(p.id, "uEyeZ");
         p.fogColour = m_gl.GetUniformLocation(p.id, "uFogColour");
@@ -895,6 +971,31 @@ private:
         m_gl.Uniform1i(p->texture, 0);
         if (p->lights) SendLighting(*p);
         p->uniforms = m_uniformGeneration;
+    }
+
+    // The program of the two shaders; 0 with `error` set when they do not compile or link.
+    GLuint Link(const std::string& vertex, const std::string& fragment, std::string& error) {
+        GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+        GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+        if (!vs || !fs) {
+            if (vs) m_gl.DeleteShader(vs);
+            if (fs) m_gl.DeleteShader(fs);
+            return 0;
+        }
+        GLuint id = m_gl.CreateProgram();
+        m_gl.AttachShader(id, vs);
+        m_gl.AttachShader(id, fs);
+        m_gl.LinkProgram(id);
+        m_gl.DeleteShader(vs);
+        m_gl.DeleteShader(fs);
+        GLint ok = 0;
+        m_gl.GetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (ok) return id;
+        char log[512] = {};
+        m_gl.GetProgramInfoLog(id, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        m_gl.DeleteProgram(id);
+        return 0;
     }
 
     GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
@@ -1039,8 +1140,13 @@ private:
         int32_t x = 0, y = 0, w = 0, h = 0;
         uint32_t argb = 0;
     } m_shown;
-    Target m_overlay;  // a dialog's pixels over the shown picture
+    // A dialog's pixels, and the window as they were last blended over the shown picture.
     GLuint m_overlayColour = 0;
+    int32_t m_overlayW = 0, m_overlayH = 0;
+    Target m_composed;
+    GLuint m_composedColour = 0;
+    GLuint m_overlayProgram = 0;
+    GLint m_overlayRect = -1, m_overlayOrigin = -1, m_overlayTexture = -1;
     bool m_drawnSincePresent = false;
     bool m_keepPresented = false;
     bool m_offscreen = false;  // SDL's offscreen driver: windows are never seen

@@ -1,7 +1,8 @@
-// The native choosers in GTK 3. The toolkit is opened with dlopen the first
-// time a chooser is asked for (the headers give only the types), so the runner
-// neither links it nor pays its start-up unless a game asks; when it is missing
-// or cannot reach a display, nothing is shown and the caller prompts instead.
+// The native choosers in GTK 3, built and run on the toolkit's thread while
+// the game's thread keeps its window presented and asks the probe; when the
+// toolkit is missing or cannot reach a display, nothing is shown and the
+// caller prompts instead.
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -14,33 +15,32 @@ namespace qr {
 
 namespace {
 
+// What the chooser's run shares with the waiting game thread.
 struct RTick {
-    const RGtk* g;
-    GtkWidget* dialog;
+    const RGtk* g = nullptr;
+    GtkWidget* dialog = nullptr;
+    std::atomic<bool> mapped{false};  ///< the dialog is on screen
+    std::atomic<bool> cancel{false};  ///< the probe closed it
 };
 
-// The probe's turn: each time the dialog is mapped and then every tick.
-void Probe(const RTick& t) {
-    if (ProbeDialogShown())
-        t.g->respond(reinterpret_cast<GtkDialog*>(t.dialog), GTK_RESPONSE_CANCEL);
-}
-
-// Runs the dialog modally; meanwhile the game window presents its last frame
-// and the probe may cancel it.
-gint RunDialog(const RGtk& g, GtkWidget* dialog) {
+// Runs the dialog modally; a cancel asked for from the game thread answers
+// as the Cancel button would.
+gint RunDialog(const RGtk& g, GtkWidget* dialog, RTick& tick) {
     g.setKeepAbove(reinterpret_cast<GtkWindow*>(dialog), TRUE);
-    RTick tick{&g, dialog};
+    tick.g = &g;
+    tick.dialog = dialog;
     const guint source = g.timeoutAdd(
-        20,
+        10,
         [](gpointer data) -> gboolean {
-            DialogWaiting();
-            Probe(*static_cast<RTick*>(data));
+            auto& t = *static_cast<RTick*>(data);
+            if (t.cancel) t.g->respond(reinterpret_cast<GtkDialog*>(t.dialog), GTK_RESPONSE_CANCEL);
             return G_SOURCE_CONTINUE;
         },
         &tick);
     gboolean (*mapped)(GtkWidget*, GdkEvent*, gpointer) = [](GtkWidget*, GdkEvent*,
                                                              gpointer data) -> gboolean {
-        Probe(*static_cast<RTick*>(data));
+        static_cast<RTick*>(data)->mapped = true;
+        WakeGtkCaller();
         return FALSE;
     };
     g.connect(dialog, "map-event", reinterpret_cast<GCallback>(mapped), &tick, nullptr,
@@ -78,7 +78,7 @@ void Preset(const RGtk& g, GtkFileChooser* chooser, EChooserKind kind, std::stri
     }
 }
 
-std::optional<std::string> ChooseFile(const RGtk& g, const RChooserRequest& r) {
+std::optional<std::string> ChooseFile(const RGtk& g, const RChooserRequest& r, RTick& tick) {
     static constexpr GtkFileChooserAction kActions[] = {
         GTK_FILE_CHOOSER_ACTION_OPEN, GTK_FILE_CHOOSER_ACTION_SAVE,
         GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER};  // ORDER EChooserKind
@@ -94,7 +94,7 @@ std::optional<std::string> ChooseFile(const RGtk& g, const RChooserRequest& r) {
     if (!folder) AddFilters(g, chooser, r.prompt);
     Preset(g, chooser, r.kind, r.value);
     std::optional<std::string> chosen;
-    if (RunDialog(g, dialog) == GTK_RESPONSE_ACCEPT) {
+    if (RunDialog(g, dialog, tick) == GTK_RESPONSE_ACCEPT) {
         if (gchar* name = g.getFilename(chooser)) {
             chosen = files::HostToGame(name);
             g.free(name);
@@ -104,7 +104,7 @@ std::optional<std::string> ChooseFile(const RGtk& g, const RChooserRequest& r) {
     return chosen;
 }
 
-std::optional<std::string> ChooseColor(const RGtk& g, const RChooserRequest& r) {
+std::optional<std::string> ChooseColor(const RGtk& g, const RChooserRequest& r, RTick& tick) {
     GtkWidget* dialog = g.colorDialogNew(ChooserTitle(CHOOSER_COLOR), nullptr);
     auto* chooser = reinterpret_cast<GtkColorChooser*>(dialog);
     g.setUseAlpha(chooser, FALSE);
@@ -112,7 +112,7 @@ std::optional<std::string> ChooseColor(const RGtk& g, const RChooserRequest& r) 
     const GdkRGBA rgba{start.red, start.green, start.blue, 1.0};
     g.setRgba(chooser, &rgba);
     std::optional<std::string> chosen;
-    if (RunDialog(g, dialog) == GTK_RESPONSE_OK) {
+    if (RunDialog(g, dialog, tick) == GTK_RESPONSE_OK) {
         GdkRGBA got{};
         g.getRgba(chooser, &got);
         chosen = std::to_string(RgbaToColor({got.red, got.green, got.blue, got.alpha}));
@@ -124,12 +124,27 @@ std::optional<std::string> ChooseColor(const RGtk& g, const RChooserRequest& r) 
 }  // namespace
 
 RNativeChoice RunNativeChooser(const RChooserRequest& request) {
-    const RGtk* g = TheGtk();
-    if (!g) return {};
-    RNativeChoice choice{
-        true, request.kind == CHOOSER_COLOR ? ChooseColor(*g, request) : ChooseFile(*g, request)};
-    Settle(*g);  // the closed dialog leaves the screen before the game goes on
-    return choice;
+    RTick tick;
+    std::optional<std::string> chosen;
+    const bool shown = RunOnGtk(
+        [&](const RGtk& g) {
+            chosen = request.kind == CHOOSER_COLOR ? ChooseColor(g, request, tick)
+                                                   : ChooseFile(g, request, tick);
+            Settle(g);  // the closed dialog leaves the screen before the game goes on
+        },
+        [&] {
+            DialogWaiting();
+            if (tick.mapped && !tick.cancel && ProbeDialogShown()) tick.cancel = true;
+        });
+    return {shown, chosen};
+}
+
+void PrepareNativeDialogs() {
+    PrepareGtk();
+}
+
+void StopNativeDialogs() {
+    StopGtk();
 }
 
 }  // namespace qr

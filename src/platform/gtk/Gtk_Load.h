@@ -1,9 +1,17 @@
-// GTK 3, opened with dlopen the first time a native window is asked for (the
-// headers give only the types), so the runner neither links it nor pays its
-// start-up unless a game asks; missing, or without a display, it is not there.
+// GTK 3, opened with dlopen when a game may need it (the headers give only
+// the types), so the runner neither links it nor pays its start-up unless a
+// game asks; missing, or without a display, it is not there.
+//
+// The toolkit lives on a thread of its own: loading it, starting it and
+// building its first chooser take about a tenth of a second, which a game that
+// calls the choosers has done meanwhile (PrepareGtk) instead of waiting for it
+// at the first chooser. Every GTK call is made on that thread, through RunOnGtk;
+// the caller's thread meanwhile keeps the game window presented.
 #pragma once
 
 #include <gtk/gtk.h>
+
+#include <functional>
 
 namespace qr {
 
@@ -32,7 +40,9 @@ struct RGtk {
     decltype(&gtk_dialog_run) run;
     decltype(&gtk_dialog_response) respond;
     decltype(&gtk_widget_destroy) destroy;
+    decltype(&gtk_widget_realize) realize;
     decltype(&g_timeout_add) timeoutAdd;
+    decltype(&g_idle_add) idleAdd;
     decltype(&g_source_remove) sourceRemove;
     decltype(&g_free) free;
     decltype(&g_signal_connect_data) connect;
@@ -49,9 +59,20 @@ struct RGtk {
     decltype(&g_filename_to_uri) filenameToUri;
 };
 
-/// The started toolkit; null when it is missing or cannot reach a display
-/// (decided at the first call).
-const RGtk* TheGtk();
+/// Starts loading and starting the toolkit on its thread, then building (not
+/// showing) a file and a colour chooser so that the first one shown opens as
+/// fast as later ones; returns at once. Once per process; nothing without a display.
+void PrepareGtk();
+/// Runs `job` on the toolkit's thread (preparing it first when that has not
+/// begun) and returns when the job has. Meanwhile `waiting` runs on the
+/// calling thread at least every 10 ms and whenever the job calls
+/// WakeGtkCaller. False, without running the job, when the toolkit is
+/// missing or cannot reach a display.
+bool RunOnGtk(const std::function<void(const RGtk&)>& job, const std::function<void()>& waiting);
+/// From a job: lets the waiting caller run `waiting` now.
+void WakeGtkCaller();
+/// Ends the toolkit's thread (the dialogs stop); a later RunOnGtk finds no toolkit.
+void StopGtk();
 /// Handles what is pending, so that a closed window leaves the screen.
 void Settle(const RGtk& g);
 

@@ -1,8 +1,10 @@
 // Web page splashes in WebKitGTK, opened with dlopen when first asked for (it
-// is large and optional: without it the caller opens the system's browser).
+// is large and optional: without it the caller opens the system's browser),
+// on the toolkit's thread while the game's thread keeps its window presented.
 // Its functions are declared here by their signatures; GTK gives the types.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -29,7 +31,15 @@ const RWebKit* TheWebKit() {
             w.viewNew = reinterpret_cast<GtkWidget* (*)()>(dlsym(library, "webkit_web_view_new"));
             w.loadUri = reinterpret_cast<void (*)(GtkWidget*, const gchar*)>(
                 dlsym(library, "webkit_web_view_load_uri"));
-            if (w.viewNew && w.loadUri) return &w;
+            auto defaultContext =
+                reinterpret_cast<gpointer (*)()>(dlsym(library, "webkit_web_context_get_default"));
+            auto ref = reinterpret_cast<gpointer (*)(gpointer)>(dlsym(library, "g_object_ref"));
+            if (!w.viewNew || !w.loadUri || !defaultContext || !ref) continue;
+            // The engine drops its default context when the process ends, on
+            // whatever thread ends it; it may do so only on the thread that
+            // made the context (this one), so it keeps a reference past the end.
+            ref(defaultContext());
+            return &w;
         }
         return nullptr;
     }();
@@ -45,7 +55,9 @@ struct RWebWait {
     bool stopKey = true;
     int32_t failures = 0;
     bool closed = false;
-    guint closer = 0;  ///< the delay's timer while it is pending
+    guint closer = 0;                 ///< the delay's timer while it is pending
+    std::atomic<bool> shown{false};   ///< on screen: the game thread may probe
+    std::atomic<bool> cancel{false};  ///< the probe closed it
 };
 
 void Close(RWebWait& w) {
@@ -98,7 +110,8 @@ std::string UriOf(const RGtk& g, std::string_view url) {
     return out;
 }
 
-// The delay's timer (in w.closer) and the tick, returned; both go before `w` does.
+// The delay's timer (in w.closer) and the tick that closes the page when the
+// game thread's probe asks, returned; both go before `w` does.
 guint StartTimers(const RGtk& g, RWebWait& w, int32_t delay) {
     if (delay >= 1)
         w.closer = g.timeoutAdd(
@@ -111,42 +124,61 @@ guint StartTimers(const RGtk& g, RWebWait& w, int32_t delay) {
             },
             &w);
     return g.timeoutAdd(
-        20,
+        10,
         [](gpointer data) -> gboolean {
-            DialogWaiting();
-            if (ProbeDialogShown()) Close(*static_cast<RWebWait*>(data));
+            auto& wait = *static_cast<RWebWait*>(data);
+            if (wait.cancel) Close(wait);
             return G_SOURCE_CONTINUE;
         },
         &w);
 }
 
+// On the toolkit's thread: the page until its closing rules close it.
+EWebShown ShowPage(const RGtk& g, const RWebKit& web, const RSplashWindow& s, std::string_view url,
+                   RWebWait& wait) {
+    GtkWidget* window = g.windowNew(GTK_WINDOW_TOPLEVEL);
+    auto* w = reinterpret_cast<GtkWindow*>(window);
+    wait.g = &g;
+    wait.web = &web;
+    wait.view = web.viewNew();
+    wait.uri = UriOf(g, url);
+    wait.stopKey = s.stopKey;
+    g.setTitle(w, CodePageToUtf8(s.caption).c_str());
+    g.setDecorated(w, s.border && !s.inGame);
+    g.setKeepAbove(w, s.top || s.inGame);
+    g.setDefaultSize(w, s.window.w, s.window.h);
+    g.resize(w, s.window.w, s.window.h);
+    if (s.window.x >= 0 && s.window.y >= 0) g.move(w, s.window.x, s.window.y);
+    g.add(reinterpret_cast<GtkContainer*>(window), wait.view);
+    Connect(g, window, wait);
+    web.loadUri(wait.view, wait.uri.c_str());
+    g.showAll(window);
+    g.present(w);  // takes the keys from the game window
+    wait.shown = true;
+    const guint tick = StartTimers(g, wait, s.delay);
+    g.main();
+    g.sourceRemove(tick);
+    if (wait.closer) g.sourceRemove(wait.closer);
+    g.destroy(window);
+    Settle(g);
+    return wait.failures >= 2 ? WEB_FAILED : WEB_SHOWN;
+}
+
 }  // namespace
 
 EWebShown RunNativeWebSplash(const RSplashWindow& s, std::string_view url) {
-    const RGtk* g = TheGtk();
-    const RWebKit* web = g ? TheWebKit() : nullptr;
-    if (!web || s.window.w <= 0 || s.window.h <= 0) return WEB_UNAVAILABLE;
-    GtkWidget* window = g->windowNew(GTK_WINDOW_TOPLEVEL);
-    auto* w = reinterpret_cast<GtkWindow*>(window);
-    RWebWait wait{g, web, web->viewNew(), UriOf(*g, url), s.stopKey};
-    g->setTitle(w, CodePageToUtf8(s.caption).c_str());
-    g->setDecorated(w, s.border && !s.inGame);
-    g->setKeepAbove(w, s.top || s.inGame);
-    g->setDefaultSize(w, s.window.w, s.window.h);
-    g->resize(w, s.window.w, s.window.h);
-    if (s.window.x >= 0 && s.window.y >= 0) g->move(w, s.window.x, s.window.y);
-    g->add(reinterpret_cast<GtkContainer*>(window), wait.view);
-    Connect(*g, window, wait);
-    web->loadUri(wait.view, wait.uri.c_str());
-    g->showAll(window);
-    g->present(w);  // takes the keys from the game window
-    const guint tick = StartTimers(*g, wait, s.delay);
-    g->main();
-    g->sourceRemove(tick);
-    if (wait.closer) g->sourceRemove(wait.closer);
-    g->destroy(window);
-    Settle(*g);
-    return wait.failures >= 2 ? WEB_FAILED : WEB_SHOWN;
+    if (s.window.w <= 0 || s.window.h <= 0) return WEB_UNAVAILABLE;
+    EWebShown shown = WEB_UNAVAILABLE;
+    RWebWait wait;
+    RunOnGtk(
+        [&](const RGtk& g) {
+            if (const RWebKit* web = TheWebKit()) shown = ShowPage(g, *web, s, url, wait);
+        },
+        [&] {
+            DialogWaiting();
+            if (wait.shown && !wait.cancel && ProbeDialogShown()) wait.cancel = true;
+        });
+    return shown;
 }
 
 }  // namespace qr

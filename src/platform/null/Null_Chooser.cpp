@@ -7,4 +7,8 @@ RNativeChoice RunNativeChooser(const RChooserRequest&) {
     return {};
 }
 
+void PrepareNativeDialogs() {}
+
+void StopNativeDialogs() {}
+
 }  // namespace qr

@@ -89,8 +89,17 @@ public:
         m_shownH = srcH;
         Log("Present " + Size(srcW, srcH));
     }
-    void PresentOverlay(const uint8_t*, int32_t x, int32_t y, int32_t w, int32_t h) override {
-        Log("PresentOverlay " + std::to_string(x) + " " + std::to_string(y) + " " + Size(w, h));
+    // The log names the range of alpha asked for when the pixels are not all opaque.
+    void PresentOverlay(const uint8_t* bgra, int32_t x, int32_t y, int32_t w, int32_t h) override {
+        std::string line =
+            "PresentOverlay " + std::to_string(x) + " " + std::to_string(y) + " " + Size(w, h);
+        uint8_t low = 255, high = 0;
+        for (size_t i = 0; w > 0 && h > 0 && i < size_t(w) * size_t(h); ++i) {
+            low = std::min(low, bgra[i * 4 + 3]);
+            high = std::max(high, bgra[i * 4 + 3]);
+        }
+        if (low < 255) line += " alpha " + std::to_string(low) + ".." + std::to_string(high);
+        Log(line);
     }
     bool ReadPresented(int32_t& w, int32_t& h, std::vector<uint8_t>& bgra) override {
         if (m_shownW < 1 || m_shownH < 1) return false;

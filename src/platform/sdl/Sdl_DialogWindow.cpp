@@ -38,18 +38,19 @@ bool g_windowOpen = false;
 // A window that shows bitmaps; closes itself when it goes.
 class CFrameWindow {
 public:
-    /// With `keyed`, a borderless window whose pixels of the first frame's
-    /// bottom-left colour are see-through (where the system can shape windows).
+    /// With a `key` colour (0xRRGGBB), a borderless window whose pixels of that
+    /// colour are see-through (where the system can shape windows).
     /// A window that is not `modal` lets the other dialogs open beside it.
     bool Open(const LoadRect& r, const std::string& title, bool border, int32_t alpha,
-              bool keyed = false, bool modal = true) {
+              std::optional<uint32_t> key = std::nullopt, bool modal = true) {
         const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP |
                              (border ? 0u : Uint32(SDL_WINDOW_BORDERLESS));
         const std::string utf8 = CodePageToUtf8(title);
-        if (keyed && !border)
+        if (key && !border)
             m_window = SDL_CreateShapedWindow(utf8.c_str(), Uint32(r.x), Uint32(r.y), Uint32(r.w),
                                               Uint32(r.h), flags);
         m_unshaped = m_window != nullptr;
+        m_key = key.value_or(0);
         if (!m_window) m_window = SDL_CreateWindow(utf8.c_str(), r.x, r.y, r.w, r.h, flags);
         if (!m_window) return false;
         SDL_SetWindowPosition(m_window, r.x, r.y);
@@ -63,12 +64,16 @@ public:
         return true;
     }
     /// Opens nothing when the game window is full screen: the frames are then
-    /// presented over its last frame at r's corner, and its events are ours.
+    /// blended over its last frame at r's corner as the window would show
+    /// (`alpha`, the `key` colour see-through), and its events are ours.
     /// False when the game window is not full screen.
-    bool OpenInGame(const LoadRect& r) {
+    bool OpenInGame(const LoadRect& r, int32_t alpha = 255,
+                    std::optional<uint32_t> key = std::nullopt) {
         if (!DialogOverlayActive()) return false;
         m_inGame = true;
         m_left = r.x, m_top = r.y;
+        m_alpha = alpha;
+        m_overlayKey = key;
         SDL_StartTextInput();
         g_windowOpen = true;
         return true;
@@ -89,6 +94,7 @@ public:
 
     void Show(TBitmap32& frame) {
         if (m_inGame) {
+            if (m_alpha < 255 || m_overlayKey) ApplyWindowAlpha(frame, m_alpha, m_overlayKey);
             ShowDialogOverlay(frame, m_left, m_top);
             m_probeClosed = m_probeClosed || ProbeDialogShown();
             return;
@@ -98,10 +104,9 @@ public:
                                                frame.width * 4, SDL_PIXELFORMAT_BGRA32);
         if (!src) return;
         if (m_unshaped && frame.height > 0) {
-            const uint8_t* key = frame.Row(frame.height - 1);
             SDL_WindowShapeMode mode;
             mode.mode = ShapeModeColorKey;
-            mode.parameters.colorKey = {key[2], key[1], key[0], 255};
+            mode.parameters.colorKey = {Uint8(m_key >> 16), Uint8(m_key >> 8), Uint8(m_key), 255};
             SDL_SetWindowShape(m_window, src, &mode);
             m_unshaped = false;
         }
@@ -129,6 +134,9 @@ private:
     bool m_probeClosed = false;
     bool m_inGame = false;
     int32_t m_left = 0, m_top = 0;
+    uint32_t m_key = 0;  // the shaped window's see-through colour
+    int32_t m_alpha = 255;
+    std::optional<uint32_t> m_overlayKey;
 };
 
 // What an event means to the window; keys and typed text whichever window has them.
@@ -226,10 +234,12 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
     const RMessageLayout layout =
         ComputeMessageLayout(r, textFace, inputFace, screen.width, screen.height);
     CFrameWindow window;
-    // A game's background makes its bottom-left colour see-through.
-    const bool keyed = r.style.background && r.style.background->width > 0;
-    if (!window.OpenInGame(layout.window) &&
-        !window.Open(layout.window, r.style.caption, r.style.showCaption, r.style.alpha, keyed))
+    // A game's background makes its bottom-left colour see-through (a window
+    // with a caption has its frame and cannot be shaped).
+    const std::optional<uint32_t> key =
+        r.style.showCaption ? std::nullopt : MessageKeyColour(r.style);
+    if (!window.OpenInGame(layout.window, r.style.alpha, key) &&
+        !window.Open(layout.window, r.style.caption, r.style.showCaption, r.style.alpha, key))
         return std::nullopt;
     RFormState s;
     s.typed = r.inputText;
@@ -248,7 +258,8 @@ std::optional<RMessageAnswer> RunSdlMessageForm(const RMessageRequest& r) {
 
 bool RunSdlTextWindow(const RTextWindow& w) {
     CFrameWindow window;
-    if (!window.Open({w.left, w.top, w.width, w.height}, w.caption, w.border, 255)) return false;
+    const LoadRect r{w.left, w.top, w.width, w.height};
+    if (!window.OpenInGame(r) && !window.Open(r, w.caption, w.border, 255)) return false;
     const int32_t content = TextContentHeight(w);
     int32_t scroll = 0;
     for (bool open = true; open;) {
@@ -275,8 +286,8 @@ public:
         if (m_listener) RemoveSdlListener(m_listener);
     }
     bool Open(const RTextWindow& w) {
-        if (!m_window.Open({w.left, w.top, w.width, w.height}, w.caption, w.border, 255, false,
-                           false))
+        if (!m_window.Open({w.left, w.top, w.width, w.height}, w.caption, w.border, 255,
+                           std::nullopt, false))
             return false;
         m_text = w;
         m_content = TextContentHeight(w);
@@ -440,7 +451,8 @@ std::optional<std::string> RunSdlScoreWindow(const RScoreWindow& w) {
     const LoadRect r{(screen.width - SCORE_WIDTH) / 2, (screen.height - SCORE_HEIGHT) / 2,
                      SCORE_WIDTH, SCORE_HEIGHT};
     CFrameWindow window;
-    if (!window.Open(r, w.caption, w.style.border, 255)) return std::nullopt;
+    if (!window.OpenInGame(r) && !window.Open(r, w.caption, w.style.border, 255))
+        return std::nullopt;
     std::string typed;
     for (bool open = true; open;) {
         TBitmap32 frame = ComposeScoreFrame(w, face, typed);

@@ -1,5 +1,8 @@
-// The message form and the score window in SDL windows of their own, drawn by
-// our composition code, each run modally until the player closes it.
+// The message form, the score window, text windows, the pop-up menu and
+// splashes in SDL windows of their own, drawn by our composition code, each
+// run modally until the player closes it. While the game window is full
+// screen (DialogOverlayActive) they open no window: their frames are drawn
+// over the game's last frame and the game window's keys and mouse answer them.
 #pragma once
 
 #include <string>

@@ -131,7 +131,10 @@ private:
 
 class SdlDialogs final : public Dialogs {
 public:
-    ~SdlDialogs() override { CloseSdlTextWindowBeside(); }
+    ~SdlDialogs() override {
+        CloseSdlTextWindowBeside();
+        StopNativeDialogs();
+    }
     const char* BackendName() const override { return "sdl"; }
     void SetCaption(std::string_view caption) override { m_caption = CodePageToUtf8(caption); }
 
@@ -218,9 +221,11 @@ public:
         if (std::optional<std::string> typed = RunSdlScoreWindow(window)) return *typed;
         return m_headless->ShowScoreWindow(window);
     }
+    // Inside a full-screen game window there is no beside: the text shows over
+    // the game, which waits until it is closed.
     void ShowTextWindow(const RTextWindow& window) override {
         if (!window.wait && !window.lines.empty() && !HasDialogAnswers() &&
-            OpenSdlTextWindowBeside(window))
+            !DialogOverlayActive() && OpenSdlTextWindowBeside(window))
             return;
         if (window.lines.empty() || SdlDialogWindowOpen() || HasDialogAnswers() ||
             !RunSdlTextWindow(window))
@@ -238,6 +243,10 @@ public:
         const EWebShown shown = RunNativeWebSplash(splash, url);
         failed = shown == WEB_FAILED;
         return shown != WEB_UNAVAILABLE;
+    }
+
+    void PrepareChoosers() override {
+        if (NativeDialogsFit(SDL_GetCurrentVideoDriver())) PrepareNativeDialogs();
     }
 
     bool ClipboardHasText() override { return SDL_HasClipboardText() == SDL_TRUE; }
