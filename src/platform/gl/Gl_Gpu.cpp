@@ -239,6 +239,25 @@ struct Program {
     uint32_t uniforms = 0;  // the generation of the uniforms it holds
 };
 
+// The internal format of pictures that are only ever copied into the window
+// (a dialog's overlay, the shown copy of a frame): an unsized RGBA whose pixels
+// come as BGRA is stored by the driver as B8G8R8A8, the layout of the window's
+// own pixels, so that showing it is a plain copy. A picture stored otherwise
+// needs a drawing pass for the copy, whose shaders a software renderer compiles
+// on the first present (some 30 ms of the start-up).
+constexpr GLenum kWindowLayout = GL_RGBA;
+
+// Mesa's renderers that draw with the processor into memory.
+bool IsSoftwareRenderer(const GlFunctions& gl) {
+    const auto* name = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string_view renderer(name);
+    for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (renderer.find(soft) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 constexpr size_t kBatchVertices = size_t(1) << 19;
 constexpr size_t kNormalBatchVertices = size_t(1) << 17;
 
@@ -253,6 +272,7 @@ public:
         : m_window(window), m_context(context), m_gl(gl) {
         const char* driver = SDL_GetCurrentVideoDriver();
         m_offscreen = driver && std::string_view(driver) == "offscreen";
+        SDL_GL_GetDrawableSize(window, &m_swappedW, &m_swappedH);  // the driver's size so far
     }
 
     ~GlGpu() override {
@@ -262,6 +282,7 @@ public:
         DeleteTarget(m_back, m_backColour, m_backDepth);
         DeleteTarget(m_front, m_frontColour, 0);
         DeleteTarget(m_overlay, m_overlayColour, 0);
+        DeleteTarget(m_shownCopy, m_shownCopyColour, 0);
         for (auto& [key, p] : m_programs) {
             if (p.id) m_gl.DeleteProgram(p.id);
         }
@@ -276,6 +297,7 @@ public:
     bool Init(std::string& error) {
         GLint maxSize = 0;
         m_gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        m_software = IsSoftwareRenderer(m_gl);
         m_maxTexture = maxSize;
         if (!MakeProgram(PROGRAM_TEXTURED | PROGRAM_MODULATE, error)) return false;
         m_gl.GenVertexArrays(1, &m_vao);
@@ -562,7 +584,7 @@ public:
         m_shown = {dx, dy, dw, dh, windowArgb};
         if (m_offscreen) return;  // no one can see the window: the frame stays in the back buffer
         ShowPresented(m_back.fbo);
-        SDL_GL_SwapWindow(m_window);
+        SwapWindow(m_windowW, m_windowH);
         m_gl.Viewport(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
         RebindTarget();
     }
@@ -573,7 +595,7 @@ public:
         Flush();
         if (m_overlay.w != w || m_overlay.h != h) {
             DeleteTarget(m_overlay, m_overlayColour, 0);
-            if (!MakeTarget(m_overlay, m_overlayColour, w, h, GL_RGBA8, nullptr)) return;
+            if (!MakeTarget(m_overlay, m_overlayColour, w, h, kWindowLayout, nullptr)) return;
         }
         m_gl.BindTexture(GL_TEXTURE_2D, m_overlayColour);
         m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
@@ -585,7 +607,7 @@ public:
         m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_overlay.fbo);
         m_gl.BlitFramebuffer(0, 0, w, h, x, winH - y, x + w, winH - y - h, GL_COLOR_BUFFER_BIT,
                              GL_NEAREST);
-        SDL_GL_SwapWindow(m_window);
+        SwapWindow(m_windowW, m_windowH);
         m_gl.Viewport(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
         RebindTarget();
     }
@@ -697,19 +719,62 @@ private:
     int32_t ShowPresented(GLuint fbo) {
         int winW = 0, winH = 0;
         SDL_GL_GetDrawableSize(m_window, &winW, &winH);
-        const RShown& s = m_shown;
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         m_gl.Viewport(0, 0, winW, winH);
-        m_gl.ClearColor(float((s.argb >> 16) & 0xFF) / 255.0f, float((s.argb >> 8) & 0xFF) / 255.0f,
-                        float(s.argb & 0xFF) / 255.0f, 1.0f);
-        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+        ClearWindow();
+        if (winW != m_swappedW || winH != m_swappedH) {
+            // A software renderer learns the window's new size at a swap: until
+            // then its buffer keeps the old size, which cuts the picture and
+            // makes the copy a drawing pass. The window's colour is swapped first.
+            SwapWindow(winW, winH);
+            ClearWindow();
+        }
+        m_windowW = winW;
+        m_windowH = winH;
         if (m_presentedW < 1) return winH;  // nothing presented yet: the colour alone
-        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        const GLenum filter = (s.w == m_presentedW && s.h == m_presentedH) ? GL_NEAREST : GL_LINEAR;
+        const RShown& s = m_shown;
+        const bool whole = s.w == m_presentedW && s.h == m_presentedH;
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, whole && m_software ? InWindowLayout(fbo) : fbo);
+        const GLenum filter = whole ? GL_NEAREST : GL_LINEAR;
         // Rows of the picture run from the top; the window's from the bottom.
         m_gl.BlitFramebuffer(0, 0, m_presentedW, m_presentedH, s.x, winH - s.y, s.x + s.w,
                              winH - s.y - s.h, GL_COLOR_BUFFER_BIT, filter);
         return winH;
+    }
+
+    // A software renderer's pictures are in memory: the presented one is read
+    // in the window's layout and written into a picture of that layout, which
+    // the window then takes as a plain copy (no drawing pass, no shader to
+    // compile on the first present). Returns that picture's framebuffer.
+    GLuint InWindowLayout(GLuint fbo) {
+        const int32_t w = m_presentedW, h = m_presentedH;
+        if (m_shownCopy.w != w || m_shownCopy.h != h) {
+            DeleteTarget(m_shownCopy, m_shownCopyColour, 0);
+            MakeTarget(m_shownCopy, m_shownCopyColour, w, h, kWindowLayout, nullptr);
+            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);  // MakeTarget bound its own
+            if (!m_shownCopy.fbo) return fbo;
+        }
+        m_shownPixels.resize(size_t(w) * size_t(h) * 4);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        m_gl.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, m_shownPixels.data());
+        m_gl.BindTexture(GL_TEXTURE_2D, m_shownCopyColour);
+        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
+                           m_shownPixels.data());
+        m_boundTexture = m_shownCopyColour;
+        return m_shownCopy.fbo;
+    }
+
+    void ClearWindow() {
+        const uint32_t argb = m_shown.argb;
+        m_gl.ClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                        float(argb & 0xFF) / 255.0f, 1.0f);
+        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+
+    void SwapWindow(int32_t w, int32_t h) {
+        SDL_GL_SwapWindow(m_window);
+        m_swappedW = w;
+        m_swappedH = h;
     }
 
     // The first drawing into the back buffer after a present keeps the shown
@@ -1042,6 +1107,12 @@ private:
     Target m_overlay;  // a dialog's pixels over the shown picture
     GLuint m_overlayColour = 0;
     bool m_drawnSincePresent = false;
+    bool m_software = false;  // the renderer draws in memory (Mesa's software rasterizers)
+    Target m_shownCopy;       // the presented picture in the window's layout (m_software)
+    GLuint m_shownCopyColour = 0;
+    std::vector<uint8_t> m_shownPixels;
+    int m_windowW = 0, m_windowH = 0;    // the window's size when last drawn into
+    int m_swappedW = 0, m_swappedH = 0;  // and at the last swap: the size its driver knows
     bool m_keepPresented = false;
     bool m_offscreen = false;  // SDL's offscreen driver: windows are never seen
     int32_t m_vx = 0, m_vy = 0, m_vw = 0, m_vh = 0;
