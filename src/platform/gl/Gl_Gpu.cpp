@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -236,6 +237,7 @@ struct Program {
     GLint worldView = -1, normalMatrix = -1, ambient = -1, lightPos = -1, lightColour = -1,
           lightRange = -1;  // -1 unless it lights
     bool lights = false;
+    bool failed = false;    // did not compile: not tried again
     uint32_t uniforms = 0;  // the generation of the uniforms it holds
 };
 
@@ -294,12 +296,11 @@ public:
         SDL_GL_DeleteContext(m_context);
     }
 
-    bool Init(std::string& error) {
+    void Init() {
         GLint maxSize = 0;
         m_gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
         m_software = IsSoftwareRenderer(m_gl);
         m_maxTexture = maxSize;
-        if (!MakeProgram(PROGRAM_TEXTURED | PROGRAM_MODULATE, error)) return false;
         m_gl.GenVertexArrays(1, &m_vao);
         m_gl.BindVertexArray(m_vao);
         m_gl.GenBuffers(1, &m_vbo);
@@ -330,7 +331,6 @@ public:
         std::memcpy(m_projection, kIdentity, sizeof m_projection);
         ApplyStates();
         m_dirtyTransforms = true;
-        return true;
     }
 
     const char* BackendName() const override { return "opengl"; }
@@ -938,12 +938,25 @@ private:
                     : 0u);
     }
 
+    // The program of `key`, compiled when first drawn with: starting the shader
+    // compiler alone costs a software renderer some 9 ms, which a game that
+    // draws nothing before its first frame need not wait for. Null when it does
+    // not compile (said once on standard error).
+    Program* Built(uint32_t key) {
+        Program& p = m_programs[key];
+        if (p.id || p.failed) return p.id ? &p : nullptr;
+        std::string error;
+        if (MakeProgram(key, error)) return &p;
+        p.failed = true;
+        std::fprintf(stderr, "opengl: %s\n", error.c_str());
+        return nullptr;
+    }
+
     // Makes the program of `key` current with the uniforms of now.
     void UseProgram(uint32_t key) {
-        Program* p = &m_programs[key];
-        std::string error;
-        if (!p->id && !MakeProgram(key, error))
-            p = &m_programs[PROGRAM_TEXTURED | PROGRAM_MODULATE];
+        Program* p = Built(key);
+        if (!p) p = Built(PROGRAM_TEXTURED | PROGRAM_MODULATE);
+        if (!p) p = &m_programs[key];  // none compiles: nothing is drawn
         if (p->id != m_usedProgram) {
             m_gl.UseProgram(p->id);
             m_usedProgram = p->id;
@@ -1160,7 +1173,7 @@ std::unique_ptr<Gpu> MakeGlGpu(GameWindow* window, std::string& error) {
     }
     SDL_GL_SetSwapInterval(0);  // the runner waits for the blank itself
     auto gpu = std::make_unique<GlGpu>(native, context, gl);
-    if (!gpu->Init(error)) return nullptr;
+    gpu->Init();
     return gpu;
 }
 
