@@ -63,9 +63,14 @@ public:
         SDL_SetWindowBordered(m_window, border == WINDOW_BORDER_NONE ? SDL_FALSE : SDL_TRUE);
         SDL_SetWindowResizable(m_window, border == WINDOW_BORDER_SIZEABLE ? SDL_TRUE : SDL_FALSE);
     }
+    // What is already so is not asked again: on X each move and each resize
+    // waits for the server to answer, several round trips, and start-up sets
+    // the same rectangle many times over while the window is being placed.
     void SetClientRect(const ScreenRect& r) override {
-        SDL_SetWindowPosition(m_window, r.x, r.y);
-        SDL_SetWindowSize(m_window, std::max(1, r.w), std::max(1, r.h));
+        const ScreenRect now = ClientRect();
+        if (r.x != now.x || r.y != now.y) SDL_SetWindowPosition(m_window, r.x, r.y);
+        const int w = std::max(1, r.w), h = std::max(1, r.h);
+        if (w != now.w || h != now.h) SDL_SetWindowSize(m_window, w, h);
     }
     ScreenRect ClientRect() const override {
         ScreenRect r;
