@@ -63,9 +63,9 @@ public:
         SDL_SetWindowBordered(m_window, border == WINDOW_BORDER_NONE ? SDL_FALSE : SDL_TRUE);
         SDL_SetWindowResizable(m_window, border == WINDOW_BORDER_SIZEABLE ? SDL_TRUE : SDL_FALSE);
     }
-    // What is already so is not asked again: on X each move and each resize
-    // waits for the server to answer, several round trips, and start-up sets
-    // the same rectangle many times over while the window is being placed.
+    // What is already so is not asked again (here and for the minimum size): on
+    // X each change waits for the server to answer, several round trips, and
+    // start-up sets the same rectangle many times over while placing the window.
     void SetClientRect(const ScreenRect& r) override {
         const ScreenRect now = ClientRect();
         if (r.x != now.x || r.y != now.y) SDL_SetWindowPosition(m_window, r.x, r.y);
@@ -87,7 +87,10 @@ public:
         h = top + bottom;
     }
     void SetMinimumClientSize(int32_t w, int32_t h) override {
-        SDL_SetWindowMinimumSize(m_window, std::max(1, w), std::max(1, h));
+        int nowW = 0, nowH = 0;
+        SDL_GetWindowMinimumSize(m_window, &nowW, &nowH);
+        if (std::max(1, w) != nowW || std::max(1, h) != nowH)
+            SDL_SetWindowMinimumSize(m_window, std::max(1, w), std::max(1, h));
     }
     void SetVisible(bool on) override {
         if (on)
