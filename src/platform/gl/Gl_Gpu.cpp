@@ -720,15 +720,15 @@ private:
         int winW = 0, winH = 0;
         SDL_GL_GetDrawableSize(m_window, &winW, &winH);
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        m_gl.Viewport(0, 0, winW, winH);
-        ClearWindow();
-        if (winW != m_swappedW || winH != m_swappedH) {
+        if (m_software && (winW != m_swappedW || winH != m_swappedH)) {
             // A software renderer learns the window's new size at a swap: until
             // then its buffer keeps the old size, which cuts the picture and
-            // makes the copy a drawing pass. The window's colour is swapped first.
+            // makes the copy a drawing pass. What the window showed is swapped
+            // in once more first (the buffer still holds it).
             SwapWindow(winW, winH);
-            ClearWindow();
         }
+        m_gl.Viewport(0, 0, winW, winH);
+        ClearWindow();
         m_windowW = winW;
         m_windowH = winH;
         if (m_presentedW < 1) return winH;  // nothing presented yet: the colour alone
