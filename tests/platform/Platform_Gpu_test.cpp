@@ -145,6 +145,11 @@ TEST(PlatformGpu, TheFirstFrameAfterAResizeFillsTheWindow) {
         gpu->Present(64, 48, 0, 0, 64, 48, 0xFF000000u);
         EXPECT_EQ(test::ScreenPixel(display.Name(), 2, 2), 0xC02010u);
         EXPECT_EQ(test::ScreenPixel(display.Name(), 60, 44), 0xC02010u);
+        // The next frame replaces it, and showing that frame again keeps it.
+        gpu->Clear(0xFF20A040u, true, false);
+        gpu->Present(64, 48, 0, 0, 64, 48, 0xFF000000u);
+        gpu->Present(64, 48, 0, 0, 64, 48, 0xFF000000u);
+        EXPECT_EQ(test::ScreenPixel(display.Name(), 30, 30), 0x20A040u);
     }
     gpu.reset();
     window.reset();

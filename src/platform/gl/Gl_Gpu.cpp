@@ -340,6 +340,7 @@ public:
         MakeCurrent();
         Flush();
         DeleteTarget(m_back, m_backColour, m_backDepth);
+        m_shownCopyStale = true;
         if (!MakeTarget(m_back, m_backColour, w, h, GL_RGB8, depth ? &m_backDepth : nullptr)) {
             return false;
         }
@@ -569,6 +570,7 @@ public:
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo);
         m_gl.BlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT,
                              GL_NEAREST);
+        if (dst == 0) m_shownCopyStale = true;
         RebindTarget();
     }
 
@@ -745,9 +747,11 @@ private:
     // A software renderer's pictures are in memory: the presented one is read
     // in the window's layout and written into a picture of that layout, which
     // the window then takes as a plain copy (no drawing pass, no shader to
-    // compile on the first present). Returns that picture's framebuffer.
+    // compile on the first present). Returns that picture's framebuffer. A
+    // repaint of the same frame (an exposure) takes the copy as it is.
     GLuint InWindowLayout(GLuint fbo) {
         const int32_t w = m_presentedW, h = m_presentedH;
+        if (!m_shownCopyStale && m_shownCopy.w == w && m_shownCopy.h == h) return m_shownCopy.fbo;
         if (m_shownCopy.w != w || m_shownCopy.h != h) {
             DeleteTarget(m_shownCopy, m_shownCopyColour, 0);
             MakeTarget(m_shownCopy, m_shownCopyColour, w, h, kWindowLayout, nullptr);
@@ -761,6 +765,7 @@ private:
         m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
                            m_shownPixels.data());
         m_boundTexture = m_shownCopyColour;
+        m_shownCopyStale = false;
         return m_shownCopy.fbo;
     }
 
@@ -782,6 +787,7 @@ private:
     void MarkDrawn() {
         if (m_drawnSincePresent || m_currentTarget != 0) return;
         m_drawnSincePresent = true;
+        m_shownCopyStale = true;
         if (!m_keepPresented || m_presentedW < 1) return;
         if (m_front.w != m_back.w || m_front.h != m_back.h) {
             DeleteTarget(m_front, m_frontColour, 0);
@@ -1123,6 +1129,7 @@ private:
     bool m_software = false;  // the renderer draws in memory (Mesa's software rasterizers)
     Target m_shownCopy;       // the presented picture in the window's layout (m_software)
     GLuint m_shownCopyColour = 0;
+    bool m_shownCopyStale = true;  // the back buffer changed since the copy was made
     std::vector<uint8_t> m_shownPixels;
     int m_windowW = 0, m_windowH = 0;    // the window's size when last drawn into
     int m_swappedW = 0, m_swappedH = 0;  // and at the last swap: the size its driver knows
