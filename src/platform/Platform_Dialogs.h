@@ -87,7 +87,13 @@ struct LoadOptions {
     bool showProgressBar = true;   ///< ShowProgressBar
     bool scaleProgressBar = true;  ///< ScaleProgressBar: stretch the full bar's picture
     bool debugMode = false;        ///< show the progress texts (with the bar)
+    /// Shown at once; otherwise only when the loading is still going on after
+    /// kLoadWindowDelayMicroseconds, as a quick load would make it flicker.
+    bool atOnce = true;
 };
+
+/// How long a loading window that is not shown at once waits to appear.
+constexpr int64_t kLoadWindowDelayMicroseconds = 100000;
 
 // ---------------------------------------------------------------- dialogs
 
@@ -256,7 +262,8 @@ public:
 
     /// Shows the loading window (ShowLoadForm): layout by ComputeLoadLayout on
     /// the picture's size, one-colour transparency and alpha as the options
-    /// say, then progress 0 with "Loading".
+    /// say, then progress 0 with "Loading". Without `atOnce` the window opens
+    /// at the first progress after the delay, showing that progress.
     virtual void ShowLoadWindow(LoadOptions options) = 0;
     /// Sets the filled bar to LoadBarWidth(percent) and the label to `text`,
     /// then lets pending window events run so that the window repaints.

@@ -38,11 +38,17 @@ std::string WithFileName(std::string_view text, const std::string& hostPath) {
     return std::string(text) + "\r\n" + files::HostToGame(hostPath);
 }
 
+// A game file of this size or more loads long enough for its loading window
+// to be worth showing from the start; a smaller one shows it only when loading
+// still goes on after the window's delay, as a quick load would make it flicker.
+constexpr size_t kLoadWindowAtOnceBytes = size_t(4) << 20;
+
 // What loading asks of the runner: the loading window, the graphics library and
 // the message box.
 class CLoadHost : public ILoadHost {
 public:
-    explicit CLoadHost(std::string gamePath) : m_gamePath(std::move(gamePath)) {}
+    CLoadHost(std::string gamePath, size_t fileBytes)
+        : m_gamePath(std::move(gamePath)), m_fileBytes(fileBytes) {}
 
     void SetLoadProgress(int percent, std::string_view text) override {
         TheDialogs().SetLoadProgress(percent, text);
@@ -61,6 +67,7 @@ public:
         }
         o.scaleProgressBar = s.ScaleProgressBar;
         o.debugMode = debugMode;
+        o.atOnce = m_fileBytes >= kLoadWindowAtOnceBytes;
         s.LoadingImage.reset();
         s.BarBackImage.reset();
         s.BarFrontImage.reset();
@@ -100,6 +107,7 @@ public:
 
 private:
     std::string m_gamePath;
+    size_t m_fileBytes;
 };
 
 bool ReadGameFile(const std::string& hostPath, CStream& out) {
@@ -192,7 +200,7 @@ bool RunGame(const std::string& hostPath) {
 bool RunGameFrom(CStream file, const std::string& hostPath) {
     Dialogs& dialogs = TheDialogs();
     try {
-        CLoadHost host(hostPath);
+        CLoadHost host(hostPath, file.Size());
         if (!LoadGameData(file, Game(), host)) return false;
     } catch (const std::exception&) {  // damaged data, failed inflation, no memory
         dialogs.ShowMessage(

@@ -1,5 +1,6 @@
 #include "platform/Platform_Window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/Platform_Clock.h"
@@ -42,6 +43,48 @@ TEST(PlatformWindow, HeadlessStartsOffscreenVideoAndHeadlessDialogs) {
     StopWindow();
     EXPECT_STREQ(TheWindow().BackendName(), "null");
     EXPECT_EQ(TheWindow().GetScreenMode().width, NULL_SCREEN_MODE.width);
+}
+
+// The SDL windows that exist (their ids count up from 1).
+int SdlWindowCount() {
+    int n = 0;
+    for (Uint32 id = 1; id < 256; ++id) n += SDL_GetWindowFromID(id) != nullptr;
+    return n;
+}
+
+// A loading window that need not show at once opens only at a progress after
+// the delay, and never when the loading ends before it.
+TEST(PlatformWindow, AQuickLoadShowsNoLoadingWindow) {
+    ASSERT_EQ(StartWindow({.headless = true}), "");
+    std::string error;
+    std::unique_ptr<Dialogs> sdl = MakeSdlDialogs(error);
+    ASSERT_NE(sdl, nullptr) << error;
+    const int before = SdlWindowCount();
+    LoadOptions quick;
+    quick.atOnce = false;
+    sdl->ShowLoadWindow(std::move(quick));
+    sdl->SetLoadProgress(40, "Loading sprites");
+    EXPECT_EQ(SdlWindowCount(), before);
+    sdl->HideLoadWindow();
+    EXPECT_EQ(SdlWindowCount(), before);
+
+    LoadOptions slow;
+    slow.atOnce = false;
+    sdl->ShowLoadWindow(std::move(slow));
+    SleepMicroseconds(kLoadWindowDelayMicroseconds + 10000);
+    EXPECT_EQ(SdlWindowCount(), before);  // nothing happens without progress
+    sdl->SetLoadProgress(60, "Preparing constants");
+    EXPECT_EQ(SdlWindowCount(), before + 1);
+    sdl->SetLoadProgress(70, "Compiling time line actions");
+    EXPECT_EQ(SdlWindowCount(), before + 1);
+    sdl->HideLoadWindow();
+    EXPECT_EQ(SdlWindowCount(), before);
+
+    sdl->ShowLoadWindow(LoadOptions{});  // at once, as before
+    EXPECT_EQ(SdlWindowCount(), before + 1);
+    sdl->HideLoadWindow();
+    sdl.reset();
+    StopWindow();
 }
 
 TEST(PlatformClock, MonotonicAndSleeps) {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -255,8 +256,28 @@ struct Program {
     GLint worldView = -1, normalMatrix = -1, ambient = -1, lightPos = -1, lightColour = -1,
           lightRange = -1;  // -1 unless it lights
     bool lights = false;
+    bool failed = false;    // did not compile: not tried again
     uint32_t uniforms = 0;  // the generation of the uniforms it holds
 };
+
+// The internal format of pictures that are only ever copied into the window
+// (a dialog's overlay, the shown copy of a frame): an unsized RGBA whose pixels
+// come as BGRA is stored by the driver as B8G8R8A8, the layout of the window's
+// own pixels, so that showing it is a plain copy. A picture stored otherwise
+// needs a drawing pass for the copy, whose shaders a software renderer compiles
+// on the first present (some 30 ms of the start-up).
+constexpr GLenum kWindowLayout = GL_RGBA;
+
+// Mesa's renderers that draw with the processor into memory.
+bool IsSoftwareRenderer(const GlFunctions& gl) {
+    const auto* name = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+    if (!name) return false;
+    const std::string_view renderer(name);
+    for (std::string_view soft : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (renderer.find(soft) != std::string_view::npos) return true;
+    }
+    return false;
+}
 
 constexpr size_t kBatchVertices = size_t(1) << 19;
 constexpr size_t kNormalBatchVertices = size_t(1) << 17;
@@ -272,6 +293,7 @@ public:
         : m_window(window), m_context(context), m_gl(gl) {
         const char* driver = SDL_GetCurrentVideoDriver();
         m_offscreen = driver && std::string_view(driver) == "offscreen";
+        SDL_GL_GetDrawableSize(window, &m_swappedW, &m_swappedH);  // the driver's size so far
     }
 
     ~GlGpu() override {
@@ -283,6 +305,7 @@ public:
         if (m_overlayColour) m_gl.DeleteTextures(1, &m_overlayColour);
         DeleteTarget(m_composed, m_composedColour, 0);
         if (m_overlayProgram) m_gl.DeleteProgram(m_overlayProgram);
+        DeleteTarget(m_shownCopy, m_shownCopyColour, 0);
         for (auto& [key, p] : m_programs) {
             if (p.id) m_gl.DeleteProgram(p.id);
         }
@@ -294,11 +317,11 @@ public:
         SDL_GL_DeleteContext(m_context);
     }
 
-    bool Init(std::string& error) {
+    void Init() {
         GLint maxSize = 0;
         m_gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+        m_software = IsSoftwareRenderer(m_gl);
         m_maxTexture = maxSize;
-        if (!MakeProgram(PROGRAM_TEXTURED | PROGRAM_MODULATE, error)) return false;
         m_gl.GenVertexArrays(1, &m_vao);
         m_gl.BindVertexArray(m_vao);
         m_gl.GenBuffers(1, &m_vbo);
@@ -329,7 +352,6 @@ public:
         std::memcpy(m_projection, kIdentity, sizeof m_projection);
         ApplyStates();
         m_dirtyTransforms = true;
-        return true;
     }
 
     const char* BackendName() const override { return "opengl"; }
@@ -339,6 +361,7 @@ public:
         MakeCurrent();
         Flush();
         DeleteTarget(m_back, m_backColour, m_backDepth);
+        m_shownCopyStale = true;
         if (!MakeTarget(m_back, m_backColour, w, h, GL_RGB8, depth ? &m_backDepth : nullptr)) {
             return false;
         }
@@ -568,6 +591,7 @@ public:
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo);
         m_gl.BlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT,
                              GL_NEAREST);
+        if (dst == 0) m_shownCopyStale = true;
         RebindTarget();
     }
 
@@ -583,7 +607,7 @@ public:
         m_shown = {dx, dy, dw, dh, windowArgb};
         if (m_offscreen) return;  // no one can see the window: the frame stays in the back buffer
         ShowPresented(m_back.fbo);
-        SDL_GL_SwapWindow(m_window);
+        SwapWindow(m_windowW, m_windowH);
         m_gl.Viewport(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
         RebindTarget();
     }
@@ -610,7 +634,7 @@ public:
             m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             m_gl.BlitFramebuffer(0, 0, winW, winH, 0, 0, winW, winH, GL_COLOR_BUFFER_BIT,
                                  GL_NEAREST);
-            SDL_GL_SwapWindow(m_window);
+            SwapWindow(winW, winH);
         }
         m_gl.Viewport(m_vx, m_vy, std::max(m_vw, 0), std::max(m_vh, 0));
         RebindTarget();
@@ -742,15 +766,26 @@ private:
     int32_t ShowPresented(GLuint fbo, GLuint into = 0) {
         int winW = 0, winH = 0;
         SDL_GL_GetDrawableSize(m_window, &winW, &winH);
-        const RShown& s = m_shown;
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        if (m_software && (winW != m_swappedW || winH != m_swappedH)) {
+            // A software renderer learns the window's new size at a swap: until
+            // then its buffer keeps the old size, which cuts the picture and
+            // makes the copy a drawing pass. What the window showed is swapped
+            // in once more first (the buffer still holds it).
+            SwapWindow(winW, winH);
+        }
         m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
         m_gl.Viewport(0, 0, winW, winH);
-        m_gl.ClearColor(float((s.argb >> 16) & 0xFF) / 255.0f, float((s.argb >> 8) & 0xFF) / 255.0f,
-                        float(s.argb & 0xFF) / 255.0f, 1.0f);
-        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+        ClearWindow();
+        m_windowW = winW;
+        m_windowH = winH;
         if (m_presentedW < 1) return winH;  // nothing presented yet: the colour alone
-        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        const GLenum filter = (s.w == m_presentedW && s.h == m_presentedH) ? GL_NEAREST : GL_LINEAR;
+        const RShown& s = m_shown;
+        const bool whole = s.w == m_presentedW && s.h == m_presentedH;
+        const GLuint from = whole && m_software ? InWindowLayout(fbo) : fbo;
+        m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, into);  // making the copy may bind its own
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
+        const GLenum filter = whole ? GL_NEAREST : GL_LINEAR;
         // Rows of the picture run from the top; the window's from the bottom.
         m_gl.BlitFramebuffer(0, 0, m_presentedW, m_presentedH, s.x, winH - s.y, s.x + s.w,
                              winH - s.y - s.h, GL_COLOR_BUFFER_BIT, filter);
@@ -805,11 +840,50 @@ private:
         ApplyStates();
     }
 
+    // A software renderer's pictures are in memory: the presented one is read
+    // in the window's layout and written into a picture of that layout, which
+    // the window then takes as a plain copy (no drawing pass, no shader to
+    // compile on the first present). Returns that picture's framebuffer. A
+    // repaint of the same frame (an exposure) takes the copy as it is.
+    GLuint InWindowLayout(GLuint fbo) {
+        const int32_t w = m_presentedW, h = m_presentedH;
+        if (!m_shownCopyStale && m_shownCopy.w == w && m_shownCopy.h == h) return m_shownCopy.fbo;
+        if (m_shownCopy.w != w || m_shownCopy.h != h) {
+            DeleteTarget(m_shownCopy, m_shownCopyColour, 0);
+            MakeTarget(m_shownCopy, m_shownCopyColour, w, h, kWindowLayout, nullptr);
+            m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);  // MakeTarget bound its own
+            if (!m_shownCopy.fbo) return fbo;
+        }
+        m_shownPixels.resize(size_t(w) * size_t(h) * 4);
+        m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        m_gl.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, m_shownPixels.data());
+        m_gl.BindTexture(GL_TEXTURE_2D, m_shownCopyColour);
+        m_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE,
+                           m_shownPixels.data());
+        m_boundTexture = m_shownCopyColour;
+        m_shownCopyStale = false;
+        return m_shownCopy.fbo;
+    }
+
+    void ClearWindow() {
+        const uint32_t argb = m_shown.argb;
+        m_gl.ClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
+                        float(argb & 0xFF) / 255.0f, 1.0f);
+        m_gl.Clear(GL_COLOR_BUFFER_BIT);
+    }
+
+    void SwapWindow(int32_t w, int32_t h) {
+        SDL_GL_SwapWindow(m_window);
+        m_swappedW = w;
+        m_swappedH = h;
+    }
+
     // The first drawing into the back buffer after a present keeps the shown
     // frame first, when asked to.
     void MarkDrawn() {
         if (m_drawnSincePresent || m_currentTarget != 0) return;
         m_drawnSincePresent = true;
+        m_shownCopyStale = true;
         if (!m_keepPresented || m_presentedW < 1) return;
         if (m_front.w != m_back.w || m_front.h != m_back.h) {
             DeleteTarget(m_front, m_frontColour, 0);
@@ -949,12 +1023,25 @@ private:
                     : 0u);
     }
 
+    // The program of `key`, compiled when first drawn with: starting the shader
+    // compiler alone costs a software renderer some 9 ms, which a game that
+    // draws nothing before its first frame need not wait for. Null when it does
+    // not compile (said once on standard error).
+    Program* Built(uint32_t key) {
+        Program& p = m_programs[key];
+        if (p.id || p.failed) return p.id ? &p : nullptr;
+        std::string error;
+        if (MakeProgram(key, error)) return &p;
+        p.failed = true;
+        std::fprintf(stderr, "opengl: %s\n", error.c_str());
+        return nullptr;
+    }
+
     // Makes the program of `key` current with the uniforms of now.
     void UseProgram(uint32_t key) {
-        Program* p = &m_programs[key];
-        std::string error;
-        if (!p->id && !MakeProgram(key, error))
-            p = &m_programs[PROGRAM_TEXTURED | PROGRAM_MODULATE];
+        Program* p = Built(key);
+        if (!p) p = Built(PROGRAM_TEXTURED | PROGRAM_MODULATE);
+        if (!p) p = &m_programs[key];  // none compiles: nothing is drawn
         if (p->id != m_usedProgram) {
             m_gl.UseProgram(p->id);
             m_usedProgram = p->id;
@@ -1148,6 +1235,13 @@ private:
     GLuint m_overlayProgram = 0;
     GLint m_overlayRect = -1, m_overlayOrigin = -1, m_overlayTexture = -1;
     bool m_drawnSincePresent = false;
+    bool m_software = false;  // the renderer draws in memory (Mesa's software rasterizers)
+    Target m_shownCopy;       // the presented picture in the window's layout (m_software)
+    GLuint m_shownCopyColour = 0;
+    bool m_shownCopyStale = true;  // the back buffer changed since the copy was made
+    std::vector<uint8_t> m_shownPixels;
+    int m_windowW = 0, m_windowH = 0;    // the window's size when last drawn into
+    int m_swappedW = 0, m_swappedH = 0;  // and at the last swap: the size its driver knows
     bool m_keepPresented = false;
     bool m_offscreen = false;  // SDL's offscreen driver: windows are never seen
     int32_t m_vx = 0, m_vy = 0, m_vw = 0, m_vh = 0;
@@ -1195,7 +1289,7 @@ std::unique_ptr<Gpu> MakeGlGpu(GameWindow* window, std::string& error) {
     }
     SDL_GL_SetSwapInterval(0);  // the runner waits for the blank itself
     auto gpu = std::make_unique<GlGpu>(native, context, gl);
-    if (!gpu->Init(error)) return nullptr;
+    gpu->Init();
     return gpu;
 }
 

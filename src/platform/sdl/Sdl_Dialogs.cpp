@@ -5,8 +5,10 @@
 #include <SDL_shape.h>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
+#include "platform/Platform_Clock.h"
 #include "platform/Platform_Window.h"
 #include "platform/common/Chooser_Native.h"
 #include "platform/common/Load_Frame.h"
@@ -26,35 +28,35 @@ void PrintLine(std::string_view prefix, std::string_view text) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-// The borderless loading window, painted from ComposeLoadFrame.
+// The borderless loading window, painted from ComposeLoadFrame. One that
+// need not show at once waits for the delay, counted from Show, to open.
 class SdlLoadWindow {
 public:
     ~SdlLoadWindow() { Hide(); }
 
     void Show(LoadOptions options) {
         Hide();
-        m_pictures = TakeLoadPictures(options);
-        ScreenMode screen = TheWindow().GetScreenMode();
-        m_layout =
-            ComputeLoadLayout(m_pictures.picture.width, m_pictures.picture.height, screen.width,
-                              screen.height, options.showProgressBar, options.debugMode);
-        m_scaleFull = options.scaleProgressBar;
-        m_transparent = options.transparent;
-        if (!Create(options)) return;
-        m_listener = AddSdlListener([this](const SDL_Event& e) { OnEvent(e); });
-        SetProgress(0, "Loading");
-        SDL_ShowWindow(m_window);
+        m_options = std::move(options);
+        m_pending = true;
+        m_since = ClockMicroseconds();
+        m_percent = 0;
+        m_label = "Loading";
+        if (!m_options->atOnce) return;
+        Open();
         Paint();
     }
 
     void SetProgress(int32_t percent, std::string_view text) {
-        m_fullWidth = LoadBarWidth(m_layout.empty.w, percent);
+        m_percent = percent;
         m_label = text;
+        if (m_pending && ClockMicroseconds() - m_since >= kLoadWindowDelayMicroseconds) Open();
         Paint();
         TheWindow().PumpEvents();
     }
 
     void Hide() {
+        m_pending = false;
+        m_options.reset();
         if (m_listener) RemoveSdlListener(m_listener);
         m_listener = 0;
         if (m_window) SDL_DestroyWindow(m_window);
@@ -68,6 +70,24 @@ public:
     }
 
 private:
+    void Open() {
+        m_pending = false;
+        LoadOptions& options = *m_options;
+        m_pictures = TakeLoadPictures(options);
+        ScreenMode screen = TheWindow().GetScreenMode();
+        m_layout =
+            ComputeLoadLayout(m_pictures.picture.width, m_pictures.picture.height, screen.width,
+                              screen.height, options.showProgressBar, options.debugMode);
+        m_scaleFull = options.scaleProgressBar;
+        m_transparent = options.transparent;
+        const bool created = Create(options);
+        m_options.reset();
+        if (!created) return;
+        m_listener = AddSdlListener([this](const SDL_Event& e) { OnEvent(e); });
+        if (m_shaped) Paint();  // its shape is set before it shows
+        SDL_ShowWindow(m_window);
+    }
+
     bool Create(const LoadOptions& options) {
         const LoadRect& r = m_layout.window;
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN | SDL_WINDOW_SKIP_TASKBAR;
@@ -95,7 +115,8 @@ private:
 
     void Paint() {
         if (!m_window) return;
-        TBitmap32 frame = ComposeLoadFrame(m_layout, m_pictures, m_scaleFull, m_fullWidth, m_label);
+        TBitmap32 frame = ComposeLoadFrame(m_layout, m_pictures, m_scaleFull,
+                                           LoadBarWidth(m_layout.empty.w, m_percent), m_label);
         SDL_Surface* src =
             SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels.data(), frame.width, frame.height, 32,
                                                frame.width * 4, SDL_PIXELFORMAT_BGRA32);
@@ -123,7 +144,10 @@ private:
     bool m_transparent = false;
     bool m_scaleFull = true;
     int m_listener = 0;
-    int32_t m_fullWidth = 0;
+    std::optional<LoadOptions> m_options;  // until the window opens
+    bool m_pending = false;                // waits for the delay to open
+    int64_t m_since = 0;
+    int32_t m_percent = 0;
     std::string m_label;
     LoadLayout m_layout;
     LoadPictures m_pictures;

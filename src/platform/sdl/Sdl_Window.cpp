@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string_view>
@@ -27,6 +28,14 @@ std::map<int, SdlEventListener>& Listeners() {
     return *listeners;
 }
 
+// Work that waits for the end of a pump, by listener id: a window repaints once
+// for all of a pump's events that ask for it (being shown and placed brings an
+// exposure and a size change together, and each repaint is a whole present).
+std::map<int, std::function<void()>>& AfterPump() {
+    static auto* work = new std::map<int, std::function<void()>>;
+    return *work;
+}
+
 // ORDER window-cursor ids 0, -1, ..., -22 (index = -id); -1 hides the cursor.
 constexpr SDL_SystemCursor kCursors[] = {
     SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,
@@ -45,6 +54,7 @@ public:
     explicit SdlGameWindow(SDL_Window* window) : m_window(window) {}
     ~SdlGameWindow() override {
         if (m_listener) RemoveSdlListener(m_listener);
+        AfterPump().erase(m_listener);
         if (m_cursor) SDL_FreeCursor(m_cursor);
         SDL_DestroyWindow(m_window);
     }
@@ -53,9 +63,14 @@ public:
         SDL_SetWindowBordered(m_window, border == WINDOW_BORDER_NONE ? SDL_FALSE : SDL_TRUE);
         SDL_SetWindowResizable(m_window, border == WINDOW_BORDER_SIZEABLE ? SDL_TRUE : SDL_FALSE);
     }
+    // What is already so is not asked again (here and for the minimum size): on
+    // X each change waits for the server to answer, several round trips, and
+    // start-up sets the same rectangle many times over while placing the window.
     void SetClientRect(const ScreenRect& r) override {
-        SDL_SetWindowPosition(m_window, r.x, r.y);
-        SDL_SetWindowSize(m_window, std::max(1, r.w), std::max(1, r.h));
+        const ScreenRect now = ClientRect();
+        if (r.x != now.x || r.y != now.y) SDL_SetWindowPosition(m_window, r.x, r.y);
+        const int w = std::max(1, r.w), h = std::max(1, r.h);
+        if (w != now.w || h != now.h) SDL_SetWindowSize(m_window, w, h);
     }
     ScreenRect ClientRect() const override {
         ScreenRect r;
@@ -72,7 +87,10 @@ public:
         h = top + bottom;
     }
     void SetMinimumClientSize(int32_t w, int32_t h) override {
-        SDL_SetWindowMinimumSize(m_window, std::max(1, w), std::max(1, h));
+        int nowW = 0, nowH = 0;
+        SDL_GetWindowMinimumSize(m_window, &nowW, &nowH);
+        if (std::max(1, w) != nowW || std::max(1, h) != nowH)
+            SDL_SetWindowMinimumSize(m_window, std::max(1, w), std::max(1, h));
     }
     void SetVisible(bool on) override {
         if (on)
@@ -104,13 +122,15 @@ public:
     }
     void SetRepaintHandler(std::function<void()> handler) override {
         if (m_listener) RemoveSdlListener(m_listener);
+        AfterPump().erase(m_listener);
         m_listener = 0;
         if (!handler) return;
         uint32_t id = SDL_GetWindowID(m_window);
-        m_listener = AddSdlListener([id, handler](const SDL_Event& e) {
+        m_listener = AddSdlListener([this, id, handler](const SDL_Event& e) {
             if (e.type != SDL_WINDOWEVENT || e.window.windowID != id) return;
             uint8_t ev = e.window.event;
-            if (ev == SDL_WINDOWEVENT_EXPOSED || ev == SDL_WINDOWEVENT_SIZE_CHANGED) handler();
+            if (ev == SDL_WINDOWEVENT_EXPOSED || ev == SDL_WINDOWEVENT_SIZE_CHANGED)
+                AfterPump()[m_listener] = handler;
         });
     }
 
@@ -138,6 +158,9 @@ public:
             std::map<int, SdlEventListener> listeners = Listeners();
             for (auto& [id, listener] : listeners) listener(e);
         }
+        std::map<int, std::function<void()>> work;
+        work.swap(AfterPump());
+        for (auto& [id, run] : work) run();
     }
 
     bool QuitRequested() const override { return m_quit; }
