@@ -10,6 +10,7 @@
 #include "lang/Code_Node.h"
 #include "lang/Code_Token.h"
 #include "lang/Code_Vm.h"
+#include "lang/Variable_Main.h"
 
 namespace qr {
 
@@ -36,6 +37,7 @@ private:
     // Constants move to the registers after the working ones. No field but
     // an operand reaches kConstBase (targets, counts and slots stay below it).
     void PlaceConstants() {
+        m_out.hints.assign(m_out.code.size(), 0);
         for (RVInstr& i : m_out.code)
             for (int32_t* f : {&i.a, &i.b, &i.c})
                 if (*f >= kConstBase) *f = m_out.registers + (*f - kConstBase);
@@ -50,7 +52,7 @@ private:
     int32_t Here() const { return int32_t(m_out.code.size()); }
     int32_t Emit(VOp op, const XNode* n, int32_t a = 0, int32_t b = 0, int32_t c = 0,
                  uint8_t flags = 0) {
-        m_out.code.push_back({op, flags, a, b, c});
+        m_out.code.push_back({op, flags, 0, a, b, c});
         m_out.nodes.push_back(n);
         return Here() - 1;
     }
@@ -104,8 +106,9 @@ private:
             case XOp::Builtin:
                 return Variable(VOp::GetBuiltin, n, dst);
             case XOp::Plain:
-                return Load(VOp::GetPlain, n, dst);
+                return Field(n, dst);
             case XOp::Var:
+                if (IsField(n)) return Field(n, dst);
                 return Variable(VOp::GetVar, n, dst);
             case XOp::CallBuiltin:
             case XOp::CallScript:
@@ -188,9 +191,20 @@ private:
         Emit(VOp::Owner, n, owner, Expr(n->c[0]));
         return owner;
     }
-    int32_t Load(VOp op, const XNode* n, int32_t dst) {
+    // A user variable without indices whose store is known but for a
+    // globalvar mark: self's, the global store, or either for a plain name.
+    static bool IsField(const XNode* n) {
+        if (n->indices || n->a < kFirstUserVariable) return false;
+        return n->op == XOp::Plain ||
+               (n->op == XOp::Var && (n->b == kOwnerSelf || n->b == kOwnerGlobal));
+    }
+    static int16_t FieldOwner(const XNode* n) {
+        return int16_t(n->op == XOp::Plain ? kOwnerPlain : n->b);
+    }
+    int32_t Field(const XNode* n, int32_t dst) {
         int32_t r = Target(dst);
-        Emit(op, n, r);
+        int32_t at = Emit(VOp::GetField, n, r, n->a);
+        m_out.code[size_t(at)].aux = FieldOwner(n);
         return r;
     }
     int32_t Unary(const XNode* n, int32_t dst) {
@@ -353,9 +367,15 @@ private:
             Emit(plainAssign ? VOp::SetElemAt : VOp::CompoundElemAt, n, t->b, v, flat, flags);
             return;
         }
-        if (plainAssign && ((t->op == XOp::Builtin && t->indices == 0) || t->op == XOp::Plain)) {
+        if (IsField(t)) {
             int32_t v = Expr(n->c[1]);
-            Emit(t->op == XOp::Plain ? VOp::SetPlain : VOp::SetBuiltin, n, 0, v, 0, flags);
+            int32_t at = Emit(VOp::SetField, n, t->a, v, n->b, flags);
+            m_out.code[size_t(at)].aux = FieldOwner(t);
+            return;
+        }
+        if (plainAssign && t->op == XOp::Builtin && t->indices == 0) {
+            int32_t v = Expr(n->c[1]);
+            Emit(VOp::SetBuiltin, n, 0, v, 0, flags);
             return;
         }
         if (t->op == XOp::Var || t->op == XOp::Plain || t->op == XOp::Builtin ||
@@ -636,10 +656,13 @@ std::string DumpVm(const RVmCode& vm) {
         out += std::to_string(pc) + " " + name;
         auto operand = [&](int32_t o) { out += " " + OperandText(vm, o); };
         auto number = [&](int32_t v) { out += " " + std::to_string(v); };
+        auto field = [&](int16_t owner, int32_t id) {
+            out += owner == kOwnerGlobal ? " global." : owner == kOwnerSelf ? " self." : " ";
+            out += VariableName(id);
+        };
         switch (i.op) {
             case VOp::Move:
             case VOp::SetBuiltin:
-            case VOp::SetPlain:
             case VOp::RepeatInit:
             case VOp::Not:
             case VOp::Negate:
@@ -703,8 +726,13 @@ std::string DumpVm(const RVmCode& vm) {
             case VOp::Return:
             case VOp::Result:
             case VOp::Eval:
-            case VOp::GetPlain:
                 operand(i.a);
+                break;
+            case VOp::GetField:
+                operand(i.a), field(i.aux, i.b);
+                break;
+            case VOp::SetField:
+                field(i.aux, i.a), operand(i.b), number(i.c);
                 break;
             case VOp::WithBegin:
                 operand(i.b), number(i.c);

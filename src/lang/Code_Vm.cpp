@@ -85,6 +85,13 @@ private:
     bool SetLocal(const RVInstr* p);
     bool CompoundLocal(const RVInstr* p);
     bool SetVariable(const RVInstr* p);
+    // The store of a field's owner kind: self's, or the global one.
+    [[gnu::always_inline]] CVariableList& FieldStore(int16_t owner, int32_t id) {
+        if (owner == kOwnerGlobal || (owner == kOwnerPlain && IsGlobalVar(id))) return Globals();
+        return m_x.SelfVars();
+    }
+    bool GetField(const RVInstr* p);
+    bool SetField(const RVInstr* p);
     bool Owner(const RVInstr* p);
     CExec::RRef Reference(const XNode* t, int32_t owner, int32_t flat) const;
     bool SetVar(const RVInstr* p);
@@ -276,8 +283,33 @@ L_GetVar:
     QR_SLOW(f->m_x.ReadRef(f->Node(p), f->Reference(f->Node(p), p->b, p->c), r[p->a]));
 L_SetVar:
     QR_SLOW(f->SetVar(p));
-L_GetPlain:
-    QR_SLOW(f->m_x.ReadPlain(f->Node(p), r[p->a]));
+L_GetField : {
+    // a real in a variable that exists goes the short way
+    int32_t& hint = f->m_vm.hints[size_t(p - code)];
+    const RVariable* v = f->FieldStore(p->aux, p->b).Find(p->b, hint);
+    if (v && v->value.IsReal()) [[likely]] {
+        r[p->a].SetReal(v->value.Real());
+        QR_STEP();
+    }
+    QR_SLOW(f->GetField(p));
+}
+L_SetField : {
+    // a real into a variable that exists, which `=` or a real operand takes
+    const RValue& v = V(p->b);
+    if (v.IsReal()) [[likely]] {
+        int32_t& hint = f->m_vm.hints[size_t(p - code)];
+        RVariable* var = f->FieldStore(p->aux, p->a).FindForWrite(p->a, hint);
+        double d = v.Real();
+        if (var && (p->c == TK_ASSIGN ||
+                    (var->value.IsReal() && CExec::NumCompound(p->c, var->value.Real(), d))))
+            [[likely]] {
+            var->value.SetReal(d);
+            QR_HOLDER().SetReal(d);
+            QR_STEP();
+        }
+    }
+    QR_SLOW(f->SetField(p));
+}
 L_SetLocal : {
     RLocalSlot& slot = locals[p->a];
     const RValue& v = V(p->b);
@@ -310,7 +342,6 @@ L_CompoundLocal : {
     QR_SLOW(f->CompoundLocal(p));
 }
 L_SetBuiltin:
-L_SetPlain:
     QR_SLOW(f->SetVariable(p));
 L_Not:
 L_Negate:
@@ -798,10 +829,32 @@ bool CVm::SetVariable(const RVInstr* p) {
     RValue& h = Holder(p);
     h = *v;
     const XNode* t = n->c[0];
-    bool ok = p->op == VOp::SetBuiltin ? t->setter && t->setter(m_x.m_self, 0, h)
-                                       : m_x.WriteRef({kOwnerPlain, t->a, 0}, h);
+    bool ok = t->setter && t->setter(m_x.m_self, 0, h);
     if (!ok) m_x.Fail(n->pos, "Cannot assign to the variable");
     return ok;
+}
+
+bool CVm::GetField(const RVInstr* p) {
+    return m_x.ReadRef(Node(p), {p->aux, p->b, 0}, m_r[p->a]);
+}
+
+// The walk's AssignGeneral for a field: the value, then the current value
+// for a compound operator.
+bool CVm::SetField(const RVInstr* p) {
+    const XNode* n = Node(p);
+    const CExec::RRef ref{p->aux, p->a, 0};
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    if (p->c == TK_ASSIGN) {
+        h = *v;
+    } else {
+        RValue current;
+        if (!m_x.ReadRef(n->c[0], ref, current) || !m_x.Compound(n, current, *v)) return false;
+        h = std::move(current);
+    }
+    return m_x.WriteRef(ref, h) || m_x.FailB(n->pos, "Cannot assign to the variable");
 }
 
 bool CVm::Owner(const RVInstr* p) {

@@ -33,11 +33,11 @@ constexpr int32_t kNone = INT32_MIN;
     X(GetLocal)      /* a := local slot b; an unset local is missing */                            \
     X(GetArg)        /* a := argument b */                                                         \
     X(GetBuiltin)    /* a := self's built-in variable of the node, element at flat register c */   \
-    X(GetPlain)      /* a := the plain user variable of the node */                                \
+    X(GetField)      /* a := user variable b of the owner kind aux (plain, self, global) */        \
     X(SetLocal)      /* local slot a := V(b); the holder too unless c */                           \
     X(CompoundLocal) /* local slot a op= V(b), the node's operator; holder unless c */             \
     X(SetBuiltin)    /* self's built-in variable of the node := V(b), through the holder */        \
-    X(SetPlain)      /* the plain user variable of the node := V(b), through the holder */         \
+    X(SetField)      /* user variable a of the owner kind aux op= V(b) (c: the token), holder */   \
     X(Owner)  /* register a := the owner V(b) of a variable, as an instance id or owner code */    \
     X(GetVar) /* a := the node's variable of owner register b (kNone: the node's), element at */   \
               /* flat index register c (kNone: 0) */                                               \
@@ -120,8 +120,10 @@ enum : uint8_t {
 struct RVInstr {
     VOp op = VOp::End;
     uint8_t flags = 0;
+    int16_t aux = 0;  // the owner kind of GetField and SetField
     int32_t a = 0, b = 0, c = 0;
 };
+static_assert(sizeof(RVInstr) == 16);
 
 /// A jump table of a `switch` whose cases are distinct integral reals: the
 /// targets of the values lo .. lo + targets.size() - 1.
@@ -148,7 +150,10 @@ struct RVmCode {
     std::vector<RValue> constants;
     std::vector<RVTable> tables;
     std::vector<RVGuard> guards;  // inner columns before outer ones
-    int32_t registers = 0;        // the working registers; the constants follow them
+    // Per instruction: where a variable store last had the variable the
+    // instruction names (the instances of one object make theirs in one order).
+    mutable std::vector<int32_t> hints;
+    int32_t registers = 0;  // the working registers; the constants follow them
 };
 
 /// Compiles the executable tree of `x` (a plain one: no numeric runs or regions).

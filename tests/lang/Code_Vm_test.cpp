@@ -62,7 +62,7 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     // Variables of other owners and `with` compile; only what no instruction
     // covers goes to the walk.
     EXPECT_EQ(Dump("with (other) global.g += self.q[1]; globalvar h;"),
-              "0 WithBegin -2 7\n1 Index R0 1\n2 GetVar R0 - R0\n3 SetVar - R0 -\n"
+              "0 WithBegin -2 7\n1 Index R0 1\n2 GetVar R0 - R0\n3 SetField global.g R0 102\n"
               "4 WithNext 1\n5 Jump 7\n6 WithEnd\n7 Run -1 -1\n8 End\n");
     // An element assigned to a local goes straight into it.
     EXPECT_EQ(Dump("var a, k; a[1] = 2; k = a[1];"), "0 SetElem1 L0 2 1\n1 Elem1 L1 L0 1\n2 End\n");
