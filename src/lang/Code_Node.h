@@ -283,12 +283,18 @@ struct RCompiled {
 
 /// A shared string that marks a local never written: numeric runs then only
 /// test the value's kind. Its count never reaches 0.
-RString* UnsetLocalMarker();
+namespace detail {
+extern RString* const g_unsetLocalMarker;
+}
+inline RString* UnsetLocalMarker() {
+    return detail::g_unsetLocalMarker;
+}
 
-/// One local variable of an execution.
+/// One local variable of an execution. It is set once it holds anything but
+/// the marker: every write of a local writes its value (element 0).
 struct RLocalSlot {
     RLocalSlot() { var.value = RValue::Shared(UnsetLocalMarker()); }
-    bool set = false;
+    bool IsSet() const { return !var.value.Holds(UnsetLocalMarker()); }
     RVariable var;
 };
 

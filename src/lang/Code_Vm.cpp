@@ -65,7 +65,7 @@ private:
     // V, except that a local never set is missing (an error, or 0 where the
     // game reads those as 0). Null after an error.
     const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
-        if (o >= 0 || m_x.m_locals[size_t(~o)].set) return &V(o);
+        if (o >= 0 || m_x.m_locals[size_t(~o)].IsSet()) return &V(o);
         return m_x.Missing(at, 0, tmp) ? &tmp : nullptr;
     }
 
@@ -199,7 +199,6 @@ EResult CVm::Run() {
         } else {                               \
             RLocalSlot& slot_ = locals[~p->a]; \
             slot_.var.value.SetReal(d_);       \
-            slot_.set = true;                  \
             QR_HOLDER().SetReal(d_);           \
         }                                      \
     } while (0)
@@ -265,7 +264,7 @@ L_Move:
     QR_STEP();
 L_GetLocal : {
     const RLocalSlot& slot = locals[p->b];
-    if (slot.set) [[likely]] {
+    if (slot.IsSet()) [[likely]] {
         Copy(r[p->a], slot.var.value);
         QR_STEP();
     }
@@ -316,7 +315,6 @@ L_SetLocal : {
     if (v.IsReal()) [[likely]] {
         const double d = v.Real();
         slot.var.value.SetReal(d);
-        slot.set = true;
         QR_HOLDER().SetReal(d);
         QR_STEP();
     }
@@ -416,13 +414,12 @@ L_Elem1 : {
     const int64_t j = RealToInt64(x.Real());
     if (x.IsReal() && uint64_t(j) < uint64_t(kArrayRowSize)) [[likely]] {
         const RLocalSlot& slot = locals[p->b];
-        if (const RValue* e = slot.set ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
+        if (const RValue* e = slot.IsSet() ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
             if (p->a >= 0) [[likely]] {
                 Copy(r[p->a], *e);
             } else {
                 RLocalSlot& to = locals[~p->a];
                 Copy(to.var.value, *e);
-                to.set = true;
                 Copy(QR_HOLDER(), *e);
             }
             QR_STEP();
@@ -439,7 +436,8 @@ L_Elem2 : {
     if (x.IsReal() && y.IsReal() && std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize))
         [[likely]] {
         const RLocalSlot& slot = locals[p->b];
-        if (const RValue* e = slot.set ? slot.var.At(size_t(i), size_t(j)) : nullptr) [[likely]] {
+        if (const RValue* e = slot.IsSet() ? slot.var.At(size_t(i), size_t(j)) : nullptr)
+            [[likely]] {
             Copy(r[p->a], *e);
             QR_STEP();
         }
@@ -463,7 +461,7 @@ L_PutElement : {
     // the walk does it.
     const RValue& v = V(p->b);
     RLocalSlot& slot = locals[p->a];
-    if (v.IsReal() && slot.set) [[likely]] {
+    if (v.IsReal() && slot.IsSet()) [[likely]] {
         const double d = v.Real();
         slot.var.ElementForWrite(flat).SetReal(d);
         QR_HOLDER().SetReal(d);
@@ -475,7 +473,8 @@ L_CompoundElemAt : {
     // a real element of a set local and a real value go the short way
     RLocalSlot& slot = locals[p->a];
     const RValue& v = V(p->b);
-    RValue* e = slot.set ? const_cast<RValue*>(slot.var.Element(int64_t(r[p->c].Real()))) : nullptr;
+    RValue* e =
+        slot.IsSet() ? const_cast<RValue*>(slot.var.Element(int64_t(r[p->c].Real()))) : nullptr;
     if (e && e->IsReal() && v.IsReal()) [[likely]] {
         double d = v.Real();
         if (CExec::NumCompound(f->Node(p)->b, e->Real(), d)) {
@@ -593,7 +592,7 @@ L_Error:
 
 bool CVm::GetLocal(const RVInstr* p) {
     RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
-    if (slot.set) {
+    if (slot.IsSet()) {
         m_r[p->a] = slot.var.value;
         return true;
     }
@@ -630,7 +629,6 @@ bool CVm::Binary(const RVInstr* p) {
     }
     RLocalSlot& slot = m_x.m_locals[size_t(~p->a)];
     slot.var.value = std::move(out);
-    slot.set = true;
     Holder(p) = slot.var.value;
     return true;
 }
@@ -697,7 +695,7 @@ bool CVm::Index(const RVInstr* p) {
 // An element into its register, or into the local (a < 0) it is assigned to.
 bool CVm::Element(const RVInstr* p, int64_t flat) {
     const RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
-    const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+    const RValue* e = slot.IsSet() ? slot.var.Element(flat) : nullptr;
     if (p->a >= 0) {
         if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
         m_r[p->a] = *e;
@@ -710,7 +708,6 @@ bool CVm::Element(const RVInstr* p, int64_t flat) {
         return false;
     RLocalSlot& to = m_x.m_locals[size_t(~p->a)];
     to.var.value = v;
-    to.set = true;
     Holder(p) = std::move(v);
     return true;
 }
@@ -741,7 +738,7 @@ bool CVm::CompoundElement(const RVInstr* p) {
     const RValue* v = In(p->b, n->c[1], tmp);
     if (!v) return false;
     RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
-    const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+    const RValue* e = slot.IsSet() ? slot.var.Element(flat) : nullptr;
     RValue current;
     if (e)
         current = *e;
@@ -791,7 +788,6 @@ bool CVm::SetLocal(const RVInstr* p) {
         slot.var.value = std::move(m_r[p->b]);
     else
         slot.var.value = *v;
-    slot.set = true;
     h = slot.var.value;
     return true;
 }
@@ -804,7 +800,7 @@ bool CVm::CompoundLocal(const RVInstr* p) {
     const RValue* v = In(p->b, n->c[1], tmp);
     if (!v) return false;
     RValue right = *v;  // the local itself may be the value (s += s)
-    if (!slot.set) {
+    if (!slot.IsSet()) {
         RValue zero;
         if (!m_x.Missing(n->c[0], 0, zero)) return false;
         slot.var.value = zero;
@@ -815,7 +811,6 @@ bool CVm::CompoundLocal(const RVInstr* p) {
         cur.SetReal(cur.Real() + right.Real());
     else if (!m_x.CompoundInPlace(n, cur, right, h))
         return false;
-    slot.set = true;
     h = cur;
     return true;
 }

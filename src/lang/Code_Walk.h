@@ -108,13 +108,8 @@ private:
     size_t m_used = 0;
 };
 
-// Tests the value too: a failed compound assignment can leave one behind
-// on a slot it never marked set.
 inline void ResetLocal(RLocalSlot& slot) {
-    RValue& v = slot.var.value;
-    if (slot.set || !v.IsString() || v.Str().data() != UnsetLocalMarker()->text)
-        v = RValue::Shared(UnsetLocalMarker());
-    slot.set = false;
+    if (slot.IsSet()) slot.var.value = RValue::Shared(UnsetLocalMarker());
     slot.var.rows.clear();
 }
 

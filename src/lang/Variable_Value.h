@@ -106,6 +106,8 @@ public:
 
     /// Whether both values hold the very same text (not merely equal ones).
     bool SameText(const RValue& o) const { return m_str && m_str == o.m_str; }
+    /// Whether the value is a string sharing the very text `s`.
+    bool Holds(const RString* s) const { return m_str == s; }
 
     int32_t Kind() const { return m_str ? VALUE_STRING : VALUE_REAL; }
     bool IsString() const { return m_str != nullptr; }
