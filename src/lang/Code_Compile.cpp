@@ -20,7 +20,7 @@ constexpr int32_t kNoTarget = -1;
 
 class CVmCompiler {
 public:
-    explicit CVmCompiler(RVmCode& out) : m_out(out) {}
+    CVmCompiler(RVmCode& out, int32_t locals) : m_out(out) { m_out.locals = locals; }
 
     void Program(const XNode* root) {
         if (root) Statement(root, 0);
@@ -34,13 +34,29 @@ public:
     }
 
 private:
-    // Constants move to the registers after the working ones. No field but
-    // an operand reaches kConstBase (targets, counts and slots stay below it).
+    // Every operand and slot field becomes its byte offset in the frame;
+    // constants move to the registers after the working ones.
     void PlaceConstants() {
         m_out.hints.assign(m_out.code.size(), 0);
-        for (RVInstr& i : m_out.code)
-            for (int32_t* f : {&i.a, &i.b, &i.c})
-                if (*f >= kConstBase) *f = m_out.registers + (*f - kConstBase);
+        const int32_t locals = m_out.locals;
+        auto reg = [&](int32_t o) {
+            return RegisterOffset(o >= kConstBase ? m_out.registers + (o - kConstBase) : o);
+        };
+        auto place = [&](EField kind, int32_t& f) {
+            if (f == kNone || kind == EField::Number) return;
+            if (kind == EField::Slot)
+                f = LocalOffset(f, locals);
+            else if (kind == EField::Operand && f < 0)
+                f = LocalOffset(~f, locals);
+            else if (f != kHolder)
+                f = reg(f);
+        };
+        for (RVInstr& i : m_out.code) {
+            const RFieldKinds k = FieldKinds(i.op);
+            place(k.a, i.a), place(k.b, i.b), place(k.c, i.c);
+        }
+        for (RVGuard& g : m_out.guards)
+            if (g.row >= 0) g.row = reg(g.row);
     }
 
     // Loops and switches that break and continue may leave.
@@ -335,6 +351,7 @@ private:
     }
 
     void Assign(const XNode* n, uint8_t flags) {
+        if (!(flags & VF_SCRATCH)) flags |= VF_HOLDER;
         const XNode* t = n->c[0];
         bool plainAssign = n->b == TK_ASSIGN;
         if (IsPlainLocal(t) && plainAssign && IsBinary(n->c[1])) {
@@ -615,12 +632,73 @@ private:
 
 std::unique_ptr<RVmCode> CompileVm(const RCompiled& x) {
     auto vm = std::make_unique<RVmCode>();
-    CVmCompiler c(*vm);
+    CVmCompiler c(*vm, int32_t(x.localIds.size()));
     if (x.program)
         c.Program(x.root);
     else
         c.Expression(x.root);
     return vm;
+}
+
+RFieldKinds FieldKinds(VOp op) {
+    using enum EField;
+    switch (op) {
+        case VOp::Move:
+        case VOp::Owner:
+        case VOp::RepeatInit:
+        case VOp::Not:
+        case VOp::Negate:
+        case VOp::Identity:
+        case VOp::BitNot:
+            return {Register, Operand, Number};
+        case VOp::GetLocal:
+            return {Register, Slot, Number};
+        case VOp::GetArg:
+        case VOp::GetField:
+        case VOp::RepeatNext:
+        case VOp::Eval:
+            return {Register, Number, Number};
+        case VOp::GetBuiltin:
+        case VOp::GetVar:
+            return {Register, Register, Register};
+        case VOp::SetLocal:
+        case VOp::CompoundLocal:
+            return {Slot, Operand, Number};
+        case VOp::SetBuiltin:
+        case VOp::SetField:
+        case VOp::WithBegin:
+            return {Number, Operand, Number};
+        case VOp::SetVar:
+            return {Register, Operand, Register};
+        case VOp::JumpFalse:
+        case VOp::JumpTable:
+        case VOp::Return:
+        case VOp::Result:
+            return {Operand, Number, Number};
+        case VOp::JumpSame:
+            return {Operand, Operand, Number};
+        case VOp::Index:
+            return {Register, Operand, Operand};
+        case VOp::Elem1:
+            return {Operand, Slot, Operand};
+        case VOp::ElemAt:
+        case VOp::Elem2:
+            return {Register, Slot, Register};
+        case VOp::SetElem1:
+            return {Slot, Operand, Operand};
+        case VOp::SetElemAt:
+        case VOp::CompoundElemAt:
+            return {Slot, Operand, Register};
+        case VOp::CallBuiltin:
+        case VOp::CallScript:
+        case VOp::CallExtension:
+            return {Register, Register, Number};
+        default:
+            if (op >= VOp::Add && op <= VOp::Ge) return {Operand, Operand, Operand};
+            if (op >= VOp::JumpUnlessEq && op <= VOp::JumpUnlessGe)
+                return {Number, Operand, Operand};
+            return {Number, Number, Number};
+    }
 }
 
 namespace {
@@ -632,7 +710,11 @@ const char* const kOpNames[] = {
 };
 
 std::string OperandText(const RVmCode& vm, int32_t o) {
-    if (o < 0) return "L" + std::to_string(~o);
+    if (o < 0) {
+        const int32_t slot = vm.locals + (o - LocalOffset(0, 0)) / int32_t(sizeof(RLocalSlot));
+        return "L" + std::to_string(slot);
+    }
+    o /= RegisterOffset(1);
     if (o < vm.registers) return "R" + std::to_string(o);
     const RValue& k = vm.constants[size_t(o - vm.registers)];
     if (k.IsString()) return "'" + k.String() + "'";
@@ -672,10 +754,8 @@ std::string DumpVm(const RVmCode& vm) {
                 break;
             case VOp::SetLocal:
             case VOp::CompoundLocal:
-                operand(~i.a), operand(i.b);
-                break;
             case VOp::GetLocal:
-                operand(i.a), operand(~i.b);
+                operand(i.a), operand(i.b);
                 break;
             case VOp::GetVar:
             case VOp::SetVar:
@@ -695,12 +775,10 @@ std::string DumpVm(const RVmCode& vm) {
             case VOp::Elem1:
             case VOp::Elem2:
             case VOp::ElemAt:
-                operand(i.a), operand(~i.b), operand(i.c);
-                break;
             case VOp::SetElem1:
             case VOp::SetElemAt:
             case VOp::CompoundElemAt:
-                operand(~i.a), operand(i.b), operand(i.c);
+                operand(i.a), operand(i.b), operand(i.c);
                 break;
             case VOp::GetArg:
             case VOp::RepeatNext:
@@ -716,7 +794,7 @@ std::string DumpVm(const RVmCode& vm) {
             case VOp::CallBuiltin:
             case VOp::CallScript:
             case VOp::CallExtension:
-                out += i.a == kHolder ? " holder" : " R" + std::to_string(i.a);
+                out += i.a == kHolder ? " holder" : " " + OperandText(vm, i.a);
                 operand(i.b), number(i.c);
                 break;
             case VOp::GetBuiltin:

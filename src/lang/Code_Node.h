@@ -2,6 +2,7 @@
 // handlers, walked by one hot switch in Code_Exec. Internal to lang.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -297,5 +298,15 @@ struct RLocalSlot {
     bool IsSet() const { return !var.value.Holds(UnsetLocalMarker()); }
     RVariable var;
 };
+
+/// A register code frame: the unit's local slots, then its registers. A
+/// local's operand is the offset of its value from the first register.
+inline int32_t LocalOffset(int32_t slot, int32_t locals) {
+    return (slot - locals) * int32_t(sizeof(RLocalSlot)) +
+           int32_t(offsetof(RLocalSlot, var) + offsetof(RVariable, value));
+}
+inline constexpr int32_t RegisterOffset(int32_t i) {
+    return i * int32_t(sizeof(RValue));
+}
 
 }  // namespace qr

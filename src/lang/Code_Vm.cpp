@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -15,14 +16,75 @@ namespace exec {
 
 namespace {
 
-// A register given back lets go of its string.
-void ResetRegister(RValue& r) {
-    if (r.IsString()) r.SetReal(0);
-}
+// Frames of register code in stack order: a unit's local slots, then its
+// registers and constants. Chunks never move, so a frame stays put while its
+// unit calls others; once the stack has grown, running a unit allocates nothing.
+class CFrameStack {
+public:
+    struct RMark {
+        size_t chunk, used;
+    };
 
-using CRegisterStack = CSlotStack<RValue, ResetRegister, 1024>;
+    /// A fresh frame for `vm`: its locals unset, its working registers real 0,
+    /// its constants in place. Returns its registers.
+    RValue* Take(const RVmCode& vm, RMark& mark) {
+        const size_t bytes = size_t(vm.locals) * sizeof(RLocalSlot) +
+                             (size_t(vm.registers) + vm.constants.size()) * sizeof(RValue);
+        mark = {m_chunk, m_used};
+        char* base;
+        if (m_chunk < m_chunks.size() && m_used + bytes <= m_chunks[m_chunk].size) [[likely]] {
+            base = m_chunks[m_chunk].bytes.get() + m_used;
+            m_used += bytes;
+        } else {
+            base = NextChunk(bytes);
+        }
+        auto* locals = reinterpret_cast<RLocalSlot*>(base);
+        for (int32_t i = 0; i < vm.locals; ++i) new (locals + i) RLocalSlot();
+        auto* regs = reinterpret_cast<RValue*>(locals + vm.locals);
+        for (int32_t i = 0; i < vm.registers; ++i) new (regs + i) RValue();
+        RValue* k = regs + vm.registers;
+        for (const RValue& c : vm.constants) new (k++) RValue(c);
+        return regs;
+    }
+    /// Ends the frame of `regs` and every frame taken after `mark`.
+    void Give(RValue* regs, const RVmCode& vm, const RMark& mark) {
+        const size_t n = size_t(vm.registers) + vm.constants.size();
+        for (size_t i = 0; i < n; ++i) regs[i].~RValue();
+        RLocalSlot* locals = Locals(regs, vm);
+        for (int32_t i = 0; i < vm.locals; ++i) locals[i].~RLocalSlot();
+        m_chunk = mark.chunk;
+        m_used = mark.used;
+    }
+    static RLocalSlot* Locals(RValue* regs, const RVmCode& vm) {
+        return reinterpret_cast<RLocalSlot*>(regs) - vm.locals;
+    }
 
-CRegisterStack g_registers;
+private:
+    static constexpr size_t kChunkBytes = 256 * 1024;
+    struct RChunk {
+        std::unique_ptr<char[]> bytes;  // aligned as operator new aligns
+        size_t size;
+    };
+
+    [[gnu::noinline]] char* NextChunk(size_t bytes) {
+        size_t next = m_chunks.empty() ? 0 : m_chunk + 1;
+        if (next == m_chunks.size()) m_chunks.push_back({nullptr, 0});
+        RChunk& c = m_chunks[next];
+        if (c.size < bytes) {
+            const size_t size = std::max(bytes, kChunkBytes);
+            c = {std::make_unique<char[]>(size), size};
+        }
+        m_chunk = next;
+        m_used = bytes;
+        return c.bytes.get();
+    }
+
+    std::vector<RChunk> m_chunks;
+    size_t m_chunk = 0;  // the chunk in use, and its bytes taken
+    size_t m_used = 0;
+};
+
+CFrameStack g_frameStack;
 
 }  // namespace
 
@@ -43,14 +105,25 @@ private:
         return n->op == XOp::While ? n->c[0] : n->c[1];
     }
     RValue& Holder(const RVInstr* p) { return p->flags & VF_SCRATCH ? m_scratch : *m_x.m_holder; }
-    RValue& Dest(const RVInstr* p) { return p->a == kHolder ? Holder(p) : m_r[p->a]; }
+    RValue& Dest(const RVInstr* p) { return p->a == kHolder ? Holder(p) : R(p->a); }
 
-    // The one operand decoder: a local, or a register (a constant among them).
-    [[gnu::always_inline]] static const RValue& Operand(const RLocalSlot* locals, const RValue* r,
-                                                        int32_t o) {
-        return o < 0 ? locals[~o].var.value : r[o];
+public:
+    // The one operand decoder: an operand is a byte offset from the
+    // registers, below them for a local's value (Code_Vm.h).
+    [[gnu::always_inline]] static RValue& At(RValue* r, int32_t o) {
+        return *reinterpret_cast<RValue*>(reinterpret_cast<char*>(r) + o);
     }
-    const RValue& V(int32_t o) const { return Operand(m_x.m_locals, m_r, o); }
+    [[gnu::always_inline]] static RLocalSlot& SlotAt(RValue* r, int32_t o) {
+        return *reinterpret_cast<RLocalSlot*>(
+            reinterpret_cast<char*>(&At(r, o)) -
+            (offsetof(RLocalSlot, var) + offsetof(RVariable, value)));
+    }
+
+private:
+    RValue& R(int32_t o) const { return At(m_r, o); }
+    RLocalSlot& Slot(int32_t o) const { return SlotAt(m_r, o); }
+    const RValue& V(int32_t o) const { return R(o); }
+    bool IsTemporary(int32_t o) const { return o >= 0 && o < RegisterOffset(m_vm.registers); }
 
 public:
     // A copy that takes the short way for reals.
@@ -65,7 +138,7 @@ private:
     // V, except that a local never set is missing (an error, or 0 where the
     // game reads those as 0). Null after an error.
     const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
-        if (o >= 0 || m_x.m_locals[size_t(~o)].IsSet()) return &V(o);
+        if (o >= 0 || Slot(o).IsSet()) return &V(o);
         return m_x.Missing(at, 0, tmp) ? &tmp : nullptr;
     }
 
@@ -140,8 +213,7 @@ struct RFrame {
     const RVInstr* call = nullptr;  // the caller's CallScript
     RValue* out = nullptr;          // the call's value
     RValue* regs = nullptr;
-    size_t size = 0;
-    CRegisterStack::RMark mark{};
+    CFrameStack::RMark mark{};
     RValue* savedArgs = nullptr;
     int savedCount = 0;
     int32_t units = 0;
@@ -169,14 +241,12 @@ EResult CVm::Run() {
     int64_t flat;  // the element a store instruction writes
     // Kept in registers of the machine: stores through values cannot change them.
     RValue* r;
-    RLocalSlot* locals;
     RValue* holders[2];
     static_assert(VF_SCRATCH == 1);
 #define QR_LOAD()                     \
     do {                              \
         code = f->m_vm.code.data();   \
         r = f->m_r;                   \
-        locals = f->m_x.m_locals;     \
         holders[0] = f->m_x.m_holder; \
         holders[1] = &f->m_scratch;   \
     } while (0)
@@ -188,19 +258,16 @@ EResult CVm::Run() {
     } while (0)
     QR_LOAD();
     p = code;
-#define V(o) Operand(locals, r, (o))
+#define V(o) At(r, (o))
+#define SLOT(o) SlotAt(r, (o))
 #define QR_HOLDER() (*holders[p->flags & VF_SCRATCH])
 // An arithmetic result into its register, or into the local it is assigned to.
 #define QR_PUT(EXPR)                           \
     do {                                       \
         const double d_ = (EXPR);              \
-        if (p->a >= 0) [[likely]] {            \
-            r[p->a].SetReal(d_);               \
-        } else {                               \
-            RLocalSlot& slot_ = locals[~p->a]; \
-            slot_.var.value.SetReal(d_);       \
+        V(p->a).SetReal(d_);                   \
+        if (p->flags & VF_HOLDER) [[unlikely]] \
             QR_HOLDER().SetReal(d_);           \
-        }                                      \
     } while (0)
 #define QR_NEXT() goto* kLabels[size_t(p->op)]
 #define QR_STEP()  \
@@ -260,26 +327,26 @@ EResult CVm::Run() {
 L_End:
     QR_LEAVE(EResult::Normal);
 L_Move:
-    Copy(r[p->a], V(p->b));
+    Copy(V(p->a), V(p->b));
     QR_STEP();
 L_GetLocal : {
-    const RLocalSlot& slot = locals[p->b];
-    if (slot.IsSet()) [[likely]] {
-        Copy(r[p->a], slot.var.value);
+    const RValue& v = V(p->b);
+    if (v.IsReal()) [[likely]] {
+        V(p->a).SetReal(v.Real());
         QR_STEP();
     }
     QR_SLOW(f->GetLocal(p));
 }
 L_GetArg:
-    Copy(r[p->a], Arguments().Get(p->b));
+    Copy(V(p->a), Arguments().Get(p->b));
     QR_STEP();
 L_GetBuiltin:
     QR_SLOW(
-        f->Node(p)->getter(f->m_x.m_self, p->c == kNone ? 0 : int64_t(r[p->c].Real()), r[p->a]));
+        f->Node(p)->getter(f->m_x.m_self, p->c == kNone ? 0 : int64_t(V(p->c).Real()), V(p->a)));
 L_Owner:
     QR_SLOW(f->Owner(p));
 L_GetVar:
-    QR_SLOW(f->m_x.ReadRef(f->Node(p), f->Reference(f->Node(p), p->b, p->c), r[p->a]));
+    QR_SLOW(f->m_x.ReadRef(f->Node(p), f->Reference(f->Node(p), p->b, p->c), V(p->a)));
 L_SetVar:
     QR_SLOW(f->SetVar(p));
 L_GetField : {
@@ -287,7 +354,7 @@ L_GetField : {
     int32_t& hint = f->m_vm.hints[size_t(p - code)];
     const RVariable* v = f->FieldStore(p->aux, p->b).Find(p->b, hint);
     if (v && v->value.IsReal()) [[likely]] {
-        r[p->a].SetReal(v->value.Real());
+        V(p->a).SetReal(v->value.Real());
         QR_STEP();
     }
     QR_SLOW(f->GetField(p));
@@ -303,25 +370,25 @@ L_SetField : {
                     (var->value.IsReal() && CExec::NumCompound(p->c, var->value.Real(), d))))
             [[likely]] {
             var->value.SetReal(d);
-            QR_HOLDER().SetReal(d);
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
             QR_STEP();
         }
     }
     QR_SLOW(f->SetField(p));
 }
 L_SetLocal : {
-    RLocalSlot& slot = locals[p->a];
+    RValue& local = V(p->a);
     const RValue& v = V(p->b);
     if (v.IsReal()) [[likely]] {
         const double d = v.Real();
-        slot.var.value.SetReal(d);
-        QR_HOLDER().SetReal(d);
+        local.SetReal(d);
+        if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
         QR_STEP();
     }
     QR_SLOW(f->SetLocal(p));
 }
 L_CompoundLocal : {
-    RValue& cur = locals[p->a].var.value;
+    RValue& cur = V(p->a);
     const RValue& v = V(p->b);
     if (cur.IsReal() && v.IsReal()) [[likely]] {
         // c: the operator, as the compiler found it (+= and -= inline)
@@ -334,7 +401,7 @@ L_CompoundLocal : {
             QR_SLOW(f->CompoundLocal(p));
         }
         cur.SetReal(d);
-        QR_HOLDER().SetReal(d);
+        if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
         QR_STEP();
     }
     QR_SLOW(f->CompoundLocal(p));
@@ -394,7 +461,7 @@ L_Index : {
         // one dimension: one conversion
         const int64_t i = RealToInt64(x.Real());
         if (x.IsReal() && uint64_t(i) < uint64_t(kArrayRowSize)) [[likely]] {
-            r[p->a].SetReal(double(i));
+            V(p->a).SetReal(double(i));
             QR_STEP();
         }
         QR_SLOW(f->Index(p));
@@ -403,7 +470,7 @@ L_Index : {
     if (x.IsReal() && y.IsReal()) [[likely]] {
         const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
         if (std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize)) {
-            r[p->a].SetReal(double(i * kArrayRowSize + j));
+            V(p->a).SetReal(double(i * kArrayRowSize + j));
             QR_STEP();
         }
     }
@@ -413,15 +480,10 @@ L_Elem1 : {
     const RValue& x = V(p->c);
     const int64_t j = RealToInt64(x.Real());
     if (x.IsReal() && uint64_t(j) < uint64_t(kArrayRowSize)) [[likely]] {
-        const RLocalSlot& slot = locals[p->b];
+        const RLocalSlot& slot = SLOT(p->b);
         if (const RValue* e = slot.IsSet() ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
-            if (p->a >= 0) [[likely]] {
-                Copy(r[p->a], *e);
-            } else {
-                RLocalSlot& to = locals[~p->a];
-                Copy(to.var.value, *e);
-                Copy(QR_HOLDER(), *e);
-            }
+            Copy(V(p->a), *e);
+            if (p->flags & VF_HOLDER) Copy(QR_HOLDER(), *e);
             QR_STEP();
         }
     }
@@ -430,22 +492,22 @@ L_Elem1 : {
     QR_SLOW(f->Element(p, k));
 }
 L_Elem2 : {
-    const RValue& x = r[p->c];
-    const RValue& y = r[p->c + 1];
+    const RValue& x = V(p->c);
+    const RValue& y = V(p->c + RegisterOffset(1));
     const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
     if (x.IsReal() && y.IsReal() && std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize))
         [[likely]] {
-        const RLocalSlot& slot = locals[p->b];
+        const RLocalSlot& slot = SLOT(p->b);
         if (const RValue* e = slot.IsSet() ? slot.var.At(size_t(i), size_t(j)) : nullptr)
             [[likely]] {
-            Copy(r[p->a], *e);
+            Copy(V(p->a), *e);
             QR_STEP();
         }
     }
     QR_SLOW(f->Element2(p));
 }
 L_ElemAt:
-    QR_SLOW(f->Element(p, int64_t(r[p->c].Real())));
+    QR_SLOW(f->Element(p, int64_t(V(p->c).Real())));
 L_SetElem1 : {
     const RValue& x = V(p->c);
     int64_t j = RealToInt64(x.Real());
@@ -455,31 +517,31 @@ L_SetElem1 : {
     goto L_PutElement;
 }
 L_SetElemAt:
-    flat = int64_t(r[p->c].Real());
+    flat = int64_t(V(p->c).Real());
 L_PutElement : {
     // A real into a local that is set goes the short way; anything else as
     // the walk does it.
     const RValue& v = V(p->b);
-    RLocalSlot& slot = locals[p->a];
+    RLocalSlot& slot = SLOT(p->a);
     if (v.IsReal() && slot.IsSet()) [[likely]] {
         const double d = v.Real();
         slot.var.ElementForWrite(flat).SetReal(d);
-        QR_HOLDER().SetReal(d);
+        if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
         QR_STEP();
     }
     QR_SLOW(f->SetElement(p, flat));
 }
 L_CompoundElemAt : {
     // a real element of a set local and a real value go the short way
-    RLocalSlot& slot = locals[p->a];
+    RLocalSlot& slot = SLOT(p->a);
     const RValue& v = V(p->b);
     RValue* e =
-        slot.IsSet() ? const_cast<RValue*>(slot.var.Element(int64_t(r[p->c].Real()))) : nullptr;
+        slot.IsSet() ? const_cast<RValue*>(slot.var.Element(int64_t(V(p->c).Real()))) : nullptr;
     if (e && e->IsReal() && v.IsReal()) [[likely]] {
         double d = v.Real();
         if (CExec::NumCompound(f->Node(p)->b, e->Real(), d)) {
             e->SetReal(d);
-            QR_HOLDER().SetReal(d);
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
             QR_STEP();
         }
     }
@@ -494,8 +556,8 @@ L_StepLimit:
 L_RepeatInit:
     QR_SLOW(f->RepeatInit(p));
 L_RepeatNext:
-    if (r[p->a].Real() <= 0) QR_GO(p->b);
-    r[p->a].SetReal(r[p->a].Real() - 1);
+    if (V(p->a).Real() <= 0) QR_GO(p->b);
+    V(p->a).SetReal(V(p->a).Real() - 1);
     if (--g_steps < 0) [[unlikely]]
         goto L_StepLimit;
     QR_STEP();
@@ -517,7 +579,7 @@ L_Returned : {
     f = PopFrame(*f->m_frame);
     QR_LOAD();
     p = call;
-    Release(r + p->b, p->c);
+    Release(&V(p->b), p->c);
     QR_STEP();
 }
 L_CallExtension:
@@ -525,8 +587,8 @@ L_CallExtension:
 L_CheckDepth:
     QR_SLOW(f->CheckDepth(p));
 L_Return:
-    if (p->a >= 0 && r[p->a].IsReal()) [[likely]] {
-        f->m_x.m_holder->SetReal(r[p->a].Real());
+    if (V(p->a).IsReal()) [[likely]] {
+        f->m_x.m_holder->SetReal(V(p->a).Real());
         QR_LEAVE(EResult::Exit);
     }
     if (!f->Return(p)) goto L_Failed;
@@ -551,7 +613,7 @@ L_WithEnd:
     f->WithEnd();
     QR_STEP();
 L_Eval:
-    QR_SLOW(f->m_x.Eval(f->Node(p), r[p->a]));
+    QR_SLOW(f->m_x.Eval(f->Node(p), V(p->a)));
 L_Run : {
     int32_t next = int32_t(p - code) + 1;
     EResult res = f->RunNode(p, next);
@@ -572,7 +634,7 @@ L_Error:
         QR_LOAD();
         p = call;
         CExec::ScriptFailed(f->Node(p)->a, *out);
-        Release(r + p->b, p->c);
+        Release(&V(p->b), p->c);
     }
     goto L_Failed;
 #undef QR_JUMP_UNLESS
@@ -587,16 +649,16 @@ L_Error:
 #undef QR_PUT
 #undef QR_LEAVE
 #undef QR_LOAD
+#undef SLOT
 #undef V
 }
 
 bool CVm::GetLocal(const RVInstr* p) {
-    RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
-    if (slot.IsSet()) {
-        m_r[p->a] = slot.var.value;
+    if (Slot(p->b).IsSet()) {
+        R(p->a) = R(p->b);
         return true;
     }
-    return m_x.Missing(Node(p), 0, m_r[p->a]);
+    return m_x.Missing(Node(p), 0, R(p->a));
 }
 
 // The walk's Binary once both operands are known: a string or an operator
@@ -623,13 +685,8 @@ bool CVm::BinaryInto(const RVInstr* p, RValue& out) {
 bool CVm::Binary(const RVInstr* p) {
     RValue out;
     if (!BinaryInto(p, out)) return false;
-    if (p->a >= 0) {
-        m_r[p->a] = std::move(out);
-        return true;
-    }
-    RLocalSlot& slot = m_x.m_locals[size_t(~p->a)];
-    slot.var.value = std::move(out);
-    Holder(p) = slot.var.value;
+    R(p->a) = std::move(out);
+    if (p->flags & VF_HOLDER) Holder(p) = R(p->a);
     return true;
 }
 
@@ -640,7 +697,7 @@ bool CVm::Unary(const RVInstr* p) {
     if (!v) return false;
     RValue out = *v;
     if (!m_x.Unary(n, out)) return false;
-    m_r[p->a] = std::move(out);
+    R(p->a) = std::move(out);
     return true;
 }
 
@@ -678,7 +735,7 @@ bool CVm::Fails(const RVGuard& g) const {
         const CCode* script = ScriptCode(g.node->a);
         return script && TooDeep(script->Executable()->depth + kCallUnits);
     }
-    const RValue& row = m_r[g.row];
+    const RValue& row = R(g.row);
     int64_t i = RealToInt64(row.Real());
     return !row.IsReal() || i < 0 || i >= kArrayRowSize;
 }
@@ -688,34 +745,29 @@ bool CVm::Index(const RVInstr* p) {
     int64_t i, j = 0;
     if (!IndexValue(p->b, n->c[1], i)) return false;
     if (p->c != kNone && !IndexValue(p->c, n->c[2], j)) return false;
-    m_r[p->a].SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
+    R(p->a).SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
     return true;
 }
 
 // An element into its register, or into the local (a < 0) it is assigned to.
 bool CVm::Element(const RVInstr* p, int64_t flat) {
-    const RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
+    const RLocalSlot& slot = Slot(p->b);
     const RValue* e = slot.IsSet() ? slot.var.Element(flat) : nullptr;
-    if (p->a >= 0) {
-        if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
-        m_r[p->a] = *e;
-        return true;
-    }
     RValue v;
     if (e)
         v = *e;
     else if (!m_x.Missing(Node(p), flat, v))
         return false;
-    RLocalSlot& to = m_x.m_locals[size_t(~p->a)];
-    to.var.value = v;
-    Holder(p) = std::move(v);
+    R(p->a) = v;
+    if (p->flags & VF_HOLDER) Holder(p) = std::move(v);
     return true;
 }
 
 bool CVm::Element2(const RVInstr* p) {
     const XNode* n = Node(p);
     int64_t i, j;
-    if (!IndexValue(p->c, n->c[1], i) || !IndexValue(p->c + 1, n->c[2], j)) return false;
+    if (!IndexValue(p->c, n->c[1], i) || !IndexValue(p->c + RegisterOffset(1), n->c[2], j))
+        return false;
     return Element(p, i * kArrayRowSize + j);
 }
 
@@ -727,17 +779,17 @@ bool CVm::SetElement(const RVInstr* p, int64_t flat) {
     if (!v) return false;
     RValue& h = Holder(p);
     h = *v;
-    CExec::MarkSet(m_x.m_locals[size_t(p->a)]).ElementForWrite(flat) = h;
+    CExec::MarkSet(Slot(p->a)).ElementForWrite(flat) = h;
     return true;
 }
 
 bool CVm::CompoundElement(const RVInstr* p) {
     const XNode* n = Node(p);
-    const int64_t flat = int64_t(m_r[p->c].Real());
+    const int64_t flat = int64_t(R(p->c).Real());
     RValue tmp;
     const RValue* v = In(p->b, n->c[1], tmp);
     if (!v) return false;
-    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RLocalSlot& slot = Slot(p->a);
     const RValue* e = slot.IsSet() ? slot.var.Element(flat) : nullptr;
     RValue current;
     if (e)
@@ -779,13 +831,13 @@ int CVm::Compare(const RVInstr* p) {
 // `local = value` for a string or an unset local value. A temporary's string
 // moves, so that the local holds the only count but the holder's.
 bool CVm::SetLocal(const RVInstr* p) {
-    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RLocalSlot& slot = Slot(p->a);
     RValue tmp;
     const RValue* v = In(p->b, Node(p)->c[1], tmp);
     if (!v) return false;
     RValue& h = Holder(p);
-    if (p->b >= 0 && p->b < m_vm.registers)
-        slot.var.value = std::move(m_r[p->b]);
+    if (IsTemporary(p->b))
+        slot.var.value = std::move(R(p->b));
     else
         slot.var.value = *v;
     h = slot.var.value;
@@ -795,7 +847,7 @@ bool CVm::SetLocal(const RVInstr* p) {
 // The walk's AssignLocal for compound operators, on the value at hand.
 bool CVm::CompoundLocal(const RVInstr* p) {
     const XNode* n = Node(p);
-    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RLocalSlot& slot = Slot(p->a);
     RValue tmp;
     const RValue* v = In(p->b, n->c[1], tmp);
     if (!v) return false;
@@ -830,7 +882,7 @@ bool CVm::SetVariable(const RVInstr* p) {
 }
 
 bool CVm::GetField(const RVInstr* p) {
-    return m_x.ReadRef(Node(p), {p->aux, p->b, 0}, m_r[p->a]);
+    return m_x.ReadRef(Node(p), {p->aux, p->b, 0}, R(p->a));
 }
 
 // The walk's AssignGeneral for a field: the value, then the current value
@@ -857,7 +909,7 @@ bool CVm::Owner(const RVInstr* p) {
     const RValue* v = In(p->b, Node(p)->c[0], tmp);
     if (!v) return false;
     if (v->IsString()) return m_x.FailB(Node(p)->c[0]->pos, "Wrong type of variable index");
-    m_r[p->a].SetReal(RealToInt32(v->Real()));
+    R(p->a).SetReal(RealToInt32(v->Real()));
     return true;
 }
 
@@ -865,8 +917,8 @@ bool CVm::Owner(const RVInstr* p) {
 // node's own), its id and its element (flat index register `flat`, or 0).
 CExec::RRef CVm::Reference(const XNode* t, int32_t owner, int32_t flat) const {
     CExec::RRef ref{t->op == XOp::Arg ? kOwnerSelf : t->b, t->a, 0};
-    if (owner != kNone) ref.owner = int32_t(m_r[owner].Real());
-    if (flat != kNone) ref.flat = int64_t(m_r[flat].Real());
+    if (owner != kNone) ref.owner = int32_t(R(owner).Real());
+    if (flat != kNone) ref.flat = int64_t(R(flat).Real());
     return ref;
 }
 
@@ -966,7 +1018,7 @@ bool CVm::RepeatInit(const RVInstr* p) {
     const RValue* v = In(p->b, Node(p), tmp);
     if (!v) return false;
     if (v->IsString()) return m_x.FailB(Node(p)->pos, "Repeat count must be a number");
-    m_r[p->a].SetReal(RealToInt32(v->Real()));
+    R(p->a).SetReal(RealToInt32(v->Real()));
     return true;
 }
 
@@ -979,7 +1031,7 @@ void CVm::Release(RValue* args, int32_t argc) {
 
 bool CVm::CallBuiltin(const RVInstr* p) {
     const XNode* n = Node(p);
-    RValue* args = m_r + p->b;
+    RValue* args = &R(p->b);
     RValue& out = Dest(p);
     out.SetReal(0);
     if (TFunctionHandler fn = n->fn) {
@@ -991,7 +1043,7 @@ bool CVm::CallBuiltin(const RVInstr* p) {
 }
 
 bool CVm::CallExtension(const RVInstr* p) {
-    RValue* args = m_r + p->b;
+    RValue* args = &R(p->b);
     RValue& out = Dest(p);
     out.SetReal(0);
     bool ok = CallExtensionFunction(Node(p)->a, m_x.m_self, m_x.m_other, p->c, args, out);
@@ -1020,7 +1072,7 @@ CVm* CVm::CallFrame(const RVInstr* p) {
     ClearCodeError();
     if (!TakeStep(*script)) {
         CExec::ScriptFailed(n->a, out);
-        Release(m_r + p->b, p->c);
+        Release(&R(p->b), p->c);
         return nullptr;
     }
     if (g_frameTop == g_frames.size()) g_frames.push_back(std::make_unique<RFrame>());
@@ -1032,15 +1084,13 @@ CVm* CVm::CallFrame(const RVInstr* p) {
     RArgumentStack& args = Arguments();
     fr.savedArgs = args.current;
     fr.savedCount = args.count;
-    args.current = m_r + p->b;
+    args.current = &R(p->b);
     args.count = p->c;
     g_depthUsed += units;
     fr.exec.emplace(m_x, *script, &out);
     const RVmCode& vm = *script->Executable()->vm;
-    fr.size = size_t(vm.registers) + vm.constants.size();
-    fr.regs = g_registers.Take(fr.size, fr.mark);
-    RValue* k = fr.regs + vm.registers;
-    for (const RValue& c : vm.constants) Copy(*k++, c);
+    fr.regs = g_frameStack.Take(vm, fr.mark);
+    fr.exec->m_locals = CFrameStack::Locals(fr.regs, vm);
     fr.vm.emplace(*fr.exec, vm, fr.regs);
     fr.vm->m_frame = &fr;
     return &*fr.vm;
@@ -1048,7 +1098,7 @@ CVm* CVm::CallFrame(const RVInstr* p) {
 
 // Ends the call of a frame as the native call ends; returns the caller.
 CVm* CVm::PopFrame(RFrame& fr) {
-    g_registers.Give(fr.regs, fr.size, fr.mark);
+    g_frameStack.Give(fr.regs, fr.vm->m_vm, fr.mark);
     fr.vm.reset();
     fr.exec.reset();
     g_depthUsed -= fr.units;
@@ -1066,7 +1116,7 @@ bool CVm::CallScript(const RVInstr* p) {
     const int32_t units = script->Executable()->depth + kCallUnits;
     if (TooDeep(units)) return m_x.FailB(n->pos, kTooDeep);
     RValue& out = Dest(p);
-    RValue* args = m_r + p->b;
+    RValue* args = &R(p->b);
     bool ok;
     {
         CArgumentScope scope(args, p->c);
@@ -1081,8 +1131,8 @@ bool CVm::Return(const RVInstr* p) {
     RValue tmp;
     const RValue* v = In(p->a, Node(p)->op == XOp::Return ? Node(p)->c[0] : Node(p), tmp);
     if (!v) return false;
-    if (p->a >= 0 && p->a < m_vm.registers)
-        *m_x.m_holder = std::move(m_r[p->a]);
+    if (IsTemporary(p->a))
+        *m_x.m_holder = std::move(R(p->a));
     else
         *m_x.m_holder = *v;
     return true;
@@ -1115,14 +1165,12 @@ EResult CVm::RunNode(const RVInstr* p, int32_t& next) {
 
 EResult RunRegisterCode(CExec& exec) {
     const RVmCode& vm = *exec.m_x.vm;
-    const size_t size = size_t(vm.registers) + vm.constants.size();
-    CRegisterStack::RMark mark;
-    RValue* regs = g_registers.Take(size, mark);
-    // Slots come fresh (real 0): a real constant is a plain store.
-    RValue* k = regs + vm.registers;
-    for (const RValue& c : vm.constants) CVm::Copy(*k++, c);
+    CFrameStack::RMark mark;
+    RValue* regs = g_frameStack.Take(vm, mark);
+    exec.m_locals = CFrameStack::Locals(regs, vm);
     EResult res = CVm(exec, vm, regs).Run();
-    g_registers.Give(regs, size, mark);
+    g_frameStack.Give(regs, vm, mark);
+    exec.m_locals = nullptr;
     return res;
 }
 

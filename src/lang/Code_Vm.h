@@ -16,9 +16,13 @@ namespace qr {
 struct XNode;
 struct RCompiled;
 
-/// Operands: a frame register (0 and up) or a `var` local (~slot, negative).
-/// A unit's constants sit in the registers after its working ones, copied
-/// there when it starts; while compiling, constant i is kConstBase + i.
+/// Operands, as the compiler takes them: a frame register (0 and up) or a
+/// `var` local (~slot, negative); constant i is kConstBase + i. Its last pass
+/// makes every operand and slot field a byte offset from the frame's register
+/// base (FieldKinds says which fields those are): register i at i * 16 (the
+/// constants sit in the registers after the working ones, copied there when
+/// the unit starts), the value of local s below 0 (LocalOffset), so that the
+/// dispatch loop reads any operand with one addition.
 constexpr int32_t kConstBase = 1 << 24;
 /// A call's destination that is the result holder (or the scratch holder of a
 /// `for` header) instead of a register.
@@ -110,6 +114,7 @@ enum class VOp : uint8_t {
 
 /// Flags of an instruction.
 enum : uint8_t {
+    VF_HOLDER = 16,  // an assignment whose value the holder (or scratch holder) takes
     VF_SCRATCH = 1,  // a `for` header statement: the scratch holder stands for the holder
     VF_BOOLEAN = 2,  // a condition failing on a string says "Boolean expression expected"
     VF_INVERT = 4,   // a conditional jump goes when the condition is true
@@ -124,6 +129,15 @@ struct RVInstr {
     int32_t a = 0, b = 0, c = 0;
 };
 static_assert(sizeof(RVInstr) == 16);
+
+/// What an instruction's field holds: a number (a target, a count, an id, a
+/// token, a table), an operand (a register, a constant or a local; kNone
+/// passes), a register (kNone and kHolder pass) or a local's slot.
+enum class EField : uint8_t { Number, Operand, Register, Slot };
+struct RFieldKinds {
+    EField a, b, c;
+};
+RFieldKinds FieldKinds(VOp op);
 
 /// A jump table of a `switch` whose cases are distinct integral reals: the
 /// targets of the values lo .. lo + targets.size() - 1.
@@ -154,6 +168,7 @@ struct RVmCode {
     // instruction names (the instances of one object make theirs in one order).
     mutable std::vector<int32_t> hints;
     int32_t registers = 0;  // the working registers; the constants follow them
+    int32_t locals = 0;     // the `var` locals, whose slots sit below the registers
 };
 
 /// Compiles the executable tree of `x` (a plain one: no numeric runs or regions).
