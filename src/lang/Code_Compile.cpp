@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "lang/Code_Function.h"
 #include "lang/Code_Node.h"
 #include "lang/Code_Token.h"
 #include "lang/Code_Vm.h"
@@ -54,6 +55,13 @@ private:
         for (RVInstr& i : m_out.code) {
             const RFieldKinds k = FieldKinds(i.op);
             place(k.a, i.a), place(k.b, i.b), place(k.c, i.c);
+            if (i.op != VOp::ForStep) continue;
+            const int32_t step = reg(kConstBase + i.aux);
+            if (step <= INT16_MAX) {
+                i.aux = int16_t(step);
+            } else {  // the increment and test that follow do it all
+                i = {VOp::Jump, 0, 0, int32_t(&i - m_out.code.data()) + 1, 0, 0};
+            }
         }
         for (RVGuard& g : m_out.guards)
             if (g.row >= 0) g.row = reg(g.row);
@@ -129,6 +137,7 @@ private:
             case XOp::CallBuiltin:
             case XOp::CallScript:
             case XOp::CallExtension:
+                if (HasRealCore(n)) return RealCall(n, dst);
                 return Call(n, Target(dst));
             case XOp::Not:
             case XOp::Negate:
@@ -253,6 +262,30 @@ private:
         for (const XNode* c : n->c)
             if (c && Calls(c)) return true;
         return false;
+    }
+
+    // A built-in of one or two arguments with a real core, called for a value.
+    static bool HasRealCore(const XNode* n) {
+        if (n->op != XOp::CallBuiltin || !n->fn || n->list.empty() || n->list.size() > 2)
+            return false;
+        const RFunctionRow& row = FunctionAt(n->a);
+        return row.handler == n->fn && row.real && n->a <= INT16_MAX;
+    }
+    // Its arguments stay operands; a local first argument is read before a
+    // second that runs code, as for a binary operator.
+    int32_t RealCall(const XNode* n, int32_t dst) {
+        int32_t base = m_top;
+        int32_t x = Expr(n->list[0]);
+        int32_t y = kNone;
+        if (n->list.size() == 2) {
+            if (x < 0 && !IsLeaf(n->list[1])) x = Place(x, Temp(), n->list[0]);
+            y = Expr(n->list[1]);
+        }
+        m_top = base;
+        int32_t d = Target(dst);
+        int32_t at = Emit(VOp::CallReal, n, d, x, y);
+        m_out.code[size_t(at)].aux = int16_t(n->a);
+        return d;
     }
 
     // The arguments go to consecutive registers above every live one.
@@ -503,11 +536,33 @@ private:
         RLoop loop = std::move(m_loops.back());
         m_loops.pop_back();
         int32_t next = Here();
+        const int32_t step = ForStepConstant(n);
+        if (step != kNone) {
+            const XNode* cond = n->c[1];
+            const uint8_t cmp = uint8_t((int(cond->op) - int(XOp::Eq)) << VF_CMP_SHIFT);
+            Emit(VOp::ForStep, n, body, ~cond->c[0]->b, Expr(cond->c[1]), cmp);
+            m_out.code.back().aux = int16_t(step - kConstBase);  // placed with the constants
+        }
         Statement(n->c[2], VF_SCRATCH);
         Patch(enter, Here());
         Patch(LoopTest(n, n->c[1], 0), body);
         for (int32_t at : loop.continues) PatchContinue(at, next);
         for (int32_t at : loop.breaks) PatchBreak(at, Here());
+    }
+
+    // The constant a `for` adds to its local each round, when the loop is
+    // `for (...; local CMP leaf; local += constant)` (or -=), else kNone.
+    int32_t ForStepConstant(const XNode* n) {
+        const XNode* cond = n->c[1];
+        const XNode* inc = n->c[2];
+        if (!cond || !inc || !(cond->op >= XOp::Eq && cond->op <= XOp::Ge)) return kNone;
+        if (!IsPlainLocal(cond->c[0]) || !IsLeaf(cond->c[1])) return kNone;
+        if (inc->op != XOp::Assign || !IsPlainLocal(inc->c[0]) || inc->c[0]->b != cond->c[0]->b)
+            return kNone;
+        const XNode* k = inc->c[1];
+        if (k->op != XOp::Const || !k->k.IsReal()) return kNone;
+        if (inc->b != TK_ADD_ASSIGN && inc->b != TK_SUB_ASSIGN) return kNone;
+        return Constant(RValue(inc->b == TK_ADD_ASSIGN ? k->k.Real() : -k->k.Real()));
     }
 
     // The body runs once for each instance; continue goes to the next one,
@@ -679,6 +734,10 @@ RFieldKinds FieldKinds(VOp op) {
             return {Operand, Operand, Number};
         case VOp::Index:
             return {Register, Operand, Operand};
+        case VOp::CallReal:
+            return {Register, Operand, Operand};
+        case VOp::ForStep:
+            return {Number, Operand, Operand};
         case VOp::Elem1:
             return {Operand, Slot, Operand};
         case VOp::ElemAt:
@@ -769,6 +828,7 @@ std::string DumpVm(const RVmCode& vm) {
                 operand(i.a), operand(i.b);
                 break;
             case VOp::Index:
+            case VOp::CallReal:
                 operand(i.a), operand(i.b);
                 if (i.c != kNone) operand(i.c);
                 break;
@@ -814,6 +874,9 @@ std::string DumpVm(const RVmCode& vm) {
                 break;
             case VOp::WithBegin:
                 operand(i.b), number(i.c);
+                break;
+            case VOp::ForStep:
+                number(i.a), operand(i.b), operand(i.aux), operand(i.c);
                 break;
             case VOp::WithNext:
             case VOp::Jump:

@@ -171,6 +171,7 @@ private:
     bool GetLocal(const RVInstr* p);
     bool RepeatInit(const RVInstr* p);
     bool CallBuiltin(const RVInstr* p);
+    bool CallReal(const RVInstr* p);
     bool CallScript(const RVInstr* p);
     CVm* CallFrame(const RVInstr* p);
     static CVm* PopFrame(RFrame& fr);
@@ -451,6 +452,40 @@ L_JumpFalse : {
     QR_JUMP_UNLESS(JumpUnlessLe, RealLe(a, b))
     QR_JUMP_UNLESS(JumpUnlessGt, RealGt(a, b))
     QR_JUMP_UNLESS(JumpUnlessGe, RealGe(a, b))
+L_ForStep : {
+    RValue& i = V(p->b);
+    const RValue& limit = V(p->c);
+    if (i.IsReal() && limit.IsReal() && g_steps > 0) [[likely]] {
+        const double a = i.Real() + V(p->aux).Real(), b = limit.Real();
+        i.SetReal(a);
+        --g_steps;
+        bool go;
+        switch (p->flags >> VF_CMP_SHIFT) {
+            case 0:
+                go = RealEq(a, b);
+                break;
+            case 1:
+                go = RealNe(a, b);
+                break;
+            case 2:
+                go = RealLt(a, b);
+                break;
+            case 3:
+                go = RealLe(a, b);
+                break;
+            case 4:
+                go = RealGt(a, b);
+                break;
+            default:
+                go = RealGe(a, b);
+                break;
+        }
+        if (go) QR_GO(p->a);
+        p += 3;
+        QR_NEXT();
+    }
+    QR_STEP();
+}
 L_JumpSame:
     QR_GO(f->JumpSame(p));
 L_JumpTable:
@@ -563,6 +598,19 @@ L_RepeatNext:
     QR_STEP();
 L_CallBuiltin:
     QR_SLOW(f->CallBuiltin(p));
+L_CallReal : {
+    // reals the core takes go the short way; anything else to the handler
+    const RValue& x = V(p->b);
+    const bool two = p->c != kNone;
+    const RValue& y = two ? V(p->c) : x;
+    double d;
+    if (x.IsReal() && y.IsReal() && RealCoreAt(p->aux)(x.Real(), two ? y.Real() : 0, d))
+        [[likely]] {
+        V(p->a).SetReal(d);
+        QR_STEP();
+    }
+    QR_SLOW(f->CallReal(p));
+}
 L_CallScript : {
     CVm* callee = f->CallFrame(p);
     if (callee == f) {
@@ -1039,6 +1087,25 @@ bool CVm::CallBuiltin(const RVInstr* p) {
         fn(m_x.m_self, m_x.m_other, p->c, args, out);
     }
     Release(args, p->c);
+    return true;
+}
+
+// The handler on copies of the operands, as CallBuiltin calls it.
+bool CVm::CallReal(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RValue args[2];
+    for (int i = 0; i < 2; ++i) {
+        const int32_t o = i == 0 ? p->b : p->c;
+        if (o == kNone) break;
+        RValue tmp;
+        const RValue* v = In(o, n->list[size_t(i)], tmp);
+        if (!v) return false;
+        args[i] = *v;
+    }
+    RValue& out = R(p->a);
+    out.SetReal(0);
+    SetCurrentFunctionIndex(p->aux);
+    FunctionAt(p->aux).handler(m_x.m_self, m_x.m_other, p->c != kNone ? 2 : 1, args, out);
     return true;
 }
 

@@ -81,6 +81,9 @@ constexpr int32_t kNone = INT32_MIN;
     X(JumpUnlessGe)                                                                                \
     X(JumpSame)  /* go to c when V(a) and V(b) are the same value (switch cases) */                \
     X(JumpTable) /* switch on constant real cases: table b, default target c */                    \
+    X(ForStep) /* a `for` round's local b += V(aux) and its test against V(c), jumping to a    */  \
+               /* while it holds (the comparison in the flags' top bits); else past the      */    \
+               /* increment and test that follow, which take anything but reals the long way */    \
     X(Index)  /* register a := the flat index of local element [V(b), V(c)] (c = kNone: [V(b)]) */ \
     X(Elem1)  /* a := element V(c) of local slot b; a may be a local, assigned as by `=` */        \
     X(ElemAt) /* a := element at the flat index in register c of local slot b */                   \
@@ -92,10 +95,11 @@ constexpr int32_t kNone = INT32_MIN;
     X(RepeatInit)     /* register a := the repeat count V(b) */                                    \
     X(RepeatNext)     /* go to b when register a has no rounds left, else take one, and a step */  \
     X(CallBuiltin)    /* a := the node's built-in on registers b .. b + c - 1 */                   \
-    X(CallScript)     /* a := the node's script on registers b .. b + c - 1 */                     \
-    X(CallExtension)  /* a := the node's extension function on registers b .. b + c - 1 */         \
-    X(CheckDepth) /* the node's script call would nest too deeply: fail before its arguments */    \
-    X(Return)     /* the holder := V(a); the unit exits */                                         \
+    X(CallReal)   /* a := built-in aux, which has a real core, of V(b) (and V(c) unless kNone) */  \
+    X(CallScript) /* a := the node's script on registers b .. b + c - 1 */                         \
+    X(CallExtension) /* a := the node's extension function on registers b .. b + c - 1 */          \
+    X(CheckDepth)    /* the node's script call would nest too deeply: fail before its arguments */ \
+    X(Return)        /* the holder := V(a); the unit exits */                                      \
     X(Exit)                                                                                        \
     X(Leave)     /* break (a = 0) or continue (a = 1) outside any loop ends the unit */            \
     X(Result)    /* an expression unit's value := V(a); it ends */                                 \
@@ -114,18 +118,19 @@ enum class VOp : uint8_t {
 
 /// Flags of an instruction.
 enum : uint8_t {
-    VF_HOLDER = 16,  // an assignment whose value the holder (or scratch holder) takes
-    VF_SCRATCH = 1,  // a `for` header statement: the scratch holder stands for the holder
-    VF_BOOLEAN = 2,  // a condition failing on a string says "Boolean expression expected"
-    VF_INVERT = 4,   // a conditional jump goes when the condition is true
-    VF_STEP = 8,     // a loop's compare-and-jump takes the round's step first; its node is
-                     // the loop, whose condition is the comparison
+    VF_HOLDER = 16,    // an assignment whose value the holder (or scratch holder) takes
+    VF_SCRATCH = 1,    // a `for` header statement: the scratch holder stands for the holder
+    VF_BOOLEAN = 2,    // a condition failing on a string says "Boolean expression expected"
+    VF_INVERT = 4,     // a conditional jump goes when the condition is true
+    VF_CMP_SHIFT = 5,  // ForStep: its comparison, Eq .. Ge as 0 .. 5, in the top bits
+    VF_STEP = 8,       // a loop's compare-and-jump takes the round's step first; its node is
+                       // the loop, whose condition is the comparison
 };
 
 struct RVInstr {
     VOp op = VOp::End;
     uint8_t flags = 0;
-    int16_t aux = 0;  // the owner kind of GetField and SetField
+    int16_t aux = 0;  // the owner kind of GetField and SetField; CallReal's function
     int32_t a = 0, b = 0, c = 0;
 };
 static_assert(sizeof(RVInstr) == 16);
