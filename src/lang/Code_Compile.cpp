@@ -63,8 +63,7 @@ private:
                 i = {VOp::Jump, 0, 0, int32_t(&i - m_out.code.data()) + 1, 0, 0};
             }
         }
-        for (RVGuard& g : m_out.guards)
-            if (g.row >= 0) g.row = reg(g.row);
+        for (RVGuard& g : m_out.guards) place(EField::Operand, g.row);
     }
 
     // Loops and switches that break and continue may leave.
@@ -299,7 +298,7 @@ private:
         for (int32_t i = 0; i < argc; ++i) Temp();
         for (int32_t i = 0; i < argc; ++i) Expr(n->list[size_t(i)], first + i);
         if (n->op == XOp::CallScript && pure && Here() > from)
-            m_out.guards.push_back({from, Here(), -1, n});
+            m_out.guards.push_back({from, Here(), kNone, n});
         m_top = base;
         VOp op = n->op == XOp::CallScript      ? VOp::CallScript
                  : n->op == XOp::CallExtension ? VOp::CallExtension
@@ -410,6 +409,16 @@ private:
             if (t->indices == 1 && plainAssign && IsLeaf(n->c[1])) {
                 int32_t i = Expr(t->c[1]);
                 Emit(VOp::SetElem1, n, t->b, Expr(n->c[1]), i, flags);
+                return;
+            }
+            // A value without calls runs first; a failure in it is the
+            // index's when the index is wrong too.
+            if (t->indices == 1 && plainAssign && !Calls(t->c[1]) && !Calls(n->c[1])) {
+                int32_t i = Expr(t->c[1]);
+                int32_t from = Here();
+                int32_t v = Expr(n->c[1]);
+                m_out.guards.push_back({from, Here(), i, t});
+                Emit(VOp::SetElem1, n, t->b, v, i, flags);
                 return;
             }
             int32_t flat = FlatIndex(t);

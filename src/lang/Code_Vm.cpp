@@ -770,7 +770,7 @@ void CVm::GuardedFailure(int32_t pc) {
         if (pc >= g.from && pc < g.to && (!found || g.from < found->from) && Fails(g)) found = &g;
     if (!found) return;
     ClearCodeError();
-    if (found->row < 0) {
+    if (found->row == kNone) {
         m_x.Fail(found->node->pos, kTooDeep);
         return;
     }
@@ -779,7 +779,7 @@ void CVm::GuardedFailure(int32_t pc) {
 }
 
 bool CVm::Fails(const RVGuard& g) const {
-    if (g.row < 0) {
+    if (g.row == kNone) {
         const CCode* script = ScriptCode(g.node->a);
         return script && TooDeep(script->Executable()->depth + kCallUnits);
     }

@@ -157,7 +157,7 @@ struct RVTable {
 /// `row`), or a script call whose arguments it is (the call would nest too
 /// deeply). Code that calls runs after a check of its own instead.
 struct RVGuard {
-    int32_t from = 0, to = 0, row = -1;  // row -1: a call's depth
+    int32_t from = 0, to = 0, row = kNone;  // an operand; kNone: a call's depth
     const XNode* node = nullptr;
 };
 

@@ -64,6 +64,11 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     EXPECT_EQ(Dump("with (other) global.g += self.q[1]; globalvar h;"),
               "0 WithBegin -2 7\n1 Index R0 1\n2 GetVar R0 - R0\n3 SetField global.g R0 102\n"
               "4 WithNext 1\n5 Jump 7\n6 WithEnd\n7 Run -1 -1\n8 End\n");
+    // A for loop's constant step and test are one instruction (the long way
+    // follows it); a built-in with a real core takes its operands in place.
+    EXPECT_EQ(Dump("var i, v; for (i = 0; i < 3; i += 1) v = __sqrt(i)"),
+              "0 SetLocal L0 0\n1 Jump 6\n2 CallReal R0 L0\n3 SetLocal L1 R0\n"
+              "4 ForStep 2 L0 1 3\n5 CompoundLocal L0 1\n6 StepJumpIfLt 2 L0 3\n7 End\n");
     // An element assigned to a local goes straight into it.
     EXPECT_EQ(Dump("var a, k; a[1] = 2; k = a[1];"), "0 SetElem1 L0 2 1\n1 Elem1 L1 L0 1\n2 End\n");
     // A local left operand is read before a right operand that runs code.
@@ -124,6 +129,18 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "var a, j; a[1, 1] = 1; __out(a[1, a[-1, j]])",
         "var a; a[1, 1] = 1; __out(a[-1, __sqrt(-1)])",
         "var a; a[-1, __sqrt(-1)] = 1",
+        // an element's index fails before a value without calls that fails too
+        "var a, s; s = 'x'; a[-1] = s * 2",
+        "var a, s, i; s = 'x'; a[i] = s * 2",
+        "var a, s; s = 'x'; a[1] = s * 2",
+        "var a, i; i = 2; a[i + 1] = i * 3; __out(a[3])",
+        // built-ins with a real core on reals, strings and unset locals
+        "var v; __out(__sqrt(4), __sqrt('4')); __out(__sqrt(v))",
+        // a for loop's step: reals, a string local, a bound that turns to a string
+        "var i, n; n = 3; for (i = 0; i < n; i += 1) __out(i); for (i = 5; i >= n; i -= 1) "
+        "__out(i)",
+        "var i, n; n = 3; for (i = 'a'; i < n; i += 1) __out(i)",
+        "var i, n; n = 3; for (i = 0; i < n; i += 1) { __out(i); if (i == 1) n = 'z' }",
         // variables of every owner, computed owners, elements, compound assignment
         "global.g = 2; global.g += 3; __out(global.g)",
         "global.a[2] = 5; __out(global.a[2]); __out(global.a[3])",
