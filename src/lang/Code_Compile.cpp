@@ -64,6 +64,11 @@ private:
             }
         }
         for (RVGuard& g : m_out.guards) place(EField::Operand, g.row);
+        m_out.frame.assign(size_t(m_out.registers), RValue());
+        for (const RValue& k : m_out.constants) {
+            if (k.IsString()) m_out.strings.push_back(int32_t(m_out.frame.size()));
+            m_out.frame.push_back(k);
+        }
     }
 
     // Loops and switches that break and continue may leave.

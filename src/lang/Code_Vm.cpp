@@ -3,6 +3,7 @@
 // helpers, which share the walk's variable access, operators and messages.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -41,15 +42,15 @@ public:
         auto* locals = reinterpret_cast<RLocalSlot*>(base);
         for (int32_t i = 0; i < vm.locals; ++i) new (locals + i) RLocalSlot();
         auto* regs = reinterpret_cast<RValue*>(locals + vm.locals);
-        for (int32_t i = 0; i < vm.registers; ++i) new (regs + i) RValue();
-        RValue* k = regs + vm.registers;
-        for (const RValue& c : vm.constants) new (k++) RValue(c);
+        // A value is two words: the frame's reals copy as bytes, its strings
+        // by their copy, which counts them.
+        std::memcpy(static_cast<void*>(regs), vm.frame.data(), vm.frame.size() * sizeof(RValue));
+        for (int32_t k : vm.strings) new (regs + k) RValue(vm.frame[size_t(k)]);
         return regs;
     }
     /// Ends the frame of `regs` and every frame taken after `mark`.
     void Give(RValue* regs, const RVmCode& vm, const RMark& mark) {
-        const size_t n = size_t(vm.registers) + vm.constants.size();
-        for (size_t i = 0; i < n; ++i) regs[i].~RValue();
+        std::destroy_n(regs, vm.frame.size());
         RLocalSlot* locals = Locals(regs, vm);
         for (int32_t i = 0; i < vm.locals; ++i) locals[i].~RLocalSlot();
         m_chunk = mark.chunk;

@@ -174,6 +174,10 @@ struct RVmCode {
     mutable std::vector<int32_t> hints;
     int32_t registers = 0;  // the working registers; the constants follow them
     int32_t locals = 0;     // the `var` locals, whose slots sit below the registers
+    // A new frame's registers as they start: the working ones real 0, then the
+    // constants; `strings` lists those that hold a string (counted when copied).
+    std::vector<RValue> frame;
+    std::vector<int32_t> strings;
 };
 
 /// Compiles the executable tree of `x` (a plain one: no numeric runs or regions).
