@@ -55,13 +55,11 @@ private:
         for (RVInstr& i : m_out.code) {
             const RFieldKinds k = FieldKinds(i.op);
             place(k.a, i.a), place(k.b, i.b), place(k.c, i.c);
-            if (i.op != VOp::ForStep) continue;
-            const int32_t step = reg(kConstBase + i.aux);
-            if (step <= INT16_MAX) {
-                i.aux = int16_t(step);
-            } else {  // the increment and test that follow do it all
-                i = {VOp::Jump, 0, 0, int32_t(&i - m_out.code.data()) + 1, 0, 0};
-            }
+            if (i.op != VOp::ForStep && i.op != VOp::SetElem2 && !(i.flags & VF_WIDE)) continue;
+            int32_t o = m_wides[size_t(i.aux)];
+            place(EField::Operand, o);
+            if (o < INT16_MIN || o > INT16_MAX) m_overflow = true;
+            i.aux = int16_t(o);
         }
         for (RVGuard& g : m_out.guards) place(EField::Operand, g.row);
         m_out.frame.assign(size_t(m_out.registers), RValue());
@@ -117,6 +115,11 @@ private:
         return dst;
     }
     int32_t Target(int32_t dst) { return dst >= 0 ? dst : Temp(); }
+    // An operand kept in aux until its offset is known (m_wides[i] for aux i).
+    int16_t Wide(int32_t o) {
+        m_wides.push_back(o);
+        return int16_t(m_wides.size() - 1);
+    }
 
     // The operand holding the value of `n`: in `dst` when dst >= 0.
     int32_t Expr(const XNode* n, int32_t dst = -1) {
@@ -165,6 +168,19 @@ private:
             m_top = base;
             int32_t d = Target(dst);
             Emit(VOp::Elem1, n, d, n->b, i);
+            return d;
+        }
+        if (m_wide && !Calls(n->c[1]) && !Calls(n->c[2])) {
+            // The indices as operands; an error in the column's code is the
+            // row's when the row is wrong too.
+            int32_t row = Expr(n->c[1]);
+            int32_t from = Here();
+            int32_t column = Expr(n->c[2]);
+            m_out.guards.push_back({from, Here(), row, n});
+            m_top = base;
+            int32_t d = Target(dst);
+            Emit(VOp::Elem2, n, d, n->b, row, VF_WIDE);
+            m_out.code.back().aux = Wide(column);
             return d;
         }
         // The indices in a pair of registers; a column that calls code runs
@@ -426,6 +442,22 @@ private:
                 Emit(VOp::SetElem1, n, t->b, v, i, flags);
                 return;
             }
+            if (t->indices == 2 && plainAssign && m_wide && !Calls(t->c[1]) && !Calls(t->c[2]) &&
+                !Calls(n->c[1])) {
+                // Indices and value as operands, each later one's code guarded
+                // by the indices before it, as the walk checks them first.
+                int32_t row = Expr(t->c[1]);
+                int32_t from = Here();
+                int32_t column = Expr(t->c[2]);
+                m_out.guards.push_back({from, Here(), row, t});
+                from = Here();
+                int32_t v = Expr(n->c[1]);
+                m_out.guards.push_back({from, Here(), row, t});
+                m_out.guards.push_back({from, Here(), column, t, 2});
+                Emit(VOp::SetElem2, n, t->b, v, row, flags);
+                m_out.code.back().aux = Wide(column);
+                return;
+            }
             int32_t flat = FlatIndex(t);
             int32_t v = Expr(n->c[1]);
             Emit(plainAssign ? VOp::SetElemAt : VOp::CompoundElemAt, n, t->b, v, flat, flags);
@@ -550,12 +582,12 @@ private:
         RLoop loop = std::move(m_loops.back());
         m_loops.pop_back();
         int32_t next = Here();
-        const int32_t step = ForStepConstant(n);
+        const int32_t step = m_wide ? ForStepConstant(n) : kNone;
         if (step != kNone) {
             const XNode* cond = n->c[1];
-            const uint8_t cmp = uint8_t((int(cond->op) - int(XOp::Eq)) << VF_CMP_SHIFT);
+            const uint8_t cmp = uint8_t((int(cond->op) - int(XOp::Eq)) << kCmpShift);
             Emit(VOp::ForStep, n, body, ~cond->c[0]->b, Expr(cond->c[1]), cmp);
-            m_out.code.back().aux = int16_t(step - kConstBase);  // placed with the constants
+            m_out.code.back().aux = Wide(step);
         }
         Statement(n->c[2], VF_SCRATCH);
         Patch(enter, Here());
@@ -695,17 +727,27 @@ private:
     std::vector<RLoop> m_loops;
     std::vector<int32_t> m_orphanContinues;
     std::unordered_map<uint64_t, int32_t> m_reals;
+    std::vector<int32_t> m_wides;  // operands in aux fields, as the compiler took them
+
+public:
+    bool m_wide = true;       // aux may hold an operand (VF_WIDE, SetElem2, ForStep)
+    bool m_overflow = false;  // an operand in aux did not fit: compile again without
 };
 
 }  // namespace
 
 std::unique_ptr<RVmCode> CompileVm(const RCompiled& x) {
-    auto vm = std::make_unique<RVmCode>();
-    CVmCompiler c(*vm, int32_t(x.localIds.size()));
-    if (x.program)
-        c.Program(x.root);
-    else
-        c.Expression(x.root);
+    std::unique_ptr<RVmCode> vm;
+    for (bool wide : {true, false}) {
+        vm = std::make_unique<RVmCode>();
+        CVmCompiler c(*vm, int32_t(x.localIds.size()));
+        c.m_wide = wide;
+        if (x.program)
+            c.Program(x.root);
+        else
+            c.Expression(x.root);
+        if (!c.m_overflow) break;
+    }
     return vm;
 }
 
@@ -755,8 +797,11 @@ RFieldKinds FieldKinds(VOp op) {
         case VOp::Elem1:
             return {Operand, Slot, Operand};
         case VOp::ElemAt:
-        case VOp::Elem2:
             return {Register, Slot, Register};
+        case VOp::Elem2:
+            return {Register, Slot, Operand};
+        case VOp::SetElem2:
+            return {Slot, Operand, Operand};
         case VOp::SetElem1:
             return {Slot, Operand, Operand};
         case VOp::SetElemAt:
@@ -846,8 +891,12 @@ std::string DumpVm(const RVmCode& vm) {
                 operand(i.a), operand(i.b);
                 if (i.c != kNone) operand(i.c);
                 break;
-            case VOp::Elem1:
             case VOp::Elem2:
+            case VOp::SetElem2:
+                operand(i.a), operand(i.b), operand(i.c);
+                if (i.op == VOp::SetElem2 || (i.flags & VF_WIDE)) operand(i.aux);
+                break;
+            case VOp::Elem1:
             case VOp::ElemAt:
             case VOp::SetElem1:
             case VOp::SetElemAt:

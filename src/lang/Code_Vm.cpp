@@ -28,7 +28,7 @@ public:
 
     /// A fresh frame for `vm`: its locals unset, its working registers real 0,
     /// its constants in place. Returns its registers.
-    RValue* Take(const RVmCode& vm, RMark& mark) {
+    [[gnu::always_inline]] RValue* Take(const RVmCode& vm, RMark& mark) {
         const size_t bytes = size_t(vm.locals) * sizeof(RLocalSlot) +
                              (size_t(vm.registers) + vm.constants.size()) * sizeof(RValue);
         mark = {m_chunk, m_used};
@@ -44,7 +44,9 @@ public:
         auto* regs = reinterpret_cast<RValue*>(locals + vm.locals);
         // A value is two words: the frame's reals copy as bytes, its strings
         // by their copy, which counts them.
-        std::memcpy(static_cast<void*>(regs), vm.frame.data(), vm.frame.size() * sizeof(RValue));
+        const RValue* from = vm.frame.data();
+        for (size_t i = 0, n = vm.frame.size(); i < n; ++i)
+            std::memcpy(static_cast<void*>(regs + i), from + i, sizeof(RValue));
         for (int32_t k : vm.strings) new (regs + k) RValue(vm.frame[size_t(k)]);
         return regs;
     }
@@ -461,7 +463,7 @@ L_ForStep : {
         i.SetReal(a);
         --g_steps;
         bool go;
-        switch (p->flags >> VF_CMP_SHIFT) {
+        switch (p->flags >> kCmpShift) {
             case 0:
                 go = RealEq(a, b);
                 break;
@@ -529,7 +531,7 @@ L_Elem1 : {
 }
 L_Elem2 : {
     const RValue& x = V(p->c);
-    const RValue& y = V(p->c + RegisterOffset(1));
+    const RValue& y = V(p->flags & VF_WIDE ? p->aux : p->c + RegisterOffset(1));
     const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
     if (x.IsReal() && y.IsReal() && std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize))
         [[likely]] {
@@ -550,6 +552,22 @@ L_SetElem1 : {
     if (!x.IsReal() || uint64_t(j) >= uint64_t(kArrayRowSize))
         if (!f->IndexValue(p->c, f->Node(p)->c[0]->c[1], j)) goto L_Failed;
     flat = j;
+    goto L_PutElement;
+}
+L_SetElem2 : {
+    const RValue& x = V(p->c);
+    const RValue& y = V(p->aux);
+    const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
+    if (x.IsReal() && y.IsReal() && std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize))
+        [[likely]] {
+        flat = i * kArrayRowSize + j;
+        goto L_PutElement;
+    }
+    const XNode* t = f->Node(p)->c[0];
+    int64_t row, column;
+    if (!f->IndexValue(p->c, t->c[1], row) || !f->IndexValue(p->aux, t->c[2], column))
+        goto L_Failed;
+    flat = row * kArrayRowSize + column;
     goto L_PutElement;
 }
 L_SetElemAt:
@@ -776,7 +794,7 @@ void CVm::GuardedFailure(int32_t pc) {
         return;
     }
     int64_t ignored;
-    IndexValue(found->row, found->node->c[1], ignored);
+    IndexValue(found->row, found->node->c[size_t(found->index)], ignored);
 }
 
 bool CVm::Fails(const RVGuard& g) const {
@@ -815,8 +833,8 @@ bool CVm::Element(const RVInstr* p, int64_t flat) {
 bool CVm::Element2(const RVInstr* p) {
     const XNode* n = Node(p);
     int64_t i, j;
-    if (!IndexValue(p->c, n->c[1], i) || !IndexValue(p->c + RegisterOffset(1), n->c[2], j))
-        return false;
+    const int32_t column = p->flags & VF_WIDE ? p->aux : p->c + RegisterOffset(1);
+    if (!IndexValue(p->c, n->c[1], i) || !IndexValue(column, n->c[2], j)) return false;
     return Element(p, i * kArrayRowSize + j);
 }
 

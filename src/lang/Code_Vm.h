@@ -87,10 +87,11 @@ constexpr int32_t kNone = INT32_MIN;
     X(Index)  /* register a := the flat index of local element [V(b), V(c)] (c = kNone: [V(b)]) */ \
     X(Elem1)  /* a := element V(c) of local slot b; a may be a local, assigned as by `=` */        \
     X(ElemAt) /* a := element at the flat index in register c of local slot b */                   \
-    X(Elem2)  /* a := element [register c, register c + 1] of local slot b */                      \
+    X(Elem2)  /* a := element [V(c), V(aux)] of local slot b (VF_WIDE; else [c, c + 16]) */        \
     X(SetElem1)       /* element V(c) of local slot a := V(b), through the holder */               \
     X(SetElemAt)      /* element at flat index register c of local slot a := V(b) */               \
     X(CompoundElemAt) /* element at flat index register c of local slot a op= V(b) */              \
+    X(SetElem2)       /* element [V(c), V(aux)] of local slot a := V(b), through the holder */     \
     X(Step)           /* one loop round of the step budget */                                      \
     X(RepeatInit)     /* register a := the repeat count V(b) */                                    \
     X(RepeatNext)     /* go to b when register a has no rounds left, else take one, and a step */  \
@@ -118,14 +119,16 @@ enum class VOp : uint8_t {
 
 /// Flags of an instruction.
 enum : uint8_t {
-    VF_HOLDER = 16,    // an assignment whose value the holder (or scratch holder) takes
-    VF_SCRATCH = 1,    // a `for` header statement: the scratch holder stands for the holder
-    VF_BOOLEAN = 2,    // a condition failing on a string says "Boolean expression expected"
-    VF_INVERT = 4,     // a conditional jump goes when the condition is true
-    VF_CMP_SHIFT = 5,  // ForStep: its comparison, Eq .. Ge as 0 .. 5, in the top bits
-    VF_STEP = 8,       // a loop's compare-and-jump takes the round's step first; its node is
-                       // the loop, whose condition is the comparison
+    VF_SCRATCH = 1,  // a `for` header statement: the scratch holder stands for the holder
+    VF_BOOLEAN = 2,  // a condition failing on a string says "Boolean expression expected"
+    VF_INVERT = 4,   // a conditional jump goes when the condition is true
+    VF_STEP = 8,     // a loop's compare-and-jump takes the round's step first; its node is
+                     // the loop, whose condition is the comparison
+    VF_HOLDER = 16,  // an assignment whose value the holder (or scratch holder) takes
+    VF_WIDE = 32,    // Elem2: its column is the operand in aux
 };
+/// ForStep keeps its comparison (Eq .. Ge as 0 .. 5) in the flags' top bits.
+constexpr int kCmpShift = 5;
 
 struct RVInstr {
     VOp op = VOp::End;
@@ -159,6 +162,7 @@ struct RVTable {
 struct RVGuard {
     int32_t from = 0, to = 0, row = kNone;  // an operand; kNone: a call's depth
     const XNode* node = nullptr;
+    int32_t index = 1;  // the child of `node` that computes `row`
 };
 
 /// A unit's compiled form. `nodes[i]` is the tree node instruction i stands

@@ -134,6 +134,14 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "var a, s, i; s = 'x'; a[i] = s * 2",
         "var a, s; s = 'x'; a[1] = s * 2",
         "var a, i; i = 2; a[i + 1] = i * 3; __out(a[3])",
+        // two indices and a value as operands: each fails in the walk's order
+        "var a, i, j; i = 1; j = 2; a[i, j] = i + j; __out(a[i, j], a[i, j - 1 + 1])",
+        "var a, s; s = 'x'; a[-1, 2] = s * 2",
+        "var a, s; s = 'x'; a[1, -2] = s * 2",
+        "var a, s; s = 'x'; a[-1, s * 2] = 1",
+        "var a, s; s = 'x'; a[1, 1] = 1; __out(a[-1, s * 2])",
+        "var a, i, j; a[1, 1] = 1; __out(a[i, j])",
+        "var a, i; i = 1; a[i, 'c'] = 1",
         // built-ins with a real core on reals, strings and unset locals
         "var v; __out(__sqrt(4), __sqrt('4')); __out(__sqrt(v))",
         // a for loop's step: reals, a string local, a bound that turns to a string
