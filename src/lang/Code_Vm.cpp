@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <vector>
 
 #include "lang/Code_Walk.h"
@@ -91,8 +90,6 @@ CFrameStack g_frameStack;
 
 }  // namespace
 
-struct RFrame;
-
 class CVm {
 public:
     CVm(CExec& x, const RVmCode& vm, RValue* regs) : m_x(x), m_vm(vm), m_r(regs) {}
@@ -176,8 +173,6 @@ private:
     bool CallBuiltin(const RVInstr* p);
     bool CallReal(const RVInstr* p);
     bool CallScript(const RVInstr* p);
-    CVm* CallFrame(const RVInstr* p);
-    static CVm* PopFrame(RFrame& fr);
     bool CheckDepth(const RVInstr* p);
     bool CallExtension(const RVInstr* p);
     bool Return(const RVInstr* p);
@@ -203,33 +198,8 @@ private:
     const RVmCode& m_vm;
     std::vector<RWith> m_with;
     RValue* m_r;
-    RValue m_scratch;           // the holder of `for` header statements
-    RFrame* m_frame = nullptr;  // set for a script called in a caller's loop
+    RValue m_scratch;  // the holder of `for` header statements
 };
-
-// A script that register code calls runs in its caller's loop: its frame
-// holds what a native call would keep on the stack (its executor, its
-// registers, the scopes that end with the call).
-struct RFrame {
-    std::optional<CExec> exec;
-    std::optional<CVm> vm;
-    CVm* caller = nullptr;
-    const RVInstr* call = nullptr;  // the caller's CallScript
-    RValue* out = nullptr;          // the call's value
-    RValue* regs = nullptr;
-    CFrameStack::RMark mark{};
-    RValue* savedArgs = nullptr;
-    int savedCount = 0;
-    int32_t units = 0;
-};
-
-// Frames in stack order, kept for reuse: once the stack has grown, a call
-// allocates nothing. Loops entered from native code stack theirs above and
-// take them down before they return.
-namespace {
-std::vector<std::unique_ptr<RFrame>> g_frames;
-size_t g_frameTop = 0;
-}  // namespace
 
 // Each arm ends in a dispatch of its own, so that each is predicted on its own.
 EResult CVm::Run() {
@@ -237,9 +207,8 @@ EResult CVm::Run() {
     static const void* const kLabels[] = {QR_VM_OPS(QR_VM_LABEL)};
 #undef QR_VM_LABEL
     static_assert(std::size(kLabels) == size_t(VOp::Count_));
-    // The running unit: this one, or a script it calls, whose frame the
-    // call pushed (CallFrame).
-    CVm* f = this;
+    // A script this unit calls runs in a loop of its own (CallScript).
+    CVm* const f = this;
     const RVInstr* code;
     const RVInstr* p;
     int64_t flat;  // the element a store instruction writes
@@ -254,12 +223,7 @@ EResult CVm::Run() {
         holders[0] = f->m_x.m_holder; \
         holders[1] = &f->m_scratch;   \
     } while (0)
-// The unit ends with RES; a called script's end returns to its caller.
-#define QR_LEAVE(RES)                  \
-    do {                               \
-        if (!f->m_frame) return (RES); \
-        goto L_Returned;               \
-    } while (0)
+#define QR_LEAVE(RES) return (RES)
     QR_LOAD();
     p = code;
 #define V(o) At(r, (o))
@@ -630,25 +594,8 @@ L_CallReal : {
     }
     QR_SLOW(f->CallReal(p));
 }
-L_CallScript : {
-    CVm* callee = f->CallFrame(p);
-    if (callee == f) {
-        QR_SLOW(f->CallScript(p));
-    }
-    if (!callee) goto L_Failed;
-    f = callee;
-    QR_LOAD();
-    p = code;
-    QR_NEXT();
-}
-L_Returned : {
-    const RVInstr* call = f->m_frame->call;
-    f = PopFrame(*f->m_frame);
-    QR_LOAD();
-    p = call;
-    Release(&V(p->b), p->c);
-    QR_STEP();
-}
+L_CallScript:
+    QR_SLOW(f->CallScript(p));
 L_CallExtension:
     QR_SLOW(f->CallExtension(p));
 L_CheckDepth:
@@ -691,19 +638,7 @@ L_Run : {
 L_Failed:
     f->GuardedFailure(int32_t(p - code));
 L_Error:
-    if (!f->m_frame) return EResult::Error;
-    {
-        // the failed script's call fails in its caller
-        RFrame& fr = *f->m_frame;
-        const RVInstr* call = fr.call;
-        RValue* out = fr.out;
-        f = PopFrame(fr);
-        QR_LOAD();
-        p = call;
-        CExec::ScriptFailed(f->Node(p)->a, *out);
-        Release(&V(p->b), p->c);
-    }
-    goto L_Failed;
+    return EResult::Error;
 #undef QR_JUMP_UNLESS
 #undef QR_SLOWARITH
 #undef QR_ARITH_NONZERO
@@ -1144,57 +1079,8 @@ bool CVm::CheckDepth(const RVInstr* p) {
     return true;
 }
 
-// Enters the frame of the script call at p: the callee, whose arguments are
-// the caller's registers, becomes the running unit. `this` when the call
-// takes the native way (no register code to run); null after a failure.
-CVm* CVm::CallFrame(const RVInstr* p) {
-    const XNode* n = Node(p);
-    const CCode* script = ScriptCode(n->a);
-    if (!script || !script->Executable()->vm) return this;
-    const int32_t units = script->Executable()->depth + kCallUnits;
-    if (TooDeep(units)) return m_x.Fail(n->pos, kTooDeep), nullptr;
-    RValue& out = Dest(p);
-    out.SetReal(0);
-    ClearCodeError();
-    if (!TakeStep(*script)) {
-        CExec::ScriptFailed(n->a, out);
-        Release(&R(p->b), p->c);
-        return nullptr;
-    }
-    if (g_frameTop == g_frames.size()) g_frames.push_back(std::make_unique<RFrame>());
-    RFrame& fr = *g_frames[g_frameTop++];
-    fr.caller = this;
-    fr.call = p;
-    fr.out = &out;
-    fr.units = units;
-    RArgumentStack& args = Arguments();
-    fr.savedArgs = args.current;
-    fr.savedCount = args.count;
-    args.current = &R(p->b);
-    args.count = p->c;
-    g_depthUsed += units;
-    fr.exec.emplace(m_x, *script, &out);
-    const RVmCode& vm = *script->Executable()->vm;
-    fr.regs = g_frameStack.Take(vm, fr.mark);
-    fr.exec->m_locals = CFrameStack::Locals(fr.regs, vm);
-    fr.vm.emplace(*fr.exec, vm, fr.regs);
-    fr.vm->m_frame = &fr;
-    return &*fr.vm;
-}
-
-// Ends the call of a frame as the native call ends; returns the caller.
-CVm* CVm::PopFrame(RFrame& fr) {
-    g_frameStack.Give(fr.regs, fr.vm->m_vm, fr.mark);
-    fr.vm.reset();
-    fr.exec.reset();
-    g_depthUsed -= fr.units;
-    Arguments().current = fr.savedArgs;
-    Arguments().count = fr.savedCount;
-    --g_frameTop;
-    return fr.caller;
-}
-
-// The native way: the callee reads its arguments from the caller's registers.
+// The callee runs in a loop of its own and reads its arguments from the
+// caller's registers.
 bool CVm::CallScript(const RVInstr* p) {
     const XNode* n = Node(p);
     const CCode* script = ScriptCode(n->a);
