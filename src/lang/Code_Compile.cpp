@@ -67,6 +67,9 @@ private:
             if (k.IsString()) m_out.strings.push_back(int32_t(m_out.frame.size()));
             m_out.frame.push_back(k);
         }
+        m_out.values = int32_t(m_out.frame.size());
+        m_out.frameBytes =
+            size_t(locals) * sizeof(RLocalSlot) + m_out.frame.size() * sizeof(RValue);
     }
 
     // Loops and switches that break and continue may leave.

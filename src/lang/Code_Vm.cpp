@@ -22,40 +22,37 @@ namespace {
 class CFrameStack {
 public:
     struct RMark {
-        size_t chunk, used;
+        char *top, *end;
     };
 
     /// A fresh frame for `vm`: its locals unset, its working registers real 0,
     /// its constants in place. Returns its registers.
     [[gnu::always_inline]] RValue* Take(const RVmCode& vm, RMark& mark) {
-        const size_t bytes = size_t(vm.locals) * sizeof(RLocalSlot) +
-                             (size_t(vm.registers) + vm.constants.size()) * sizeof(RValue);
-        mark = {m_chunk, m_used};
-        char* base;
-        if (m_chunk < m_chunks.size() && m_used + bytes <= m_chunks[m_chunk].size) [[likely]] {
-            base = m_chunks[m_chunk].bytes.get() + m_used;
-            m_used += bytes;
-        } else {
-            base = NextChunk(bytes);
-        }
+        mark = {m_top, m_end};
+        char* base = m_top;
+        if (size_t(m_end - m_top) >= vm.frameBytes) [[likely]]
+            m_top += vm.frameBytes;
+        else
+            base = NextChunk(vm.frameBytes);
         auto* locals = reinterpret_cast<RLocalSlot*>(base);
         for (int32_t i = 0; i < vm.locals; ++i) new (locals + i) RLocalSlot();
         auto* regs = reinterpret_cast<RValue*>(locals + vm.locals);
         // A value is two words: the frame's reals copy as bytes, its strings
         // by their copy, which counts them.
         const RValue* from = vm.frame.data();
-        for (size_t i = 0, n = vm.frame.size(); i < n; ++i)
+        for (int32_t i = 0; i < vm.values; ++i)
             std::memcpy(static_cast<void*>(regs + i), from + i, sizeof(RValue));
-        for (int32_t k : vm.strings) new (regs + k) RValue(vm.frame[size_t(k)]);
+        if (!vm.strings.empty()) [[unlikely]]
+            for (int32_t k : vm.strings) new (regs + k) RValue(vm.frame[size_t(k)]);
         return regs;
     }
     /// Ends the frame of `regs` and every frame taken after `mark`.
-    void Give(RValue* regs, const RVmCode& vm, const RMark& mark) {
-        std::destroy_n(regs, vm.frame.size());
+    [[gnu::always_inline]] void Give(RValue* regs, const RVmCode& vm, const RMark& mark) {
+        std::destroy_n(regs, vm.values);
         RLocalSlot* locals = Locals(regs, vm);
         for (int32_t i = 0; i < vm.locals; ++i) locals[i].~RLocalSlot();
-        m_chunk = mark.chunk;
-        m_used = mark.used;
+        m_top = mark.top;
+        m_end = mark.end;
     }
     static RLocalSlot* Locals(RValue* regs, const RVmCode& vm) {
         return reinterpret_cast<RLocalSlot*>(regs) - vm.locals;
@@ -63,27 +60,32 @@ public:
 
 private:
     static constexpr size_t kChunkBytes = 256 * 1024;
-    struct RChunk {
-        std::unique_ptr<char[]> bytes;  // aligned as operator new aligns
-        size_t size;
-    };
 
+    // The chunk after the one in use (made on first use) becomes the one in use.
     [[gnu::noinline]] char* NextChunk(size_t bytes) {
-        size_t next = m_chunks.empty() ? 0 : m_chunk + 1;
-        if (next == m_chunks.size()) m_chunks.push_back({nullptr, 0});
-        RChunk& c = m_chunks[next];
-        if (c.size < bytes) {
+        size_t next = 0;
+        while (next < m_chunks.size() && m_chunks[next].get() + m_sizes[next] != m_end) ++next;
+        next = m_end ? next + 1 : 0;  // none in use yet: the first
+        if (next == m_chunks.size() || m_sizes[next] < bytes) {
             const size_t size = std::max(bytes, kChunkBytes);
-            c = {std::make_unique<char[]>(size), size};
+            if (next == m_chunks.size()) {
+                m_chunks.emplace_back();
+                m_sizes.push_back(0);
+            }
+            m_chunks[next] = std::make_unique<char[]>(size);
+            m_sizes[next] = size;
         }
-        m_chunk = next;
-        m_used = bytes;
-        return c.bytes.get();
+        char* base = m_chunks[next].get();
+        m_top = base + bytes;
+        m_end = base + m_sizes[next];
+        return base;
     }
 
-    std::vector<RChunk> m_chunks;
-    size_t m_chunk = 0;  // the chunk in use, and its bytes taken
-    size_t m_used = 0;
+    // Chunks never move; the one in use ends at m_end.
+    std::vector<std::unique_ptr<char[]>> m_chunks;  // aligned as operator new aligns
+    std::vector<size_t> m_sizes;
+    char* m_top = nullptr;
+    char* m_end = nullptr;
 };
 
 CFrameStack g_frameStack;

@@ -182,6 +182,8 @@ struct RVmCode {
     // constants; `strings` lists those that hold a string (counted when copied).
     std::vector<RValue> frame;
     std::vector<int32_t> strings;
+    int32_t values = 0;     // frame.size()
+    size_t frameBytes = 0;  // the locals' slots and the registers
 };
 
 /// Compiles the executable tree of `x` (a plain one: no numeric runs or regions).
