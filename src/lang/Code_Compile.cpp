@@ -38,6 +38,7 @@ private:
     // Every operand and slot field becomes its byte offset in the frame;
     // constants move to the registers after the working ones.
     void PlaceConstants() {
+        ChooseRealForms(m_out, m_out.locals);
         m_out.hints.assign(m_out.code.size(), 0);
         const int32_t locals = m_out.locals;
         auto reg = [&](int32_t o) {
@@ -815,8 +816,10 @@ RFieldKinds FieldKinds(VOp op) {
         case VOp::CallExtension:
             return {Register, Register, Number};
         default:
-            if (op >= VOp::Add && op <= VOp::Ge) return {Operand, Operand, Operand};
-            if (op >= VOp::JumpUnlessEq && op <= VOp::JumpUnlessGe)
+            if ((op >= VOp::Add && op <= VOp::Ge) || (op >= VOp::AddR && op <= VOp::GeR))
+                return {Operand, Operand, Operand};
+            if ((op >= VOp::JumpUnlessEq && op <= VOp::JumpUnlessGe) ||
+                (op >= VOp::JumpUnlessEqR && op <= VOp::JumpUnlessGeR))
                 return {Number, Operand, Operand};
             return {Number, Number, Number};
     }
@@ -953,8 +956,9 @@ std::string DumpVm(const RVmCode& vm) {
                 number(i.a), number(i.b);
                 break;
             default:
-                if (i.op >= VOp::Add && i.op <= VOp::Ge) operand(i.a), operand(i.b), operand(i.c);
-                if (i.op >= VOp::JumpUnlessEq && i.op <= VOp::JumpUnlessGe)
+                if (FieldKinds(i.op).a == EField::Operand)
+                    operand(i.a), operand(i.b), operand(i.c);
+                else if (FieldKinds(i.op).b == EField::Operand)
                     number(i.a), operand(i.b), operand(i.c);
                 break;
         }

@@ -277,6 +277,31 @@ EResult CVm::Run() {
         QR_SLOW(f->Binary(p));                                      \
     }
 #define QR_SLOWARITH(NAME) L_##NAME : QR_SLOW(f->Binary(p));
+// Operands known to be reals (Code_Facts): no type tests.
+#define QR_ARITH_R(NAME, EXPR)                               \
+    L_##NAME##R : {                                          \
+        const double a = V(p->b).Real(), b = V(p->c).Real(); \
+        QR_PUT(EXPR);                                        \
+        QR_STEP();                                           \
+    }
+#define QR_ARITH_NONZERO_R(NAME, EXPR)                       \
+    L_##NAME##R : {                                          \
+        const double a = V(p->b).Real(), b = V(p->c).Real(); \
+        if (b != 0) [[likely]] {                             \
+            QR_PUT(EXPR);                                    \
+            QR_STEP();                                       \
+        }                                                    \
+        QR_SLOW(f->Binary(p));                               \
+    }
+#define QR_SLOWARITH_R(NAME) L_##NAME##R : QR_SLOW(f->Binary(p));
+#define QR_JUMP_UNLESS_R(NAME, TEST)                            \
+    L_##NAME##R : {                                             \
+        if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
+            goto L_StepLimit;                                   \
+        const double a = V(p->b).Real(), b = V(p->c).Real();    \
+        if ((TEST) != ((p->flags & VF_INVERT) != 0)) QR_STEP(); \
+        QR_GO(p->a);                                            \
+    }
 #define QR_JUMP_UNLESS(NAME, TEST)                              \
     L_##NAME : {                                                \
         if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
@@ -421,6 +446,32 @@ L_JumpFalse : {
     QR_JUMP_UNLESS(JumpUnlessLe, RealLe(a, b))
     QR_JUMP_UNLESS(JumpUnlessGt, RealGt(a, b))
     QR_JUMP_UNLESS(JumpUnlessGe, RealGe(a, b))
+    QR_ARITH_R(Add, a + b)
+    QR_ARITH_R(Sub, a - b)
+    QR_ARITH_R(Mul, a * b)
+    QR_ARITH_NONZERO_R(Div, a / b)
+    QR_ARITH_NONZERO_R(IntDiv, qr::IntDiv(a, b))
+    QR_ARITH_NONZERO_R(Mod, IntMod(a, b))
+    QR_ARITH_R(And, qr::Truth(a) && qr::Truth(b))
+    QR_ARITH_R(Or, qr::Truth(a) || qr::Truth(b))
+    QR_SLOWARITH_R(Xor)
+    QR_SLOWARITH_R(BitOr)
+    QR_SLOWARITH_R(BitAnd)
+    QR_SLOWARITH_R(BitXor)
+    QR_SLOWARITH_R(Shl)
+    QR_SLOWARITH_R(Shr)
+    QR_ARITH_R(Eq, RealEq(a, b))
+    QR_ARITH_R(Ne, RealNe(a, b))
+    QR_ARITH_R(Lt, RealLt(a, b))
+    QR_ARITH_R(Le, RealLe(a, b))
+    QR_ARITH_R(Gt, RealGt(a, b))
+    QR_ARITH_R(Ge, RealGe(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessEq, RealEq(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessNe, RealNe(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessLt, RealLt(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessLe, RealLe(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessGt, RealGt(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessGe, RealGe(a, b))
 L_ForStep : {
     RValue& i = V(p->b);
     const RValue& limit = V(p->c);
@@ -642,6 +693,10 @@ L_Failed:
 L_Error:
     return EResult::Error;
 #undef QR_JUMP_UNLESS
+#undef QR_JUMP_UNLESS_R
+#undef QR_SLOWARITH_R
+#undef QR_ARITH_NONZERO_R
+#undef QR_ARITH_R
 #undef QR_SLOWARITH
 #undef QR_ARITH_NONZERO
 #undef QR_ARITH

@@ -30,7 +30,8 @@ constexpr int32_t kHolder = -1;
 /// An absent operand (the second index of a one-dimensional element).
 constexpr int32_t kNone = INT32_MIN;
 
-// ORDER VOp::Add .. VOp::Ge, VOp::JumpUnlessEq .. JumpUnlessGe and XOp::Add .. XOp::Ge
+// ORDER VOp::Add .. VOp::Ge, AddR .. GeR, JumpUnlessEq .. JumpUnlessGe, JumpUnlessEqR ..
+// JumpUnlessGeR and XOp::Add .. XOp::Ge
 #define QR_VM_OPS(X)                                                                               \
     X(End)           /* the unit ends normally */                                                  \
     X(Move)          /* a := V(b); b a register or a constant */                                   \
@@ -108,7 +109,33 @@ constexpr int32_t kNone = INT32_MIN;
     X(WithNext)  /* self becomes the with's next instance and it goes to a; none: the with ends */ \
     X(WithEnd)   /* the with ends: self and other are again as before it */                        \
     X(Eval)      /* a := the walk's value of the node */                                           \
-    X(Run)       /* the walk runs the node; break goes to a, continue to b (-1: the unit's) */
+    X(Run)       /* the walk runs the node; break goes to a, continue to b (-1: the unit's) */     \
+    X(AddR)      /* Add .. Ge on operands known to be reals: no type tests */                      \
+    X(SubR)                                                                                        \
+    X(MulR)                                                                                        \
+    X(DivR)                                                                                        \
+    X(IntDivR)                                                                                     \
+    X(ModR)                                                                                        \
+    X(AndR)                                                                                        \
+    X(OrR)                                                                                         \
+    X(XorR)                                                                                        \
+    X(BitOrR)                                                                                      \
+    X(BitAndR)                                                                                     \
+    X(BitXorR)                                                                                     \
+    X(ShlR)                                                                                        \
+    X(ShrR)                                                                                        \
+    X(EqR)                                                                                         \
+    X(NeR)                                                                                         \
+    X(LtR)                                                                                         \
+    X(LeR)                                                                                         \
+    X(GtR)                                                                                         \
+    X(GeR)                                                                                         \
+    X(JumpUnlessEqR) /* JumpUnlessEq .. Ge on operands known to be reals */                        \
+    X(JumpUnlessNeR)                                                                               \
+    X(JumpUnlessLtR)                                                                               \
+    X(JumpUnlessLeR)                                                                               \
+    X(JumpUnlessGtR)                                                                               \
+    X(JumpUnlessGeR)
 
 enum class VOp : uint8_t {
 #define QR_VM_ENUM(name) name,
@@ -188,6 +215,10 @@ struct RVmCode {
 
 /// Compiles the executable tree of `x` (a plain one: no numeric runs or regions).
 std::unique_ptr<RVmCode> CompileVm(const RCompiled& x);
+
+/// Turns arithmetic and comparisons whose operands are reals for certain into
+/// their forms without type tests (Code_Facts). Operands as the compiler takes them.
+void ChooseRealForms(RVmCode& vm, int32_t locals);
 
 /// The compiled code as text, one instruction a line (tests and debugging).
 std::string DumpVm(const RVmCode& vm);

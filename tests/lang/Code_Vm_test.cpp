@@ -51,7 +51,7 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     // leaves there is one jump that takes the round's step; the call's argument
     // sits in its own register.
     EXPECT_EQ(Dump("var i; i = 0; while (i < 3) i += 1; __out(i)"),
-              "0 SetLocal L0 0\n1 Jump 3\n2 CompoundLocal L0 1\n3 StepJumpIfLt 2 L0 3\n"
+              "0 SetLocal L0 0\n1 Jump 3\n2 CompoundLocal L0 1\n3 StepJumpIfLtR 2 L0 3\n"
               "4 GetLocal R0 L0\n5 CallBuiltin holder R0 1\n6 End\n");
     // Distinct integral cases make a jump table; a string case tests one by one.
     EXPECT_NE(Dump("switch (argument0) { case 1: case 2: case 3: break; default: exit }")
@@ -68,7 +68,15 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     // follows it); a built-in with a real core takes its operands in place.
     EXPECT_EQ(Dump("var i, v; for (i = 0; i < 3; i += 1) v = __sqrt(i)"),
               "0 SetLocal L0 0\n1 Jump 6\n2 CallReal R0 L0\n3 SetLocal L1 R0\n"
-              "4 ForStep 2 L0 1 3\n5 CompoundLocal L0 1\n6 StepJumpIfLt 2 L0 3\n7 End\n");
+              "4 ForStep 2 L0 1 3\n5 CompoundLocal L0 1\n6 StepJumpIfLtR 2 L0 3\n7 End\n");
+    // Operands that are reals on every path take the forms without type tests;
+    // a local that may hold a string, or may be unset, keeps them.
+    EXPECT_NE(Dump("var a, b; a = 1; b = a * 2; __out(b - a)").find("SubR R0 L1 L0"),
+              std::string::npos);
+    EXPECT_NE(Dump("var a; a = 1; if (argument0) a = 's'; __out(a - 1)").find("Sub R0 L0 1"),
+              std::string::npos);
+    EXPECT_NE(Dump("var a, b; if (argument0) a = 1; __out(a - 1)").find("Sub R0 L0 1"),
+              std::string::npos);
     // An element assigned to a local goes straight into it.
     EXPECT_EQ(Dump("var a, k; a[1] = 2; k = a[1];"), "0 SetElem1 L0 2 1\n1 Elem1 L1 L0 1\n2 End\n");
     // A local left operand is read before a right operand that runs code.
