@@ -816,7 +816,8 @@ RFieldKinds FieldKinds(VOp op) {
         case VOp::CallExtension:
             return {Register, Register, Number};
         default:
-            if ((op >= VOp::Add && op <= VOp::Ge) || (op >= VOp::AddR && op <= VOp::GeR))
+            if ((op >= VOp::Add && op <= VOp::Ge) || (op >= VOp::AddR && op <= VOp::GeR) ||
+                (op >= VOp::AddRR && op <= VOp::GeRR))
                 return {Operand, Operand, Operand};
             if ((op >= VOp::JumpUnlessEq && op <= VOp::JumpUnlessGe) ||
                 (op >= VOp::JumpUnlessEqR && op <= VOp::JumpUnlessGeR))

@@ -31,7 +31,9 @@ public:
         m_in.assign(n, {});
         m_seen.assign(n, false);
         m_seen[0] = true;
-        m_in[0].assign(m_size, 0);  // at the start nothing is known (locals are unset)
+        // At the start the locals are unset and the working registers real 0.
+        m_in[0].assign(m_size, 1);
+        std::fill(m_in[0].begin(), m_in[0].begin() + m_locals, 0);
         for (bool changed = true; changed;) {
             changed = false;
             for (size_t pc = 0; pc < n; ++pc) {
@@ -203,7 +205,11 @@ private:
             shift = int(VOp::JumpUnlessEqR) - int(VOp::JumpUnlessEq);
         else
             return;
-        if (IsReal(s, i.b) && IsReal(s, i.c)) i.op = VOp(int(i.op) + shift);
+        if (!IsReal(s, i.b) || !IsReal(s, i.c)) return;
+        const bool binary = i.op <= VOp::Ge;
+        i.op = VOp(int(i.op) + shift);
+        // a destination that holds a real already takes a plain store
+        if (binary && IsReal(s, i.a)) i.op = VOp(int(i.op) + (int(VOp::AddRR) - int(VOp::AddR)));
     }
 
     RVmCode& m_vm;

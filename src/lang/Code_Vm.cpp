@@ -294,6 +294,30 @@ EResult CVm::Run() {
         QR_SLOW(f->Binary(p));                               \
     }
 #define QR_SLOWARITH_R(NAME) L_##NAME##R : QR_SLOW(f->Binary(p));
+// ... whose destination holds a real too: a plain store.
+#define QR_PUT_RR(EXPR)                        \
+    do {                                       \
+        const double d_ = (EXPR);              \
+        V(p->a).OverwriteReal(d_);             \
+        if (p->flags & VF_HOLDER) [[unlikely]] \
+            QR_HOLDER().SetReal(d_);           \
+    } while (0)
+#define QR_ARITH_RR(NAME, EXPR)                              \
+    L_##NAME##RR : {                                         \
+        const double a = V(p->b).Real(), b = V(p->c).Real(); \
+        QR_PUT_RR(EXPR);                                     \
+        QR_STEP();                                           \
+    }
+#define QR_ARITH_NONZERO_RR(NAME, EXPR)                      \
+    L_##NAME##RR : {                                         \
+        const double a = V(p->b).Real(), b = V(p->c).Real(); \
+        if (b != 0) [[likely]] {                             \
+            QR_PUT_RR(EXPR);                                 \
+            QR_STEP();                                       \
+        }                                                    \
+        QR_SLOW(f->Binary(p));                               \
+    }
+#define QR_SLOWARITH_RR(NAME) L_##NAME##RR : QR_SLOW(f->Binary(p));
 #define QR_JUMP_UNLESS_R(NAME, TEST)                            \
     L_##NAME##R : {                                             \
         if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
@@ -472,6 +496,26 @@ L_JumpFalse : {
     QR_JUMP_UNLESS_R(JumpUnlessLe, RealLe(a, b))
     QR_JUMP_UNLESS_R(JumpUnlessGt, RealGt(a, b))
     QR_JUMP_UNLESS_R(JumpUnlessGe, RealGe(a, b))
+    QR_ARITH_RR(Add, a + b)
+    QR_ARITH_RR(Sub, a - b)
+    QR_ARITH_RR(Mul, a * b)
+    QR_ARITH_NONZERO_RR(Div, a / b)
+    QR_ARITH_NONZERO_RR(IntDiv, qr::IntDiv(a, b))
+    QR_ARITH_NONZERO_RR(Mod, IntMod(a, b))
+    QR_ARITH_RR(And, qr::Truth(a) && qr::Truth(b))
+    QR_ARITH_RR(Or, qr::Truth(a) || qr::Truth(b))
+    QR_SLOWARITH_RR(Xor)
+    QR_SLOWARITH_RR(BitOr)
+    QR_SLOWARITH_RR(BitAnd)
+    QR_SLOWARITH_RR(BitXor)
+    QR_SLOWARITH_RR(Shl)
+    QR_SLOWARITH_RR(Shr)
+    QR_ARITH_RR(Eq, RealEq(a, b))
+    QR_ARITH_RR(Ne, RealNe(a, b))
+    QR_ARITH_RR(Lt, RealLt(a, b))
+    QR_ARITH_RR(Le, RealLe(a, b))
+    QR_ARITH_RR(Gt, RealGt(a, b))
+    QR_ARITH_RR(Ge, RealGe(a, b))
 L_ForStep : {
     RValue& i = V(p->b);
     const RValue& limit = V(p->c);
@@ -694,6 +738,10 @@ L_Error:
     return EResult::Error;
 #undef QR_JUMP_UNLESS
 #undef QR_JUMP_UNLESS_R
+#undef QR_SLOWARITH_RR
+#undef QR_ARITH_NONZERO_RR
+#undef QR_ARITH_RR
+#undef QR_PUT_RR
 #undef QR_SLOWARITH_R
 #undef QR_ARITH_NONZERO_R
 #undef QR_ARITH_R

@@ -30,8 +30,8 @@ constexpr int32_t kHolder = -1;
 /// An absent operand (the second index of a one-dimensional element).
 constexpr int32_t kNone = INT32_MIN;
 
-// ORDER VOp::Add .. VOp::Ge, AddR .. GeR, JumpUnlessEq .. JumpUnlessGe, JumpUnlessEqR ..
-// JumpUnlessGeR and XOp::Add .. XOp::Ge
+// ORDER VOp::Add .. VOp::Ge, AddR .. GeR, AddRR .. GeRR, JumpUnlessEq .. JumpUnlessGe,
+// JumpUnlessEqR .. JumpUnlessGeR and XOp::Add .. XOp::Ge
 #define QR_VM_OPS(X)                                                                               \
     X(End)           /* the unit ends normally */                                                  \
     X(Move)          /* a := V(b); b a register or a constant */                                   \
@@ -135,7 +135,27 @@ constexpr int32_t kNone = INT32_MIN;
     X(JumpUnlessLtR)                                                                               \
     X(JumpUnlessLeR)                                                                               \
     X(JumpUnlessGtR)                                                                               \
-    X(JumpUnlessGeR)
+    X(JumpUnlessGeR)                                                                               \
+    X(AddRR) /* AddR .. GeR whose destination holds a real for certain: a plain store */           \
+    X(SubRR)                                                                                       \
+    X(MulRR)                                                                                       \
+    X(DivRR)                                                                                       \
+    X(IntDivRR)                                                                                    \
+    X(ModRR)                                                                                       \
+    X(AndRR)                                                                                       \
+    X(OrRR)                                                                                        \
+    X(XorRR)                                                                                       \
+    X(BitOrRR)                                                                                     \
+    X(BitAndRR)                                                                                    \
+    X(BitXorRR)                                                                                    \
+    X(ShlRR)                                                                                       \
+    X(ShrRR)                                                                                       \
+    X(EqRR)                                                                                        \
+    X(NeRR)                                                                                        \
+    X(LtRR)                                                                                        \
+    X(LeRR)                                                                                        \
+    X(GtRR)                                                                                        \
+    X(GeRR)
 
 enum class VOp : uint8_t {
 #define QR_VM_ENUM(name) name,

@@ -127,6 +127,8 @@ public:
         }
         m_real = v;
     }
+    /// SetReal on a value known to hold a real: a plain store.
+    void OverwriteReal(double v) { m_real = v; }
     void SetString(std::string_view s) {
         RString* n = RString::Text(s);
         if (m_str) m_str->Release();

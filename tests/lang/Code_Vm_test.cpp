@@ -69,10 +69,13 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     EXPECT_EQ(Dump("var i, v; for (i = 0; i < 3; i += 1) v = __sqrt(i)"),
               "0 SetLocal L0 0\n1 Jump 6\n2 CallReal R0 L0\n3 SetLocal L1 R0\n"
               "4 ForStep 2 L0 1 3\n5 CompoundLocal L0 1\n6 StepJumpIfLtR 2 L0 3\n7 End\n");
-    // Operands that are reals on every path take the forms without type tests;
-    // a local that may hold a string, or may be unset, keeps them.
-    EXPECT_NE(Dump("var a, b; a = 1; b = a * 2; __out(b - a)").find("SubR R0 L1 L0"),
-              std::string::npos);
+    // Operands that are reals on every path take the forms without type tests,
+    // and a plain store where the destination holds a real (registers start
+    // as real 0, a local only once assigned); a local that may hold a string,
+    // or may be unset, keeps them.
+    EXPECT_EQ(Dump("var a, b; a = 1; b = a * 2; __out(b - a)"),
+              "0 SetLocal L0 1\n1 MulR L1 L0 2\n2 SubRR R0 L1 L0\n3 CallBuiltin holder R0 1\n"
+              "4 End\n");
     EXPECT_NE(Dump("var a; a = 1; if (argument0) a = 's'; __out(a - 1)").find("Sub R0 L0 1"),
               std::string::npos);
     EXPECT_NE(Dump("var a, b; if (argument0) a = 1; __out(a - 1)").find("Sub R0 L0 1"),
