@@ -137,6 +137,16 @@ public:
     }
 
 private:
+    // A whole real in 0 .. 31999 as an index, without the rounding
+    // conversion; anything else (a string, a fraction) takes the long way.
+    [[gnu::always_inline]] static bool WholeIndex(const RValue& v, size_t& out) {
+        const double d = v.Real();
+        if (!v.IsReal() || !(d >= 0 && d < double(kArrayRowSize))) return false;
+        const int32_t k = int32_t(d);
+        out = size_t(k);
+        return double(k) == d;
+    }
+
     // V, except that a local never set is missing (an error, or 0 where the
     // game reads those as 0). Null after an error.
     const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
@@ -213,7 +223,7 @@ EResult CVm::Run() {
     CVm* const f = this;
     const RVInstr* code;
     const RVInstr* p;
-    int64_t flat;  // the element a store instruction writes
+    size_t row, column;  // the element a store instruction writes
     // Kept in registers of the machine: stores through values cannot change them.
     RValue* r;
     RValue* holders[2];
@@ -576,13 +586,14 @@ L_Index : {
     QR_SLOW(f->Index(p));
 }
 L_Elem1 : {
-    const RValue& x = V(p->c);
-    const int64_t j = RealToInt64(x.Real());
-    if (x.IsReal() && uint64_t(j) < uint64_t(kArrayRowSize)) [[likely]] {
-        const RLocalSlot& slot = SLOT(p->b);
-        if (const RValue* e = slot.IsSet() ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
-            Copy(V(p->a), *e);
-            if (p->flags & VF_HOLDER) Copy(QR_HOLDER(), *e);
+    // a whole index and a real element go the short way (an unset local's
+    // value is the marker, no real)
+    size_t j;
+    if (WholeIndex(V(p->c), j)) [[likely]] {
+        const RValue* e = SLOT(p->b).var.InRow0(j);
+        if (e && e->IsReal()) [[likely]] {
+            V(p->a).SetReal(e->Real());
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(e->Real());
             QR_STEP();
         }
     }
@@ -591,15 +602,12 @@ L_Elem1 : {
     QR_SLOW(f->Element(p, k));
 }
 L_Elem2 : {
-    const RValue& x = V(p->c);
-    const RValue& y = V(p->flags & VF_WIDE ? p->aux : p->c + RegisterOffset(1));
-    const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
-    if (x.IsReal() && y.IsReal() && std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize))
-        [[likely]] {
-        const RLocalSlot& slot = SLOT(p->b);
-        if (const RValue* e = slot.IsSet() ? slot.var.At(size_t(i), size_t(j)) : nullptr)
-            [[likely]] {
-            Copy(V(p->a), *e);
+    size_t i, j;
+    if (WholeIndex(V(p->c), i) &&
+        WholeIndex(V(p->flags & VF_WIDE ? p->aux : p->c + RegisterOffset(1)), j)) [[likely]] {
+        const RValue* e = SLOT(p->b).var.At(i, j);
+        if (e && e->IsReal()) [[likely]] {
+            V(p->a).SetReal(e->Real());
             QR_STEP();
         }
     }
@@ -608,31 +616,29 @@ L_Elem2 : {
 L_ElemAt:
     QR_SLOW(f->Element(p, int64_t(V(p->c).Real())));
 L_SetElem1 : {
-    const RValue& x = V(p->c);
-    int64_t j = RealToInt64(x.Real());
-    if (!x.IsReal() || uint64_t(j) >= uint64_t(kArrayRowSize))
+    row = 0;
+    if (!WholeIndex(V(p->c), column)) [[unlikely]] {
+        int64_t j;
         if (!f->IndexValue(p->c, f->Node(p)->c[0]->c[1], j)) goto L_Failed;
-    flat = j;
+        column = size_t(j);
+    }
     goto L_PutElement;
 }
 L_SetElem2 : {
-    const RValue& x = V(p->c);
-    const RValue& y = V(p->aux);
-    const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
-    if (x.IsReal() && y.IsReal() && std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize))
-        [[likely]] {
-        flat = i * kArrayRowSize + j;
-        goto L_PutElement;
+    if (!WholeIndex(V(p->c), row) || !WholeIndex(V(p->aux), column)) [[unlikely]] {
+        const XNode* t = f->Node(p)->c[0];
+        int64_t i, j;
+        if (!f->IndexValue(p->c, t->c[1], i) || !f->IndexValue(p->aux, t->c[2], j)) goto L_Failed;
+        row = size_t(i);
+        column = size_t(j);
     }
-    const XNode* t = f->Node(p)->c[0];
-    int64_t row, column;
-    if (!f->IndexValue(p->c, t->c[1], row) || !f->IndexValue(p->aux, t->c[2], column))
-        goto L_Failed;
-    flat = row * kArrayRowSize + column;
     goto L_PutElement;
 }
-L_SetElemAt:
-    flat = int64_t(V(p->c).Real());
+L_SetElemAt : {
+    const int64_t flat = int64_t(V(p->c).Real());
+    row = size_t(flat / kArrayRowSize);
+    column = size_t(flat % kArrayRowSize);
+}
 L_PutElement : {
     // A real into a local that is set goes the short way; anything else as
     // the walk does it.
@@ -640,11 +646,11 @@ L_PutElement : {
     RLocalSlot& slot = SLOT(p->a);
     if (v.IsReal() && slot.IsSet()) [[likely]] {
         const double d = v.Real();
-        slot.var.ElementForWrite(flat).SetReal(d);
+        slot.var.AtForWrite(row, column).SetReal(d);
         if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
         QR_STEP();
     }
-    QR_SLOW(f->SetElement(p, flat));
+    QR_SLOW(f->SetElement(p, int64_t(row) * kArrayRowSize + int64_t(column)));
 }
 L_CompoundElemAt : {
     // a real element of a set local and a real value go the short way
