@@ -56,7 +56,7 @@ private:
         for (RVInstr& i : m_out.code) {
             const RFieldKinds k = FieldKinds(i.op);
             place(k.a, i.a), place(k.b, i.b), place(k.c, i.c);
-            if (i.op != VOp::ForStep && i.op != VOp::SetElem2 && !(i.flags & VF_WIDE)) continue;
+            if (!IsForStep(i.op) && i.op != VOp::SetElem2 && !(i.flags & VF_WIDE)) continue;
             int32_t o = m_wides[size_t(i.aux)];
             place(EField::Operand, o);
             if (o < INT16_MIN || o > INT16_MAX) m_overflow = true;
@@ -589,8 +589,8 @@ private:
         const int32_t step = m_wide ? ForStepConstant(n) : kNone;
         if (step != kNone) {
             const XNode* cond = n->c[1];
-            const uint8_t cmp = uint8_t((int(cond->op) - int(XOp::Eq)) << kCmpShift);
-            Emit(VOp::ForStep, n, body, ~cond->c[0]->b, Expr(cond->c[1]), cmp);
+            const VOp op = VOp(int(VOp::ForStepEq) + (int(cond->op) - int(XOp::Eq)));
+            Emit(op, n, body, ~cond->c[0]->b, Expr(cond->c[1]));
             m_out.code.back().aux = Wide(step);
         }
         Statement(n->c[2], VF_SCRATCH);
@@ -796,7 +796,12 @@ RFieldKinds FieldKinds(VOp op) {
             return {Register, Operand, Operand};
         case VOp::CallReal:
             return {Register, Operand, Operand};
-        case VOp::ForStep:
+        case VOp::ForStepEq:
+        case VOp::ForStepNe:
+        case VOp::ForStepLt:
+        case VOp::ForStepLe:
+        case VOp::ForStepGt:
+        case VOp::ForStepGe:
             return {Number, Operand, Operand};
         case VOp::Elem1:
             return {Operand, Slot, Operand};
@@ -945,7 +950,12 @@ std::string DumpVm(const RVmCode& vm) {
             case VOp::WithBegin:
                 operand(i.b), number(i.c);
                 break;
-            case VOp::ForStep:
+            case VOp::ForStepEq:
+            case VOp::ForStepNe:
+            case VOp::ForStepLt:
+            case VOp::ForStepLe:
+            case VOp::ForStepGt:
+            case VOp::ForStepGe:
                 number(i.a), operand(i.b), operand(i.aux), operand(i.c);
                 break;
             case VOp::WithNext:

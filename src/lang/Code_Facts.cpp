@@ -99,7 +99,12 @@ private:
                 // only `+=` can make a string, and only from a string
                 Put(s, ~i.a, i.c != TK_ADD_ASSIGN || IsReal(s, i.b));
                 return;
-            case VOp::ForStep:
+            case VOp::ForStepEq:
+            case VOp::ForStepNe:
+            case VOp::ForStepLt:
+            case VOp::ForStepLe:
+            case VOp::ForStepGt:
+            case VOp::ForStepGe:
                 return;  // the local takes a real step, or the long way follows
             case VOp::SetElem1:
             case VOp::SetElemAt:
@@ -163,7 +168,12 @@ private:
                 for (int32_t t : m_vm.tables[size_t(i.b)].targets) to(t);
                 to(i.c);
                 break;
-            case VOp::ForStep:
+            case VOp::ForStepEq:
+            case VOp::ForStepNe:
+            case VOp::ForStepLt:
+            case VOp::ForStepLe:
+            case VOp::ForStepGt:
+            case VOp::ForStepGe:
                 to(i.a);
                 to(int32_t(pc) + 3);
                 break;

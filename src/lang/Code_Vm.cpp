@@ -526,40 +526,28 @@ L_JumpFalse : {
     QR_ARITH_RR(Le, RealLe(a, b))
     QR_ARITH_RR(Gt, RealGt(a, b))
     QR_ARITH_RR(Ge, RealGe(a, b))
-L_ForStep : {
-    RValue& i = V(p->b);
-    const RValue& limit = V(p->c);
-    if (i.IsReal() && limit.IsReal() && g_steps > 0) [[likely]] {
-        const double a = i.Real() + V(p->aux).Real(), b = limit.Real();
-        i.SetReal(a);
-        --g_steps;
-        bool go;
-        switch (p->flags >> kCmpShift) {
-            case 0:
-                go = RealEq(a, b);
-                break;
-            case 1:
-                go = RealNe(a, b);
-                break;
-            case 2:
-                go = RealLt(a, b);
-                break;
-            case 3:
-                go = RealLe(a, b);
-                break;
-            case 4:
-                go = RealGt(a, b);
-                break;
-            default:
-                go = RealGe(a, b);
-                break;
-        }
-        if (go) QR_GO(p->a);
-        p += 3;
-        QR_NEXT();
+#define QR_FOR_STEP(NAME, TEST)                                       \
+    L_ForStep##NAME : {                                               \
+        RValue& i = V(p->b);                                          \
+        const RValue& limit = V(p->c);                                \
+        if (i.IsReal() && limit.IsReal() && g_steps > 0) [[likely]] { \
+            const double a = i.Real() + V(p->aux).Real();             \
+            const double b = limit.Real();                            \
+            i.OverwriteReal(a);                                       \
+            --g_steps;                                                \
+            if (TEST) QR_GO(p->a);                                    \
+            p += 3;                                                   \
+            QR_NEXT();                                                \
+        }                                                             \
+        QR_STEP();                                                    \
     }
-    QR_STEP();
-}
+    QR_FOR_STEP(Eq, RealEq(a, b))
+    QR_FOR_STEP(Ne, RealNe(a, b))
+    QR_FOR_STEP(Lt, RealLt(a, b))
+    QR_FOR_STEP(Le, RealLe(a, b))
+    QR_FOR_STEP(Gt, RealGt(a, b))
+    QR_FOR_STEP(Ge, RealGe(a, b))
+#undef QR_FOR_STEP
 L_JumpSame:
     QR_GO(f->JumpSame(p));
 L_JumpTable:

@@ -30,7 +30,8 @@ constexpr int32_t kHolder = -1;
 /// An absent operand (the second index of a one-dimensional element).
 constexpr int32_t kNone = INT32_MIN;
 
-// ORDER VOp::Add .. VOp::Ge, AddR .. GeR, AddRR .. GeRR, JumpUnlessEq .. JumpUnlessGe,
+// ORDER VOp::Add .. VOp::Ge, AddR .. GeR, AddRR .. GeRR, JumpUnlessEq .. JumpUnlessGe, ForStepEq ..
+// ForStepGe,
 // JumpUnlessEqR .. JumpUnlessGeR and XOp::Add .. XOp::Ge
 #define QR_VM_OPS(X)                                                                               \
     X(End)           /* the unit ends normally */                                                  \
@@ -82,9 +83,12 @@ constexpr int32_t kNone = INT32_MIN;
     X(JumpUnlessGe)                                                                                \
     X(JumpSame)  /* go to c when V(a) and V(b) are the same value (switch cases) */                \
     X(JumpTable) /* switch on constant real cases: table b, default target c */                    \
-    X(ForStep) /* a `for` round's local b += V(aux) and its test against V(c), jumping to a    */  \
-               /* while it holds (the comparison in the flags' top bits); else past the      */    \
-               /* increment and test that follow, which take anything but reals the long way */    \
+    X(ForStepEq) /* a `for` round: local b += V(aux), then while b op V(c) holds go to a, */       \
+    X(ForStepNe) /* else past the increment and test that follow, which take anything   */         \
+    X(ForStepLt) /* but reals the long way                                              */         \
+    X(ForStepLe)                                                                                   \
+    X(ForStepGt)                                                                                   \
+    X(ForStepGe)                                                                                   \
     X(Index)  /* register a := the flat index of local element [V(b), V(c)] (c = kNone: [V(b)]) */ \
     X(Elem1)  /* a := element V(c) of local slot b; a may be a local, assigned as by `=` */        \
     X(ElemAt) /* a := element at the flat index in register c of local slot b */                   \
@@ -174,8 +178,9 @@ enum : uint8_t {
     VF_HOLDER = 16,  // an assignment whose value the holder (or scratch holder) takes
     VF_WIDE = 32,    // Elem2: its column is the operand in aux
 };
-/// ForStep keeps its comparison (Eq .. Ge as 0 .. 5) in the flags' top bits.
-constexpr int kCmpShift = 5;
+inline bool IsForStep(VOp op) {
+    return op >= VOp::ForStepEq && op <= VOp::ForStepGe;
+}
 
 struct RVInstr {
     VOp op = VOp::End;

@@ -68,7 +68,7 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     // follows it); a built-in with a real core takes its operands in place.
     EXPECT_EQ(Dump("var i, v; for (i = 0; i < 3; i += 1) v = __sqrt(i)"),
               "0 SetLocal L0 0\n1 Jump 6\n2 CallReal R0 L0\n3 SetLocal L1 R0\n"
-              "4 ForStep 2 L0 1 3\n5 CompoundLocal L0 1\n6 StepJumpIfLtR 2 L0 3\n7 End\n");
+              "4 ForStepLt 2 L0 1 3\n5 CompoundLocal L0 1\n6 StepJumpIfLtR 2 L0 3\n7 End\n");
     // Operands that are reals on every path take the forms without type tests,
     // and a plain store where the destination holds a real (registers start
     // as real 0, a local only once assigned); a local that may hold a string,
