@@ -39,6 +39,7 @@ private:
     // constants move to the registers after the working ones.
     void PlaceConstants() {
         ChooseRealForms(m_out, m_out.locals);
+        DropDeadHolderWrites(m_out);
         m_out.hints.assign(m_out.code.size(), 0);
         const int32_t locals = m_out.locals;
         auto reg = [&](int32_t o) {

@@ -15,6 +15,58 @@ namespace qr {
 
 namespace {
 
+// Where control may go after instruction pc (errors aside): every target
+// an instruction names, and the next one unless it always jumps or ends.
+template <class F>
+void Successors(const RVmCode& vm, size_t pc, F&& go) {
+    const RVInstr& i = vm.code[pc];
+    auto to = [&](int32_t t) {
+        if (t >= 0 && size_t(t) < vm.code.size()) go(size_t(t));
+    };
+    switch (i.op) {
+        case VOp::End:
+        case VOp::Return:
+        case VOp::Exit:
+        case VOp::Leave:
+        case VOp::Result:
+            return;
+        case VOp::Jump:
+            return to(i.a);
+        case VOp::JumpFalse:
+        case VOp::RepeatNext:
+            to(i.b);
+            break;
+        case VOp::JumpSame:
+        case VOp::WithBegin:
+            to(i.c);
+            break;
+        case VOp::JumpTable:
+            for (int32_t t : vm.tables[size_t(i.b)].targets) to(t);
+            to(i.c);
+            break;
+        case VOp::ForStepEq:
+        case VOp::ForStepNe:
+        case VOp::ForStepLt:
+        case VOp::ForStepLe:
+        case VOp::ForStepGt:
+        case VOp::ForStepGe:
+            to(i.a);
+            to(int32_t(pc) + 3);
+            break;
+        case VOp::WithNext:
+            to(i.a);
+            break;
+        case VOp::Run:
+            to(i.a);
+            to(i.b);
+            break;
+        default:
+            if (i.op >= VOp::JumpUnlessEq && i.op <= VOp::JumpUnlessGe) to(i.a);
+            break;
+    }
+    to(int32_t(pc) + 1);
+}
+
 // Above this many instructions times locations the facts are not worked out:
 // the code stays correct, only untested forms are not chosen.
 constexpr size_t kMaxWork = size_t(1) << 22;
@@ -143,52 +195,7 @@ private:
 
     template <class F>
     void ForEachSuccessor(size_t pc, F&& go) const {
-        const RVInstr& i = m_vm.code[pc];
-        auto to = [&](int32_t t) {
-            if (t >= 0 && size_t(t) < m_vm.code.size()) go(size_t(t));
-        };
-        switch (i.op) {
-            case VOp::End:
-            case VOp::Return:
-            case VOp::Exit:
-            case VOp::Leave:
-            case VOp::Result:
-                return;
-            case VOp::Jump:
-                return to(i.a);
-            case VOp::JumpFalse:
-            case VOp::RepeatNext:
-                to(i.b);
-                break;
-            case VOp::JumpSame:
-            case VOp::WithBegin:
-                to(i.c);
-                break;
-            case VOp::JumpTable:
-                for (int32_t t : m_vm.tables[size_t(i.b)].targets) to(t);
-                to(i.c);
-                break;
-            case VOp::ForStepEq:
-            case VOp::ForStepNe:
-            case VOp::ForStepLt:
-            case VOp::ForStepLe:
-            case VOp::ForStepGt:
-            case VOp::ForStepGe:
-                to(i.a);
-                to(int32_t(pc) + 3);
-                break;
-            case VOp::WithNext:
-                to(i.a);
-                break;
-            case VOp::Run:
-                to(i.a);
-                to(i.b);
-                break;
-            default:
-                if (i.op >= VOp::JumpUnlessEq && i.op <= VOp::JumpUnlessGe) to(i.a);
-                break;
-        }
-        to(int32_t(pc) + 1);
+        Successors(m_vm, pc, go);
     }
 
     // Meets `s` with what instruction `to` knows; true when that changed.
@@ -233,6 +240,46 @@ private:
 
 void ChooseRealForms(RVmCode& vm, int32_t locals) {
     CFacts(vm, locals).Specialise();
+}
+
+// The holder is read where the unit may end (its value is the unit's) and
+// where the walk takes a turn; an assignment or a call that sets it hides
+// what came before. An error discards it.
+void DropDeadHolderWrites(RVmCode& vm) {
+    const size_t n = vm.code.size();
+    auto reads = [&](const RVInstr& i) {
+        return i.op == VOp::End || i.op == VOp::Exit || i.op == VOp::Leave || i.op == VOp::Run ||
+               i.op == VOp::Eval;
+    };
+    auto writes = [&](const RVInstr& i) {
+        if (i.flags & VF_SCRATCH) return false;
+        if (i.flags & VF_HOLDER) return true;
+        const bool call =
+            i.op == VOp::CallBuiltin || i.op == VOp::CallScript || i.op == VOp::CallExtension;
+        return (call && i.a == kHolder) || i.op == VOp::Return || i.op == VOp::Result;
+    };
+    // live[pc]: the holder may be read at pc or after it before it is set again
+    std::vector<uint8_t> live(n, 0);
+    auto after = [&](size_t pc) {
+        bool any = false;
+        Successors(vm, pc, [&](size_t to) { any |= live[to] != 0; });
+        return any;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (size_t pc = n; pc-- > 0;) {
+            const RVInstr& i = vm.code[pc];
+            const uint8_t v = reads(i) || (!writes(i) && after(pc));
+            if (v != live[pc]) {
+                live[pc] = v;
+                changed = true;
+            }
+        }
+    }
+    for (size_t pc = 0; pc < n; ++pc) {
+        RVInstr& i = vm.code[pc];
+        if ((i.flags & VF_HOLDER) && !after(pc)) i.flags &= uint8_t(~VF_HOLDER);
+    }
 }
 
 }  // namespace qr

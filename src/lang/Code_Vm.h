@@ -244,6 +244,8 @@ std::unique_ptr<RVmCode> CompileVm(const RCompiled& x);
 /// Turns arithmetic and comparisons whose operands are reals for certain into
 /// their forms without type tests (Code_Facts). Operands as the compiler takes them.
 void ChooseRealForms(RVmCode& vm, int32_t locals);
+/// Clears VF_HOLDER where no path reads the holder before it is set again.
+void DropDeadHolderWrites(RVmCode& vm);
 
 /// The compiled code as text, one instruction a line (tests and debugging).
 std::string DumpVm(const RVmCode& vm);
