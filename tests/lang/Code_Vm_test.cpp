@@ -258,6 +258,12 @@ TEST(Vm, ScriptCallsRunAsTheWalk) {
         {"scr_with", "with (3) if (id == argument0) return scr_args(id, 1); return -1"},
         {"scr_keep", "var a; a = scr_args(1, 2); return argument0 + a + argument1"},
         {"scr_text", "return execute_string('return scr_args(argument0, 2)', argument0)"},
+        // a script without `return` gives the value of the last assignment or
+        // call it made, whichever path it took
+        {"scr_last",
+         "var i, a; a = 7; for (i = 0; i < argument0; i += 1) a = i * 2; if (argument1) a += 100"},
+        {"scr_last2", "var i; i = 3; while (i > argument0) { i -= 1; if (i == 1) exit }"},
+        {"scr_last3", "var k; k = 'p'; repeat (argument0) { k += 'q'; __out(k) }"},
     };
     const char* const programs[] = {
         "__out(scr_args(1, 2), scr_args(scr_args(1, 1), scr_args(2, 2)))",
@@ -272,6 +278,9 @@ TEST(Vm, ScriptCallsRunAsTheWalk) {
         "__instance(3); __instance(3); __out(scr_with(100002), scr_with(7))",
         "__out(scr_text(5), scr_keep(100, 1000))",
         "var i, t; t = 0; for (i = 0; i < 20; i += 1) t += scr_rec(i); __out(t)",
+        "__out(scr_last(0, 0), scr_last(3, 0), scr_last(3, 1), scr_last(0, 1))",
+        "__out(scr_last2(0), scr_last2(2), scr_last2(5))",
+        "__out(scr_last3(0)); __out(scr_last3(2))",
     };
     ExpectAsTheWalk(programs, scripts);
     for (test::EEngine engine : test::kEngines) {
