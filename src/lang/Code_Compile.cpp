@@ -9,6 +9,7 @@
 
 #include "lang/Code_Function.h"
 #include "lang/Code_Node.h"
+#include "lang/Code_Operator.h"
 #include "lang/Code_Token.h"
 #include "lang/Code_Vm.h"
 #include "lang/Variable_Main.h"
@@ -495,6 +496,11 @@ private:
     // A loop's closing test: a comparison of leaves takes the round's step
     // itself, anything else after a Step of its own.
     int32_t LoopTest(const XNode* loop, const XNode* cond, uint8_t flags) {
+        if (cond->op == XOp::Const && cond->k.IsReal() && Truth(cond->k.Real())) {
+            // `while (true)`: the round's step, and back
+            Emit(VOp::Step, loop);
+            return Emit(VOp::Jump, cond, kNoTarget);
+        }
         if (cond->op >= XOp::Eq && cond->op <= XOp::Ge && IsLeaf(cond->c[0]) &&
             IsLeaf(cond->c[1])) {
             int32_t at = JumpUnless(cond, flags | VF_INVERT | VF_STEP);

@@ -155,6 +155,8 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "var a, i; i = 1; a[i, 'c'] = 1",
         // built-ins with a real core on reals, strings and unset locals
         "var v; __out(__sqrt(4), __sqrt('4')); __out(__sqrt(v))",
+        // a loop on a constant condition
+        "var i; i = 0; while (true) { i += 1; if (i > 3) break } __out(i); while (0) __out(9)",
         // a for loop's step: reals, a string local, a bound that turns to a string
         "var i, n; n = 3; for (i = 0; i < n; i += 1) __out(i); for (i = 5; i >= n; i -= 1) "
         "__out(i)",
@@ -234,11 +236,26 @@ TEST(Vm, WithAndStepBudgetRunAsTheWalk) {
         EXPECT_EQ(test::RunProgram("with (noone) __out(1); with (100009) __out(2); __out(3)"),
                   "3\n");
         test::Output().clear();
-        SetStepBudget(20);
-        EXPECT_EQ(test::RunProgram("var i; i = 0; repeat (100) i += 1"),
-                  "error 15: Execution step limit reached.")
-            << test::EngineName(engine);
-        SetStepBudget(-1);
+        // the budget in every kind of loop round, in the walk's places
+        const char* const loops[] = {
+            "var i; i = 0; repeat (100) i += 1",
+            "var i; for (i = 0; i < 100; i += 1) {}",
+            "var i; for (i = 0; i < 100; i += 1) { if (i > 200) break }",
+            "var i; i = 0; while (true) i += 1",
+            "var i; i = 0; do i += 1 until (i > 100)",
+        };
+        for (size_t k = 0; k < std::size(loops); ++k) {
+            SetStepBudget(20);
+            const std::string out = test::RunProgram(loops[k]);
+            SetStepBudget(-1);
+            test::Output().clear();
+            EXPECT_NE(out.find("Execution step limit reached."), std::string::npos) << loops[k];
+            static std::string walk[std::size(loops)];
+            if (engine == test::EEngine::Walk)
+                walk[k] = out;
+            else
+                EXPECT_EQ(out, walk[k]) << loops[k] << test::EngineName(engine);
+        }
     }
     test::UseEngine(test::EEngine::Fast);
 }
