@@ -48,7 +48,10 @@ public:
     }
     /// Ends the frame of `regs` and every frame taken after `mark`.
     [[gnu::always_inline]] void Give(RValue* regs, const RVmCode& vm, const RMark& mark) {
-        std::destroy_n(regs, vm.values);
+        // no instruction writes a constant: only its strings hold counts
+        std::destroy_n(regs, vm.registers);
+        if (!vm.strings.empty()) [[unlikely]]
+            for (int32_t k : vm.strings) regs[k].~RValue();
         RLocalSlot* locals = Locals(regs, vm);
         for (int32_t i = 0; i < vm.locals; ++i) locals[i].~RLocalSlot();
         m_top = mark.top;
