@@ -475,9 +475,9 @@ private:
             m_out.code[size_t(at)].aux = FieldOwner(t);
             return;
         }
-        if (plainAssign && t->op == XOp::Builtin && t->indices == 0) {
+        if (t->op == XOp::Builtin && t->indices == 0) {
             int32_t v = Expr(n->c[1]);
-            Emit(VOp::SetBuiltin, n, 0, v, 0, flags);
+            Emit(VOp::SetBuiltin, n, 0, v, n->b, flags);
             return;
         }
         if (t->op == XOp::Var || t->op == XOp::Plain || t->op == XOp::Builtin ||

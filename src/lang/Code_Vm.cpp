@@ -179,6 +179,15 @@ private:
         return m_x.SelfVars();
     }
     bool GetField(const RVInstr* p);
+    // User variable `id` of the live instance whose id is `owner` (as the
+    // Owner instruction leaves it), or null: the walk's way then.
+    const RVariable* InstanceVariable(double owner, int32_t id, int32_t& hint) {
+        if (!(owner >= 100000)) return nullptr;
+        IInstanceWorld& world = m_x.m_world;
+        CInstance* inst = world.FindById(int32_t(owner));
+        if (!inst || world.IsDestroyed(inst)) return nullptr;
+        return world.Variables(inst).Find(id, hint);
+    }
     bool SetField(const RVInstr* p);
     bool Owner(const RVInstr* p);
     CExec::RRef Reference(const XNode* t, int32_t owner, int32_t flat) const;
@@ -201,8 +210,8 @@ private:
     struct RWith {
         std::vector<CInstance*> targets;
         size_t next = 0;
-        CInstance *self, *other;
-        CVariableList* vars;
+        CInstance *self = nullptr, *other = nullptr;
+        CVariableList* vars = nullptr;
     };
     int WithBegin(const RVInstr* p);
     bool WithNext();
@@ -211,7 +220,8 @@ private:
 
     CExec& m_x;
     const RVmCode& m_vm;
-    std::vector<RWith> m_with;
+    std::vector<RWith> m_with;  // the running withs are the first m_withTop
+    size_t m_withTop = 0;
     RValue* m_r;
     RValue m_scratch;  // the holder of `for` header statements
 };
@@ -377,10 +387,38 @@ L_GetBuiltin:
         f->Node(p)->getter(f->m_x.m_self, p->c == kNone ? 0 : int64_t(V(p->c).Real()), V(p->a)));
 L_Owner:
     QR_SLOW(f->Owner(p));
-L_GetVar:
-    QR_SLOW(f->m_x.ReadRef(f->Node(p), f->Reference(f->Node(p), p->b, p->c), V(p->a)));
-L_SetVar:
+L_GetVar : {
+    // a real in a user variable, without indices, of an instance named by id
+    const XNode* n = f->Node(p);
+    if (p->b != kNone && p->c == kNone && n->a >= kFirstUserVariable) {
+        int32_t& hint = f->m_vm.hints[size_t(p - code)];
+        const RVariable* var = f->InstanceVariable(V(p->b).Real(), n->a, hint);
+        if (var && var->value.IsReal()) [[likely]] {
+            V(p->a).SetReal(var->value.Real());
+            QR_STEP();
+        }
+    }
+    QR_SLOW(f->m_x.ReadRef(n, f->Reference(n, p->b, p->c), V(p->a)));
+}
+L_SetVar : {
+    // a real into such a variable that exists, by `=` or a real operator
+    const XNode* n = f->Node(p);
+    const XNode* t = n->c[0];
+    const RValue& v = V(p->b);
+    if (p->a != kNone && p->c == kNone && t->a >= kFirstUserVariable && v.IsReal()) {
+        int32_t& hint = f->m_vm.hints[size_t(p - code)];
+        RVariable* var = const_cast<RVariable*>(f->InstanceVariable(V(p->a).Real(), t->a, hint));
+        double d = v.Real();
+        if (var && (n->b == TK_ASSIGN ||
+                    (var->value.IsReal() && CExec::NumCompound(n->b, var->value.Real(), d))))
+            [[likely]] {
+            var->value.SetReal(d);
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
+            QR_STEP();
+        }
+    }
     QR_SLOW(f->SetVar(p));
+}
 L_GetField : {
     // a real in a variable that exists goes the short way
     int32_t& hint = f->m_vm.hints[size_t(p - code)];
@@ -438,8 +476,26 @@ L_CompoundLocal : {
     }
     QR_SLOW(f->CompoundLocal(p));
 }
-L_SetBuiltin:
+L_SetBuiltin : {
+    // a real operator on a real of self's built-in variable: getter, setter
+    const RValue& v = V(p->b);
+    if (p->c != TK_ASSIGN && v.IsReal()) {
+        const XNode* t = f->Node(p)->c[0];
+        RValue current;
+        double d = v.Real();
+        if (t->getter && t->setter && t->getter(f->m_x.m_self, 0, current) && current.IsReal() &&
+            CExec::NumCompound(p->c, current.Real(), d)) [[likely]] {
+            current.SetReal(d);
+            if (!t->setter(f->m_x.m_self, 0, current)) {
+                f->m_x.Fail(f->Node(p)->pos, "Cannot assign to the variable");
+                goto L_Failed;
+            }
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
+            QR_STEP();
+        }
+    }
     QR_SLOW(f->SetVariable(p));
+}
 L_Not:
 L_Negate:
 L_Identity:
@@ -978,8 +1034,15 @@ bool CVm::SetVariable(const RVInstr* p) {
     const RValue* v = In(p->b, n->c[1], tmp);
     if (!v) return false;
     RValue& h = Holder(p);
-    h = *v;
     const XNode* t = n->c[0];
+    if (p->c == TK_ASSIGN) {
+        h = *v;
+    } else {  // the walk's AssignGeneral: the current value, the operator
+        RValue current;
+        if (!m_x.ReadRef(t, {kOwnerSelf, t->a, 0}, current) || !m_x.Compound(n, current, *v))
+            return false;
+        h = std::move(current);
+    }
     bool ok = t->setter && t->setter(m_x.m_self, 0, h);
     if (!ok) m_x.Fail(n->pos, "Cannot assign to the variable");
     return ok;
@@ -1054,7 +1117,15 @@ int CVm::WithBegin(const RVInstr* p) {
     if (!v) return -1;
     if (v->IsString()) return m_x.Fail(at->pos, "Object id expected"), -1;
     int32_t target = RealToInt32(v->Real());
-    RWith w{{}, 0, m_x.m_self, m_x.m_other, m_x.m_selfVars};
+    // A with's lists are kept for the next with at its depth: no allocation
+    // once they have grown.
+    if (m_withTop == m_with.size()) m_with.emplace_back();
+    RWith& w = m_with[m_withTop];
+    w.targets.clear();
+    w.next = 0;
+    w.self = m_x.m_self;
+    w.other = m_x.m_other;
+    w.vars = m_x.m_selfVars;
     IInstanceWorld& world = m_x.m_world;
     switch (target) {
         case kOwnerSelf:
@@ -1085,8 +1156,8 @@ int CVm::WithBegin(const RVInstr* p) {
             break;
     }
     if (w.targets.empty()) return 0;
-    m_with.push_back(std::move(w));
-    Enter(m_with.back());
+    ++m_withTop;
+    Enter(w);
     return 1;
 }
 
@@ -1098,7 +1169,7 @@ void CVm::Enter(const RWith& w) {
 
 // The with's next instance that is not destroyed, or its end.
 bool CVm::WithNext() {
-    RWith& w = m_with.back();
+    RWith& w = m_with[m_withTop - 1];
     IInstanceWorld& world = m_x.m_world;
     while (++w.next < w.targets.size())
         if (!world.IsDestroyed(w.targets[w.next])) {
@@ -1110,11 +1181,10 @@ bool CVm::WithNext() {
 }
 
 void CVm::WithEnd() {
-    RWith& w = m_with.back();
+    RWith& w = m_with[--m_withTop];
     m_x.m_self = w.self;
     m_x.m_other = w.other;
     m_x.m_selfVars = w.vars;
-    m_with.pop_back();
 }
 
 bool CVm::RepeatInit(const RVInstr* p) {
