@@ -71,8 +71,9 @@ private:
             m_out.frame.push_back(k);
         }
         m_out.values = int32_t(m_out.frame.size());
-        m_out.frameBytes =
-            size_t(locals) * sizeof(RLocalSlot) + m_out.frame.size() * sizeof(RValue);
+        // never empty: a call without arguments still names a register of it
+        m_out.frameBytes = size_t(locals) * sizeof(RLocalSlot) +
+                           std::max<size_t>(m_out.frame.size(), 1) * sizeof(RValue);
     }
 
     // Loops and switches that break and continue may leave.
