@@ -34,13 +34,15 @@ public:
             m_top += vm.frameBytes;
         else
             base = NextChunk(vm.frameBytes);
+        // counts read once: the stores below could alias them
+        const int32_t nLocals = vm.locals, nValues = vm.values;
         auto* locals = reinterpret_cast<RLocalSlot*>(base);
-        for (int32_t i = 0; i < vm.locals; ++i) new (locals + i) RLocalSlot();
-        auto* regs = reinterpret_cast<RValue*>(locals + vm.locals);
+        for (int32_t i = 0; i < nLocals; ++i) new (locals + i) RLocalSlot();
+        auto* regs = reinterpret_cast<RValue*>(locals + nLocals);
         // A value is two words: the frame's reals copy as bytes, its strings
         // by their copy, which counts them.
         const RValue* from = vm.frame.data();
-        for (int32_t i = 0; i < vm.values; ++i)
+        for (int32_t i = 0; i < nValues; ++i)
             std::memcpy(static_cast<void*>(regs + i), from + i, sizeof(RValue));
         if (!vm.strings.empty()) [[unlikely]]
             for (int32_t k : vm.strings) new (regs + k) RValue(vm.frame[size_t(k)]);
@@ -49,11 +51,12 @@ public:
     /// Ends the frame of `regs` and every frame taken after `mark`.
     [[gnu::always_inline]] void Give(RValue* regs, const RVmCode& vm, const RMark& mark) {
         // no instruction writes a constant: only its strings hold counts
+        const int32_t nLocals = vm.locals;
         std::destroy_n(regs, vm.registers);
         if (!vm.strings.empty()) [[unlikely]]
             for (int32_t k : vm.strings) regs[k].~RValue();
-        RLocalSlot* locals = Locals(regs, vm);
-        for (int32_t i = 0; i < vm.locals; ++i) locals[i].~RLocalSlot();
+        RLocalSlot* locals = reinterpret_cast<RLocalSlot*>(regs) - nLocals;
+        for (int32_t i = 0; i < nLocals; ++i) locals[i].~RLocalSlot();
         m_top = mark.top;
         m_end = mark.end;
     }
