@@ -332,6 +332,7 @@ private:
                  : n->op == XOp::CallExtension ? VOp::CallExtension
                                                : VOp::CallBuiltin;
         Emit(op, n, dst, first, argc, flags);
+        if (op == VOp::CallScript) m_out.code.back().aux = n->a <= INT16_MAX ? int16_t(n->a) : -1;
         return dst;
     }
 

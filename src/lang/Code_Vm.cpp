@@ -1257,11 +1257,12 @@ bool CVm::CheckDepth(const RVInstr* p) {
 // The callee runs in a loop of its own and reads its arguments from the
 // caller's registers.
 bool CVm::CallScript(const RVInstr* p) {
-    const XNode* n = Node(p);
-    const CCode* script = ScriptCode(n->a);
+    // the script's index is in aux when it fits: one load less on every call
+    const int32_t index = p->aux >= 0 ? p->aux : Node(p)->a;
+    const CCode* script = ScriptCode(index);
     if (!script) return false;
     const int32_t units = script->Executable()->depth + kCallUnits;
-    if (TooDeep(units)) return m_x.FailB(n->pos, kTooDeep);
+    if (TooDeep(units)) return m_x.FailB(Node(p)->pos, kTooDeep);
     RValue& out = Dest(p);
     RValue* args = &R(p->b);
     bool ok;
@@ -1269,7 +1270,7 @@ bool CVm::CallScript(const RVInstr* p) {
         CArgumentScope scope(args, p->c);
         ok = m_x.RunScript(*script, units, out);
     }
-    if (!ok) CExec::ScriptFailed(n->a, out);
+    if (!ok) CExec::ScriptFailed(index, out);
     Release(args, p->c);
     return ok;
 }
