@@ -7,9 +7,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "lang/Code_Function.h"
 #include "lang/Code_Node.h"
+#include "lang/Code_Operator.h"
 #include "lang/Code_Token.h"
 #include "lang/Code_Vm.h"
+#include "lang/Variable_Main.h"
 
 namespace qr {
 
@@ -19,7 +22,7 @@ constexpr int32_t kNoTarget = -1;
 
 class CVmCompiler {
 public:
-    explicit CVmCompiler(RVmCode& out) : m_out(out) {}
+    CVmCompiler(RVmCode& out, int32_t locals) : m_out(out) { m_out.locals = locals; }
 
     void Program(const XNode* root) {
         if (root) Statement(root, 0);
@@ -33,12 +36,44 @@ public:
     }
 
 private:
-    // Constants move to the registers after the working ones. No field but
-    // an operand reaches kConstBase (targets, counts and slots stay below it).
+    // Every operand and slot field becomes its byte offset in the frame;
+    // constants move to the registers after the working ones.
     void PlaceConstants() {
-        for (RVInstr& i : m_out.code)
-            for (int32_t* f : {&i.a, &i.b, &i.c})
-                if (*f >= kConstBase) *f = m_out.registers + (*f - kConstBase);
+        ChooseRealForms(m_out, m_out.locals);
+        DropDeadHolderWrites(m_out);
+        m_out.hints.assign(m_out.code.size(), 0);
+        const int32_t locals = m_out.locals;
+        auto reg = [&](int32_t o) {
+            return RegisterOffset(o >= kConstBase ? m_out.registers + (o - kConstBase) : o);
+        };
+        auto place = [&](EField kind, int32_t& f) {
+            if (f == kNone || kind == EField::Number) return;
+            if (kind == EField::Slot)
+                f = LocalOffset(f, locals);
+            else if (kind == EField::Operand && f < 0)
+                f = LocalOffset(~f, locals);
+            else if (f != kHolder)
+                f = reg(f);
+        };
+        for (RVInstr& i : m_out.code) {
+            const RFieldKinds k = FieldKinds(i.op);
+            place(k.a, i.a), place(k.b, i.b), place(k.c, i.c);
+            if (!IsForStep(i.op) && i.op != VOp::SetElem2 && !(i.flags & VF_WIDE)) continue;
+            int32_t o = m_wides[size_t(i.aux)];
+            place(EField::Operand, o);
+            if (o < INT16_MIN || o > INT16_MAX) m_overflow = true;
+            i.aux = int16_t(o);
+        }
+        for (RVGuard& g : m_out.guards) place(EField::Operand, g.row);
+        m_out.frame.assign(size_t(m_out.registers), RValue());
+        for (const RValue& k : m_out.constants) {
+            if (k.IsString()) m_out.strings.push_back(int32_t(m_out.frame.size()));
+            m_out.frame.push_back(k);
+        }
+        m_out.values = int32_t(m_out.frame.size());
+        // never empty: a call without arguments still names a register of it
+        m_out.frameBytes = size_t(locals) * sizeof(RLocalSlot) +
+                           std::max<size_t>(m_out.frame.size(), 1) * sizeof(RValue);
     }
 
     // Loops and switches that break and continue may leave.
@@ -50,7 +85,7 @@ private:
     int32_t Here() const { return int32_t(m_out.code.size()); }
     int32_t Emit(VOp op, const XNode* n, int32_t a = 0, int32_t b = 0, int32_t c = 0,
                  uint8_t flags = 0) {
-        m_out.code.push_back({op, flags, a, b, c});
+        m_out.code.push_back({op, flags, 0, a, b, c});
         m_out.nodes.push_back(n);
         return Here() - 1;
     }
@@ -87,6 +122,11 @@ private:
         return dst;
     }
     int32_t Target(int32_t dst) { return dst >= 0 ? dst : Temp(); }
+    // An operand kept in aux until its offset is known (m_wides[i] for aux i).
+    int16_t Wide(int32_t o) {
+        m_wides.push_back(o);
+        return int16_t(m_wides.size() - 1);
+    }
 
     // The operand holding the value of `n`: in `dst` when dst >= 0.
     int32_t Expr(const XNode* n, int32_t dst = -1) {
@@ -104,12 +144,14 @@ private:
             case XOp::Builtin:
                 return Variable(VOp::GetBuiltin, n, dst);
             case XOp::Plain:
-                return Load(VOp::GetPlain, n, dst);
+                return Field(n, dst);
             case XOp::Var:
+                if (IsField(n)) return Field(n, dst);
                 return Variable(VOp::GetVar, n, dst);
             case XOp::CallBuiltin:
             case XOp::CallScript:
             case XOp::CallExtension:
+                if (HasRealCore(n)) return RealCall(n, dst);
                 return Call(n, Target(dst));
             case XOp::Not:
             case XOp::Negate:
@@ -133,6 +175,19 @@ private:
             m_top = base;
             int32_t d = Target(dst);
             Emit(VOp::Elem1, n, d, n->b, i);
+            return d;
+        }
+        if (m_wide && !Calls(n->c[1]) && !Calls(n->c[2])) {
+            // The indices as operands; an error in the column's code is the
+            // row's when the row is wrong too.
+            int32_t row = Expr(n->c[1]);
+            int32_t from = Here();
+            int32_t column = Expr(n->c[2]);
+            m_out.guards.push_back({from, Here(), row, n});
+            m_top = base;
+            int32_t d = Target(dst);
+            Emit(VOp::Elem2, n, d, n->b, row, VF_WIDE);
+            m_out.code.back().aux = Wide(column);
             return d;
         }
         // The indices in a pair of registers; a column that calls code runs
@@ -188,9 +243,20 @@ private:
         Emit(VOp::Owner, n, owner, Expr(n->c[0]));
         return owner;
     }
-    int32_t Load(VOp op, const XNode* n, int32_t dst) {
+    // A user variable without indices whose store is known but for a
+    // globalvar mark: self's, the global store, or either for a plain name.
+    static bool IsField(const XNode* n) {
+        if (n->indices || n->a < kFirstUserVariable) return false;
+        return n->op == XOp::Plain ||
+               (n->op == XOp::Var && (n->b == kOwnerSelf || n->b == kOwnerGlobal));
+    }
+    static int16_t FieldOwner(const XNode* n) {
+        return int16_t(n->op == XOp::Plain ? kOwnerPlain : n->b);
+    }
+    int32_t Field(const XNode* n, int32_t dst) {
         int32_t r = Target(dst);
-        Emit(op, n, r);
+        int32_t at = Emit(VOp::GetField, n, r, n->a);
+        m_out.code[size_t(at)].aux = FieldOwner(n);
         return r;
     }
     int32_t Unary(const XNode* n, int32_t dst) {
@@ -225,6 +291,30 @@ private:
         return false;
     }
 
+    // A built-in of one or two arguments with a real core, called for a value.
+    static bool HasRealCore(const XNode* n) {
+        if (n->op != XOp::CallBuiltin || !n->fn || n->list.empty() || n->list.size() > 2)
+            return false;
+        const RFunctionRow& row = FunctionAt(n->a);
+        return row.handler == n->fn && row.real && n->a <= INT16_MAX;
+    }
+    // Its arguments stay operands; a local first argument is read before a
+    // second that runs code, as for a binary operator.
+    int32_t RealCall(const XNode* n, int32_t dst) {
+        int32_t base = m_top;
+        int32_t x = Expr(n->list[0]);
+        int32_t y = kNone;
+        if (n->list.size() == 2) {
+            if (x < 0 && !IsLeaf(n->list[1])) x = Place(x, Temp(), n->list[0]);
+            y = Expr(n->list[1]);
+        }
+        m_top = base;
+        int32_t d = Target(dst);
+        int32_t at = Emit(VOp::CallReal, n, d, x, y);
+        m_out.code[size_t(at)].aux = int16_t(n->a);
+        return d;
+    }
+
     // The arguments go to consecutive registers above every live one.
     int32_t Call(const XNode* n, int32_t dst, uint8_t flags = 0) {
         bool pure = std::none_of(n->list.begin(), n->list.end(), Calls);
@@ -236,12 +326,13 @@ private:
         for (int32_t i = 0; i < argc; ++i) Temp();
         for (int32_t i = 0; i < argc; ++i) Expr(n->list[size_t(i)], first + i);
         if (n->op == XOp::CallScript && pure && Here() > from)
-            m_out.guards.push_back({from, Here(), -1, n});
+            m_out.guards.push_back({from, Here(), kNone, n});
         m_top = base;
         VOp op = n->op == XOp::CallScript      ? VOp::CallScript
                  : n->op == XOp::CallExtension ? VOp::CallExtension
                                                : VOp::CallBuiltin;
         Emit(op, n, dst, first, argc, flags);
+        if (op == VOp::CallScript) m_out.code.back().aux = n->a <= INT16_MAX ? int16_t(n->a) : -1;
         return dst;
     }
 
@@ -321,6 +412,7 @@ private:
     }
 
     void Assign(const XNode* n, uint8_t flags) {
+        if (!(flags & VF_SCRATCH)) flags |= VF_HOLDER;
         const XNode* t = n->c[0];
         bool plainAssign = n->b == TK_ASSIGN;
         if (IsPlainLocal(t) && plainAssign && IsBinary(n->c[1])) {
@@ -348,14 +440,46 @@ private:
                 Emit(VOp::SetElem1, n, t->b, Expr(n->c[1]), i, flags);
                 return;
             }
+            // A value without calls runs first; a failure in it is the
+            // index's when the index is wrong too.
+            if (t->indices == 1 && plainAssign && !Calls(t->c[1]) && !Calls(n->c[1])) {
+                int32_t i = Expr(t->c[1]);
+                int32_t from = Here();
+                int32_t v = Expr(n->c[1]);
+                m_out.guards.push_back({from, Here(), i, t});
+                Emit(VOp::SetElem1, n, t->b, v, i, flags);
+                return;
+            }
+            if (t->indices == 2 && plainAssign && m_wide && !Calls(t->c[1]) && !Calls(t->c[2]) &&
+                !Calls(n->c[1])) {
+                // Indices and value as operands, each later one's code guarded
+                // by the indices before it, as the walk checks them first.
+                int32_t row = Expr(t->c[1]);
+                int32_t from = Here();
+                int32_t column = Expr(t->c[2]);
+                m_out.guards.push_back({from, Here(), row, t});
+                from = Here();
+                int32_t v = Expr(n->c[1]);
+                m_out.guards.push_back({from, Here(), row, t});
+                m_out.guards.push_back({from, Here(), column, t, 2});
+                Emit(VOp::SetElem2, n, t->b, v, row, flags);
+                m_out.code.back().aux = Wide(column);
+                return;
+            }
             int32_t flat = FlatIndex(t);
             int32_t v = Expr(n->c[1]);
             Emit(plainAssign ? VOp::SetElemAt : VOp::CompoundElemAt, n, t->b, v, flat, flags);
             return;
         }
-        if (plainAssign && ((t->op == XOp::Builtin && t->indices == 0) || t->op == XOp::Plain)) {
+        if (IsField(t)) {
             int32_t v = Expr(n->c[1]);
-            Emit(t->op == XOp::Plain ? VOp::SetPlain : VOp::SetBuiltin, n, 0, v, 0, flags);
+            int32_t at = Emit(VOp::SetField, n, t->a, v, n->b, flags);
+            m_out.code[size_t(at)].aux = FieldOwner(t);
+            return;
+        }
+        if (t->op == XOp::Builtin && t->indices == 0) {
+            int32_t v = Expr(n->c[1]);
+            Emit(VOp::SetBuiltin, n, 0, v, n->b, flags);
             return;
         }
         if (t->op == XOp::Var || t->op == XOp::Plain || t->op == XOp::Builtin ||
@@ -374,6 +498,11 @@ private:
     // A loop's closing test: a comparison of leaves takes the round's step
     // itself, anything else after a Step of its own.
     int32_t LoopTest(const XNode* loop, const XNode* cond, uint8_t flags) {
+        if (cond->op == XOp::Const && cond->k.IsReal() && Truth(cond->k.Real())) {
+            // `while (true)`: the round's step, and back
+            Emit(VOp::Step, loop);
+            return Emit(VOp::Jump, cond, kNoTarget);
+        }
         if (cond->op >= XOp::Eq && cond->op <= XOp::Ge && IsLeaf(cond->c[0]) &&
             IsLeaf(cond->c[1])) {
             int32_t at = JumpUnless(cond, flags | VF_INVERT | VF_STEP);
@@ -466,11 +595,33 @@ private:
         RLoop loop = std::move(m_loops.back());
         m_loops.pop_back();
         int32_t next = Here();
+        const int32_t step = m_wide ? ForStepConstant(n) : kNone;
+        if (step != kNone) {
+            const XNode* cond = n->c[1];
+            const VOp op = VOp(int(VOp::ForStepEq) + (int(cond->op) - int(XOp::Eq)));
+            Emit(op, n, body, ~cond->c[0]->b, Expr(cond->c[1]));
+            m_out.code.back().aux = Wide(step);
+        }
         Statement(n->c[2], VF_SCRATCH);
         Patch(enter, Here());
         Patch(LoopTest(n, n->c[1], 0), body);
         for (int32_t at : loop.continues) PatchContinue(at, next);
         for (int32_t at : loop.breaks) PatchBreak(at, Here());
+    }
+
+    // The constant a `for` adds to its local each round, when the loop is
+    // `for (...; local CMP leaf; local += constant)` (or -=), else kNone.
+    int32_t ForStepConstant(const XNode* n) {
+        const XNode* cond = n->c[1];
+        const XNode* inc = n->c[2];
+        if (!cond || !inc || !(cond->op >= XOp::Eq && cond->op <= XOp::Ge)) return kNone;
+        if (!IsPlainLocal(cond->c[0]) || !IsLeaf(cond->c[1])) return kNone;
+        if (inc->op != XOp::Assign || !IsPlainLocal(inc->c[0]) || inc->c[0]->b != cond->c[0]->b)
+            return kNone;
+        const XNode* k = inc->c[1];
+        if (k->op != XOp::Const || !k->k.IsReal()) return kNone;
+        if (inc->b != TK_ADD_ASSIGN && inc->b != TK_SUB_ASSIGN) return kNone;
+        return Constant(RValue(inc->b == TK_ADD_ASSIGN ? k->k.Real() : -k->k.Real()));
     }
 
     // The body runs once for each instance; continue goes to the next one,
@@ -589,18 +740,104 @@ private:
     std::vector<RLoop> m_loops;
     std::vector<int32_t> m_orphanContinues;
     std::unordered_map<uint64_t, int32_t> m_reals;
+    std::vector<int32_t> m_wides;  // operands in aux fields, as the compiler took them
+
+public:
+    bool m_wide = true;       // aux may hold an operand (VF_WIDE, SetElem2, ForStep)
+    bool m_overflow = false;  // an operand in aux did not fit: compile again without
 };
 
 }  // namespace
 
 std::unique_ptr<RVmCode> CompileVm(const RCompiled& x) {
-    auto vm = std::make_unique<RVmCode>();
-    CVmCompiler c(*vm);
-    if (x.program)
-        c.Program(x.root);
-    else
-        c.Expression(x.root);
+    std::unique_ptr<RVmCode> vm;
+    for (bool wide : {true, false}) {
+        vm = std::make_unique<RVmCode>();
+        CVmCompiler c(*vm, int32_t(x.localIds.size()));
+        c.m_wide = wide;
+        if (x.program)
+            c.Program(x.root);
+        else
+            c.Expression(x.root);
+        if (!c.m_overflow) break;
+    }
     return vm;
+}
+
+RFieldKinds FieldKinds(VOp op) {
+    using enum EField;
+    switch (op) {
+        case VOp::Move:
+        case VOp::Owner:
+        case VOp::RepeatInit:
+        case VOp::Not:
+        case VOp::Negate:
+        case VOp::Identity:
+        case VOp::BitNot:
+            return {Register, Operand, Number};
+        case VOp::GetLocal:
+            return {Register, Slot, Number};
+        case VOp::GetArg:
+        case VOp::GetField:
+        case VOp::RepeatNext:
+        case VOp::Eval:
+            return {Register, Number, Number};
+        case VOp::GetBuiltin:
+        case VOp::GetVar:
+            return {Register, Register, Register};
+        case VOp::SetLocal:
+        case VOp::CompoundLocal:
+            return {Slot, Operand, Number};
+        case VOp::SetBuiltin:
+        case VOp::SetField:
+        case VOp::WithBegin:
+            return {Number, Operand, Number};
+        case VOp::SetVar:
+            return {Register, Operand, Register};
+        case VOp::JumpFalse:
+        case VOp::JumpTable:
+        case VOp::Return:
+        case VOp::Result:
+            return {Operand, Number, Number};
+        case VOp::JumpSame:
+            return {Operand, Operand, Number};
+        case VOp::Index:
+            return {Register, Operand, Operand};
+        case VOp::CallReal:
+            return {Register, Operand, Operand};
+        case VOp::ForStepEq:
+        case VOp::ForStepNe:
+        case VOp::ForStepLt:
+        case VOp::ForStepLe:
+        case VOp::ForStepGt:
+        case VOp::ForStepGe:
+            return {Number, Operand, Operand};
+        case VOp::Elem1:
+            return {Operand, Slot, Operand};
+        case VOp::ElemAt:
+            return {Register, Slot, Register};
+        case VOp::Elem2:
+            return {Register, Slot, Operand};
+        case VOp::SetElem2:
+            return {Slot, Operand, Operand};
+        case VOp::SetElem1:
+            return {Slot, Operand, Operand};
+        case VOp::SetElemAt:
+        case VOp::CompoundElemAt:
+            return {Slot, Operand, Register};
+        case VOp::CallBuiltin:
+        case VOp::CallScript:
+        case VOp::CallExtension:
+            return {Register, Register, Number};
+        default:
+            if ((op >= VOp::Add && op <= VOp::Ge) || (op >= VOp::AddR && op <= VOp::GeR) ||
+                (op >= VOp::AddRR && op <= VOp::GeRR))
+                return {Operand, Operand, Operand};
+            if ((op >= VOp::JumpUnlessEq && op <= VOp::JumpUnlessGe) ||
+                (op >= VOp::JumpUnlessEqR && op <= VOp::JumpUnlessGeR))
+                return {Number, Operand, Operand};
+            return {Number, Number, Number};
+    }
 }
 
 namespace {
@@ -612,7 +849,11 @@ const char* const kOpNames[] = {
 };
 
 std::string OperandText(const RVmCode& vm, int32_t o) {
-    if (o < 0) return "L" + std::to_string(~o);
+    if (o < 0) {
+        const int32_t slot = vm.locals + (o - LocalOffset(0, 0)) / int32_t(sizeof(RLocalSlot));
+        return "L" + std::to_string(slot);
+    }
+    o /= RegisterOffset(1);
     if (o < vm.registers) return "R" + std::to_string(o);
     const RValue& k = vm.constants[size_t(o - vm.registers)];
     if (k.IsString()) return "'" + k.String() + "'";
@@ -636,10 +877,13 @@ std::string DumpVm(const RVmCode& vm) {
         out += std::to_string(pc) + " " + name;
         auto operand = [&](int32_t o) { out += " " + OperandText(vm, o); };
         auto number = [&](int32_t v) { out += " " + std::to_string(v); };
+        auto field = [&](int16_t owner, int32_t id) {
+            out += owner == kOwnerGlobal ? " global." : owner == kOwnerSelf ? " self." : " ";
+            out += VariableName(id);
+        };
         switch (i.op) {
             case VOp::Move:
             case VOp::SetBuiltin:
-            case VOp::SetPlain:
             case VOp::RepeatInit:
             case VOp::Not:
             case VOp::Negate:
@@ -649,10 +893,8 @@ std::string DumpVm(const RVmCode& vm) {
                 break;
             case VOp::SetLocal:
             case VOp::CompoundLocal:
-                operand(~i.a), operand(i.b);
-                break;
             case VOp::GetLocal:
-                operand(i.a), operand(~i.b);
+                operand(i.a), operand(i.b);
                 break;
             case VOp::GetVar:
             case VOp::SetVar:
@@ -666,18 +908,21 @@ std::string DumpVm(const RVmCode& vm) {
                 operand(i.a), operand(i.b);
                 break;
             case VOp::Index:
+            case VOp::CallReal:
                 operand(i.a), operand(i.b);
                 if (i.c != kNone) operand(i.c);
                 break;
-            case VOp::Elem1:
             case VOp::Elem2:
-            case VOp::ElemAt:
-                operand(i.a), operand(~i.b), operand(i.c);
+            case VOp::SetElem2:
+                operand(i.a), operand(i.b), operand(i.c);
+                if (i.op == VOp::SetElem2 || (i.flags & VF_WIDE)) operand(i.aux);
                 break;
+            case VOp::Elem1:
+            case VOp::ElemAt:
             case VOp::SetElem1:
             case VOp::SetElemAt:
             case VOp::CompoundElemAt:
-                operand(~i.a), operand(i.b), operand(i.c);
+                operand(i.a), operand(i.b), operand(i.c);
                 break;
             case VOp::GetArg:
             case VOp::RepeatNext:
@@ -693,7 +938,7 @@ std::string DumpVm(const RVmCode& vm) {
             case VOp::CallBuiltin:
             case VOp::CallScript:
             case VOp::CallExtension:
-                out += i.a == kHolder ? " holder" : " R" + std::to_string(i.a);
+                out += i.a == kHolder ? " holder" : " " + OperandText(vm, i.a);
                 operand(i.b), number(i.c);
                 break;
             case VOp::GetBuiltin:
@@ -703,11 +948,24 @@ std::string DumpVm(const RVmCode& vm) {
             case VOp::Return:
             case VOp::Result:
             case VOp::Eval:
-            case VOp::GetPlain:
                 operand(i.a);
+                break;
+            case VOp::GetField:
+                operand(i.a), field(i.aux, i.b);
+                break;
+            case VOp::SetField:
+                field(i.aux, i.a), operand(i.b), number(i.c);
                 break;
             case VOp::WithBegin:
                 operand(i.b), number(i.c);
+                break;
+            case VOp::ForStepEq:
+            case VOp::ForStepNe:
+            case VOp::ForStepLt:
+            case VOp::ForStepLe:
+            case VOp::ForStepGt:
+            case VOp::ForStepGe:
+                number(i.a), operand(i.b), operand(i.aux), operand(i.c);
                 break;
             case VOp::WithNext:
             case VOp::Jump:
@@ -718,8 +976,9 @@ std::string DumpVm(const RVmCode& vm) {
                 number(i.a), number(i.b);
                 break;
             default:
-                if (i.op >= VOp::Add && i.op <= VOp::Ge) operand(i.a), operand(i.b), operand(i.c);
-                if (i.op >= VOp::JumpUnlessEq && i.op <= VOp::JumpUnlessGe)
+                if (FieldKinds(i.op).a == EField::Operand)
+                    operand(i.a), operand(i.b), operand(i.c);
+                else if (FieldKinds(i.op).b == EField::Operand)
                     number(i.a), operand(i.b), operand(i.c);
                 break;
         }

@@ -8,14 +8,11 @@ namespace qr {
 
 using namespace exec;
 
-RString* UnsetLocalMarker() {
-    static RString* marker = [] {
-        RString* m = RString::Make("<unset local>");
-        m->refs = INT32_MAX / 2;
-        return m;
-    }();
-    return marker;
-}
+RString* const detail::g_unsetLocalMarker = [] {
+    RString* m = RString::Make("<unset local>");
+    m->refs = INT32_MAX / 2;
+    return m;
+}();
 
 void SetExecutionDepthLimit(int32_t units) {
     g_depthLimit = units;

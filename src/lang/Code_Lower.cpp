@@ -17,7 +17,7 @@ namespace qr {
 namespace {
 
 bool g_fastForms = true;
-bool g_registerEngine = false;
+bool g_registerEngine = true;
 
 // ORDER token kinds 201..222 (203 and 220 are unary only).
 XOp BinaryXOp(int32_t op) {

@@ -2,6 +2,7 @@
 // handlers, walked by one hot switch in Code_Exec. Internal to lang.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -283,13 +284,29 @@ struct RCompiled {
 
 /// A shared string that marks a local never written: numeric runs then only
 /// test the value's kind. Its count never reaches 0.
-RString* UnsetLocalMarker();
+namespace detail {
+extern RString* const g_unsetLocalMarker;
+}
+inline RString* UnsetLocalMarker() {
+    return detail::g_unsetLocalMarker;
+}
 
-/// One local variable of an execution.
+/// One local variable of an execution. It is set once it holds anything but
+/// the marker: every write of a local writes its value (element 0).
 struct RLocalSlot {
     RLocalSlot() { var.value = RValue::Shared(UnsetLocalMarker()); }
-    bool set = false;
+    bool IsSet() const { return !var.value.Holds(UnsetLocalMarker()); }
     RVariable var;
 };
+
+/// A register code frame: the unit's local slots, then its registers. A
+/// local's operand is the offset of its value from the first register.
+inline int32_t LocalOffset(int32_t slot, int32_t locals) {
+    return (slot - locals) * int32_t(sizeof(RLocalSlot)) +
+           int32_t(offsetof(RLocalSlot, var) + offsetof(RVariable, value));
+}
+inline constexpr int32_t RegisterOffset(int32_t i) {
+    return i * int32_t(sizeof(RValue));
+}
 
 }  // namespace qr

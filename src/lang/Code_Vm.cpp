@@ -3,8 +3,9 @@
 // helpers, which share the walk's variable access, operators and messages.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <memory>
-#include <optional>
+#include <new>
 #include <vector>
 
 #include "lang/Code_Walk.h"
@@ -15,18 +16,87 @@ namespace exec {
 
 namespace {
 
-// A register given back lets go of its string.
-void ResetRegister(RValue& r) {
-    if (r.IsString()) r.SetReal(0);
-}
+// Frames of register code in stack order: a unit's local slots, then its
+// registers and constants. Chunks never move, so a frame stays put while its
+// unit calls others; once the stack has grown, running a unit allocates nothing.
+class CFrameStack {
+public:
+    struct RMark {
+        char *top, *end;
+    };
 
-using CRegisterStack = CSlotStack<RValue, ResetRegister, 1024>;
+    /// A fresh frame for `vm`: its locals unset, its working registers real 0,
+    /// its constants in place. Returns its registers.
+    [[gnu::always_inline]] RValue* Take(const RVmCode& vm, RMark& mark) {
+        mark = {m_top, m_end};
+        char* base = m_top;
+        if (size_t(m_end - m_top) >= vm.frameBytes) [[likely]]
+            m_top += vm.frameBytes;
+        else
+            base = NextChunk(vm.frameBytes);
+        // counts read once: the stores below could alias them
+        const int32_t nLocals = vm.locals, nValues = vm.values;
+        auto* locals = reinterpret_cast<RLocalSlot*>(base);
+        for (int32_t i = 0; i < nLocals; ++i) new (locals + i) RLocalSlot();
+        auto* regs = reinterpret_cast<RValue*>(locals + nLocals);
+        // A value is two words: the frame's reals copy as bytes, its strings
+        // by their copy, which counts them.
+        const RValue* from = vm.frame.data();
+        for (int32_t i = 0; i < nValues; ++i)
+            std::memcpy(static_cast<void*>(regs + i), from + i, sizeof(RValue));
+        if (!vm.strings.empty()) [[unlikely]]
+            for (int32_t k : vm.strings) new (regs + k) RValue(vm.frame[size_t(k)]);
+        return regs;
+    }
+    /// Ends the frame of `regs` and every frame taken after `mark`.
+    [[gnu::always_inline]] void Give(RValue* regs, const RVmCode& vm, const RMark& mark) {
+        // no instruction writes a constant: only its strings hold counts
+        const int32_t nLocals = vm.locals;
+        std::destroy_n(regs, vm.registers);
+        if (!vm.strings.empty()) [[unlikely]]
+            for (int32_t k : vm.strings) regs[k].~RValue();
+        RLocalSlot* locals = reinterpret_cast<RLocalSlot*>(regs) - nLocals;
+        for (int32_t i = 0; i < nLocals; ++i) locals[i].~RLocalSlot();
+        m_top = mark.top;
+        m_end = mark.end;
+    }
+    static RLocalSlot* Locals(RValue* regs, const RVmCode& vm) {
+        return reinterpret_cast<RLocalSlot*>(regs) - vm.locals;
+    }
 
-CRegisterStack g_registers;
+private:
+    static constexpr size_t kChunkBytes = 256 * 1024;
+
+    // The chunk after the one in use (made on first use) becomes the one in use.
+    [[gnu::noinline]] char* NextChunk(size_t bytes) {
+        size_t next = 0;
+        while (next < m_chunks.size() && m_chunks[next].get() + m_sizes[next] != m_end) ++next;
+        next = m_end ? next + 1 : 0;  // none in use yet: the first
+        if (next == m_chunks.size() || m_sizes[next] < bytes) {
+            const size_t size = std::max(bytes, kChunkBytes);
+            if (next == m_chunks.size()) {
+                m_chunks.emplace_back();
+                m_sizes.push_back(0);
+            }
+            m_chunks[next] = std::make_unique<char[]>(size);
+            m_sizes[next] = size;
+        }
+        char* base = m_chunks[next].get();
+        m_top = base + bytes;
+        m_end = base + m_sizes[next];
+        return base;
+    }
+
+    // Chunks never move; the one in use ends at m_end.
+    std::vector<std::unique_ptr<char[]>> m_chunks;  // aligned as operator new aligns
+    std::vector<size_t> m_sizes;
+    char* m_top = nullptr;
+    char* m_end = nullptr;
+};
+
+CFrameStack g_frameStack;
 
 }  // namespace
-
-struct RFrame;
 
 class CVm {
 public:
@@ -43,14 +113,25 @@ private:
         return n->op == XOp::While ? n->c[0] : n->c[1];
     }
     RValue& Holder(const RVInstr* p) { return p->flags & VF_SCRATCH ? m_scratch : *m_x.m_holder; }
-    RValue& Dest(const RVInstr* p) { return p->a == kHolder ? Holder(p) : m_r[p->a]; }
+    RValue& Dest(const RVInstr* p) { return p->a == kHolder ? Holder(p) : R(p->a); }
 
-    // The one operand decoder: a local, or a register (a constant among them).
-    [[gnu::always_inline]] static const RValue& Operand(const RLocalSlot* locals, const RValue* r,
-                                                        int32_t o) {
-        return o < 0 ? locals[~o].var.value : r[o];
+public:
+    // The one operand decoder: an operand is a byte offset from the
+    // registers, below them for a local's value (Code_Vm.h).
+    [[gnu::always_inline]] static RValue& At(RValue* r, int32_t o) {
+        return *reinterpret_cast<RValue*>(reinterpret_cast<char*>(r) + o);
     }
-    const RValue& V(int32_t o) const { return Operand(m_x.m_locals, m_r, o); }
+    [[gnu::always_inline]] static RLocalSlot& SlotAt(RValue* r, int32_t o) {
+        return *reinterpret_cast<RLocalSlot*>(
+            reinterpret_cast<char*>(&At(r, o)) -
+            (offsetof(RLocalSlot, var) + offsetof(RVariable, value)));
+    }
+
+private:
+    RValue& R(int32_t o) const { return At(m_r, o); }
+    RLocalSlot& Slot(int32_t o) const { return SlotAt(m_r, o); }
+    const RValue& V(int32_t o) const { return R(o); }
+    bool IsTemporary(int32_t o) const { return o >= 0 && o < RegisterOffset(m_vm.registers); }
 
 public:
     // A copy that takes the short way for reals.
@@ -62,10 +143,20 @@ public:
     }
 
 private:
+    // A whole real in 0 .. 31999 as an index, without the rounding
+    // conversion; anything else (a string, a fraction) takes the long way.
+    [[gnu::always_inline]] static bool WholeIndex(const RValue& v, size_t& out) {
+        const double d = v.Real();
+        if (!v.IsReal() || !(d >= 0 && d < double(kArrayRowSize))) return false;
+        const int32_t k = int32_t(d);
+        out = size_t(k);
+        return double(k) == d;
+    }
+
     // V, except that a local never set is missing (an error, or 0 where the
     // game reads those as 0). Null after an error.
     const RValue* In(int32_t o, const XNode* at, RValue& tmp) {
-        if (o >= 0 || m_x.m_locals[size_t(~o)].set) return &V(o);
+        if (o >= 0 || Slot(o).IsSet()) return &V(o);
         return m_x.Missing(at, 0, tmp) ? &tmp : nullptr;
     }
 
@@ -85,15 +176,30 @@ private:
     bool SetLocal(const RVInstr* p);
     bool CompoundLocal(const RVInstr* p);
     bool SetVariable(const RVInstr* p);
+    // The store of a field's owner kind: self's, or the global one.
+    [[gnu::always_inline]] CVariableList& FieldStore(int16_t owner, int32_t id) {
+        if (owner == kOwnerGlobal || (owner == kOwnerPlain && IsGlobalVar(id))) return Globals();
+        return m_x.SelfVars();
+    }
+    bool GetField(const RVInstr* p);
+    // User variable `id` of the live instance whose id is `owner` (as the
+    // Owner instruction leaves it), or null: the walk's way then.
+    const RVariable* InstanceVariable(double owner, int32_t id, int32_t& hint) {
+        if (!(owner >= 100000)) return nullptr;
+        IInstanceWorld& world = m_x.m_world;
+        CInstance* inst = world.FindById(int32_t(owner));
+        if (!inst || world.IsDestroyed(inst)) return nullptr;
+        return world.Variables(inst).Find(id, hint);
+    }
+    bool SetField(const RVInstr* p);
     bool Owner(const RVInstr* p);
     CExec::RRef Reference(const XNode* t, int32_t owner, int32_t flat) const;
     bool SetVar(const RVInstr* p);
     bool GetLocal(const RVInstr* p);
     bool RepeatInit(const RVInstr* p);
     bool CallBuiltin(const RVInstr* p);
+    bool CallReal(const RVInstr* p);
     bool CallScript(const RVInstr* p);
-    CVm* CallFrame(const RVInstr* p);
-    static CVm* PopFrame(RFrame& fr);
     bool CheckDepth(const RVInstr* p);
     bool CallExtension(const RVInstr* p);
     bool Return(const RVInstr* p);
@@ -107,8 +213,8 @@ private:
     struct RWith {
         std::vector<CInstance*> targets;
         size_t next = 0;
-        CInstance *self, *other;
-        CVariableList* vars;
+        CInstance *self = nullptr, *other = nullptr;
+        CVariableList* vars = nullptr;
     };
     int WithBegin(const RVInstr* p);
     bool WithNext();
@@ -117,36 +223,11 @@ private:
 
     CExec& m_x;
     const RVmCode& m_vm;
-    std::vector<RWith> m_with;
+    std::vector<RWith> m_with;  // the running withs are the first m_withTop
+    size_t m_withTop = 0;
     RValue* m_r;
-    RValue m_scratch;           // the holder of `for` header statements
-    RFrame* m_frame = nullptr;  // set for a script called in a caller's loop
+    RValue m_scratch;  // the holder of `for` header statements
 };
-
-// A script that register code calls runs in its caller's loop: its frame
-// holds what a native call would keep on the stack (its executor, its
-// registers, the scopes that end with the call).
-struct RFrame {
-    std::optional<CExec> exec;
-    std::optional<CVm> vm;
-    CVm* caller = nullptr;
-    const RVInstr* call = nullptr;  // the caller's CallScript
-    RValue* out = nullptr;          // the call's value
-    RValue* regs = nullptr;
-    size_t size = 0;
-    CRegisterStack::RMark mark{};
-    RValue* savedArgs = nullptr;
-    int savedCount = 0;
-    int32_t units = 0;
-};
-
-// Frames in stack order, kept for reuse: once the stack has grown, a call
-// allocates nothing. Loops entered from native code stack theirs above and
-// take them down before they return.
-namespace {
-std::vector<std::unique_ptr<RFrame>> g_frames;
-size_t g_frameTop = 0;
-}  // namespace
 
 // Each arm ends in a dispatch of its own, so that each is predicted on its own.
 EResult CVm::Run() {
@@ -154,47 +235,35 @@ EResult CVm::Run() {
     static const void* const kLabels[] = {QR_VM_OPS(QR_VM_LABEL)};
 #undef QR_VM_LABEL
     static_assert(std::size(kLabels) == size_t(VOp::Count_));
-    // The running unit: this one, or a script it calls, whose frame the
-    // call pushed (CallFrame).
-    CVm* f = this;
+    // A script this unit calls runs in a loop of its own (CallScript).
+    CVm* const f = this;
     const RVInstr* code;
     const RVInstr* p;
-    int64_t flat;  // the element a store instruction writes
+    size_t row, column;  // the element a store instruction writes
     // Kept in registers of the machine: stores through values cannot change them.
     RValue* r;
-    RLocalSlot* locals;
     RValue* holders[2];
     static_assert(VF_SCRATCH == 1);
 #define QR_LOAD()                     \
     do {                              \
         code = f->m_vm.code.data();   \
         r = f->m_r;                   \
-        locals = f->m_x.m_locals;     \
         holders[0] = f->m_x.m_holder; \
         holders[1] = &f->m_scratch;   \
     } while (0)
-// The unit ends with RES; a called script's end returns to its caller.
-#define QR_LEAVE(RES)                  \
-    do {                               \
-        if (!f->m_frame) return (RES); \
-        goto L_Returned;               \
-    } while (0)
+#define QR_LEAVE(RES) return (RES)
     QR_LOAD();
     p = code;
-#define V(o) Operand(locals, r, (o))
+#define V(o) At(r, (o))
+#define SLOT(o) SlotAt(r, (o))
 #define QR_HOLDER() (*holders[p->flags & VF_SCRATCH])
 // An arithmetic result into its register, or into the local it is assigned to.
 #define QR_PUT(EXPR)                           \
     do {                                       \
         const double d_ = (EXPR);              \
-        if (p->a >= 0) [[likely]] {            \
-            r[p->a].SetReal(d_);               \
-        } else {                               \
-            RLocalSlot& slot_ = locals[~p->a]; \
-            slot_.var.value.SetReal(d_);       \
-            slot_.set = true;                  \
+        V(p->a).SetReal(d_);                   \
+        if (p->flags & VF_HOLDER) [[unlikely]] \
             QR_HOLDER().SetReal(d_);           \
-        }                                      \
     } while (0)
 #define QR_NEXT() goto* kLabels[size_t(p->op)]
 #define QR_STEP()  \
@@ -234,6 +303,55 @@ EResult CVm::Run() {
         QR_SLOW(f->Binary(p));                                      \
     }
 #define QR_SLOWARITH(NAME) L_##NAME : QR_SLOW(f->Binary(p));
+// Operands known to be reals (Code_Facts): no type tests.
+#define QR_ARITH_R(NAME, EXPR)                               \
+    L_##NAME##R : {                                          \
+        const double a = V(p->b).Real(), b = V(p->c).Real(); \
+        QR_PUT(EXPR);                                        \
+        QR_STEP();                                           \
+    }
+#define QR_ARITH_NONZERO_R(NAME, EXPR)                       \
+    L_##NAME##R : {                                          \
+        const double a = V(p->b).Real(), b = V(p->c).Real(); \
+        if (b != 0) [[likely]] {                             \
+            QR_PUT(EXPR);                                    \
+            QR_STEP();                                       \
+        }                                                    \
+        QR_SLOW(f->Binary(p));                               \
+    }
+#define QR_SLOWARITH_R(NAME) L_##NAME##R : QR_SLOW(f->Binary(p));
+// ... whose destination holds a real too: a plain store.
+#define QR_PUT_RR(EXPR)                        \
+    do {                                       \
+        const double d_ = (EXPR);              \
+        V(p->a).OverwriteReal(d_);             \
+        if (p->flags & VF_HOLDER) [[unlikely]] \
+            QR_HOLDER().SetReal(d_);           \
+    } while (0)
+#define QR_ARITH_RR(NAME, EXPR)                              \
+    L_##NAME##RR : {                                         \
+        const double a = V(p->b).Real(), b = V(p->c).Real(); \
+        QR_PUT_RR(EXPR);                                     \
+        QR_STEP();                                           \
+    }
+#define QR_ARITH_NONZERO_RR(NAME, EXPR)                      \
+    L_##NAME##RR : {                                         \
+        const double a = V(p->b).Real(), b = V(p->c).Real(); \
+        if (b != 0) [[likely]] {                             \
+            QR_PUT_RR(EXPR);                                 \
+            QR_STEP();                                       \
+        }                                                    \
+        QR_SLOW(f->Binary(p));                               \
+    }
+#define QR_SLOWARITH_RR(NAME) L_##NAME##RR : QR_SLOW(f->Binary(p));
+#define QR_JUMP_UNLESS_R(NAME, TEST)                            \
+    L_##NAME##R : {                                             \
+        if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
+            goto L_StepLimit;                                   \
+        const double a = V(p->b).Real(), b = V(p->c).Real();    \
+        if ((TEST) != ((p->flags & VF_INVERT) != 0)) QR_STEP(); \
+        QR_GO(p->a);                                            \
+    }
 #define QR_JUMP_UNLESS(NAME, TEST)                              \
     L_##NAME : {                                                \
         if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
@@ -254,44 +372,96 @@ EResult CVm::Run() {
 L_End:
     QR_LEAVE(EResult::Normal);
 L_Move:
-    Copy(r[p->a], V(p->b));
+    Copy(V(p->a), V(p->b));
     QR_STEP();
 L_GetLocal : {
-    const RLocalSlot& slot = locals[p->b];
-    if (slot.set) [[likely]] {
-        Copy(r[p->a], slot.var.value);
+    const RValue& v = V(p->b);
+    if (v.IsReal()) [[likely]] {
+        V(p->a).SetReal(v.Real());
         QR_STEP();
     }
     QR_SLOW(f->GetLocal(p));
 }
 L_GetArg:
-    Copy(r[p->a], Arguments().Get(p->b));
+    Copy(V(p->a), Arguments().Get(p->b));
     QR_STEP();
 L_GetBuiltin:
     QR_SLOW(
-        f->Node(p)->getter(f->m_x.m_self, p->c == kNone ? 0 : int64_t(r[p->c].Real()), r[p->a]));
+        f->Node(p)->getter(f->m_x.m_self, p->c == kNone ? 0 : int64_t(V(p->c).Real()), V(p->a)));
 L_Owner:
     QR_SLOW(f->Owner(p));
-L_GetVar:
-    QR_SLOW(f->m_x.ReadRef(f->Node(p), f->Reference(f->Node(p), p->b, p->c), r[p->a]));
-L_SetVar:
+L_GetVar : {
+    // a real in a user variable, without indices, of an instance named by id
+    const XNode* n = f->Node(p);
+    if (p->b != kNone && p->c == kNone && n->a >= kFirstUserVariable) {
+        int32_t& hint = f->m_vm.hints[size_t(p - code)];
+        const RVariable* var = f->InstanceVariable(V(p->b).Real(), n->a, hint);
+        if (var && var->value.IsReal()) [[likely]] {
+            V(p->a).SetReal(var->value.Real());
+            QR_STEP();
+        }
+    }
+    QR_SLOW(f->m_x.ReadRef(n, f->Reference(n, p->b, p->c), V(p->a)));
+}
+L_SetVar : {
+    // a real into such a variable that exists, by `=` or a real operator
+    const XNode* n = f->Node(p);
+    const XNode* t = n->c[0];
+    const RValue& v = V(p->b);
+    if (p->a != kNone && p->c == kNone && t->a >= kFirstUserVariable && v.IsReal()) {
+        int32_t& hint = f->m_vm.hints[size_t(p - code)];
+        RVariable* var = const_cast<RVariable*>(f->InstanceVariable(V(p->a).Real(), t->a, hint));
+        double d = v.Real();
+        if (var && (n->b == TK_ASSIGN ||
+                    (var->value.IsReal() && CExec::NumCompound(n->b, var->value.Real(), d))))
+            [[likely]] {
+            var->value.SetReal(d);
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
+            QR_STEP();
+        }
+    }
     QR_SLOW(f->SetVar(p));
-L_GetPlain:
-    QR_SLOW(f->m_x.ReadPlain(f->Node(p), r[p->a]));
+}
+L_GetField : {
+    // a real in a variable that exists goes the short way
+    int32_t& hint = f->m_vm.hints[size_t(p - code)];
+    const RVariable* v = f->FieldStore(p->aux, p->b).Find(p->b, hint);
+    if (v && v->value.IsReal()) [[likely]] {
+        V(p->a).SetReal(v->value.Real());
+        QR_STEP();
+    }
+    QR_SLOW(f->GetField(p));
+}
+L_SetField : {
+    // a real into a variable that exists, which `=` or a real operand takes
+    const RValue& v = V(p->b);
+    if (v.IsReal()) [[likely]] {
+        int32_t& hint = f->m_vm.hints[size_t(p - code)];
+        RVariable* var = f->FieldStore(p->aux, p->a).FindForWrite(p->a, hint);
+        double d = v.Real();
+        if (var && (p->c == TK_ASSIGN ||
+                    (var->value.IsReal() && CExec::NumCompound(p->c, var->value.Real(), d))))
+            [[likely]] {
+            var->value.SetReal(d);
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
+            QR_STEP();
+        }
+    }
+    QR_SLOW(f->SetField(p));
+}
 L_SetLocal : {
-    RLocalSlot& slot = locals[p->a];
+    RValue& local = V(p->a);
     const RValue& v = V(p->b);
     if (v.IsReal()) [[likely]] {
         const double d = v.Real();
-        slot.var.value.SetReal(d);
-        slot.set = true;
-        QR_HOLDER().SetReal(d);
+        local.SetReal(d);
+        if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
         QR_STEP();
     }
     QR_SLOW(f->SetLocal(p));
 }
 L_CompoundLocal : {
-    RValue& cur = locals[p->a].var.value;
+    RValue& cur = V(p->a);
     const RValue& v = V(p->b);
     if (cur.IsReal() && v.IsReal()) [[likely]] {
         // c: the operator, as the compiler found it (+= and -= inline)
@@ -304,14 +474,31 @@ L_CompoundLocal : {
             QR_SLOW(f->CompoundLocal(p));
         }
         cur.SetReal(d);
-        QR_HOLDER().SetReal(d);
+        if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
         QR_STEP();
     }
     QR_SLOW(f->CompoundLocal(p));
 }
-L_SetBuiltin:
-L_SetPlain:
+L_SetBuiltin : {
+    // a real operator on a real of self's built-in variable: getter, setter
+    const RValue& v = V(p->b);
+    if (p->c != TK_ASSIGN && v.IsReal()) {
+        const XNode* t = f->Node(p)->c[0];
+        RValue current;
+        double d = v.Real();
+        if (t->getter && t->setter && t->getter(f->m_x.m_self, 0, current) && current.IsReal() &&
+            CExec::NumCompound(p->c, current.Real(), d)) [[likely]] {
+            current.SetReal(d);
+            if (!t->setter(f->m_x.m_self, 0, current)) {
+                f->m_x.Fail(f->Node(p)->pos, "Cannot assign to the variable");
+                goto L_Failed;
+            }
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
+            QR_STEP();
+        }
+    }
     QR_SLOW(f->SetVariable(p));
+}
 L_Not:
 L_Negate:
 L_Identity:
@@ -355,6 +542,74 @@ L_JumpFalse : {
     QR_JUMP_UNLESS(JumpUnlessLe, RealLe(a, b))
     QR_JUMP_UNLESS(JumpUnlessGt, RealGt(a, b))
     QR_JUMP_UNLESS(JumpUnlessGe, RealGe(a, b))
+    QR_ARITH_R(Add, a + b)
+    QR_ARITH_R(Sub, a - b)
+    QR_ARITH_R(Mul, a * b)
+    QR_ARITH_NONZERO_R(Div, a / b)
+    QR_ARITH_NONZERO_R(IntDiv, qr::IntDiv(a, b))
+    QR_ARITH_NONZERO_R(Mod, IntMod(a, b))
+    QR_ARITH_R(And, qr::Truth(a) && qr::Truth(b))
+    QR_ARITH_R(Or, qr::Truth(a) || qr::Truth(b))
+    QR_SLOWARITH_R(Xor)
+    QR_SLOWARITH_R(BitOr)
+    QR_SLOWARITH_R(BitAnd)
+    QR_SLOWARITH_R(BitXor)
+    QR_SLOWARITH_R(Shl)
+    QR_SLOWARITH_R(Shr)
+    QR_ARITH_R(Eq, RealEq(a, b))
+    QR_ARITH_R(Ne, RealNe(a, b))
+    QR_ARITH_R(Lt, RealLt(a, b))
+    QR_ARITH_R(Le, RealLe(a, b))
+    QR_ARITH_R(Gt, RealGt(a, b))
+    QR_ARITH_R(Ge, RealGe(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessEq, RealEq(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessNe, RealNe(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessLt, RealLt(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessLe, RealLe(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessGt, RealGt(a, b))
+    QR_JUMP_UNLESS_R(JumpUnlessGe, RealGe(a, b))
+    QR_ARITH_RR(Add, a + b)
+    QR_ARITH_RR(Sub, a - b)
+    QR_ARITH_RR(Mul, a * b)
+    QR_ARITH_NONZERO_RR(Div, a / b)
+    QR_ARITH_NONZERO_RR(IntDiv, qr::IntDiv(a, b))
+    QR_ARITH_NONZERO_RR(Mod, IntMod(a, b))
+    QR_ARITH_RR(And, qr::Truth(a) && qr::Truth(b))
+    QR_ARITH_RR(Or, qr::Truth(a) || qr::Truth(b))
+    QR_SLOWARITH_RR(Xor)
+    QR_SLOWARITH_RR(BitOr)
+    QR_SLOWARITH_RR(BitAnd)
+    QR_SLOWARITH_RR(BitXor)
+    QR_SLOWARITH_RR(Shl)
+    QR_SLOWARITH_RR(Shr)
+    QR_ARITH_RR(Eq, RealEq(a, b))
+    QR_ARITH_RR(Ne, RealNe(a, b))
+    QR_ARITH_RR(Lt, RealLt(a, b))
+    QR_ARITH_RR(Le, RealLe(a, b))
+    QR_ARITH_RR(Gt, RealGt(a, b))
+    QR_ARITH_RR(Ge, RealGe(a, b))
+#define QR_FOR_STEP(NAME, TEST)                                       \
+    L_ForStep##NAME : {                                               \
+        RValue& i = V(p->b);                                          \
+        const RValue& limit = V(p->c);                                \
+        if (i.IsReal() && limit.IsReal() && g_steps > 0) [[likely]] { \
+            const double a = i.Real() + V(p->aux).Real();             \
+            const double b = limit.Real();                            \
+            i.OverwriteReal(a);                                       \
+            --g_steps;                                                \
+            if (TEST) QR_GO(p->a);                                    \
+            p += 3;                                                   \
+            QR_NEXT();                                                \
+        }                                                             \
+        QR_STEP();                                                    \
+    }
+    QR_FOR_STEP(Eq, RealEq(a, b))
+    QR_FOR_STEP(Ne, RealNe(a, b))
+    QR_FOR_STEP(Lt, RealLt(a, b))
+    QR_FOR_STEP(Le, RealLe(a, b))
+    QR_FOR_STEP(Gt, RealGt(a, b))
+    QR_FOR_STEP(Ge, RealGe(a, b))
+#undef QR_FOR_STEP
 L_JumpSame:
     QR_GO(f->JumpSame(p));
 L_JumpTable:
@@ -365,7 +620,7 @@ L_Index : {
         // one dimension: one conversion
         const int64_t i = RealToInt64(x.Real());
         if (x.IsReal() && uint64_t(i) < uint64_t(kArrayRowSize)) [[likely]] {
-            r[p->a].SetReal(double(i));
+            V(p->a).SetReal(double(i));
             QR_STEP();
         }
         QR_SLOW(f->Index(p));
@@ -374,26 +629,21 @@ L_Index : {
     if (x.IsReal() && y.IsReal()) [[likely]] {
         const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
         if (std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize)) {
-            r[p->a].SetReal(double(i * kArrayRowSize + j));
+            V(p->a).SetReal(double(i * kArrayRowSize + j));
             QR_STEP();
         }
     }
     QR_SLOW(f->Index(p));
 }
 L_Elem1 : {
-    const RValue& x = V(p->c);
-    const int64_t j = RealToInt64(x.Real());
-    if (x.IsReal() && uint64_t(j) < uint64_t(kArrayRowSize)) [[likely]] {
-        const RLocalSlot& slot = locals[p->b];
-        if (const RValue* e = slot.set ? slot.var.InRow0(size_t(j)) : nullptr) [[likely]] {
-            if (p->a >= 0) [[likely]] {
-                Copy(r[p->a], *e);
-            } else {
-                RLocalSlot& to = locals[~p->a];
-                Copy(to.var.value, *e);
-                to.set = true;
-                Copy(QR_HOLDER(), *e);
-            }
+    // a whole index and a real element go the short way (an unset local's
+    // value is the marker, no real)
+    size_t j;
+    if (WholeIndex(V(p->c), j)) [[likely]] {
+        const RValue* e = SLOT(p->b).var.InRow0(j);
+        if (e && e->IsReal()) [[likely]] {
+            V(p->a).SetReal(e->Real());
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(e->Real());
             QR_STEP();
         }
     }
@@ -402,54 +652,67 @@ L_Elem1 : {
     QR_SLOW(f->Element(p, k));
 }
 L_Elem2 : {
-    const RValue& x = r[p->c];
-    const RValue& y = r[p->c + 1];
-    const int64_t i = RealToInt64(x.Real()), j = RealToInt64(y.Real());
-    if (x.IsReal() && y.IsReal() && std::max(uint64_t(i), uint64_t(j)) < uint64_t(kArrayRowSize))
-        [[likely]] {
-        const RLocalSlot& slot = locals[p->b];
-        if (const RValue* e = slot.set ? slot.var.At(size_t(i), size_t(j)) : nullptr) [[likely]] {
-            Copy(r[p->a], *e);
+    size_t i, j;
+    if (WholeIndex(V(p->c), i) &&
+        WholeIndex(V(p->flags & VF_WIDE ? p->aux : p->c + RegisterOffset(1)), j)) [[likely]] {
+        const RValue* e = SLOT(p->b).var.At(i, j);
+        if (e && e->IsReal()) [[likely]] {
+            V(p->a).SetReal(e->Real());
             QR_STEP();
         }
     }
     QR_SLOW(f->Element2(p));
 }
 L_ElemAt:
-    QR_SLOW(f->Element(p, int64_t(r[p->c].Real())));
+    QR_SLOW(f->Element(p, int64_t(V(p->c).Real())));
 L_SetElem1 : {
-    const RValue& x = V(p->c);
-    int64_t j = RealToInt64(x.Real());
-    if (!x.IsReal() || uint64_t(j) >= uint64_t(kArrayRowSize))
+    row = 0;
+    if (!WholeIndex(V(p->c), column)) [[unlikely]] {
+        int64_t j;
         if (!f->IndexValue(p->c, f->Node(p)->c[0]->c[1], j)) goto L_Failed;
-    flat = j;
+        column = size_t(j);
+    }
     goto L_PutElement;
 }
-L_SetElemAt:
-    flat = int64_t(r[p->c].Real());
+L_SetElem2 : {
+    if (!WholeIndex(V(p->c), row) || !WholeIndex(V(p->aux), column)) [[unlikely]] {
+        const XNode* t = f->Node(p)->c[0];
+        int64_t i, j;
+        if (!f->IndexValue(p->c, t->c[1], i) || !f->IndexValue(p->aux, t->c[2], j)) goto L_Failed;
+        row = size_t(i);
+        column = size_t(j);
+    }
+    goto L_PutElement;
+}
+L_SetElemAt : {
+    const int64_t flat = int64_t(V(p->c).Real());
+    row = size_t(flat / kArrayRowSize);
+    column = size_t(flat % kArrayRowSize);
+}
 L_PutElement : {
     // A real into a local that is set goes the short way; anything else as
     // the walk does it.
     const RValue& v = V(p->b);
-    RLocalSlot& slot = locals[p->a];
-    if (v.IsReal() && slot.set) [[likely]] {
+    RLocalSlot& slot = SLOT(p->a);
+    if (v.IsReal() && slot.IsSet()) [[likely]] {
         const double d = v.Real();
-        slot.var.ElementForWrite(flat).SetReal(d);
-        QR_HOLDER().SetReal(d);
+        slot.var.AtForWrite(row, column).SetReal(d);
+        if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
         QR_STEP();
     }
-    QR_SLOW(f->SetElement(p, flat));
+    QR_SLOW(f->SetElement(p, int64_t(row) * kArrayRowSize + int64_t(column)));
 }
 L_CompoundElemAt : {
     // a real element of a set local and a real value go the short way
-    RLocalSlot& slot = locals[p->a];
+    RLocalSlot& slot = SLOT(p->a);
     const RValue& v = V(p->b);
-    RValue* e = slot.set ? const_cast<RValue*>(slot.var.Element(int64_t(r[p->c].Real()))) : nullptr;
+    RValue* e =
+        slot.IsSet() ? const_cast<RValue*>(slot.var.Element(int64_t(V(p->c).Real()))) : nullptr;
     if (e && e->IsReal() && v.IsReal()) [[likely]] {
         double d = v.Real();
         if (CExec::NumCompound(f->Node(p)->b, e->Real(), d)) {
             e->SetReal(d);
-            QR_HOLDER().SetReal(d);
+            if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
             QR_STEP();
         }
     }
@@ -464,39 +727,35 @@ L_StepLimit:
 L_RepeatInit:
     QR_SLOW(f->RepeatInit(p));
 L_RepeatNext:
-    if (r[p->a].Real() <= 0) QR_GO(p->b);
-    r[p->a].SetReal(r[p->a].Real() - 1);
+    if (V(p->a).Real() <= 0) QR_GO(p->b);
+    V(p->a).SetReal(V(p->a).Real() - 1);
     if (--g_steps < 0) [[unlikely]]
         goto L_StepLimit;
     QR_STEP();
 L_CallBuiltin:
     QR_SLOW(f->CallBuiltin(p));
-L_CallScript : {
-    CVm* callee = f->CallFrame(p);
-    if (callee == f) {
-        QR_SLOW(f->CallScript(p));
+L_CallReal : {
+    // reals the core takes go the short way; anything else to the handler
+    const RValue& x = V(p->b);
+    const bool two = p->c != kNone;
+    const RValue& y = two ? V(p->c) : x;
+    double d;
+    if (x.IsReal() && y.IsReal() && RealCoreAt(p->aux)(x.Real(), two ? y.Real() : 0, d))
+        [[likely]] {
+        V(p->a).SetReal(d);
+        QR_STEP();
     }
-    if (!callee) goto L_Failed;
-    f = callee;
-    QR_LOAD();
-    p = code;
-    QR_NEXT();
+    QR_SLOW(f->CallReal(p));
 }
-L_Returned : {
-    const RVInstr* call = f->m_frame->call;
-    f = PopFrame(*f->m_frame);
-    QR_LOAD();
-    p = call;
-    Release(r + p->b, p->c);
-    QR_STEP();
-}
+L_CallScript:
+    QR_SLOW(f->CallScript(p));
 L_CallExtension:
     QR_SLOW(f->CallExtension(p));
 L_CheckDepth:
     QR_SLOW(f->CheckDepth(p));
 L_Return:
-    if (p->a >= 0 && r[p->a].IsReal()) [[likely]] {
-        f->m_x.m_holder->SetReal(r[p->a].Real());
+    if (V(p->a).IsReal()) [[likely]] {
+        f->m_x.m_holder->SetReal(V(p->a).Real());
         QR_LEAVE(EResult::Exit);
     }
     if (!f->Return(p)) goto L_Failed;
@@ -521,7 +780,7 @@ L_WithEnd:
     f->WithEnd();
     QR_STEP();
 L_Eval:
-    QR_SLOW(f->m_x.Eval(f->Node(p), r[p->a]));
+    QR_SLOW(f->m_x.Eval(f->Node(p), V(p->a)));
 L_Run : {
     int32_t next = int32_t(p - code) + 1;
     EResult res = f->RunNode(p, next);
@@ -532,20 +791,16 @@ L_Run : {
 L_Failed:
     f->GuardedFailure(int32_t(p - code));
 L_Error:
-    if (!f->m_frame) return EResult::Error;
-    {
-        // the failed script's call fails in its caller
-        RFrame& fr = *f->m_frame;
-        const RVInstr* call = fr.call;
-        RValue* out = fr.out;
-        f = PopFrame(fr);
-        QR_LOAD();
-        p = call;
-        CExec::ScriptFailed(f->Node(p)->a, *out);
-        Release(r + p->b, p->c);
-    }
-    goto L_Failed;
+    return EResult::Error;
 #undef QR_JUMP_UNLESS
+#undef QR_JUMP_UNLESS_R
+#undef QR_SLOWARITH_RR
+#undef QR_ARITH_NONZERO_RR
+#undef QR_ARITH_RR
+#undef QR_PUT_RR
+#undef QR_SLOWARITH_R
+#undef QR_ARITH_NONZERO_R
+#undef QR_ARITH_R
 #undef QR_SLOWARITH
 #undef QR_ARITH_NONZERO
 #undef QR_ARITH
@@ -557,16 +812,16 @@ L_Error:
 #undef QR_PUT
 #undef QR_LEAVE
 #undef QR_LOAD
+#undef SLOT
 #undef V
 }
 
 bool CVm::GetLocal(const RVInstr* p) {
-    RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
-    if (slot.set) {
-        m_r[p->a] = slot.var.value;
+    if (Slot(p->b).IsSet()) {
+        R(p->a) = R(p->b);
         return true;
     }
-    return m_x.Missing(Node(p), 0, m_r[p->a]);
+    return m_x.Missing(Node(p), 0, R(p->a));
 }
 
 // The walk's Binary once both operands are known: a string or an operator
@@ -593,14 +848,8 @@ bool CVm::BinaryInto(const RVInstr* p, RValue& out) {
 bool CVm::Binary(const RVInstr* p) {
     RValue out;
     if (!BinaryInto(p, out)) return false;
-    if (p->a >= 0) {
-        m_r[p->a] = std::move(out);
-        return true;
-    }
-    RLocalSlot& slot = m_x.m_locals[size_t(~p->a)];
-    slot.var.value = std::move(out);
-    slot.set = true;
-    Holder(p) = slot.var.value;
+    R(p->a) = std::move(out);
+    if (p->flags & VF_HOLDER) Holder(p) = R(p->a);
     return true;
 }
 
@@ -611,7 +860,7 @@ bool CVm::Unary(const RVInstr* p) {
     if (!v) return false;
     RValue out = *v;
     if (!m_x.Unary(n, out)) return false;
-    m_r[p->a] = std::move(out);
+    R(p->a) = std::move(out);
     return true;
 }
 
@@ -636,20 +885,20 @@ void CVm::GuardedFailure(int32_t pc) {
         if (pc >= g.from && pc < g.to && (!found || g.from < found->from) && Fails(g)) found = &g;
     if (!found) return;
     ClearCodeError();
-    if (found->row < 0) {
+    if (found->row == kNone) {
         m_x.Fail(found->node->pos, kTooDeep);
         return;
     }
     int64_t ignored;
-    IndexValue(found->row, found->node->c[1], ignored);
+    IndexValue(found->row, found->node->c[size_t(found->index)], ignored);
 }
 
 bool CVm::Fails(const RVGuard& g) const {
-    if (g.row < 0) {
+    if (g.row == kNone) {
         const CCode* script = ScriptCode(g.node->a);
         return script && TooDeep(script->Executable()->depth + kCallUnits);
     }
-    const RValue& row = m_r[g.row];
+    const RValue& row = R(g.row);
     int64_t i = RealToInt64(row.Real());
     return !row.IsReal() || i < 0 || i >= kArrayRowSize;
 }
@@ -659,35 +908,29 @@ bool CVm::Index(const RVInstr* p) {
     int64_t i, j = 0;
     if (!IndexValue(p->b, n->c[1], i)) return false;
     if (p->c != kNone && !IndexValue(p->c, n->c[2], j)) return false;
-    m_r[p->a].SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
+    R(p->a).SetReal(double(p->c == kNone ? i : i * kArrayRowSize + j));
     return true;
 }
 
 // An element into its register, or into the local (a < 0) it is assigned to.
 bool CVm::Element(const RVInstr* p, int64_t flat) {
-    const RLocalSlot& slot = m_x.m_locals[size_t(p->b)];
-    const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
-    if (p->a >= 0) {
-        if (!e) return m_x.Missing(Node(p), flat, m_r[p->a]);
-        m_r[p->a] = *e;
-        return true;
-    }
+    const RLocalSlot& slot = Slot(p->b);
+    const RValue* e = slot.IsSet() ? slot.var.Element(flat) : nullptr;
     RValue v;
     if (e)
         v = *e;
     else if (!m_x.Missing(Node(p), flat, v))
         return false;
-    RLocalSlot& to = m_x.m_locals[size_t(~p->a)];
-    to.var.value = v;
-    to.set = true;
-    Holder(p) = std::move(v);
+    R(p->a) = v;
+    if (p->flags & VF_HOLDER) Holder(p) = std::move(v);
     return true;
 }
 
 bool CVm::Element2(const RVInstr* p) {
     const XNode* n = Node(p);
     int64_t i, j;
-    if (!IndexValue(p->c, n->c[1], i) || !IndexValue(p->c + 1, n->c[2], j)) return false;
+    const int32_t column = p->flags & VF_WIDE ? p->aux : p->c + RegisterOffset(1);
+    if (!IndexValue(p->c, n->c[1], i) || !IndexValue(column, n->c[2], j)) return false;
     return Element(p, i * kArrayRowSize + j);
 }
 
@@ -699,18 +942,18 @@ bool CVm::SetElement(const RVInstr* p, int64_t flat) {
     if (!v) return false;
     RValue& h = Holder(p);
     h = *v;
-    CExec::MarkSet(m_x.m_locals[size_t(p->a)]).ElementForWrite(flat) = h;
+    CExec::MarkSet(Slot(p->a)).ElementForWrite(flat) = h;
     return true;
 }
 
 bool CVm::CompoundElement(const RVInstr* p) {
     const XNode* n = Node(p);
-    const int64_t flat = int64_t(m_r[p->c].Real());
+    const int64_t flat = int64_t(R(p->c).Real());
     RValue tmp;
     const RValue* v = In(p->b, n->c[1], tmp);
     if (!v) return false;
-    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
-    const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+    RLocalSlot& slot = Slot(p->a);
+    const RValue* e = slot.IsSet() ? slot.var.Element(flat) : nullptr;
     RValue current;
     if (e)
         current = *e;
@@ -751,16 +994,15 @@ int CVm::Compare(const RVInstr* p) {
 // `local = value` for a string or an unset local value. A temporary's string
 // moves, so that the local holds the only count but the holder's.
 bool CVm::SetLocal(const RVInstr* p) {
-    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RLocalSlot& slot = Slot(p->a);
     RValue tmp;
     const RValue* v = In(p->b, Node(p)->c[1], tmp);
     if (!v) return false;
     RValue& h = Holder(p);
-    if (p->b >= 0 && p->b < m_vm.registers)
-        slot.var.value = std::move(m_r[p->b]);
+    if (IsTemporary(p->b))
+        slot.var.value = std::move(R(p->b));
     else
         slot.var.value = *v;
-    slot.set = true;
     h = slot.var.value;
     return true;
 }
@@ -768,12 +1010,12 @@ bool CVm::SetLocal(const RVInstr* p) {
 // The walk's AssignLocal for compound operators, on the value at hand.
 bool CVm::CompoundLocal(const RVInstr* p) {
     const XNode* n = Node(p);
-    RLocalSlot& slot = m_x.m_locals[size_t(p->a)];
+    RLocalSlot& slot = Slot(p->a);
     RValue tmp;
     const RValue* v = In(p->b, n->c[1], tmp);
     if (!v) return false;
     RValue right = *v;  // the local itself may be the value (s += s)
-    if (!slot.set) {
+    if (!slot.IsSet()) {
         RValue zero;
         if (!m_x.Missing(n->c[0], 0, zero)) return false;
         slot.var.value = zero;
@@ -784,7 +1026,6 @@ bool CVm::CompoundLocal(const RVInstr* p) {
         cur.SetReal(cur.Real() + right.Real());
     else if (!m_x.CompoundInPlace(n, cur, right, h))
         return false;
-    slot.set = true;
     h = cur;
     return true;
 }
@@ -796,12 +1037,41 @@ bool CVm::SetVariable(const RVInstr* p) {
     const RValue* v = In(p->b, n->c[1], tmp);
     if (!v) return false;
     RValue& h = Holder(p);
-    h = *v;
     const XNode* t = n->c[0];
-    bool ok = p->op == VOp::SetBuiltin ? t->setter && t->setter(m_x.m_self, 0, h)
-                                       : m_x.WriteRef({kOwnerPlain, t->a, 0}, h);
+    if (p->c == TK_ASSIGN) {
+        h = *v;
+    } else {  // the walk's AssignGeneral: the current value, the operator
+        RValue current;
+        if (!m_x.ReadRef(t, {kOwnerSelf, t->a, 0}, current) || !m_x.Compound(n, current, *v))
+            return false;
+        h = std::move(current);
+    }
+    bool ok = t->setter && t->setter(m_x.m_self, 0, h);
     if (!ok) m_x.Fail(n->pos, "Cannot assign to the variable");
     return ok;
+}
+
+bool CVm::GetField(const RVInstr* p) {
+    return m_x.ReadRef(Node(p), {p->aux, p->b, 0}, R(p->a));
+}
+
+// The walk's AssignGeneral for a field: the value, then the current value
+// for a compound operator.
+bool CVm::SetField(const RVInstr* p) {
+    const XNode* n = Node(p);
+    const CExec::RRef ref{p->aux, p->a, 0};
+    RValue tmp;
+    const RValue* v = In(p->b, n->c[1], tmp);
+    if (!v) return false;
+    RValue& h = Holder(p);
+    if (p->c == TK_ASSIGN) {
+        h = *v;
+    } else {
+        RValue current;
+        if (!m_x.ReadRef(n->c[0], ref, current) || !m_x.Compound(n, current, *v)) return false;
+        h = std::move(current);
+    }
+    return m_x.WriteRef(ref, h) || m_x.FailB(n->pos, "Cannot assign to the variable");
 }
 
 bool CVm::Owner(const RVInstr* p) {
@@ -809,7 +1079,7 @@ bool CVm::Owner(const RVInstr* p) {
     const RValue* v = In(p->b, Node(p)->c[0], tmp);
     if (!v) return false;
     if (v->IsString()) return m_x.FailB(Node(p)->c[0]->pos, "Wrong type of variable index");
-    m_r[p->a].SetReal(RealToInt32(v->Real()));
+    R(p->a).SetReal(RealToInt32(v->Real()));
     return true;
 }
 
@@ -817,8 +1087,8 @@ bool CVm::Owner(const RVInstr* p) {
 // node's own), its id and its element (flat index register `flat`, or 0).
 CExec::RRef CVm::Reference(const XNode* t, int32_t owner, int32_t flat) const {
     CExec::RRef ref{t->op == XOp::Arg ? kOwnerSelf : t->b, t->a, 0};
-    if (owner != kNone) ref.owner = int32_t(m_r[owner].Real());
-    if (flat != kNone) ref.flat = int64_t(m_r[flat].Real());
+    if (owner != kNone) ref.owner = int32_t(R(owner).Real());
+    if (flat != kNone) ref.flat = int64_t(R(flat).Real());
     return ref;
 }
 
@@ -850,7 +1120,15 @@ int CVm::WithBegin(const RVInstr* p) {
     if (!v) return -1;
     if (v->IsString()) return m_x.Fail(at->pos, "Object id expected"), -1;
     int32_t target = RealToInt32(v->Real());
-    RWith w{{}, 0, m_x.m_self, m_x.m_other, m_x.m_selfVars};
+    // A with's lists are kept for the next with at its depth: no allocation
+    // once they have grown.
+    if (m_withTop == m_with.size()) m_with.emplace_back();
+    RWith& w = m_with[m_withTop];
+    w.targets.clear();
+    w.next = 0;
+    w.self = m_x.m_self;
+    w.other = m_x.m_other;
+    w.vars = m_x.m_selfVars;
     IInstanceWorld& world = m_x.m_world;
     switch (target) {
         case kOwnerSelf:
@@ -881,8 +1159,8 @@ int CVm::WithBegin(const RVInstr* p) {
             break;
     }
     if (w.targets.empty()) return 0;
-    m_with.push_back(std::move(w));
-    Enter(m_with.back());
+    ++m_withTop;
+    Enter(w);
     return 1;
 }
 
@@ -894,7 +1172,7 @@ void CVm::Enter(const RWith& w) {
 
 // The with's next instance that is not destroyed, or its end.
 bool CVm::WithNext() {
-    RWith& w = m_with.back();
+    RWith& w = m_with[m_withTop - 1];
     IInstanceWorld& world = m_x.m_world;
     while (++w.next < w.targets.size())
         if (!world.IsDestroyed(w.targets[w.next])) {
@@ -906,11 +1184,10 @@ bool CVm::WithNext() {
 }
 
 void CVm::WithEnd() {
-    RWith& w = m_with.back();
+    RWith& w = m_with[--m_withTop];
     m_x.m_self = w.self;
     m_x.m_other = w.other;
     m_x.m_selfVars = w.vars;
-    m_with.pop_back();
 }
 
 bool CVm::RepeatInit(const RVInstr* p) {
@@ -918,7 +1195,7 @@ bool CVm::RepeatInit(const RVInstr* p) {
     const RValue* v = In(p->b, Node(p), tmp);
     if (!v) return false;
     if (v->IsString()) return m_x.FailB(Node(p)->pos, "Repeat count must be a number");
-    m_r[p->a].SetReal(RealToInt32(v->Real()));
+    R(p->a).SetReal(RealToInt32(v->Real()));
     return true;
 }
 
@@ -931,7 +1208,7 @@ void CVm::Release(RValue* args, int32_t argc) {
 
 bool CVm::CallBuiltin(const RVInstr* p) {
     const XNode* n = Node(p);
-    RValue* args = m_r + p->b;
+    RValue* args = &R(p->b);
     RValue& out = Dest(p);
     out.SetReal(0);
     if (TFunctionHandler fn = n->fn) {
@@ -942,8 +1219,27 @@ bool CVm::CallBuiltin(const RVInstr* p) {
     return true;
 }
 
+// The handler on copies of the operands, as CallBuiltin calls it.
+bool CVm::CallReal(const RVInstr* p) {
+    const XNode* n = Node(p);
+    RValue args[2];
+    for (int i = 0; i < 2; ++i) {
+        const int32_t o = i == 0 ? p->b : p->c;
+        if (o == kNone) break;
+        RValue tmp;
+        const RValue* v = In(o, n->list[size_t(i)], tmp);
+        if (!v) return false;
+        args[i] = *v;
+    }
+    RValue& out = R(p->a);
+    out.SetReal(0);
+    SetCurrentFunctionIndex(p->aux);
+    FunctionAt(p->aux).handler(m_x.m_self, m_x.m_other, p->c != kNone ? 2 : 1, args, out);
+    return true;
+}
+
 bool CVm::CallExtension(const RVInstr* p) {
-    RValue* args = m_r + p->b;
+    RValue* args = &R(p->b);
     RValue& out = Dest(p);
     out.SetReal(0);
     bool ok = CallExtensionFunction(Node(p)->a, m_x.m_self, m_x.m_other, p->c, args, out);
@@ -958,73 +1254,23 @@ bool CVm::CheckDepth(const RVInstr* p) {
     return true;
 }
 
-// Enters the frame of the script call at p: the callee, whose arguments are
-// the caller's registers, becomes the running unit. `this` when the call
-// takes the native way (no register code to run); null after a failure.
-CVm* CVm::CallFrame(const RVInstr* p) {
-    const XNode* n = Node(p);
-    const CCode* script = ScriptCode(n->a);
-    if (!script || !script->Executable()->vm) return this;
-    const int32_t units = script->Executable()->depth + kCallUnits;
-    if (TooDeep(units)) return m_x.Fail(n->pos, kTooDeep), nullptr;
-    RValue& out = Dest(p);
-    out.SetReal(0);
-    ClearCodeError();
-    if (!TakeStep(*script)) {
-        CExec::ScriptFailed(n->a, out);
-        Release(m_r + p->b, p->c);
-        return nullptr;
-    }
-    if (g_frameTop == g_frames.size()) g_frames.push_back(std::make_unique<RFrame>());
-    RFrame& fr = *g_frames[g_frameTop++];
-    fr.caller = this;
-    fr.call = p;
-    fr.out = &out;
-    fr.units = units;
-    RArgumentStack& args = Arguments();
-    fr.savedArgs = args.current;
-    fr.savedCount = args.count;
-    args.current = m_r + p->b;
-    args.count = p->c;
-    g_depthUsed += units;
-    fr.exec.emplace(m_x, *script, &out);
-    const RVmCode& vm = *script->Executable()->vm;
-    fr.size = size_t(vm.registers) + vm.constants.size();
-    fr.regs = g_registers.Take(fr.size, fr.mark);
-    RValue* k = fr.regs + vm.registers;
-    for (const RValue& c : vm.constants) Copy(*k++, c);
-    fr.vm.emplace(*fr.exec, vm, fr.regs);
-    fr.vm->m_frame = &fr;
-    return &*fr.vm;
-}
-
-// Ends the call of a frame as the native call ends; returns the caller.
-CVm* CVm::PopFrame(RFrame& fr) {
-    g_registers.Give(fr.regs, fr.size, fr.mark);
-    fr.vm.reset();
-    fr.exec.reset();
-    g_depthUsed -= fr.units;
-    Arguments().current = fr.savedArgs;
-    Arguments().count = fr.savedCount;
-    --g_frameTop;
-    return fr.caller;
-}
-
-// The native way: the callee reads its arguments from the caller's registers.
+// The callee runs in a loop of its own and reads its arguments from the
+// caller's registers.
 bool CVm::CallScript(const RVInstr* p) {
-    const XNode* n = Node(p);
-    const CCode* script = ScriptCode(n->a);
+    // the script's index is in aux when it fits: one load less on every call
+    const int32_t index = p->aux >= 0 ? p->aux : Node(p)->a;
+    const CCode* script = ScriptCode(index);
     if (!script) return false;
     const int32_t units = script->Executable()->depth + kCallUnits;
-    if (TooDeep(units)) return m_x.FailB(n->pos, kTooDeep);
+    if (TooDeep(units)) return m_x.FailB(Node(p)->pos, kTooDeep);
     RValue& out = Dest(p);
-    RValue* args = m_r + p->b;
+    RValue* args = &R(p->b);
     bool ok;
     {
         CArgumentScope scope(args, p->c);
         ok = m_x.RunScript(*script, units, out);
     }
-    if (!ok) CExec::ScriptFailed(n->a, out);
+    if (!ok) CExec::ScriptFailed(index, out);
     Release(args, p->c);
     return ok;
 }
@@ -1033,8 +1279,8 @@ bool CVm::Return(const RVInstr* p) {
     RValue tmp;
     const RValue* v = In(p->a, Node(p)->op == XOp::Return ? Node(p)->c[0] : Node(p), tmp);
     if (!v) return false;
-    if (p->a >= 0 && p->a < m_vm.registers)
-        *m_x.m_holder = std::move(m_r[p->a]);
+    if (IsTemporary(p->a))
+        *m_x.m_holder = std::move(R(p->a));
     else
         *m_x.m_holder = *v;
     return true;
@@ -1067,14 +1313,12 @@ EResult CVm::RunNode(const RVInstr* p, int32_t& next) {
 
 EResult RunRegisterCode(CExec& exec) {
     const RVmCode& vm = *exec.m_x.vm;
-    const size_t size = size_t(vm.registers) + vm.constants.size();
-    CRegisterStack::RMark mark;
-    RValue* regs = g_registers.Take(size, mark);
-    // Slots come fresh (real 0): a real constant is a plain store.
-    RValue* k = regs + vm.registers;
-    for (const RValue& c : vm.constants) CVm::Copy(*k++, c);
+    CFrameStack::RMark mark;
+    RValue* regs = g_frameStack.Take(vm, mark);
+    exec.m_locals = CFrameStack::Locals(regs, vm);
     EResult res = CVm(exec, vm, regs).Run();
-    g_registers.Give(regs, size, mark);
+    g_frameStack.Give(regs, vm, mark);
+    exec.m_locals = nullptr;
     return res;
 }
 

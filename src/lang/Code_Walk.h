@@ -108,13 +108,8 @@ private:
     size_t m_used = 0;
 };
 
-// Tests the value too: a failed compound assignment can leave one behind
-// on a slot it never marked set.
 inline void ResetLocal(RLocalSlot& slot) {
-    RValue& v = slot.var.value;
-    if (slot.set || !v.IsString() || v.Str().data() != UnsetLocalMarker()->text)
-        v = RValue::Shared(UnsetLocalMarker());
-    slot.set = false;
+    if (slot.IsSet()) slot.var.value = RValue::Shared(UnsetLocalMarker());
     slot.var.rows.clear();
 }
 
@@ -159,7 +154,7 @@ public:
         TakeLocals();
     }
     ~CExec() {
-        if (m_locals) GiveLocals();
+        if (m_locals && !m_x.vm) GiveLocals();
     }
     CExec(const CExec&) = delete;
     CExec& operator=(const CExec&) = delete;
@@ -183,8 +178,10 @@ public:
     }
 
 private:
+    // Register code keeps its locals in its frame (RunRegisterCode).
     [[gnu::always_inline]] void TakeLocals() {
-        if (!m_x.localIds.empty()) m_locals = g_localStack.Take(m_x.localIds.size(), m_localMark);
+        if (!m_x.localIds.empty() && !m_x.vm)
+            m_locals = g_localStack.Take(m_x.localIds.size(), m_localMark);
     }
     [[gnu::noinline]] void GiveLocals() {
         g_localStack.Give(m_locals, m_x.localIds.size(), m_localMark);

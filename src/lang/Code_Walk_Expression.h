@@ -87,7 +87,7 @@ bool ReadLocal(const XNode* n, RValue& out) {
     RLocalSlot& slot = m_locals[size_t(n->b)];
     int64_t flat = 0;
     if (n->indices && !Flat(n, flat)) return false;
-    const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+    const RValue* e = slot.IsSet() ? slot.var.Element(flat) : nullptr;
     if (!e) return Missing(n, flat, out);
     out = *e;
     return true;

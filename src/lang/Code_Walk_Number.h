@@ -9,7 +9,7 @@
 // plain local), else evaluated into `tmp`. Null after an error.
 const RValue* EvalRef(const XNode* n, RValue& tmp) {
     if (n->op == XOp::Const) return &n->k;
-    if (n->op == XOp::Local && n->indices == 0 && m_locals[size_t(n->b)].set)
+    if (n->op == XOp::Local && n->indices == 0 && m_locals[size_t(n->b)].IsSet())
         return &m_locals[size_t(n->b)].var.value;
     return EvalInto(n, tmp) ? &tmp : nullptr;
 }
@@ -161,18 +161,17 @@ bool Store(const NInstr* p, double value, double flat, double* r, double& last) 
     if (p->op == NOp::Store) {
         RValue& v = slot.var.value;
         if (combine != NOp::Move &&
-            (!slot.set || v.IsString() || !NumBinary(combine, v.Real(), value, value)))
+            (!slot.IsSet() || v.IsString() || !NumBinary(combine, v.Real(), value, value)))
             return false;
         v.SetReal(value);
     } else {
         int64_t f = int64_t(flat);
         if (combine != NOp::Move) {
-            const RValue* e = slot.set ? slot.var.Element(f) : nullptr;
+            const RValue* e = slot.IsSet() ? slot.var.Element(f) : nullptr;
             if (!e || e->IsString() || !NumBinary(combine, e->Real(), value, value)) return false;
         }
         MarkSet(slot).ElementForWrite(f).SetReal(value);
     }
-    slot.set = true;
     last = value;
     return true;
 }
@@ -215,7 +214,8 @@ bool BuiltinReal(int32_t id, double& d) {
 [[gnu::noinline]] bool ElementReal(const NInstr* p, double i, double j, double& d) const {
     const RLocalSlot& slot = m_locals[size_t(p->a)];
     int64_t ii = RealToInt64(i), jj = RealToInt64(j);
-    if (!slot.set || ii < 0 || ii >= kArrayRowSize || jj < 0 || jj >= kArrayRowSize) return false;
+    if (!slot.IsSet() || ii < 0 || ii >= kArrayRowSize || jj < 0 || jj >= kArrayRowSize)
+        return false;
     const RValue* e = slot.var.Element(p->r.mode == NM_NONE ? ii : ii * kArrayRowSize + jj);
     return e && NumValue(*e, d);
 }

@@ -405,7 +405,6 @@ void StoreLocals(const double* f, const RFrameLocals& l, uint64_t mask) {
         if (NotReal(d)) continue;
         RLocalSlot& slot = m_locals[size_t(l.slots[i])];
         slot.var.value.SetReal(d);
-        slot.set = true;
     }
 }
 

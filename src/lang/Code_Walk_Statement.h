@@ -105,8 +105,7 @@ EResult Misplaced(const XNode* n) {
 
 // A local's first write makes it a variable with the plain value real 0.
 static RVariable& MarkSet(RLocalSlot& slot) {
-    if (!slot.set) {
-        slot.set = true;
+    if (!slot.IsSet()) {
         slot.var.value.SetReal(0);
     }
     return slot.var;

@@ -95,7 +95,7 @@ CInstance* FirstOf(int32_t owner) {
 RVariable* LocalById(int32_t id, bool create) {
     for (size_t s = 0; s < m_x.localIds.size(); ++s) {
         if (m_x.localIds[s] != id) continue;
-        if (!m_locals[s].set && !create) return nullptr;
+        if (!m_locals[s].IsSet() && !create) return nullptr;
         return &MarkSet(m_locals[s]);
     }
     if (!m_extraLocals) {
@@ -262,7 +262,7 @@ EResult AssignElement(const XNode* n, RLocalSlot& slot) {
         RValue tmp;
         const RValue* v = EvalRef(n->c[1], tmp);
         if (!v) return EResult::Error;
-        const RValue* e = slot.set ? slot.var.Element(flat) : nullptr;
+        const RValue* e = slot.IsSet() ? slot.var.Element(flat) : nullptr;
         RValue current;
         if (e)
             current = *e;
@@ -282,12 +282,11 @@ EResult AssignLocal(const XNode* n, RLocalSlot& slot) {
     if (value->pure && Operand(value, d)) {
         if (n->b == TK_ASSIGN) {
             slot.var.value.SetReal(d);
-            slot.set = true;
             h.SetReal(d);
             return EResult::Normal;
         }
         RValue& cur = slot.var.value;
-        if (slot.set && cur.IsReal() && NumCompound(n->b, cur.Real(), d)) {
+        if (slot.IsSet() && cur.IsReal() && NumCompound(n->b, cur.Real(), d)) {
             cur.SetReal(d);
             h.SetReal(d);
             return EResult::Normal;
@@ -299,7 +298,7 @@ EResult AssignLocal(const XNode* n, RLocalSlot& slot) {
         RValue tmp;
         const RValue* v = EvalRef(n->c[1], tmp);
         if (!v) return EResult::Error;
-        if (!slot.set) {
+        if (!slot.IsSet()) {
             RValue zero;
             if (!Missing(n->c[0], 0, zero)) return EResult::Error;
             slot.var.value = zero;
@@ -310,11 +309,9 @@ EResult AssignLocal(const XNode* n, RLocalSlot& slot) {
         } else if (!CompoundInPlace(n, cur, *v, h)) {
             return EResult::Error;
         }
-        slot.set = true;
         h = cur;
         return EResult::Normal;
     }
-    slot.set = true;
     slot.var.value = h;
     return EResult::Normal;
 }

@@ -84,6 +84,9 @@ public:
         if (v) hint = int32_t(v - m_items.data());
         return v;
     }
+    RVariable* FindForWrite(int32_t id, int32_t& hint) {
+        return const_cast<RVariable*>(Find(id, hint));
+    }
     /// The variable with `id`, appended (real 0, no rows) when missing.
     RVariable& FindOrAdd(int32_t id);
 

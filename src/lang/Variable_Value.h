@@ -106,6 +106,8 @@ public:
 
     /// Whether both values hold the very same text (not merely equal ones).
     bool SameText(const RValue& o) const { return m_str && m_str == o.m_str; }
+    /// Whether the value is a string sharing the very text `s`.
+    bool Holds(const RString* s) const { return m_str == s; }
 
     int32_t Kind() const { return m_str ? VALUE_STRING : VALUE_REAL; }
     bool IsString() const { return m_str != nullptr; }
@@ -125,6 +127,8 @@ public:
         }
         m_real = v;
     }
+    /// SetReal on a value known to hold a real: a plain store.
+    void OverwriteReal(double v) { m_real = v; }
     void SetString(std::string_view s) {
         RString* n = RString::Text(s);
         if (m_str) m_str->Release();

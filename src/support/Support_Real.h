@@ -6,18 +6,24 @@
 
 namespace qr {
 
+/// RealToInt64's way for NaN and reals too large to round by addition.
+[[gnu::noinline]] inline int64_t RealToInt64Large(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775807.0) return INT64_MAX;
+    if (v <= -9223372036854775808.0) return INT64_MIN;
+    return int64_t(v);
+}
+
 /// Rounds to nearest with ties to even into a 64-bit integer. NaN gives 0;
-/// values beyond the int64 range saturate (no undefined behaviour).
-inline int64_t RealToInt64(double v) {
+/// values beyond the int64 range saturate (no undefined behaviour). Always
+/// inline: the executor converts indices with it on its hot paths.
+[[gnu::always_inline]] inline int64_t RealToInt64(double v) {
     // Below 2^52 in size, adding and taking away 2^52 rounds in the default
     // mode (ties to even) without a library call; larger reals are whole.
     constexpr double kTwo52 = 4503599627370496.0;
     if (std::fabs(v) < kTwo52) [[likely]]  // false for NaN
         return int64_t(v >= 0 ? (v + kTwo52) - kTwo52 : (v - kTwo52) + kTwo52);
-    if (std::isnan(v)) return 0;
-    if (v >= 9223372036854775807.0) return INT64_MAX;
-    if (v <= -9223372036854775808.0) return INT64_MIN;
-    return int64_t(v);
+    return RealToInt64Large(v);
 }
 
 /// The low 32 bits of RealToInt64, as a signed integer.

@@ -57,15 +57,9 @@ void CRoomState::UnpinInstances() {
     for (const auto& i : m_active) i->Unpin();
 }
 
-CInstance* CRoomState::FindById(int32_t id) const {
-    auto it = m_byId.find(id);
-    return it == m_byId.end() ? nullptr : it->second;
-}
-
 void CRoomState::Reidentify(CInstance* inst, int32_t previousId) {
-    auto it = m_byId.find(previousId);
-    if (it != m_byId.end() && it->second == inst) m_byId.erase(it);
-    m_byId[inst->id] = inst;
+    m_byId.EraseIf(previousId, inst);
+    m_byId.Set(inst->id, inst);
 }
 
 // Adds the instance to its object's exact list and to the family lists of the
@@ -74,7 +68,7 @@ void CRoomState::Index(CInstance* inst) {
     static int64_t order = 0;
     inst->place.order = ++order;
     inst->place.exact = -1;
-    m_byId[inst->id] = inst;
+    m_byId.Set(inst->id, inst);
     const auto& objects = Game().objects;
     const size_t n = size_t(std::max(objects.Count(), 0));
     if (m_exact.size() != n) m_exact.resize(n);
@@ -95,7 +89,7 @@ void CRoomState::Index(CInstance* inst) {
 void CRoomState::Rebuild() {
     m_exact.clear();
     m_family.clear();
-    m_byId.clear();
+    m_byId.Clear();
     m_version = NextListsVersion();
     NumberActive();
     for (const auto& inst : m_active) Index(inst.get());

@@ -37,7 +37,7 @@ public:
     int32_t FamilyInstanceCount(int32_t obj) const { return ListSize(m_family, obj); }
     CInstance* FamilyInstanceAt(int32_t obj, int32_t k) const { return ListAt(m_family, obj, k); }
     /// The active instance with this id (the newest when several share it), or null.
-    CInstance* FindById(int32_t id) const;
+    CInstance* FindById(int32_t id) const { return m_byId.Find(id); }
     /// After an id was copied into `inst`: FindById answers it for its new id
     /// and no longer for `previousId`.
     void Reidentify(CInstance* inst, int32_t previousId);
@@ -87,7 +87,47 @@ private:
     std::vector<std::unique_ptr<CInstance>> m_inactive;
     TLists m_exact;
     TLists m_family;
-    std::unordered_map<int32_t, CInstance*> m_byId;
+    // Instances by id: code names other instances by id in its inner loops.
+    // Ids made at run time are dense from 100001, so they index a table;
+    // others go to a map.
+    class CIdIndex {
+    public:
+        CInstance* Find(int32_t id) const {
+            const size_t i = size_t(uint32_t(id - kBase));
+            if (i < m_dense.size()) return m_dense[i];
+            if (i < kDenseLimit) return nullptr;
+            auto it = m_sparse.find(id);
+            return it == m_sparse.end() ? nullptr : it->second;
+        }
+        void Set(int32_t id, CInstance* inst) {
+            const size_t i = size_t(uint32_t(id - kBase));
+            if (i >= kDenseLimit) {
+                m_sparse[id] = inst;
+                return;
+            }
+            if (i >= m_dense.size()) m_dense.resize(i + 1, nullptr);
+            m_dense[i] = inst;
+        }
+        void EraseIf(int32_t id, const CInstance* inst) {
+            if (Find(id) != inst) return;
+            const size_t i = size_t(uint32_t(id - kBase));
+            if (i < kDenseLimit)
+                m_dense[i] = nullptr;
+            else
+                m_sparse.erase(id);
+        }
+        void Clear() {
+            m_dense.clear();
+            m_sparse.clear();
+        }
+
+    private:
+        static constexpr int32_t kBase = 100000;
+        static constexpr size_t kDenseLimit = size_t(1) << 20;
+        std::vector<CInstance*> m_dense;  // id kBase + i
+        std::unordered_map<int32_t, CInstance*> m_sparse;
+    };
+    CIdIndex m_byId;
     uint64_t m_version = NextListsVersion();
     /// CInstance::DestroyMarks at the last walk of RemoveDestroyed; kWalkNext
     /// when a destroyed instance may have joined the active list since.

@@ -51,7 +51,7 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     // leaves there is one jump that takes the round's step; the call's argument
     // sits in its own register.
     EXPECT_EQ(Dump("var i; i = 0; while (i < 3) i += 1; __out(i)"),
-              "0 SetLocal L0 0\n1 Jump 3\n2 CompoundLocal L0 1\n3 StepJumpIfLt 2 L0 3\n"
+              "0 SetLocal L0 0\n1 Jump 3\n2 CompoundLocal L0 1\n3 StepJumpIfLtR 2 L0 3\n"
               "4 GetLocal R0 L0\n5 CallBuiltin holder R0 1\n6 End\n");
     // Distinct integral cases make a jump table; a string case tests one by one.
     EXPECT_NE(Dump("switch (argument0) { case 1: case 2: case 3: break; default: exit }")
@@ -62,8 +62,24 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
     // Variables of other owners and `with` compile; only what no instruction
     // covers goes to the walk.
     EXPECT_EQ(Dump("with (other) global.g += self.q[1]; globalvar h;"),
-              "0 WithBegin -2 7\n1 Index R0 1\n2 GetVar R0 - R0\n3 SetVar - R0 -\n"
+              "0 WithBegin -2 7\n1 Index R0 1\n2 GetVar R0 - R0\n3 SetField global.g R0 102\n"
               "4 WithNext 1\n5 Jump 7\n6 WithEnd\n7 Run -1 -1\n8 End\n");
+    // A for loop's constant step and test are one instruction (the long way
+    // follows it); a built-in with a real core takes its operands in place.
+    EXPECT_EQ(Dump("var i, v; for (i = 0; i < 3; i += 1) v = __sqrt(i)"),
+              "0 SetLocal L0 0\n1 Jump 6\n2 CallReal R0 L0\n3 SetLocal L1 R0\n"
+              "4 ForStepLt 2 L0 1 3\n5 CompoundLocal L0 1\n6 StepJumpIfLtR 2 L0 3\n7 End\n");
+    // Operands that are reals on every path take the forms without type tests,
+    // and a plain store where the destination holds a real (registers start
+    // as real 0, a local only once assigned); a local that may hold a string,
+    // or may be unset, keeps them.
+    EXPECT_EQ(Dump("var a, b; a = 1; b = a * 2; __out(b - a)"),
+              "0 SetLocal L0 1\n1 MulR L1 L0 2\n2 SubRR R0 L1 L0\n3 CallBuiltin holder R0 1\n"
+              "4 End\n");
+    EXPECT_NE(Dump("var a; a = 1; if (argument0) a = 's'; __out(a - 1)").find("Sub R0 L0 1"),
+              std::string::npos);
+    EXPECT_NE(Dump("var a, b; if (argument0) a = 1; __out(a - 1)").find("Sub R0 L0 1"),
+              std::string::npos);
     // An element assigned to a local goes straight into it.
     EXPECT_EQ(Dump("var a, k; a[1] = 2; k = a[1];"), "0 SetElem1 L0 2 1\n1 Elem1 L1 L0 1\n2 End\n");
     // A local left operand is read before a right operand that runs code.
@@ -124,6 +140,28 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "var a, j; a[1, 1] = 1; __out(a[1, a[-1, j]])",
         "var a; a[1, 1] = 1; __out(a[-1, __sqrt(-1)])",
         "var a; a[-1, __sqrt(-1)] = 1",
+        // an element's index fails before a value without calls that fails too
+        "var a, s; s = 'x'; a[-1] = s * 2",
+        "var a, s, i; s = 'x'; a[i] = s * 2",
+        "var a, s; s = 'x'; a[1] = s * 2",
+        "var a, i; i = 2; a[i + 1] = i * 3; __out(a[3])",
+        // two indices and a value as operands: each fails in the walk's order
+        "var a, i, j; i = 1; j = 2; a[i, j] = i + j; __out(a[i, j], a[i, j - 1 + 1])",
+        "var a, s; s = 'x'; a[-1, 2] = s * 2",
+        "var a, s; s = 'x'; a[1, -2] = s * 2",
+        "var a, s; s = 'x'; a[-1, s * 2] = 1",
+        "var a, s; s = 'x'; a[1, 1] = 1; __out(a[-1, s * 2])",
+        "var a, i, j; a[1, 1] = 1; __out(a[i, j])",
+        "var a, i; i = 1; a[i, 'c'] = 1",
+        // built-ins with a real core on reals, strings and unset locals
+        "var v; __out(__sqrt(4), __sqrt('4')); __out(__sqrt(v))",
+        // a loop on a constant condition
+        "var i; i = 0; while (true) { i += 1; if (i > 3) break } __out(i); while (0) __out(9)",
+        // a for loop's step: reals, a string local, a bound that turns to a string
+        "var i, n; n = 3; for (i = 0; i < n; i += 1) __out(i); for (i = 5; i >= n; i -= 1) "
+        "__out(i)",
+        "var i, n; n = 3; for (i = 'a'; i < n; i += 1) __out(i)",
+        "var i, n; n = 3; for (i = 0; i < n; i += 1) { __out(i); if (i == 1) n = 'z' }",
         // variables of every owner, computed owners, elements, compound assignment
         "global.g = 2; global.g += 3; __out(global.g)",
         "global.a[2] = 5; __out(global.a[2]); __out(global.a[3])",
@@ -138,6 +176,9 @@ TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
         "argument0 = 5; __out(argument0, argument1)",
         "self.q[1, 2] = 3; __out(self.q[1, 2]); __out(self.q[1, 5])",
         "score = 3; score += 2; score[0] *= 2; __out(score, score[0])",
+        "score = 3; score *= 4; score -= 1.5; __out(score); score += 'a'",
+        "score = 3; score /= 0",
+        "id += 1",
         "id = 3",
         "id += 3",
         "__out(ticker[1], id[0])",
@@ -198,11 +239,26 @@ TEST(Vm, WithAndStepBudgetRunAsTheWalk) {
         EXPECT_EQ(test::RunProgram("with (noone) __out(1); with (100009) __out(2); __out(3)"),
                   "3\n");
         test::Output().clear();
-        SetStepBudget(20);
-        EXPECT_EQ(test::RunProgram("var i; i = 0; repeat (100) i += 1"),
-                  "error 15: Execution step limit reached.")
-            << test::EngineName(engine);
-        SetStepBudget(-1);
+        // the budget in every kind of loop round, in the walk's places
+        const char* const loops[] = {
+            "var i; i = 0; repeat (100) i += 1",
+            "var i; for (i = 0; i < 100; i += 1) {}",
+            "var i; for (i = 0; i < 100; i += 1) { if (i > 200) break }",
+            "var i; i = 0; while (true) i += 1",
+            "var i; i = 0; do i += 1 until (i > 100)",
+        };
+        for (size_t k = 0; k < std::size(loops); ++k) {
+            SetStepBudget(20);
+            const std::string out = test::RunProgram(loops[k]);
+            SetStepBudget(-1);
+            test::Output().clear();
+            EXPECT_NE(out.find("Execution step limit reached."), std::string::npos) << loops[k];
+            static std::string walk[std::size(loops)];
+            if (engine == test::EEngine::Walk)
+                walk[k] = out;
+            else
+                EXPECT_EQ(out, walk[k]) << loops[k] << test::EngineName(engine);
+        }
     }
     test::UseEngine(test::EEngine::Fast);
 }
@@ -222,6 +278,12 @@ TEST(Vm, ScriptCallsRunAsTheWalk) {
         {"scr_with", "with (3) if (id == argument0) return scr_args(id, 1); return -1"},
         {"scr_keep", "var a; a = scr_args(1, 2); return argument0 + a + argument1"},
         {"scr_text", "return execute_string('return scr_args(argument0, 2)', argument0)"},
+        // a script without `return` gives the value of the last assignment or
+        // call it made, whichever path it took
+        {"scr_last",
+         "var i, a; a = 7; for (i = 0; i < argument0; i += 1) a = i * 2; if (argument1) a += 100"},
+        {"scr_last2", "var i; i = 3; while (i > argument0) { i -= 1; if (i == 1) exit }"},
+        {"scr_last3", "var k; k = 'p'; repeat (argument0) { k += 'q'; __out(k) }"},
     };
     const char* const programs[] = {
         "__out(scr_args(1, 2), scr_args(scr_args(1, 1), scr_args(2, 2)))",
@@ -236,6 +298,9 @@ TEST(Vm, ScriptCallsRunAsTheWalk) {
         "__instance(3); __instance(3); __out(scr_with(100002), scr_with(7))",
         "__out(scr_text(5), scr_keep(100, 1000))",
         "var i, t; t = 0; for (i = 0; i < 20; i += 1) t += scr_rec(i); __out(t)",
+        "__out(scr_last(0, 0), scr_last(3, 0), scr_last(3, 1), scr_last(0, 1))",
+        "__out(scr_last2(0), scr_last2(2), scr_last2(5))",
+        "__out(scr_last3(0)); __out(scr_last3(2))",
     };
     ExpectAsTheWalk(programs, scripts);
     for (test::EEngine engine : test::kEngines) {
