@@ -15,7 +15,7 @@ struct RRow {
     std::string expected;
 };
 
-// Each row runs by the plain walk, the fast forms and the register engine, with the same outcome.
+// Each row runs by the plain walk and the register engine, with the same outcome.
 void RunRows(const std::vector<RRow>& rows) {
     for (test::EEngine engine : test::kEngines) {
         test::UseEngine(engine);
@@ -25,7 +25,7 @@ void RunRows(const std::vector<RRow>& rows) {
                 << r.source << test::EngineName(engine);
         }
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
 TEST(Exec, StatementsAndControlFlow) {
@@ -570,7 +570,7 @@ TEST(Exec, EntryPoints) {
         EXPECT_EQ(test::RunProgram("var i; for (i = 0; i < 9; i += 1) __out(i)"),
                   "0\n1\n2\n3\n4\nerror 8: Execution step limit reached.");
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
     SetStepBudget(-1);
 }
 
@@ -589,10 +589,10 @@ TEST(Exec, RunawayRecursionEndsInAnError) {
         r = test::RunProgram("x = scr_str()");
         EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
-// Random programs over locals, arrays and loops: the walk, the fast forms and the register engine
+// Random programs over locals, arrays and loops: the walk and the register engine
 // must print and fail alike (errors, positions, kinds turning mid-loop).
 class CProgramMaker {
 public:
@@ -705,17 +705,16 @@ TEST(Exec, RandomProgramsRunAlikeByEveryEngine) {
     CProgramMaker maker(12345);
     for (int n = 0; n < 1500; ++n) {
         std::string source = maker.Program();
-        std::string out[3];
-        for (int e = 0; e < 3; ++e) {
+        std::string out[2];
+        for (int e = 0; e < 2; ++e) {
             test::UseEngine(test::kEngines[e]);
             test::ResetLanguage();
             SetStepBudget(3000);
             out[e] = test::RunProgram(source);
             SetStepBudget(-1);
         }
-        test::UseEngine(test::EEngine::Fast);
-        ASSERT_EQ(out[0], out[1]) << source;
-        ASSERT_EQ(out[0], out[2]) << source << " (registers)";
+        test::UseEngine(test::EEngine::Register);
+        ASSERT_EQ(out[0], out[1]) << source << " (registers)";
     }
 }
 
