@@ -28,8 +28,8 @@ constexpr int kAnyArguments = -1;
 /// from real arguments and does nothing else (no message; no state read or
 /// changed, unless the row says so): `b` is 0 for one argument. It returns
 /// false, leaving `result` alone, wherever the handler would do more than that
-/// (report an error); the caller then calls the handler. The numeric form of
-/// code calls the core.
+/// (report an error); the caller then calls the handler. The register engine
+/// calls the core on its operands.
 using TRealCore = bool (*)(double a, double b, double& result);
 
 /// One row of the registry: a catalogue entry joined with its binding.
