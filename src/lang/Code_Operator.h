@@ -96,7 +96,7 @@ double ShiftRight(double a, double b);
 /// `a op b` for the binary operator token `op` (`=` compares as `==`).
 /// False, with `r` untouched, where the operator would report an error
 /// (a zero divisor) or `op` is no binary operator: BinaryOp then reports it.
-[[gnu::always_inline]] inline bool RealBinary(int32_t op, double a, double b, double& r) {
+inline bool RealBinary(int32_t op, double a, double b, double& r) {
     if (op == TK_ASSIGN) op = TK_EQ;
     switch (op) {
 #define QR_REAL_CASE(token, kind, result, zero)                     \
@@ -136,8 +136,8 @@ inline int32_t CompoundOperator(int32_t op) {
 }
 
 /// `x op= d` for reals, into `d`, for a compound assignment token `op`;
-/// false where RealBinary is. One dispatch: each arm is RealBinary's own.
-[[gnu::always_inline]] inline bool RealCompound(int32_t op, double x, double& d) {
+/// false where RealBinary is. One dispatch: each arm is RealBinary on its constant operator.
+inline bool RealCompound(int32_t op, double x, double& d) {
     switch (op) {
 #define QR_COMPOUND_CASE(compound, binary) \
     case compound:                         \
