@@ -38,8 +38,8 @@ struct RFunctionRow {
     TFunctionHandler handler;
     int argc;                  // 0..16, or kAnyArguments
     TRealCore real = nullptr;  // only with argc 1 or 2
-    /// The core changes state (a random draw) and never declines: numeric code
-    /// calls it only where nothing after it can hand the statement back to the walk.
+    /// The core changes state (a random draw) and never declines: a caller
+    /// calls it exactly once for each call the code makes.
     bool changesState = false;
     /// The binding file that gives the handler; null while not yet available.
     const char* file = nullptr;
@@ -82,7 +82,7 @@ std::string RegisterCatalogue(std::span<const RCatalogueEntry> catalogue,
 
 int FunctionCount();
 const RFunctionRow& FunctionAt(int index);
-/// The registry's rows: numeric code reads a core on every call, so inline.
+/// The registry's rows: the register engine reads a core on every call, so inline.
 extern const RFunctionRow* g_functionRows;
 inline TRealCore RealCoreAt(int index) {
     return g_functionRows[index].real;
