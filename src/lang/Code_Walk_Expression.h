@@ -145,21 +145,7 @@ bool ReadLocal(const XNode* n, RValue& out) {
 }
 
 bool Unary(const XNode* n, RValue& v) {
-    if (v.IsString()) return UnaryOp(m_code, n->pos, n->b, v);
-    double x = v.Real();
-    switch (n->op) {
-        case XOp::Not:
-            v.SetReal(x < 0.5 ? 1 : 0);
-            return true;
-        case XOp::Negate:
-            v.SetReal(-x);
-            return true;
-        case XOp::BitNot:
-            v.SetReal(double(~RealToInt64(x)));
-            return true;
-        default:
-            return true;
-    }
+    return UnaryOp(m_code, n->pos, n->b, v);
 }
 
 bool Binary(const XNode* n, RValue& out) {

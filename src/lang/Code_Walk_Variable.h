@@ -303,8 +303,9 @@ EResult AssignLocal(const XNode* n, RLocalSlot& slot) {
             slot.var.value = zero;
         }
         RValue& cur = slot.var.value;
-        if (cur.IsReal() && v->IsReal() && n->b == TK_ADD_ASSIGN) {
-            cur.SetReal(cur.Real() + v->Real());
+        double d = v->Real();
+        if (cur.IsReal() && v->IsReal() && RealCompound(n->b, cur.Real(), d)) {
+            cur.SetReal(d);
         } else if (!CompoundInPlace(n, cur, *v, h)) {
             return EResult::Error;
         }
