@@ -303,7 +303,7 @@ EResult AssignLocal(const XNode* n, RLocalSlot& slot) {
             slot.var.value = zero;
         }
         RValue& cur = slot.var.value;
-        double d = v->Real();
+        d = v->Real();
         if (cur.IsReal() && v->IsReal() && RealCompound(n->b, cur.Real(), d)) {
             cur.SetReal(d);
         } else if (!CompoundInPlace(n, cur, *v, h)) {
