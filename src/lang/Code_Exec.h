@@ -37,15 +37,9 @@ int32_t ExecutionDepthLimit();
 /// Unlimited unless set; a negative value restores that.
 void SetStepBudget(int64_t steps);
 
-/// Whether code compiled from now on gets the fast forms (numeric runs and
-/// whole loops compiled with jumps) beside the walk; on by default. Off, every
-/// piece runs by the plain walk: tests compare the two.
-void SetFastForms(bool on);
-
-/// Whether code compiled from now on runs by the register engine (Code_Vm),
-/// which takes precedence over the fast forms; the walk then runs only what
-/// the register code hands it. Off by default: on numeric loops and script
-/// calls the fast forms are still the faster.
+/// Whether code compiled from now on runs by the register engine (Code_Vm);
+/// on by default. The walk then runs only what the register code hands it.
+/// Off, every piece runs by the plain walk: the reference tests compare against.
 void SetRegisterEngine(bool on);
 
 }  // namespace qr

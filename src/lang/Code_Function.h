@@ -28,8 +28,8 @@ constexpr int kAnyArguments = -1;
 /// from real arguments and does nothing else (no message; no state read or
 /// changed, unless the row says so): `b` is 0 for one argument. It returns
 /// false, leaving `result` alone, wherever the handler would do more than that
-/// (report an error); the caller then calls the handler. The numeric form of
-/// code calls the core.
+/// (report an error); the caller then calls the handler. The register engine
+/// calls the core on its operands.
 using TRealCore = bool (*)(double a, double b, double& result);
 
 /// One row of the registry: a catalogue entry joined with its binding.
@@ -38,8 +38,8 @@ struct RFunctionRow {
     TFunctionHandler handler;
     int argc;                  // 0..16, or kAnyArguments
     TRealCore real = nullptr;  // only with argc 1 or 2
-    /// The core changes state (a random draw) and never declines: numeric code
-    /// calls it only where nothing after it can hand the statement back to the walk.
+    /// The core changes state (a random draw) and never declines: a caller
+    /// calls it exactly once for each call the code makes.
     bool changesState = false;
     /// The binding file that gives the handler; null while not yet available.
     const char* file = nullptr;
@@ -82,7 +82,7 @@ std::string RegisterCatalogue(std::span<const RCatalogueEntry> catalogue,
 
 int FunctionCount();
 const RFunctionRow& FunctionAt(int index);
-/// The registry's rows: numeric code reads a core on every call, so inline.
+/// The registry's rows: the register engine reads a core on every call, so inline.
 extern const RFunctionRow* g_functionRows;
 inline TRealCore RealCoreAt(int index) {
     return g_functionRows[index].real;

@@ -82,59 +82,23 @@ std::string Repeat(std::string_view s, int32_t n) {
     return out;
 }
 
-bool RealOp(const CCode& code, int32_t position, int32_t op, double a, double b, double& r) {
+// A zero divisor's message, or nullptr.
+const char* ZeroMessage(int32_t op) {
     switch (op) {
-        case TK_PLUS:
-            r = a + b;
-            return true;
-        case TK_MINUS:
-            r = a - b;
-            return true;
-        case TK_STAR:
-            r = a * b;
-            return true;
-        case TK_SLASH:
-            if (b == 0) return Fail(code, position, "Division by 0.");
-            r = a / b;
-            return true;
-        case TK_DIV:
-            if (b == 0) return Fail(code, position, "Division by 0.");
-            r = IntDiv(a, b);
-            return true;
-        case TK_MOD:
-            if (b == 0) return Fail(code, position, "Modulo by 0.");
-            r = IntMod(a, b);
-            return true;
-        case TK_AND:
-            r = Truth(a) && Truth(b) ? 1 : 0;
-            return true;
-        case TK_OR:
-            r = Truth(a) || Truth(b) ? 1 : 0;
-            return true;
-        case TK_XOR:
-            r = Truth(a) != Truth(b) ? 1 : 0;
-            return true;
-        case TK_BITOR:
-            r = double(RealToInt64(a) | RealToInt64(b));
-            return true;
-        case TK_BITAND:
-            r = double(RealToInt64(a) & RealToInt64(b));
-            return true;
-        case TK_BITXOR:
-            r = double(RealToInt64(a) ^ RealToInt64(b));
-            return true;
-        case TK_SHL:
-            r = ShiftLeft(a, b);
-            return true;
-        case TK_SHR:
-            r = ShiftRight(a, b);
-            return true;
+#define QR_ZERO_CASE(token, kind, result, zero) \
+    case token:                                 \
+        return zero;
+        QR_REAL_OPS(QR_ZERO_CASE)
+#undef QR_ZERO_CASE
         default:
-            if (!IsComparison(op))
-                return Fail(code, position, "Internal error: unknown binary operator.");
-            r = Compare(op, a - b) ? 1 : 0;
-            return true;
+            return nullptr;
     }
+}
+
+bool RealOp(const CCode& code, int32_t position, int32_t op, double a, double b, double& r) {
+    if (RealBinary(op, a, b, r)) return true;
+    const char* zero = ZeroMessage(op);
+    return Fail(code, position, zero ? zero : "Internal error: unknown binary operator.");
 }
 
 // The shift count as the low byte, signed: 64..127 clear, negative counts use 5 bits.

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "lang/Code_Token.h"
 #include "lang/Variable_Value.h"
+#include "support/Support_Assert.h"
 #include "support/Support_Real.h"
 
 namespace qr {
@@ -64,6 +66,87 @@ double ShiftRight(double a, double b);
 }
 [[gnu::always_inline]] inline double IntMod(double a, double b) {
     return a - IntDiv(a, b) * b;
+}
+
+/// The binary operators on two reals, the one place their results are
+/// spelled: X(token, expression kind, result of reals `a` and `b`, message
+/// when `b` is 0 or nullptr). Every executor expands this list.
+#define QR_REAL_OPS(X)                                                     \
+    X(TK_PLUS, Add, a + b, nullptr)                                        \
+    X(TK_MINUS, Sub, a - b, nullptr)                                       \
+    X(TK_STAR, Mul, (a * b), nullptr)                                      \
+    X(TK_SLASH, Div, a / b, "Division by 0.")                              \
+    X(TK_DIV, IntDiv, IntDiv(a, b), "Division by 0.")                      \
+    X(TK_MOD, Mod, IntMod(a, b), "Modulo by 0.")                           \
+    X(TK_AND, And, Truth(a) && Truth(b), nullptr)                          \
+    X(TK_OR, Or, Truth(a) || Truth(b), nullptr)                            \
+    X(TK_XOR, Xor, Truth(a) != Truth(b), nullptr)                          \
+    X(TK_BITOR, BitOr, double(RealToInt64(a) | RealToInt64(b)), nullptr)   \
+    X(TK_BITAND, BitAnd, double(RealToInt64(a) & RealToInt64(b)), nullptr) \
+    X(TK_BITXOR, BitXor, double(RealToInt64(a) ^ RealToInt64(b)), nullptr) \
+    X(TK_SHL, Shl, ShiftLeft(a, b), nullptr)                               \
+    X(TK_SHR, Shr, ShiftRight(a, b), nullptr)                              \
+    X(TK_EQ, Eq, RealEq(a, b), nullptr)                                    \
+    X(TK_NE, Ne, RealNe(a, b), nullptr)                                    \
+    X(TK_LT, Lt, RealLt(a, b), nullptr)                                    \
+    X(TK_LE, Le, RealLe(a, b), nullptr)                                    \
+    X(TK_GT, Gt, RealGt(a, b), nullptr)                                    \
+    X(TK_GE, Ge, RealGe(a, b), nullptr)
+
+/// `a op b` for the binary operator token `op` (`=` compares as `==`).
+/// False, with `r` untouched, where the operator would report an error
+/// (a zero divisor) or `op` is no binary operator: BinaryOp then reports it.
+inline bool RealBinary(int32_t op, double a, double b, double& r) {
+    if (op == TK_ASSIGN) op = TK_EQ;
+    switch (op) {
+#define QR_REAL_CASE(token, kind, result, zero)                     \
+    case token:                                                     \
+        if (static_cast<const char*>(zero) && b == 0) return false; \
+        r = (result);                                               \
+        return true;
+        QR_REAL_OPS(QR_REAL_CASE)
+#undef QR_REAL_CASE
+        default:
+            return false;
+    }
+}
+
+/// The compound assignment tokens and their binary operators (`+=` and `+`).
+#define QR_COMPOUND_OPS(X)      \
+    X(TK_ADD_ASSIGN, TK_PLUS)   \
+    X(TK_SUB_ASSIGN, TK_MINUS)  \
+    X(TK_MUL_ASSIGN, TK_STAR)   \
+    X(TK_DIV_ASSIGN, TK_SLASH)  \
+    X(TK_OR_ASSIGN, TK_BITOR)   \
+    X(TK_AND_ASSIGN, TK_BITAND) \
+    X(TK_XOR_ASSIGN, TK_BITXOR)
+
+/// The binary operator of a compound assignment token `op`.
+inline int32_t CompoundOperator(int32_t op) {
+    switch (op) {
+#define QR_COMPOUND_CASE(compound, binary) \
+    case compound:                         \
+        return binary;
+        QR_COMPOUND_OPS(QR_COMPOUND_CASE)
+#undef QR_COMPOUND_CASE
+        default:
+            QASSERT(false);  // callers pass compound assignment tokens only
+            return TK_BAD;
+    }
+}
+
+/// `x op= d` for reals, into `d`, for a compound assignment token `op`;
+/// false where RealBinary is. One dispatch: each arm is RealBinary on its constant operator.
+inline bool RealCompound(int32_t op, double x, double& d) {
+    switch (op) {
+#define QR_COMPOUND_CASE(compound, binary) \
+    case compound:                         \
+        return RealBinary(binary, x, d, d);
+        QR_COMPOUND_OPS(QR_COMPOUND_CASE)
+#undef QR_COMPOUND_CASE
+        default:
+            return false;
+    }
 }
 
 }  // namespace qr

@@ -440,8 +440,7 @@ L_SetField : {
         RVariable* var = f->FieldStore(p->aux, p->a).FindForWrite(p->a, hint);
         double d = v.Real();
         if (var && (p->c == TK_ASSIGN ||
-                    (var->value.IsReal() && CExec::NumCompound(p->c, var->value.Real(), d))))
-            [[likely]] {
+                    (var->value.IsReal() && RealCompound(p->c, var->value.Real(), d)))) [[likely]] {
             var->value.SetReal(d);
             if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
             QR_STEP();
@@ -470,7 +469,7 @@ L_CompoundLocal : {
             d = cur.Real() + d;
         else if (p->c == TK_SUB_ASSIGN)
             d = cur.Real() - d;
-        else if (!CExec::NumCompound(p->c, cur.Real(), d)) {
+        else if (!RealCompound(p->c, cur.Real(), d)) {
             QR_SLOW(f->CompoundLocal(p));
         }
         cur.SetReal(d);
@@ -710,7 +709,7 @@ L_CompoundElemAt : {
         slot.IsSet() ? const_cast<RValue*>(slot.var.Element(int64_t(V(p->c).Real()))) : nullptr;
     if (e && e->IsReal() && v.IsReal()) [[likely]] {
         double d = v.Real();
-        if (CExec::NumCompound(f->Node(p)->b, e->Real(), d)) {
+        if (RealCompound(f->Node(p)->b, e->Real(), d)) {
             e->SetReal(d);
             if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
             QR_STEP();
@@ -835,8 +834,7 @@ bool CVm::BinaryInto(const RVInstr* p, RValue& out) {
     if (!rv) return false;
     if (l->IsReal() && rv->IsReal()) {
         double d;
-        if (CExec::NumBinary(NOp(int(NOp::Add) + (int(n->op) - int(XOp::Add))), l->Real(),
-                             rv->Real(), d)) {
+        if (RealBinary(n->b, l->Real(), rv->Real(), d)) {
             out.SetReal(d);
             return true;
         }
@@ -961,7 +959,7 @@ bool CVm::CompoundElement(const RVInstr* p) {
         return false;
     double d = v->Real();
     RValue& h = Holder(p);
-    if (current.IsReal() && v->IsReal() && CExec::NumCompound(n->b, current.Real(), d))
+    if (current.IsReal() && v->IsReal() && RealCompound(n->b, current.Real(), d))
         h.SetReal(d);
     else if (m_x.Compound(n, current, *v))
         h = std::move(current);

@@ -196,20 +196,14 @@ private:
         return false;
     }
 
-    // ---- statements: dispatch, blocks, calls, `if`, `return`, runs of local assignments
+    // ---- statements: dispatch, blocks, calls, `if`, `return`
 #include "lang/Code_Walk_Statement.h"
-
-    // ---- loops compiled whole (regions), their frame cells and row caches
-#include "lang/Code_Walk_Region.h"
 
     // ---- loops, `switch` and `with`
 #include "lang/Code_Walk_Loop.h"
 
     // ---- variables and assignment
 #include "lang/Code_Walk_Variable.h"
-
-    // ---- numeric runs: expressions and statements computed on reals
-#include "lang/Code_Walk_Number.h"
 
     // ---- expressions on values; calls
 #include "lang/Code_Walk_Expression.h"

@@ -60,6 +60,57 @@ template <bool (CExec::*F)(const XNode*, RValue&)>
     return (this->*F)(n, out);
 }
 
+// The value of `n`, in place when it already lives somewhere (a constant or a
+// plain local), else evaluated into `tmp`. Null after an error.
+const RValue* EvalRef(const XNode* n, RValue& tmp) {
+    if (n->op == XOp::Const) return &n->k;
+    if (n->op == XOp::Local && n->indices == 0 && m_locals[size_t(n->b)].IsSet())
+        return &m_locals[size_t(n->b)].var.value;
+    return EvalInto(n, tmp) ? &tmp : nullptr;
+}
+
+// Eval, taking a leaf that holds a real without the dispatch.
+bool EvalInto(const XNode* n, RValue& out) {
+    double d;
+    if (Operand(n, d)) {
+        out.SetReal(d);
+        return true;
+    }
+    return Eval(n, out);
+}
+
+// The real of a leaf (a plain local, a real constant, an argument); false
+// for anything else, and for a leaf that holds no real: the caller then
+// evaluates `n`, which a leaf's reading leaves unchanged.
+inline bool Operand(const XNode* n, double& d) {
+    if (n->op == XOp::Local && n->indices == 0) return LocalReal(n->b, d);
+    if (n->op == XOp::Const && n->k.IsReal()) {
+        d = n->k.Real();
+        return true;
+    }
+    if (n->op == XOp::Arg) return NumValue(Arguments().Get(n->b), d);
+    return false;
+}
+
+// An unset local holds the marker string, so one kind test covers both.
+[[gnu::always_inline]] inline bool LocalReal(int32_t slot, double& d) const {
+    const RValue& v = m_locals[size_t(slot)].var.value;
+    d = v.Real();
+    return v.IsReal();
+}
+
+// Always sets `d` (a string's real field is 0), so no caller reads it unset.
+static bool NumValue(const RValue& v, double& d) {
+    d = v.Real();
+    return v.IsReal();
+}
+
+bool BuiltinReal(int32_t id, double& d) {
+    RValue v;
+    BuiltinVarGetter(id)(m_self, 0, v);
+    return NumValue(v, d);
+}
+
 bool ReadConst(const XNode* n, RValue& out) {
     out = n->k;
     return true;
@@ -94,21 +145,7 @@ bool ReadLocal(const XNode* n, RValue& out) {
 }
 
 bool Unary(const XNode* n, RValue& v) {
-    if (v.IsString()) return UnaryOp(m_code, n->pos, n->b, v);
-    double x = v.Real();
-    switch (n->op) {
-        case XOp::Not:
-            v.SetReal(x < 0.5 ? 1 : 0);
-            return true;
-        case XOp::Negate:
-            v.SetReal(-x);
-            return true;
-        case XOp::BitNot:
-            v.SetReal(double(~RealToInt64(x)));
-            return true;
-        default:
-            return true;
-    }
+    return UnaryOp(m_code, n->pos, n->b, v);
 }
 
 bool Binary(const XNode* n, RValue& out) {
@@ -116,52 +153,12 @@ bool Binary(const XNode* n, RValue& out) {
     RValue tmp;
     const RValue* rv = EvalRef(n->c[1], tmp);
     if (!rv) return false;
-    if (!out.IsReal() || !rv->IsReal()) return BinaryOp(m_code, n->pos, n->b, out, *rv);
-    double a = out.Real(), b = rv->Real();
     double r;
-    switch (n->op) {
-        case XOp::Add:
-            r = a + b;
-            break;
-        case XOp::Sub:
-            r = a - b;
-            break;
-        case XOp::Mul:
-            r = a * b;
-            break;
-        case XOp::Lt:
-            r = RealLt(a, b);
-            break;
-        case XOp::Le:
-            r = RealLe(a, b);
-            break;
-        case XOp::Gt:
-            r = RealGt(a, b);
-            break;
-        case XOp::Ge:
-            r = RealGe(a, b);
-            break;
-        case XOp::Eq:
-            r = RealEq(a, b);
-            break;
-        case XOp::Ne:
-            r = RealNe(a, b);
-            break;
-        case XOp::And:
-            r = Truth(a) && Truth(b);
-            break;
-        case XOp::Or:
-            r = Truth(a) || Truth(b);
-            break;
-        case XOp::Mod:
-            if (b == 0) return FailB(n->pos, "Modulo by 0.");
-            r = IntMod(a, b);
-            break;
-        default:
-            return BinaryOp(m_code, n->pos, n->b, out, *rv);
+    if (out.IsReal() && rv->IsReal() && RealBinary(n->b, out.Real(), rv->Real(), r)) {
+        out.SetReal(r);
+        return true;
     }
-    out.SetReal(r);
-    return true;
+    return BinaryOp(m_code, n->pos, n->b, out, *rv);
 }
 
 // ---- calls
@@ -176,19 +173,13 @@ struct CReserved {
     RValue* block;
 };
 // The bounds are read once: an argument's evaluation cannot change the list.
-// Most arguments are constants or have a numeric form of one instruction
-// (a local, `a[i]`, `x + 1`): it runs at once, and where it abandons the
-// walk evaluates the argument.
 [[gnu::always_inline]] bool EvalArguments(const XNode* n, RValue* block) {
     for (const XNode *const *a = n->list.data(), *const *end = a + n->list.size(); a != end;
          ++a, ++block) {
         const XNode* e = *a;
-        double d;
         if (e->op == XOp::Const)
             *block = e->k;
-        else if (e->numCount == 1 && Single(e->single, d))
-            block->SetReal(d);
-        else if (!(e->numCount == 1 ? Eval(e, *block) : EvalInto(e, *block)))
+        else if (!EvalInto(e, *block))
             return false;
     }
     return true;

@@ -5,7 +5,7 @@
 // Evaluates a loop condition: 1 true, 0 false, -1 failed.
 int Condition(const XNode* n, const char* message) {
     double d;
-    if (n->pure && Operand(n, d)) return Truth(d) ? 1 : 0;
+    if (Operand(n, d)) return Truth(d) ? 1 : 0;
     RValue tmp;
     const RValue* v = EvalRef(n, tmp);
     if (!v) return -1;
@@ -50,7 +50,6 @@ EResult RunScratch(const XNode* n) {
 }
 
 EResult For(const XNode* n) {
-    if (n->a) return CountedFor(n);
     EResult r = RunScratch(n->c[0]);
     if (r != EResult::Normal) return r;
     for (;;) {
@@ -62,37 +61,6 @@ EResult For(const XNode* n) {
         if (r != EResult::Normal && r != EResult::Continue) return r;
         r = RunScratch(n->c[2]);
         if (r != EResult::Normal) return r;
-    }
-}
-
-// The For above for a counted header: the test and the step run inline while
-// the counter and the limit are reals; otherwise the header statements run.
-EResult CountedFor(const XNode* n) {
-    EResult r = RunScratch(n->c[0]);
-    if (r != EResult::Normal) return r;
-    const XNode* cond = n->c[1];
-    const double step = n->k.Real();
-    RValue& counter = m_locals[size_t(n->b)].var.value;
-    for (;;) {
-        if (!Step(n)) return EResult::Error;
-        double i, limit, test = 0;
-        int c;
-        if (counter.IsReal() && Operand(cond->c[1], limit)) {
-            i = counter.Real();
-            NumBinary(NOp(int(NOp::Add) + (int(cond->op) - int(XOp::Add))), i, limit, test);
-            c = test != 0;
-        } else {
-            c = Condition(cond, "Expression expected");
-        }
-        if (c <= 0) return c < 0 ? EResult::Error : EResult::Normal;
-        r = Run(n->c[3]);
-        if (r == EResult::Break) return EResult::Normal;
-        if (r != EResult::Normal && r != EResult::Continue) return r;
-        if (counter.IsReal()) {
-            counter.SetReal(counter.Real() + step);
-        } else if ((r = RunScratch(n->c[2])) != EResult::Normal) {
-            return r;
-        }
     }
 }
 

@@ -1,5 +1,5 @@
 // Members of the walk's executor CExec: the statements (their dispatch, blocks, calls, `if`,
-// `return`, runs of local assignments).
+// `return`).
 // A piece of the class body: Code_Walk.h includes it inside `class CExec`;
 // nothing else includes it.
 
@@ -40,10 +40,6 @@ EResult Run(const XNode* n) {
             return Arm<&CExec::With>(n);
         case XOp::Switch:
             return Arm<&CExec::Switch>(n);
-        case XOp::NumGroup:
-            return Arm<&CExec::Group>(n);
-        case XOp::Region:
-            return Arm<&CExec::Region>(n);
         case XOp::Nop:
             return EResult::Normal;
         case XOp::GlobalVar:
@@ -73,13 +69,8 @@ EResult CallStatement(const XNode* n) {
     return ok ? EResult::Normal : EResult::Error;
 }
 
-// A condition of one numeric instruction (`argument0 < 2`) is taken at once.
 EResult If(const XNode* n) {
-    const XNode* e = n->c[0];
-    double d;
-    int c = e->numCount == 1 && e->pure && Single(e->single, d)
-                ? Truth(d)
-                : Condition(e, "Expression expected");
+    int c = Condition(n->c[0], "Expression expected");
     if (c < 0) return EResult::Error;
     const XNode* branch = n->c[c ? 1 : 2];
     if (!branch) return EResult::Normal;
@@ -109,22 +100,4 @@ static RVariable& MarkSet(RLocalSlot& slot) {
         slot.var.value.SetReal(0);
     }
     return slot.var;
-}
-
-// A run of local assignments: one numeric run; from a statement it abandons
-// on, the statements run one by one.
-EResult Group(const XNode* n) {
-    uint32_t failedAt = n->numCount;
-    double last;
-    bool stored = false;
-    RunNum(&m_x.num[n->numStart], n->numCount, last, &failedAt, &stored);
-    size_t next = 0;
-    const uint32_t* ends = &m_x.groupEnds[size_t(n->a)];
-    while (next < n->list.size() && ends[next] - n->numStart <= failedAt) ++next;
-    if (stored) m_holder->SetReal(last);
-    for (; next < n->list.size(); ++next) {
-        EResult r = Run(n->list[next]);
-        if (r != EResult::Normal) return r;
-    }
-    return EResult::Normal;
 }

@@ -18,7 +18,7 @@ struct RRef {
 
 bool Index(const XNode* n, int64_t& out) {
     double d;
-    if (n->pure && Operand(n, d)) {
+    if (Operand(n, d)) {
         int64_t i = RealToInt64(d);
         if (i >= 0 && i < kArrayRowSize) {
             out = i;
@@ -235,10 +235,9 @@ EResult AssignBuiltin(const XNode* n, const XNode* t) {
         double d;
         RValue current;
         const XNode* v = n->c[1];
-        if (!(v->op == XOp::Builtin && v->indices == 0 ? BuiltinReal(v->a, d)
-                                                       : v->pure && Operand(v, d)) ||
+        if (!(v->op == XOp::Builtin && v->indices == 0 ? BuiltinReal(v->a, d) : Operand(v, d)) ||
             !t->getter(m_self, 0, current) || current.IsString() ||
-            !NumCompound(n->b, current.Real(), d))
+            !RealCompound(n->b, current.Real(), d))
             return AssignGeneral(n, t);
         h.SetReal(d);
     }
@@ -254,7 +253,7 @@ EResult AssignElement(const XNode* n, RLocalSlot& slot) {
     if (!Flat(t, flat)) return EResult::Error;
     RValue& h = *m_holder;
     double d;
-    if (n->b == TK_ASSIGN && n->c[1]->pure && Operand(n->c[1], d)) {
+    if (n->b == TK_ASSIGN && Operand(n->c[1], d)) {
         h.SetReal(d);
     } else if (n->b == TK_ASSIGN) {
         if (!EvalInto(n->c[1], h)) return EResult::Error;
@@ -279,14 +278,14 @@ EResult AssignLocal(const XNode* n, RLocalSlot& slot) {
     RValue& h = *m_holder;
     double d;
     const XNode* value = n->c[1];
-    if (value->pure && Operand(value, d)) {
+    if (Operand(value, d)) {
         if (n->b == TK_ASSIGN) {
             slot.var.value.SetReal(d);
             h.SetReal(d);
             return EResult::Normal;
         }
         RValue& cur = slot.var.value;
-        if (slot.IsSet() && cur.IsReal() && NumCompound(n->b, cur.Real(), d)) {
+        if (slot.IsSet() && cur.IsReal() && RealCompound(n->b, cur.Real(), d)) {
             cur.SetReal(d);
             h.SetReal(d);
             return EResult::Normal;
@@ -304,8 +303,9 @@ EResult AssignLocal(const XNode* n, RLocalSlot& slot) {
             slot.var.value = zero;
         }
         RValue& cur = slot.var.value;
-        if (cur.IsReal() && v->IsReal() && n->b == TK_ADD_ASSIGN) {
-            cur.SetReal(cur.Real() + v->Real());
+        d = v->Real();
+        if (cur.IsReal() && v->IsReal() && RealCompound(n->b, cur.Real(), d)) {
+            cur.SetReal(d);
         } else if (!CompoundInPlace(n, cur, *v, h)) {
             return EResult::Error;
         }
@@ -327,10 +327,6 @@ bool CompoundInPlace(const XNode* n, RValue& value, const RValue& right, RValue&
     return false;
 }
 
-// ORDER token kinds 102..105, 114..116 -> 210..213, 217..219
 bool Compound(const XNode* n, RValue& left, const RValue& right) {
-    static constexpr int32_t kOps[] = {TK_PLUS, TK_MINUS, TK_STAR, TK_SLASH};
-    static constexpr int32_t kBitOps[] = {TK_BITOR, TK_BITAND, TK_BITXOR};
-    int32_t op = n->b <= TK_DIV_ASSIGN ? kOps[n->b - TK_ADD_ASSIGN] : kBitOps[n->b - TK_OR_ASSIGN];
-    return BinaryOp(m_code, n->pos, op, left, right);
+    return BinaryOp(m_code, n->pos, CompoundOperator(n->b), left, right);
 }

@@ -221,7 +221,7 @@ void Real4(CInstance*, CInstance*, int, RValue* args, RValue& result) {
     result.SetReal(F(ArgReal(args[0]), ArgReal(args[1]), ArgReal(args[2]), ArgReal(args[3])));
 }
 
-// Real cores (TRealCore), for the numeric form of code: each computes what its
+// Real cores (TRealCore), for the register engine: each computes what its
 // handler sets, and declines where the handler reports.
 template <double (*F)(double)>
 bool Core1(double a, double, double& result) {

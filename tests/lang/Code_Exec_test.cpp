@@ -15,7 +15,7 @@ struct RRow {
     std::string expected;
 };
 
-// Each row runs by the plain walk, the fast forms and the register engine, with the same outcome.
+// Each row runs by the plain walk and the register engine, with the same outcome.
 void RunRows(const std::vector<RRow>& rows) {
     for (test::EEngine engine : test::kEngines) {
         test::UseEngine(engine);
@@ -25,7 +25,7 @@ void RunRows(const std::vector<RRow>& rows) {
                 << r.source << test::EngineName(engine);
         }
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
 TEST(Exec, StatementsAndControlFlow) {
@@ -91,10 +91,10 @@ TEST(Exec, StatementsAndControlFlow) {
     });
 }
 
-// Runs of local assignments go through the numeric form; every way out of it
-// (a string, a missing variable, a zero divisor, a bad index) must end exactly
-// as the statement-by-statement walk does.
-TEST(Exec, NumericRunsLeaveExactlyLikeTheWalk) {
+// Runs of local assignments on reals: every way out of them (a string, a
+// missing variable, a zero divisor, a bad index) must end exactly as the
+// statement-by-statement walk does.
+TEST(Exec, LocalAssignmentsFailExactlyLikeTheWalk) {
     RunRows({
         {"var a, b, c; a = 2; b = a - 2; c = a / b; __out(c)", "error 40: Division by 0."},
         {"var a, b; a = 2; b = a mod (a - 2)", "error 29: Modulo by 0."},
@@ -132,10 +132,9 @@ TEST(Exec, NumericRunsLeaveExactlyLikeTheWalk) {
     });
 }
 
-// Whole loops compiled with jumps: every statement the numeric code cannot
-// finish goes to the walk, and control must come back exactly where the walk
-// would go next.
-TEST(Exec, CompiledLoopsHandBackToTheWalk) {
+// Loops whose statements the register code hands to the walk (with, switch,
+// calls): control must come back exactly where the walk would go next.
+TEST(Exec, LoopsGoOnWhereTheWalkWould) {
     RunRows({
         // break and continue from statements the walk runs (with, switch, if with a call);
         // a break in a `with` over one instance ends only the `with`
@@ -175,10 +174,9 @@ TEST(Exec, CompiledLoopsHandBackToTheWalk) {
     });
 }
 
-// Inside a compiled loop the plain locals are reals of the loop's own frame:
-// whatever the walk does to them in between, and whatever kind they take,
-// must be seen on both sides.
-TEST(Exec, CompiledLoopsKeepLocalsInStep) {
+// Plain locals inside loops: whatever the walk does to them in between, and
+// whatever kind they take, must be seen on both sides.
+TEST(Exec, LoopsKeepLocalsInStep) {
     RunRows({
         // a local turns into a string and back, read by the walk and by the loop
         {"var i, x, s; s = 0; for (i = 0; i < 4; i += 1) { if (i == 1) x = 'a' else x = i * 2; if "
@@ -228,10 +226,9 @@ TEST(Exec, CompiledLoopsKeepLocalsInStep) {
     });
 }
 
-// A compiled loop remembers where the rows of its array locals are: rows that
-// grow, arrays the walk replaces and row 0 (whose column 0 is the plain value)
-// must read and write as the walk does.
-TEST(Exec, CompiledLoopsFindRowsAfresh) {
+// Array locals in loops: rows that grow, arrays the walk replaces and row 0
+// (whose column 0 is the plain value) must read and write as the walk does.
+TEST(Exec, LoopsFindRowsAfresh) {
     std::string many;  // more element instructions than there are row caches
     for (int k = 0; k < 20; ++k) many += "s += g[1, j + " + std::to_string(k % 3) + "] + h[2, j]; ";
     RunRows({
@@ -275,9 +272,8 @@ TEST(Exec, CompiledLoopsFindRowsAfresh) {
     });
 }
 
-// More locals than a loop's frame holds: the rest stay in their slots. More
-// constants than it holds keep theirs in the instructions.
-TEST(Exec, CompiledLoopsWithManyLocals) {
+// Loops over many locals and many constants.
+TEST(Exec, LoopsWithManyLocals) {
     std::string names, sum, constants;
     for (int i = 0; i < 70; ++i) {
         names += ", v" + std::to_string(i);
@@ -295,7 +291,7 @@ TEST(Exec, CompiledLoopsWithManyLocals) {
           "-0 0\n"}});
 }
 
-TEST(Exec, CompiledLoopsReadArguments) {
+TEST(Exec, LoopsReadArguments) {
     test::ResetLanguage();
     ASSERT_TRUE(test::DefineScripts(
         {{"scr_sum",
@@ -371,8 +367,8 @@ TEST(Exec, BuiltinArgumentsInOrder) {
     });
 }
 
-// Built-ins with a real core join the numeric form; where the core declines
-// (a negative __sqrt) or an argument is no real, the walk calls the handler,
+// Built-ins with a real core: where the core declines (a negative __sqrt) or
+// an argument is no real, the handler is called,
 // which reports once, and a function with state (__tick) runs once a round.
 TEST(Exec, BuiltinsWithRealCoresEndLikeTheWalk) {
     const std::string shown =
@@ -397,9 +393,8 @@ TEST(Exec, BuiltinsWithRealCoresEndLikeTheWalk) {
     });
 }
 
-// A core that changes state (__draw, as random) runs in numeric code only as
-// the whole value of `local = f(...)`; every round draws once, in the walk's
-// order, whatever turns into a string around it.
+// A core that changes state (__draw, as random): every round draws once, in
+// the walk's order, whatever turns into a string around it.
 TEST(Exec, StatefulCoresDrawOnceInTheWalksOrder) {
     RunRows({
         {"var i, r, s; s = 0; for (i = 0; i < 3; i += 1) { r = __draw(2); s += r } __out(s, r)",
@@ -424,8 +419,8 @@ TEST(Exec, StatefulCoresDrawOnceInTheWalksOrder) {
 }
 
 // Operators on built-in variables of self and constants, and compound
-// assignments to them, take short forms: reads in operand order, the walk's
-// errors, other owners and compiled loops as before.
+// assignments to them: reads in operand order, the walk's errors, other
+// owners and loops as before.
 TEST(Exec, BuiltinVariablesInShortForms) {
     RunRows({
         {"score = 5; if (score > 4) __out(1); if (4 < score) __out(2); if (score * 2 == 10) "
@@ -570,7 +565,7 @@ TEST(Exec, EntryPoints) {
         EXPECT_EQ(test::RunProgram("var i; for (i = 0; i < 9; i += 1) __out(i)"),
                   "0\n1\n2\n3\n4\nerror 8: Execution step limit reached.");
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
     SetStepBudget(-1);
 }
 
@@ -589,10 +584,10 @@ TEST(Exec, RunawayRecursionEndsInAnError) {
         r = test::RunProgram("x = scr_str()");
         EXPECT_NE(r.find("Calls are nested too deeply."), std::string::npos) << r.substr(0, 200);
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
-// Random programs over locals, arrays and loops: the walk, the fast forms and the register engine
+// Random programs over locals, arrays and loops: the walk and the register engine
 // must print and fail alike (errors, positions, kinds turning mid-loop).
 class CProgramMaker {
 public:
@@ -705,17 +700,16 @@ TEST(Exec, RandomProgramsRunAlikeByEveryEngine) {
     CProgramMaker maker(12345);
     for (int n = 0; n < 1500; ++n) {
         std::string source = maker.Program();
-        std::string out[3];
-        for (int e = 0; e < 3; ++e) {
+        std::string out[2];
+        for (int e = 0; e < 2; ++e) {
             test::UseEngine(test::kEngines[e]);
             test::ResetLanguage();
             SetStepBudget(3000);
             out[e] = test::RunProgram(source);
             SetStepBudget(-1);
         }
-        test::UseEngine(test::EEngine::Fast);
-        ASSERT_EQ(out[0], out[1]) << source;
-        ASSERT_EQ(out[0], out[2]) << source << " (registers)";
+        test::UseEngine(test::EEngine::Register);
+        ASSERT_EQ(out[0], out[1]) << source << " (registers)";
     }
 }
 

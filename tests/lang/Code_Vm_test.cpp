@@ -19,7 +19,6 @@ std::string Dump(const std::string& source) {
     test::UseEngine(test::EEngine::Register);
     CCode code(source, false);
     bool ok = code.Compile();
-    test::UseEngine(test::EEngine::Fast);
     if (!ok || !code.Executable() || !code.Executable()->vm) return "not compiled";
     return DumpVm(*code.Executable()->vm);
 }
@@ -43,7 +42,7 @@ void ExpectAsTheWalk(const char* const (&programs)[N], const RScripts& scripts =
                 EXPECT_EQ(out, walk) << source << test::EngineName(engine);
         }
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
 TEST(Vm, CompilerChoosesFromWhatItKnows) {
@@ -260,7 +259,7 @@ TEST(Vm, WithAndStepBudgetRunAsTheWalk) {
                 EXPECT_EQ(out, walk[k]) << loops[k] << test::EngineName(engine);
         }
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
 // Script calls run inside the caller's dispatch loop: values, arguments,
@@ -313,7 +312,7 @@ TEST(Vm, ScriptCallsRunAsTheWalk) {
             << test::EngineName(engine);
         SetStepBudget(-1);
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
 }
 
 }  // namespace

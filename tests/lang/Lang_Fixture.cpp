@@ -236,12 +236,11 @@ bool DefineScripts(const std::vector<std::pair<std::string, std::string>>& scrip
 }
 
 void UseEngine(EEngine e) {
-    SetFastForms(e != EEngine::Walk);
     SetRegisterEngine(e == EEngine::Register);
 }
 
 const char* EngineName(EEngine e) {
-    return e == EEngine::Walk ? " (walk)" : e == EEngine::Fast ? " (fast forms)" : " (registers)";
+    return e == EEngine::Walk ? " (walk)" : " (registers)";
 }
 
 }  // namespace qr::test

@@ -44,10 +44,10 @@ private:
     int32_t m_nextId = 100001;
 };
 
-/// The ways code runs: the plain walk (the reference), the walk with its
-/// fast forms, and the register engine. UseEngine affects code compiled after it.
-enum class EEngine { Walk, Fast, Register };
-inline constexpr EEngine kEngines[] = {EEngine::Walk, EEngine::Fast, EEngine::Register};
+/// The ways code runs: the plain walk (the reference) and the register
+/// engine. UseEngine affects code compiled after it.
+enum class EEngine { Walk, Register };
+inline constexpr EEngine kEngines[] = {EEngine::Walk, EEngine::Register};
 void UseEngine(EEngine e);
 const char* EngineName(EEngine e);
 

@@ -136,7 +136,7 @@ TEST(Scripts, CallsTakeSteps) {
 
 // The depth is checked at each call before its arguments run: the error is
 // located at the call that went too deep, inside the scripts that led there,
-// by the walk, the fast forms and the register engine alike.
+// by the walk and the register engine alike.
 TEST(Scripts, TooDeepIsReportedAtTheCallThatWentTooDeep) {
     const int32_t saved = ExecutionDepthLimit();
     for (test::EEngine engine : test::kEngines) {
@@ -153,7 +153,7 @@ TEST(Scripts, TooDeepIsReportedAtTheCallThatWentTooDeep) {
                   "scr_b(__out('arg')) + 1\r"
                   "                ^\rat position 15: Calls are nested too deeply.");
     }
-    test::UseEngine(test::EEngine::Fast);
+    test::UseEngine(test::EEngine::Register);
     SetExecutionDepthLimit(saved);
 }
 
