@@ -132,23 +132,21 @@ std::string ReadFile(const char* path) {
 }
 
 int Main(int argc, char** argv) {
-    // --registers: the program and its scripts run by the register engine.
+    // --walk: the program and its scripts run by the plain tree walk (the
+    // reference the tests compare the register engine against).
     // --dump: the program's register code is listed before it runs.
-    if (argc > 1 && std::string_view(argv[1]) == "--registers") {
-        SetRegisterEngine(true);
+    bool dump = false;
+    if (argc > 1 && std::string_view(argv[1]) == "--walk") {
+        SetRegisterEngine(false);
         --argc;
         ++argv;
-    }
-    bool dump = false;
-    if (argc > 1 && std::string_view(argv[1]) == "--dump") {
-        SetRegisterEngine(true);
+    } else if (argc > 1 && std::string_view(argv[1]) == "--dump") {
         dump = true;
         --argc;
         ++argv;
     }
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: qsl_interp [--registers] [--dump] PROGRAM.qsl [SCRIPT.qsl...]\n");
+        std::fprintf(stderr, "usage: qsl_interp [--walk | --dump] PROGRAM.qsl [SCRIPT.qsl...]\n");
         return 2;
     }
     RegisterFunctions(kBenchFunctions);

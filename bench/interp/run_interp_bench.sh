@@ -14,14 +14,14 @@
 #                             for); its qsl column shows -
 # The geometric means and the worst ratios are taken over what ran.
 #
-# usage: run_interp_bench.sh [-b BUILD_DIR] [-d PROGRAM_DIR] [-r REPEAT] [-s SCALE] [-p NAME[,NAME...]] [-e]
+# usage: run_interp_bench.sh [-b BUILD_DIR] [-d PROGRAM_DIR] [-r REPEAT] [-s SCALE] [-p NAME[,NAME...]] [-w]
 #   SCALE divides every program's size (for quick runs; default 1 = full size).
 #   -p: only the named programs (for quick runs).
-#   -e: qsl_interp runs the register engine (the games run the runner's default).
+#   -w: qsl_interp runs the plain tree walk (the games run the runner's engine).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$here/../../build-lang-bench"
+build="$here/../../build"
 # The shared programs sit in shared/ beside the repository; a worktree finds
 # them beside its main checkout.
 dir="$here/../../../shared/bench/interp"
@@ -33,14 +33,14 @@ repeat=3
 scale=1
 only=""
 engine=()
-while getopts "b:d:r:s:p:e" opt; do
+while getopts "b:d:r:s:p:w" opt; do
     case $opt in
         b) build="$OPTARG" ;;
         d) dir="$OPTARG" ;;
         r) repeat="$OPTARG" ;;
         s) scale="$OPTARG" ;;
         p) only=",$OPTARG," ;;
-        e) engine=(--registers) ;;
+        w) engine=(--walk) ;;
         *) exit 2 ;;
     esac
 done

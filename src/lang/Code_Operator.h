@@ -70,28 +70,31 @@ double ShiftRight(double a, double b);
 
 /// The binary operators on two reals, the one place their results are
 /// spelled: X(token, expression kind, result of reals `a` and `b`, message
-/// when `b` is 0 or nullptr). Every executor expands this list.
-#define QR_REAL_OPS(X)                                                     \
-    X(TK_PLUS, Add, a + b, nullptr)                                        \
-    X(TK_MINUS, Sub, a - b, nullptr)                                       \
-    X(TK_STAR, Mul, (a * b), nullptr)                                      \
-    X(TK_SLASH, Div, a / b, "Division by 0.")                              \
-    X(TK_DIV, IntDiv, IntDiv(a, b), "Division by 0.")                      \
-    X(TK_MOD, Mod, IntMod(a, b), "Modulo by 0.")                           \
-    X(TK_AND, And, Truth(a) && Truth(b), nullptr)                          \
-    X(TK_OR, Or, Truth(a) || Truth(b), nullptr)                            \
-    X(TK_XOR, Xor, Truth(a) != Truth(b), nullptr)                          \
-    X(TK_BITOR, BitOr, double(RealToInt64(a) | RealToInt64(b)), nullptr)   \
-    X(TK_BITAND, BitAnd, double(RealToInt64(a) & RealToInt64(b)), nullptr) \
-    X(TK_BITXOR, BitXor, double(RealToInt64(a) ^ RealToInt64(b)), nullptr) \
-    X(TK_SHL, Shl, ShiftLeft(a, b), nullptr)                               \
-    X(TK_SHR, Shr, ShiftRight(a, b), nullptr)                              \
-    X(TK_EQ, Eq, RealEq(a, b), nullptr)                                    \
-    X(TK_NE, Ne, RealNe(a, b), nullptr)                                    \
-    X(TK_LT, Lt, RealLt(a, b), nullptr)                                    \
-    X(TK_LE, Le, RealLe(a, b), nullptr)                                    \
-    X(TK_GT, Gt, RealGt(a, b), nullptr)                                    \
-    X(TK_GE, Ge, RealGe(a, b), nullptr)
+/// when `b` is 0 or nullptr). Every executor expands this list; the
+/// comparisons, last, are also a list of their own.
+#define QR_REAL_OPS(X) QR_REAL_ARITHMETIC(X) QR_REAL_COMPARISONS(X)
+#define QR_REAL_ARITHMETIC(X)                                                      \
+    X(TK_PLUS, Add, a + b, nullptr)                                                \
+    X(TK_MINUS, Sub, a - b, nullptr)                                               \
+    X(TK_STAR, Mul, (a * b), nullptr)                                              \
+    X(TK_SLASH, Div, a / b, "Division by 0.")                                      \
+    X(TK_DIV, IntDiv, qr::IntDiv(a, b), "Division by 0.")                          \
+    X(TK_MOD, Mod, qr::IntMod(a, b), "Modulo by 0.")                               \
+    X(TK_AND, And, qr::Truth(a) && qr::Truth(b), nullptr)                          \
+    X(TK_OR, Or, qr::Truth(a) || qr::Truth(b), nullptr)                            \
+    X(TK_XOR, Xor, qr::Truth(a) != qr::Truth(b), nullptr)                          \
+    X(TK_BITOR, BitOr, double(qr::RealToInt64(a) | qr::RealToInt64(b)), nullptr)   \
+    X(TK_BITAND, BitAnd, double(qr::RealToInt64(a) & qr::RealToInt64(b)), nullptr) \
+    X(TK_BITXOR, BitXor, double(qr::RealToInt64(a) ^ qr::RealToInt64(b)), nullptr) \
+    X(TK_SHL, Shl, qr::ShiftLeft(a, b), nullptr)                                   \
+    X(TK_SHR, Shr, qr::ShiftRight(a, b), nullptr)
+#define QR_REAL_COMPARISONS(X)              \
+    X(TK_EQ, Eq, qr::RealEq(a, b), nullptr) \
+    X(TK_NE, Ne, qr::RealNe(a, b), nullptr) \
+    X(TK_LT, Lt, qr::RealLt(a, b), nullptr) \
+    X(TK_LE, Le, qr::RealLe(a, b), nullptr) \
+    X(TK_GT, Gt, qr::RealGt(a, b), nullptr) \
+    X(TK_GE, Ge, qr::RealGe(a, b), nullptr)
 
 /// `a op b` for the binary operator token `op` (`=` compares as `==`).
 /// False, with `r` untouched, where the operator would report an error

@@ -279,47 +279,32 @@ EResult CVm::Run() {
 #define QR_SLOW(CALL)           \
     if (!(CALL)) goto L_Failed; \
     QR_STEP()
-#define QR_ARITH(NAME, EXPR)                         \
-    L_##NAME : {                                     \
+// The arms of QR_REAL_OPS: an operator whose message for a zero divisor is
+// not null leaves a zero divisor to the slow path, which reports it.
+#define QR_NONZERO(zero) (static_cast<const char*>(zero) == nullptr || b != 0)
+#define QR_ARITH(token, kind, result, zero)          \
+    L_##kind : {                                     \
         const RValue& x = V(p->b);                   \
         const RValue& y = V(p->c);                   \
         if (x.IsReal() && y.IsReal()) [[likely]] {   \
             const double a = x.Real(), b = y.Real(); \
-            QR_PUT(EXPR);                            \
-            QR_STEP();                               \
+            if (QR_NONZERO(zero)) [[likely]] {       \
+                QR_PUT(result);                      \
+                QR_STEP();                           \
+            }                                        \
         }                                            \
         QR_SLOW(f->Binary(p));                       \
     }
-// Division by 0 has its messages in the slow path.
-#define QR_ARITH_NONZERO(NAME, EXPR)                                \
-    L_##NAME : {                                                    \
-        const RValue& x = V(p->b);                                  \
-        const RValue& y = V(p->c);                                  \
-        if (x.IsReal() && y.IsReal() && y.Real() != 0) [[likely]] { \
-            const double a = x.Real(), b = y.Real();                \
-            QR_PUT(EXPR);                                           \
-            QR_STEP();                                              \
-        }                                                           \
-        QR_SLOW(f->Binary(p));                                      \
-    }
-#define QR_SLOWARITH(NAME) L_##NAME : QR_SLOW(f->Binary(p));
 // Operands known to be reals (Code_Facts): no type tests.
-#define QR_ARITH_R(NAME, EXPR)                               \
-    L_##NAME##R : {                                          \
+#define QR_ARITH_R(token, kind, result, zero)                \
+    L_##kind##R : {                                          \
         const double a = V(p->b).Real(), b = V(p->c).Real(); \
-        QR_PUT(EXPR);                                        \
-        QR_STEP();                                           \
-    }
-#define QR_ARITH_NONZERO_R(NAME, EXPR)                       \
-    L_##NAME##R : {                                          \
-        const double a = V(p->b).Real(), b = V(p->c).Real(); \
-        if (b != 0) [[likely]] {                             \
-            QR_PUT(EXPR);                                    \
+        if (QR_NONZERO(zero)) [[likely]] {                   \
+            QR_PUT(result);                                  \
             QR_STEP();                                       \
         }                                                    \
         QR_SLOW(f->Binary(p));                               \
     }
-#define QR_SLOWARITH_R(NAME) L_##NAME##R : QR_SLOW(f->Binary(p));
 // ... whose destination holds a real too: a plain store.
 #define QR_PUT_RR(EXPR)                        \
     do {                                       \
@@ -328,32 +313,25 @@ EResult CVm::Run() {
         if (p->flags & VF_HOLDER) [[unlikely]] \
             QR_HOLDER().SetReal(d_);           \
     } while (0)
-#define QR_ARITH_RR(NAME, EXPR)                              \
-    L_##NAME##RR : {                                         \
+#define QR_ARITH_RR(token, kind, result, zero)               \
+    L_##kind##RR : {                                         \
         const double a = V(p->b).Real(), b = V(p->c).Real(); \
-        QR_PUT_RR(EXPR);                                     \
-        QR_STEP();                                           \
-    }
-#define QR_ARITH_NONZERO_RR(NAME, EXPR)                      \
-    L_##NAME##RR : {                                         \
-        const double a = V(p->b).Real(), b = V(p->c).Real(); \
-        if (b != 0) [[likely]] {                             \
-            QR_PUT_RR(EXPR);                                 \
+        if (QR_NONZERO(zero)) [[likely]] {                   \
+            QR_PUT_RR(result);                               \
             QR_STEP();                                       \
         }                                                    \
         QR_SLOW(f->Binary(p));                               \
     }
-#define QR_SLOWARITH_RR(NAME) L_##NAME##RR : QR_SLOW(f->Binary(p));
-#define QR_JUMP_UNLESS_R(NAME, TEST)                            \
-    L_##NAME##R : {                                             \
+#define QR_JUMP_UNLESS_R(token, kind, TEST, zero)               \
+    L_JumpUnless##kind##R : {                                   \
         if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
             goto L_StepLimit;                                   \
         const double a = V(p->b).Real(), b = V(p->c).Real();    \
         if ((TEST) != ((p->flags & VF_INVERT) != 0)) QR_STEP(); \
         QR_GO(p->a);                                            \
     }
-#define QR_JUMP_UNLESS(NAME, TEST)                              \
-    L_##NAME : {                                                \
+#define QR_JUMP_UNLESS(token, kind, TEST, zero)                 \
+    L_JumpUnless##kind : {                                      \
         if ((p->flags & VF_STEP) && --g_steps < 0) [[unlikely]] \
             goto L_StepLimit;                                   \
         const RValue& x = V(p->b);                              \
@@ -413,8 +391,7 @@ L_SetVar : {
         RVariable* var = const_cast<RVariable*>(f->InstanceVariable(V(p->a).Real(), t->a, hint));
         double d = v.Real();
         if (var && (n->b == TK_ASSIGN ||
-                    (var->value.IsReal() && CExec::NumCompound(n->b, var->value.Real(), d))))
-            [[likely]] {
+                    (var->value.IsReal() && RealCompound(n->b, var->value.Real(), d)))) [[likely]] {
             var->value.SetReal(d);
             if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
             QR_STEP();
@@ -486,7 +463,7 @@ L_SetBuiltin : {
         RValue current;
         double d = v.Real();
         if (t->getter && t->setter && t->getter(f->m_x.m_self, 0, current) && current.IsReal() &&
-            CExec::NumCompound(p->c, current.Real(), d)) [[likely]] {
+            RealCompound(p->c, current.Real(), d)) [[likely]] {
             current.SetReal(d);
             if (!t->setter(f->m_x.m_self, 0, current)) {
                 f->m_x.Fail(f->Node(p)->pos, "Cannot assign to the variable");
@@ -503,26 +480,9 @@ L_Negate:
 L_Identity:
 L_BitNot:
     QR_SLOW(f->Unary(p));
-    QR_ARITH(Add, a + b)
-    QR_ARITH(Sub, a - b)
-    QR_ARITH(Mul, a * b)
-    QR_ARITH_NONZERO(Div, a / b)
-    QR_ARITH_NONZERO(IntDiv, qr::IntDiv(a, b))
-    QR_ARITH_NONZERO(Mod, IntMod(a, b))
-    QR_ARITH(And, qr::Truth(a) && qr::Truth(b))
-    QR_ARITH(Or, qr::Truth(a) || qr::Truth(b))
-    QR_SLOWARITH(Xor)
-    QR_SLOWARITH(BitOr)
-    QR_SLOWARITH(BitAnd)
-    QR_SLOWARITH(BitXor)
-    QR_SLOWARITH(Shl)
-    QR_SLOWARITH(Shr)
-    QR_ARITH(Eq, RealEq(a, b))
-    QR_ARITH(Ne, RealNe(a, b))
-    QR_ARITH(Lt, RealLt(a, b))
-    QR_ARITH(Le, RealLe(a, b))
-    QR_ARITH(Gt, RealGt(a, b))
-    QR_ARITH(Ge, RealGe(a, b))
+    QR_REAL_OPS(QR_ARITH)
+    QR_REAL_OPS(QR_ARITH_R)
+    QR_REAL_OPS(QR_ARITH_RR)
 L_Jump:
     QR_GO(p->a);
 L_JumpFalse : {
@@ -535,60 +495,10 @@ L_JumpFalse : {
     if (c != ((p->flags & VF_INVERT) != 0)) QR_STEP();
     QR_GO(p->b);
 }
-    QR_JUMP_UNLESS(JumpUnlessEq, RealEq(a, b))
-    QR_JUMP_UNLESS(JumpUnlessNe, RealNe(a, b))
-    QR_JUMP_UNLESS(JumpUnlessLt, RealLt(a, b))
-    QR_JUMP_UNLESS(JumpUnlessLe, RealLe(a, b))
-    QR_JUMP_UNLESS(JumpUnlessGt, RealGt(a, b))
-    QR_JUMP_UNLESS(JumpUnlessGe, RealGe(a, b))
-    QR_ARITH_R(Add, a + b)
-    QR_ARITH_R(Sub, a - b)
-    QR_ARITH_R(Mul, a * b)
-    QR_ARITH_NONZERO_R(Div, a / b)
-    QR_ARITH_NONZERO_R(IntDiv, qr::IntDiv(a, b))
-    QR_ARITH_NONZERO_R(Mod, IntMod(a, b))
-    QR_ARITH_R(And, qr::Truth(a) && qr::Truth(b))
-    QR_ARITH_R(Or, qr::Truth(a) || qr::Truth(b))
-    QR_SLOWARITH_R(Xor)
-    QR_SLOWARITH_R(BitOr)
-    QR_SLOWARITH_R(BitAnd)
-    QR_SLOWARITH_R(BitXor)
-    QR_SLOWARITH_R(Shl)
-    QR_SLOWARITH_R(Shr)
-    QR_ARITH_R(Eq, RealEq(a, b))
-    QR_ARITH_R(Ne, RealNe(a, b))
-    QR_ARITH_R(Lt, RealLt(a, b))
-    QR_ARITH_R(Le, RealLe(a, b))
-    QR_ARITH_R(Gt, RealGt(a, b))
-    QR_ARITH_R(Ge, RealGe(a, b))
-    QR_JUMP_UNLESS_R(JumpUnlessEq, RealEq(a, b))
-    QR_JUMP_UNLESS_R(JumpUnlessNe, RealNe(a, b))
-    QR_JUMP_UNLESS_R(JumpUnlessLt, RealLt(a, b))
-    QR_JUMP_UNLESS_R(JumpUnlessLe, RealLe(a, b))
-    QR_JUMP_UNLESS_R(JumpUnlessGt, RealGt(a, b))
-    QR_JUMP_UNLESS_R(JumpUnlessGe, RealGe(a, b))
-    QR_ARITH_RR(Add, a + b)
-    QR_ARITH_RR(Sub, a - b)
-    QR_ARITH_RR(Mul, a * b)
-    QR_ARITH_NONZERO_RR(Div, a / b)
-    QR_ARITH_NONZERO_RR(IntDiv, qr::IntDiv(a, b))
-    QR_ARITH_NONZERO_RR(Mod, IntMod(a, b))
-    QR_ARITH_RR(And, qr::Truth(a) && qr::Truth(b))
-    QR_ARITH_RR(Or, qr::Truth(a) || qr::Truth(b))
-    QR_SLOWARITH_RR(Xor)
-    QR_SLOWARITH_RR(BitOr)
-    QR_SLOWARITH_RR(BitAnd)
-    QR_SLOWARITH_RR(BitXor)
-    QR_SLOWARITH_RR(Shl)
-    QR_SLOWARITH_RR(Shr)
-    QR_ARITH_RR(Eq, RealEq(a, b))
-    QR_ARITH_RR(Ne, RealNe(a, b))
-    QR_ARITH_RR(Lt, RealLt(a, b))
-    QR_ARITH_RR(Le, RealLe(a, b))
-    QR_ARITH_RR(Gt, RealGt(a, b))
-    QR_ARITH_RR(Ge, RealGe(a, b))
-#define QR_FOR_STEP(NAME, TEST)                                       \
-    L_ForStep##NAME : {                                               \
+    QR_REAL_COMPARISONS(QR_JUMP_UNLESS)
+    QR_REAL_COMPARISONS(QR_JUMP_UNLESS_R)
+#define QR_FOR_STEP(token, kind, TEST, zero)                          \
+    L_ForStep##kind : {                                               \
         RValue& i = V(p->b);                                          \
         const RValue& limit = V(p->c);                                \
         if (i.IsReal() && limit.IsReal() && g_steps > 0) [[likely]] { \
@@ -602,12 +512,7 @@ L_JumpFalse : {
         }                                                             \
         QR_STEP();                                                    \
     }
-    QR_FOR_STEP(Eq, RealEq(a, b))
-    QR_FOR_STEP(Ne, RealNe(a, b))
-    QR_FOR_STEP(Lt, RealLt(a, b))
-    QR_FOR_STEP(Le, RealLe(a, b))
-    QR_FOR_STEP(Gt, RealGt(a, b))
-    QR_FOR_STEP(Ge, RealGe(a, b))
+    QR_REAL_COMPARISONS(QR_FOR_STEP)
 #undef QR_FOR_STEP
 L_JumpSame:
     QR_GO(f->JumpSame(p));
@@ -793,15 +698,10 @@ L_Error:
     return EResult::Error;
 #undef QR_JUMP_UNLESS
 #undef QR_JUMP_UNLESS_R
-#undef QR_SLOWARITH_RR
-#undef QR_ARITH_NONZERO_RR
 #undef QR_ARITH_RR
 #undef QR_PUT_RR
-#undef QR_SLOWARITH_R
-#undef QR_ARITH_NONZERO_R
 #undef QR_ARITH_R
-#undef QR_SLOWARITH
-#undef QR_ARITH_NONZERO
+#undef QR_NONZERO
 #undef QR_ARITH
 #undef QR_SLOW
 #undef QR_GO

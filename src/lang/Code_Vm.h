@@ -238,7 +238,7 @@ struct RVmCode {
     size_t frameBytes = 0;  // the locals' slots and the registers
 };
 
-/// Compiles the executable tree of `x` (a plain one: no numeric runs or regions).
+/// Compiles the executable tree of `x`.
 std::unique_ptr<RVmCode> CompileVm(const RCompiled& x);
 
 /// Turns arithmetic and comparisons whose operands are reals for certain into
