@@ -182,6 +182,7 @@ private:
         return m_x.SelfVars();
     }
     bool GetField(const RVInstr* p);
+    int CompoundBuiltin(const RVInstr* p, double& d);
     // User variable `id` of the live instance whose id is `owner` (as the
     // Owner instruction leaves it), or null: the walk's way then.
     const RVariable* InstanceVariable(double owner, int32_t id, int32_t& hint) {
@@ -459,19 +460,13 @@ L_SetBuiltin : {
     // a real operator on a real of self's built-in variable: getter, setter
     const RValue& v = V(p->b);
     if (p->c != TK_ASSIGN && v.IsReal()) {
-        const XNode* t = f->Node(p)->c[0];
-        RValue current;
         double d = v.Real();
-        if (t->getter && t->setter && t->getter(f->m_x.m_self, 0, current) && current.IsReal() &&
-            RealCompound(p->c, current.Real(), d)) [[likely]] {
-            current.SetReal(d);
-            if (!t->setter(f->m_x.m_self, 0, current)) {
-                f->m_x.Fail(f->Node(p)->pos, "Cannot assign to the variable");
-                goto L_Failed;
-            }
+        const int set = f->CompoundBuiltin(p, d);
+        if (set > 0) [[likely]] {
             if (p->flags & VF_HOLDER) QR_HOLDER().SetReal(d);
             QR_STEP();
         }
+        if (set < 0) goto L_Failed;
     }
     QR_SLOW(f->SetVariable(p));
 }
@@ -947,6 +942,21 @@ bool CVm::SetVariable(const RVInstr* p) {
     bool ok = t->setter && t->setter(m_x.m_self, 0, h);
     if (!ok) m_x.Fail(n->pos, "Cannot assign to the variable");
     return ok;
+}
+
+// `builtin op= d` on reals through the getter and setter, d becoming the
+// result: 1 done, 0 when a string or a failing operator takes the long way,
+// -1 after the setter refused.
+int CVm::CompoundBuiltin(const RVInstr* p, double& d) {
+    const XNode* t = Node(p)->c[0];
+    RValue current;
+    if (!t->getter || !t->setter || !t->getter(m_x.m_self, 0, current) || !current.IsReal() ||
+        !RealCompound(p->c, current.Real(), d))
+        return 0;
+    current.SetReal(d);
+    if (t->setter(m_x.m_self, 0, current)) return 1;
+    m_x.Fail(Node(p)->pos, "Cannot assign to the variable");
+    return -1;
 }
 
 bool CVm::GetField(const RVInstr* p) {
