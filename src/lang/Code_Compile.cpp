@@ -248,7 +248,8 @@ private:
     static bool IsField(const XNode* n) {
         if (n->indices || n->a < kFirstUserVariable) return false;
         return n->op == XOp::Plain ||
-               (n->op == XOp::Var && (n->b == kOwnerSelf || n->b == kOwnerGlobal));
+               (n->op == XOp::Var &&
+                (n->b == kOwnerSelf || n->b == kOwnerOther || n->b == kOwnerGlobal));
     }
     static int16_t FieldOwner(const XNode* n) {
         return int16_t(n->op == XOp::Plain ? kOwnerPlain : n->b);
@@ -878,7 +879,10 @@ std::string DumpVm(const RVmCode& vm) {
         auto operand = [&](int32_t o) { out += " " + OperandText(vm, o); };
         auto number = [&](int32_t v) { out += " " + std::to_string(v); };
         auto field = [&](int16_t owner, int32_t id) {
-            out += owner == kOwnerGlobal ? " global." : owner == kOwnerSelf ? " self." : " ";
+            out += owner == kOwnerGlobal  ? " global."
+                   : owner == kOwnerSelf  ? " self."
+                   : owner == kOwnerOther ? " other."
+                                          : " ";
             out += VariableName(id);
         };
         switch (i.op) {

@@ -179,6 +179,8 @@ private:
     // The store of a field's owner kind: self's, or the global one.
     [[gnu::always_inline]] CVariableList& FieldStore(int16_t owner, int32_t id) {
         if (owner == kOwnerGlobal || (owner == kOwnerPlain && IsGlobalVar(id))) return Globals();
+        if (owner == kOwnerOther) [[unlikely]]
+            return m_x.m_world.Variables(m_x.m_other);
         return m_x.SelfVars();
     }
     bool GetField(const RVInstr* p);
