@@ -78,7 +78,8 @@ private:
                 m_chunks.emplace_back();
                 m_sizes.push_back(0);
             }
-            m_chunks[next] = std::make_unique<char[]>(size);
+            m_chunks[next] =
+                std::make_unique_for_overwrite<char[]>(size);  // frames construct what they use
             m_sizes[next] = size;
         }
         char* base = m_chunks[next].get();
