@@ -42,8 +42,10 @@ public:
         // A value is two words: the frame's reals copy as bytes, its strings
         // by their copy, which counts them.
         const RValue* from = vm.frame.data();
-        for (int32_t i = 0; i < nValues; ++i)
-            std::memcpy(static_cast<void*>(regs + i), from + i, sizeof(RValue));
+        int32_t i = 0;
+        for (; i + 2 <= nValues; i += 2)
+            std::memcpy(static_cast<void*>(regs + i), from + i, 2 * sizeof(RValue));
+        if (i < nValues) std::memcpy(static_cast<void*>(regs + i), from + i, sizeof(RValue));
         if (!vm.strings.empty()) [[unlikely]]
             for (int32_t k : vm.strings) new (regs + k) RValue(vm.frame[size_t(k)]);
         return regs;
@@ -370,8 +372,14 @@ L_GetArg:
 L_GetBuiltin:
     QR_SLOW(
         f->Node(p)->getter(f->m_x.m_self, p->c == kNone ? 0 : int64_t(V(p->c).Real()), V(p->a)));
-L_Owner:
+L_Owner : {
+    const RValue& v = V(p->b);
+    if (v.IsReal()) [[likely]] {
+        V(p->a).SetReal(RealToInt32(v.Real()));
+        QR_STEP();
+    }
     QR_SLOW(f->Owner(p));
+}
 L_GetVar : {
     // a real in a user variable, without indices, of an instance named by id
     const XNode* n = f->Node(p);

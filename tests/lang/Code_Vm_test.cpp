@@ -88,6 +88,19 @@ TEST(Vm, CompilerChoosesFromWhatItKnows) {
 }
 
 // Each row runs by every engine and must match the walk's output exactly.
+// A unit with so many constants that an operand kept in a 16-bit field
+// cannot reach them is compiled again without such operands, and runs alike.
+TEST(Vm, UnitsTooLargeForShortOperandsCompileWithoutThem) {
+    std::string program = "var a, s, i, j; s = 0;";
+    for (int k = 0; k < 2100; ++k) program += " s += " + std::to_string(k) + ".5;";
+    program +=
+        " for (i = 0; i < 30000; i += 7777.25) for (j = 0; j < 2; j += 1)"
+        " { a[i, j] = i + j; s += a[i, j]; } __out(s, a[0, 1])";
+    EXPECT_EQ(Dump(program).find("ForStep"), std::string::npos);
+    const char* const programs[] = {program.c_str()};
+    ExpectAsTheWalk(programs, {});
+}
+
 TEST(Vm, EdgesOfEachInstructionKindRunAsTheWalk) {
     const char* const programs[] = {
         // strings where reals were expected, and reals where strings were
