@@ -106,6 +106,8 @@ public:
     CVm(CExec& x, const RVmCode& vm, RValue* regs) : m_x(x), m_vm(vm), m_r(regs) {}
 
     EResult Run();
+    // Runs the unit of `exec` by its register code in a frame of its own.
+    [[gnu::always_inline]] static EResult RunFrame(CExec& exec);
 
 private:
     const XNode* Node(const RVInstr* p) const { return m_vm.nodes[size_t(p - m_vm.code.data())]; }
@@ -1187,7 +1189,9 @@ bool CVm::CallScript(const RVInstr* p) {
     bool ok;
     {
         CArgumentScope scope(args, p->c);
-        ok = m_x.RunScript(*script, units, out);
+        ok = m_x.RunScriptWith(*script, units, out, [](CExec& callee) {
+            return callee.m_x.vm ? RunFrame(callee) : callee.RunProgram();
+        });
     }
     if (!ok) CExec::ScriptFailed(index, out);
     Release(args, p->c);
@@ -1230,7 +1234,7 @@ EResult CVm::RunNode(const RVInstr* p, int32_t& next) {
     return EResult::Normal;
 }
 
-EResult RunRegisterCode(CExec& exec) {
+EResult CVm::RunFrame(CExec& exec) {
     const RVmCode& vm = *exec.m_x.vm;
     CFrameStack::RMark mark;
     RValue* regs = g_frameStack.Take(vm, mark);
@@ -1239,6 +1243,10 @@ EResult RunRegisterCode(CExec& exec) {
     g_frameStack.Give(regs, vm, mark);
     exec.m_locals = nullptr;
     return res;
+}
+
+EResult RunRegisterCode(CExec& exec) {
+    return CVm::RunFrame(exec);
 }
 
 }  // namespace exec

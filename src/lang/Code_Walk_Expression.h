@@ -234,14 +234,21 @@ bool CallScriptNode(const XNode* n, RValue& out) {
     PrefixScriptError(index);
 }
 
-// The script's value starts as real 0 (a script without `return`).
-[[gnu::always_inline]] bool RunScript(const CCode& script, int32_t units, RValue& out) {
+// The script's value starts as real 0 (a script without `return`). `run`
+// runs the callee's executor: the register engine, which calls scripts from
+// its own file, passes one that it can inline.
+template <class TRun>
+[[gnu::always_inline]] bool RunScriptWith(const CCode& script, int32_t units, RValue& out,
+                                          TRun run) {
     out.SetReal(0);
     ClearCodeError();
     if (!TakeStep(script)) return false;
     CDepthScope depth(units);
     CExec callee(*this, script, &out);
-    return callee.RunProgram() != EResult::Error;
+    return run(callee) != EResult::Error;
+}
+[[gnu::always_inline]] bool RunScript(const CCode& script, int32_t units, RValue& out) {
+    return RunScriptWith(script, units, out, [](CExec& callee) { return callee.RunProgram(); });
 }
 
 bool CallExtensionNode(const XNode* n, RValue& out) {
