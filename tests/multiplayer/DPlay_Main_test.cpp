@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <list>
 
 namespace qr {
@@ -47,6 +48,22 @@ protected:
 
     std::list<CMultiplayer> players;
 };
+
+// A runner whose session is still open when the process ends: its sockets
+// leave the loopback network during static destruction, which once freed the
+// network's maps first (the sanitizer build caught it).
+TEST(SessionAtExit, ASessionLeftOpenEndsCleanlyWithTheProcess) {
+    EXPECT_EXIT(
+        {
+            net::UseLoopbackNet(true);
+            static CMultiplayer atExit;  // made before the network is first used
+            atExit.SetGame(kGame);
+            if (!atExit.InitTcpip("127.0.0.1:7100") || !atExit.SessionCreate("open", 0, "p"))
+                std::_Exit(3);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(SessionTest, ConnectionThenSessionThenPlayer) {
     CMultiplayer& a = Runner();

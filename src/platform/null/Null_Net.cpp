@@ -25,9 +25,12 @@ struct RLoopNet {
     }
 };
 
+// Never destroyed: hosts and sockets held by other statics (a game's session)
+// deregister themselves at exit, after the order of static destruction has
+// already taken a destroyed network's maps from under them.
 RLoopNet& Net() {
-    static RLoopNet net;
-    return net;
+    static RLoopNet* net = new RLoopNet;
+    return *net;
 }
 
 class CLoopHost : public NetHost {
