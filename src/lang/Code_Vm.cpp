@@ -1,6 +1,7 @@
 // The register engine: one dispatch loop over a unit's register code. Reals
 // take the short arms; strings, unset locals and every error go to the slow
 // helpers, which share the walk's variable access, operators and messages.
+#include <emmintrin.h>
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -150,12 +151,13 @@ public:
 private:
     // A whole real in 0 .. 31999 as an index, without the rounding
     // conversion; anything else (a string, a fraction) takes the long way.
+    // The processor's truncation gives INT64_MIN for NaN and reals out of
+    // range (no undefined conversion), which the unsigned test refuses.
     [[gnu::always_inline]] static bool WholeIndex(const RValue& v, size_t& out) {
         const double d = v.Real();
-        if (!v.IsReal() || !(d >= 0 && d < double(kArrayRowSize))) return false;
-        const int32_t k = int32_t(d);
+        const int64_t k = _mm_cvttsd_si64(_mm_set_sd(d));
         out = size_t(k);
-        return double(k) == d;
+        return v.IsReal() && uint64_t(k) < uint64_t(kArrayRowSize) && double(k) == d;
     }
 
     // V, except that a local never set is missing (an error, or 0 where the
