@@ -24,17 +24,19 @@ class CFrameStack {
 public:
     struct RMark {
         char *top, *end;
+        size_t chunk;
     };
 
     /// A fresh frame for `vm`: its locals unset, its working registers real 0,
-    /// its constants in place. Returns its registers.
+    /// its constants in place. Returns its registers. A frame that does not
+    /// fit starts the next chunk, before the mark: giving it back leaves that
+    /// chunk in use, for the frames after it.
     [[gnu::always_inline]] RValue* Take(const RVmCode& vm, RMark& mark) {
-        mark = {m_top, m_end};
+        if (size_t(m_end - m_top) < vm.frameBytes) [[unlikely]]
+            NextChunk(vm.frameBytes);
+        mark = {m_top, m_end, m_chunk};
         char* base = m_top;
-        if (size_t(m_end - m_top) >= vm.frameBytes) [[likely]]
-            m_top += vm.frameBytes;
-        else
-            base = NextChunk(vm.frameBytes);
+        m_top += vm.frameBytes;
         // counts read once: the stores below could alias them
         const int32_t nLocals = vm.locals, nValues = vm.values;
         auto* locals = reinterpret_cast<RLocalSlot*>(base);
@@ -62,6 +64,7 @@ public:
         for (int32_t i = 0; i < nLocals; ++i) locals[i].~RLocalSlot();
         m_top = mark.top;
         m_end = mark.end;
+        m_chunk = mark.chunk;
     }
     static RLocalSlot* Locals(RValue* regs, const RVmCode& vm) {
         return reinterpret_cast<RLocalSlot*>(regs) - vm.locals;
@@ -70,11 +73,10 @@ public:
 private:
     static constexpr size_t kChunkBytes = 256 * 1024;
 
-    // The chunk after the one in use (made on first use) becomes the one in use.
-    [[gnu::noinline]] char* NextChunk(size_t bytes) {
-        size_t next = 0;
-        while (next < m_chunks.size() && m_chunks[next].get() + m_sizes[next] != m_end) ++next;
-        next = m_end ? next + 1 : 0;  // none in use yet: the first
+    // The chunk after the one in use (made on first use, or made again when
+    // too small: no frame lives in it) becomes the one in use, empty.
+    [[gnu::noinline]] void NextChunk(size_t bytes) {
+        const size_t next = m_top ? m_chunk + 1 : 0;  // none in use yet: the first
         if (next == m_chunks.size() || m_sizes[next] < bytes) {
             const size_t size = std::max(bytes, kChunkBytes);
             if (next == m_chunks.size()) {
@@ -85,15 +87,15 @@ private:
                 std::make_unique_for_overwrite<char[]>(size);  // frames construct what they use
             m_sizes[next] = size;
         }
-        char* base = m_chunks[next].get();
-        m_top = base + bytes;
-        m_end = base + m_sizes[next];
-        return base;
+        m_chunk = next;
+        m_top = m_chunks[next].get();
+        m_end = m_top + m_sizes[next];
     }
 
-    // Chunks never move; the one in use ends at m_end.
+    // Chunks never move; the one in use is m_chunk, from m_top to m_end free.
     std::vector<std::unique_ptr<char[]>> m_chunks;  // aligned as operator new aligns
     std::vector<size_t> m_sizes;
+    size_t m_chunk = 0;
     char* m_top = nullptr;
     char* m_end = nullptr;
 };
