@@ -102,6 +102,10 @@ private:
 
 CFrameStack g_frameStack;
 
+// The holder of `for` header statements: written, never read as a unit's
+// value, so one serves every running unit.
+RValue g_scratch;
+
 }  // namespace
 
 class CVm {
@@ -120,7 +124,7 @@ private:
         if (!(p->flags & VF_STEP)) return n;
         return n->op == XOp::While ? n->c[0] : n->c[1];
     }
-    RValue& Holder(const RVInstr* p) { return p->flags & VF_SCRATCH ? m_scratch : *m_x.m_holder; }
+    RValue& Holder(const RVInstr* p) { return p->flags & VF_SCRATCH ? g_scratch : *m_x.m_holder; }
     RValue& Dest(const RVInstr* p) { return p->a == kHolder ? Holder(p) : R(p->a); }
 
 public:
@@ -238,7 +242,6 @@ private:
     std::vector<RWith> m_with;  // the running withs are the first m_withTop
     size_t m_withTop = 0;
     RValue* m_r;
-    RValue m_scratch;  // the holder of `for` header statements
 };
 
 // Each arm ends in a dispatch of its own, so that each is predicted on its own.
@@ -261,7 +264,7 @@ EResult CVm::Run() {
         code = f->m_vm.code.data();   \
         r = f->m_r;                   \
         holders[0] = f->m_x.m_holder; \
-        holders[1] = &f->m_scratch;   \
+        holders[1] = &g_scratch;      \
     } while (0)
 #define QR_LEAVE(RES) return (RES)
     QR_LOAD();
