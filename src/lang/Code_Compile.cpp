@@ -767,6 +767,7 @@ std::unique_ptr<RVmCode> CompileVm(const RCompiled& x) {
 
 RFieldKinds FieldKinds(VOp op) {
     using enum EField;
+    if (IsForStep(op)) return {Number, Operand, Operand};
     switch (op) {
         case VOp::Move:
         case VOp::Owner:
@@ -806,13 +807,6 @@ RFieldKinds FieldKinds(VOp op) {
             return {Register, Operand, Operand};
         case VOp::CallReal:
             return {Register, Operand, Operand};
-        case VOp::ForStepEq:
-        case VOp::ForStepNe:
-        case VOp::ForStepLt:
-        case VOp::ForStepLe:
-        case VOp::ForStepGt:
-        case VOp::ForStepGe:
-            return {Number, Operand, Operand};
         case VOp::Elem1:
             return {Operand, Slot, Operand};
         case VOp::ElemAt:
@@ -876,6 +870,11 @@ std::string DumpVm(const RVmCode& vm) {
             name = name == "JumpFalse" ? "JumpTrue" : "JumpIf" + name.substr(10);
         if (i.flags & VF_STEP) name = "Step" + name;
         out += std::to_string(pc) + " " + name;
+        if (IsForStep(i.op)) {
+            out += " " + std::to_string(i.a) + " " + OperandText(vm, i.b) + " " +
+                   OperandText(vm, i.aux) + " " + OperandText(vm, i.c) + "\n";
+            continue;
+        }
         auto operand = [&](int32_t o) { out += " " + OperandText(vm, o); };
         auto number = [&](int32_t v) { out += " " + std::to_string(v); };
         auto field = [&](int16_t owner, int32_t id) {
@@ -962,14 +961,6 @@ std::string DumpVm(const RVmCode& vm) {
                 break;
             case VOp::WithBegin:
                 operand(i.b), number(i.c);
-                break;
-            case VOp::ForStepEq:
-            case VOp::ForStepNe:
-            case VOp::ForStepLt:
-            case VOp::ForStepLe:
-            case VOp::ForStepGt:
-            case VOp::ForStepGe:
-                number(i.a), operand(i.b), operand(i.aux), operand(i.c);
                 break;
             case VOp::WithNext:
             case VOp::Jump:

@@ -44,15 +44,6 @@ void Successors(const RVmCode& vm, size_t pc, F&& go) {
             for (int32_t t : vm.tables[size_t(i.b)].targets) to(t);
             to(i.c);
             break;
-        case VOp::ForStepEq:
-        case VOp::ForStepNe:
-        case VOp::ForStepLt:
-        case VOp::ForStepLe:
-        case VOp::ForStepGt:
-        case VOp::ForStepGe:
-            to(i.a);
-            to(int32_t(pc) + 3);
-            break;
         case VOp::WithNext:
             to(i.a);
             break;
@@ -62,6 +53,7 @@ void Successors(const RVmCode& vm, size_t pc, F&& go) {
             break;
         default:
             if (i.op >= VOp::JumpUnlessEq && i.op <= VOp::JumpUnlessGe) to(i.a);
+            if (IsForStep(i.op)) to(i.a), to(int32_t(pc) + 3);  // round, past the long way
             break;
     }
     to(int32_t(pc) + 1);
@@ -92,7 +84,7 @@ public:
                 if (!m_seen[pc]) continue;
                 std::vector<uint8_t> out = m_in[pc];
                 Transfer(pc, out);
-                ForEachSuccessor(pc, [&](size_t to) { changed |= Merge(to, out); });
+                Successors(m_vm, pc, [&](size_t to) { changed |= Merge(to, out); });
             }
         }
         for (size_t pc = 0; pc < n; ++pc)
@@ -151,13 +143,6 @@ private:
                 // only `+=` can make a string, and only from a string
                 Put(s, ~i.a, i.c != TK_ADD_ASSIGN || IsReal(s, i.b));
                 return;
-            case VOp::ForStepEq:
-            case VOp::ForStepNe:
-            case VOp::ForStepLt:
-            case VOp::ForStepLe:
-            case VOp::ForStepGt:
-            case VOp::ForStepGe:
-                return;  // the local takes a real step, or the long way follows
             case VOp::SetElem1:
             case VOp::SetElemAt:
             case VOp::CompoundElemAt:
@@ -189,13 +174,10 @@ private:
                 Put(s, i.a, false);
                 return;
             default:
-                return;  // jumps, steps, with, returns: no location written
+                // jumps, steps, with, returns: no location written; a `for`
+                // step keeps its local real, or the long way after it runs
+                return;
         }
-    }
-
-    template <class F>
-    void ForEachSuccessor(size_t pc, F&& go) const {
-        Successors(m_vm, pc, go);
     }
 
     // Meets `s` with what instruction `to` knows; true when that changed.

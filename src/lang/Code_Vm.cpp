@@ -200,12 +200,12 @@ private:
     int CompoundBuiltin(const RVInstr* p, double& d);
     // User variable `id` of the live instance whose id is `owner` (as the
     // Owner instruction leaves it), or null: the walk's way then.
-    const RVariable* InstanceVariable(double owner, int32_t id, int32_t& hint) {
+    RVariable* InstanceVariable(double owner, int32_t id, int32_t& hint) {
         if (!(owner >= 100000)) return nullptr;
         IInstanceWorld& world = m_x.m_world;
         CInstance* inst = world.FindById(int32_t(owner));
         if (!inst || world.IsDestroyed(inst)) return nullptr;
-        return world.Variables(inst).Find(id, hint);
+        return world.Variables(inst).FindForWrite(id, hint);
     }
     bool SetField(const RVInstr* p);
     bool Owner(const RVInstr* p);
@@ -409,7 +409,7 @@ L_SetVar : {
     const RValue& v = V(p->b);
     if (p->a != kNone && p->c == kNone && t->a >= kFirstUserVariable && v.IsReal()) {
         int32_t& hint = f->m_vm.hints[size_t(p - code)];
-        RVariable* var = const_cast<RVariable*>(f->InstanceVariable(V(p->a).Real(), t->a, hint));
+        RVariable* var = f->InstanceVariable(V(p->a).Real(), t->a, hint);
         double d = v.Real();
         if (var && (n->b == TK_ASSIGN ||
                     (var->value.IsReal() && RealCompound(n->b, var->value.Real(), d)))) [[likely]] {
@@ -1241,7 +1241,7 @@ EResult CVm::RunNode(const RVInstr* p, int32_t& next) {
     return EResult::Normal;
 }
 
-EResult CVm::RunFrame(CExec& exec) {
+inline EResult CVm::RunFrame(CExec& exec) {
     const RVmCode& vm = *exec.m_x.vm;
     CFrameStack::RMark mark;
     RValue* regs = g_frameStack.Take(vm, mark);
